@@ -1,0 +1,16 @@
+// The one way the program ends on an internal fault.
+//
+// Faults of the program or of its overlay definitions (an unknown overlay key, an image
+// address out of range, a duplicate hash name...) are not user errors: they cannot be cured
+// by the user, and going on would work with wrong data.
+#pragma once
+
+#include <string>
+
+// Shows the text through the user-interface service, with the error icon and the program's
+// file name as caption, then ends the process at once with exit status 3. Nothing is saved
+// and no destructor runs.
+[[noreturn]] void FatalError(const std::string& text);
+
+// Exit status of a fatal fault.
+inline constexpr int kFatalExitStatus = 3;

@@ -1,0 +1,12 @@
+// A user-interface service for programs without a window: messages go to stderr.
+#pragma once
+
+#include "platform/ui_service.h"
+
+class StderrUi : public UiService {
+ public:
+  // Writes "caption: text" to stderr. Questions are not asked: the answer is the safe
+  // choice (Ok for an Ok box, Cancel where the box has one, otherwise No).
+  MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
+                        MsgButtons buttons) override;
+};
