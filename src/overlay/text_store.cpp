@@ -196,7 +196,9 @@ bool cmcGTex::TryGetMultiLine(const std::string& key, std::string* out) {
   return true;
 }
 
-bool cmcGTex::HasKey(const std::string& key) { return FindEntry(key) != nullptr; }
+bool cmcGTex::HasKey(const std::string& key) {
+  return FindEntry(key) != nullptr;
+}
 
 namespace {
 [[noreturn]] void KeyNotFound(const std::string& key) {

@@ -58,14 +58,14 @@ class cmcGTex {
  private:
   struct Entry {
     std::string key;
-    int64_t start;        // position of the first body line
-    int cursor_line;      // index of the next body line
-    int64_t cursor_pos;   // position at which that line starts
+    int64_t start;       // position of the first body line
+    int cursor_line;     // index of the next body line
+    int64_t cursor_pos;  // position at which that line starts
   };
   struct CachedLine {
     int64_t start;
-    int64_t length;       // in the source
-    std::string text;     // including its line end
+    int64_t length;    // in the source
+    std::string text;  // including its line end
   };
   enum class SourceKind { kNone, kFile, kLines };
 

@@ -10,6 +10,10 @@ StderrUi& FallbackUi() {
 UiService* g_installed = nullptr;
 }  // namespace
 
-UiService& CurrentUi() { return g_installed ? *g_installed : FallbackUi(); }
+UiService& CurrentUi() {
+  return g_installed ? *g_installed : FallbackUi();
+}
 
-void SetUiService(UiService* service) { g_installed = service; }
+void SetUiService(UiService* service) {
+  g_installed = service;
+}

@@ -14,7 +14,9 @@ void cmcEeprom::SetSize(int32_t size) {
   data_.assign(static_cast<size_t>(size), 0x00);
 }
 
-void cmcEeprom::Fill(uint8_t value) { std::fill(data_.begin(), data_.end(), value); }
+void cmcEeprom::Fill(uint8_t value) {
+  std::fill(data_.begin(), data_.end(), value);
+}
 
 void cmcEeprom::SetByte(int32_t address, uint8_t value) {
   if (!IsValidAddress(address)) FatalError("Out of EEPROM image address (SetByte).");
@@ -47,4 +49,6 @@ void cmcEeprom::CopyFrom(const cmcEeprom& other) {
   data_ = other.data_;
 }
 
-bool cmcEeprom::IsEqual(const cmcEeprom& other) const { return data_ == other.data_; }
+bool cmcEeprom::IsEqual(const cmcEeprom& other) const {
+  return data_ == other.data_;
+}

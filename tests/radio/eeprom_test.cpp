@@ -36,9 +36,8 @@ TEST(Eeprom, BlockCopiesAreAllOrNothing) {
     bool copies;
   };
   const Case cases[] = {
-      {0, 1, true},   {0, 16, true},   {15, 1, true},  {15, 2, false},
-      {16, 1, false}, {-1, 2, false},  {0, 0, false},  {0, -1, false},
-      {0, 17, false}, {1, 0x7FFFFFFF, false},
+      {0, 1, true},   {0, 16, true}, {15, 1, true},  {15, 2, false}, {16, 1, false},
+      {-1, 2, false}, {0, 0, false}, {0, -1, false}, {0, 17, false}, {1, 0x7FFFFFFF, false},
   };
   const std::vector<uint8_t> source(32, 0x5A);
   for (const Case& c : cases) {

@@ -1,0 +1,25 @@
+// A main overlay store built from lines for one test, installed for the life of the object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "overlay/overlays.h"
+
+class TestOverlay {
+ public:
+  // The lines of an overlay file; "#End_Of_Ovl" is appended.
+  explicit TestOverlay(std::vector<std::string> lines) {
+    lines.push_back("#End_Of_Ovl");
+    store_.SetLines(std::move(lines));
+    InstallGTex(&store_);
+  }
+  ~TestOverlay() { InstallGTex(nullptr); }
+  TestOverlay(const TestOverlay&) = delete;
+  TestOverlay& operator=(const TestOverlay&) = delete;
+
+  cmcGTex& store() { return store_; }
+
+ private:
+  cmcGTex store_;
+};
