@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "support/manual_clock.h"
-#include "support/scripted_ui.h"
 
 namespace {
 
@@ -127,7 +126,6 @@ struct Freer {
 TEST(TaskDeathTest, FreeingATaskInsideItsOwnCallbackIsFatal) {
   EXPECT_EXIT(
       {
-        ScriptedUi ui;
         ManualClock clock;
         Freer owner;
         owner.task = std::make_unique<cmcTask>();
@@ -135,7 +133,7 @@ TEST(TaskDeathTest, FreeingATaskInsideItsOwnCallbackIsFatal) {
         owner.task->SetInterval(1);
         clock.Advance(1);
       },
-      ::testing::ExitedWithCode(3), "");
+      ::testing::ExitedWithCode(3), "destroyed inside its own callback");
 }
 
 }  // namespace
