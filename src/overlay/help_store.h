@@ -30,10 +30,10 @@ class cmcHelpGTex : public cmcGTex {
 
   // The help context number of a cell with this label (a CL_ index), 0 when there is none.
   // The topic is that of the first topic line for the label's name (none when that line
-  // names no topic); the context is that of
-  // the last context line for the topic, except that a matching line without a number ends
-  // the search with none; the number is the decimal at the start of the field. A missing
-  // entry or help file is a fault of the overlay, fatal as every lookup of the store.
+  // names no topic); the context is that of the last context line for the topic, except
+  // that a matching line without a number ends the search with none; the number is the
+  // decimal at the start of the field. A missing entry or help file is a fault of the
+  // overlay, fatal as every lookup of the store.
   int32_t TopicContext(int32_t label);
 
   // The same for a label given by its identifier ("CL_...").
