@@ -1,0 +1,131 @@
+#include "sheet/byte_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const cmcBuff& buffer) {
+  return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Length());
+}
+
+TEST(ByteBufferTest, GrowsByAQuarterOfTheOldLength) {
+  struct Step {
+    size_t resize_to;
+    size_t capacity;
+  };
+  cmcBuff buffer;
+  EXPECT_EQ(buffer.Length(), 0u);
+  EXPECT_EQ(buffer.Capacity(), 1u);
+  for (const Step& step : {Step{100, 100}, Step{101, 126}, Step{126, 126}, Step{10, 126},
+                           Step{127, 129}, Step{0, 129}, Step{1, 129}}) {
+    buffer.Resize(step.resize_to);
+    EXPECT_EQ(buffer.Length(), step.resize_to);
+    EXPECT_EQ(buffer.Capacity(), step.capacity) << "after resizing to " << step.resize_to;
+  }
+}
+
+TEST(ByteBufferTest, BytesAddedByGrowingAreZeroEvenAfterAShrink) {
+  cmcBuff buffer;
+  buffer.AppendFill(0xFF, 8);
+  buffer.Resize(2);
+  buffer.Resize(8);   // within the capacity: the old 0xFF bytes must not come back
+  buffer.Resize(20);  // reallocated
+  std::vector<uint8_t> expected(20, 0);
+  expected[0] = expected[1] = 0xFF;
+  EXPECT_EQ(Bytes(buffer), expected);
+}
+
+TEST(ByteBufferTest, AppendAssignAndCopy) {
+  cmcBuff buffer;
+  buffer.AppendBytes("ab", 2);
+  buffer.AppendByte('c');
+  buffer.AppendFill('-', 2);
+  cmcBuff other;
+  other.AssignBytes("xy", 2);
+  buffer.Append(other);
+  EXPECT_EQ(Bytes(buffer), (std::vector<uint8_t>{'a', 'b', 'c', '-', '-', 'x', 'y'}));
+
+  cmcBuff copy(buffer);
+  copy.At(0) = 'A';
+  EXPECT_EQ(buffer.At(0), 'a');
+  other.Assign(copy);
+  EXPECT_EQ(Bytes(other), Bytes(copy));
+
+  buffer.Clear();
+  EXPECT_EQ(buffer.Length(), 0u);
+  buffer.AppendBytes(nullptr, 0);
+  EXPECT_EQ(buffer.Length(), 0u);
+}
+
+TEST(ByteBufferTest, AppendingItsOwnBytesSurvivesTheReallocation) {
+  cmcBuff buffer;
+  buffer.AssignBytes("0123456789", 10);
+  buffer.ShrinkToFit();
+  EXPECT_EQ(buffer.Capacity(), 10u);
+  buffer.Append(buffer);
+  EXPECT_EQ(std::string(buffer.Data(), buffer.Data() + buffer.Length()), "01234567890123456789");
+  buffer.AppendBytes(buffer.Data() + 8, 4);   // reallocates again
+  buffer.AssignBytes(buffer.Data() + 18, 6);  // overlaps what it replaces
+  EXPECT_EQ(std::string(buffer.Data(), buffer.Data() + buffer.Length()), "898901");
+}
+
+TEST(ByteBufferTest, TakeFirstReturnsEveryByteInOrderAndCompactsAfter4096) {
+  constexpr size_t kSize = 5000;
+  cmcBuff buffer;
+  for (size_t i = 0; i < kSize; ++i) buffer.AppendByte(static_cast<uint8_t>(i * 7 + i / 256));
+  const size_t block = buffer.Capacity();
+  for (size_t i = 0; i < kSize; ++i) {
+    ASSERT_EQ(buffer.TakeFirst(), static_cast<uint8_t>(i * 7 + i / 256)) << "byte " << i;
+    ASSERT_EQ(buffer.Length(), kSize - i - 1);
+    if (i + 1 == 4096) {
+      EXPECT_EQ(buffer.Capacity(), block - 4096);  // still the same block
+    } else if (i + 1 == 4097) {
+      EXPECT_EQ(buffer.Capacity(), kSize - 4097);  // moved into a block of exactly the rest
+    }
+  }
+  EXPECT_EQ(buffer.TakeFirst(), -1);
+  EXPECT_EQ(buffer.TakeFirst(), -1);
+  buffer.AppendByte(0x42);  // still usable as a queue
+  EXPECT_EQ(buffer.TakeFirst(), 0x42);
+}
+
+TEST(ByteBufferTest, FromHexReadsDigitPairsAndSkipsTheRest) {
+  struct Case {
+    std::string text;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"1A2b", {0x1A, 0x2B}},
+      {"fe:ED 00-9", {0xFE, 0xED, 0x00, 0x90}},  // odd last digit goes into the high half
+      {"F", {0xF0}},
+      {"xyz g", {}},
+      {"0G1", {0x01}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Bytes(cmcBuff::FromHex(c.text)), c.bytes) << '"' << c.text << '"';
+  }
+}
+
+TEST(ByteBufferDeathTest, IndexAtTheLengthIsFatal) {
+  cmcBuff buffer;
+  buffer.AssignBytes("abc", 3);
+  EXPECT_EQ(buffer.At(2), 'c');
+  EXPECT_EXIT(buffer.At(3), ::testing::ExitedWithCode(3), "Out of cmcBuff element !");
+  const cmcBuff& constant = buffer;
+  EXPECT_EXIT(constant.At(SIZE_MAX), ::testing::ExitedWithCode(3), "Out of cmcBuff element !");
+}
+
+TEST(ByteBufferDeathTest, SizeThatCannotBeAllocatedIsFatal) {
+  cmcBuff buffer;
+  buffer.AppendFill(0, 100);
+  EXPECT_EXIT(buffer.Resize(SIZE_MAX), ::testing::ExitedWithCode(3), "cmcBuff - Cannot Insert !");
+  EXPECT_EXIT(buffer.AppendFill(1, SIZE_MAX - 50), ::testing::ExitedWithCode(3),
+              "cmcBuff - Cannot Insert !");
+}
+
+}  // namespace
