@@ -32,12 +32,19 @@ TEST(FontSpec, HeightsAndSizes) {
     int32_t new_size;
   };
   const Case cases[] = {
-      {-17, ",,,-17,,,", -17, 13},  {-17, ",,,%50,,,", -8, 6},
-      {1, ",,,%50,,,", 1, -1},      {-17, ",,,%0,,,", 1, -1},
-      {-17, ",,,%200,,,", -34, 26}, {-17, ",,,0,,,", -17, 13},  // 0 changes nothing
-      {-17, ",,,abc,,,", -17, 13},                              // neither does what is not a number
-      {-17, ",,,,10,,", -13, 10},   {-16, ",,,,%50,,", -8, 6},  // 12 points scaled to 6
+      {-17, ",,,-17,,,", -17, 13},
+      {-17, ",,,%50,,,", -8, 6},
+      {1, ",,,%50,,,", 1, -1},
+      {-17, ",,,%0,,,", 1, -1},
+      {-17, ",,,%200,,,", -34, 26},
+      {-17, ",,,0,,,", -17, 13},    // 0 changes nothing
+      {-17, ",,,abc,,,", -17, 13},  // neither does what is not a number
+      {-17, ",,,,10,,", -13, 10},
+      {-16, ",,,,%50,,", -8, 6},  // 12 points scaled to 6
       {-17, ",,, -20,,,", -20, 15},
+      // Numbers beyond 32 bits are held at its ends.
+      {-17, ",,,-99999999999,,,", INT32_MIN, 1610612736},
+      {-17, ",,,,99999999999,,", INT32_MIN, INT32_MAX},
   };
   for (const Case& c : cases) {
     FontSpec font = Font(c.height);
