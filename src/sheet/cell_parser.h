@@ -28,7 +28,8 @@ std::string_view ParseCell(cmcCellObj* record, std::string_view row, const cmcCe
 
 // Applies an attribute string (the inside of a cell's braces, or line 0 of a cell model) to
 // the record, left to right. Channel variables are those in record->channel_vars; cell models
-// are read from the store, GTex() when it is null.
+// are read from the store, GTex() when it is null. "(PopupMenu=)" without a name drops the
+// record's own pop-up menu, so that the parent's is used again.
 void ApplyAttributes(cmcCellObj* record, std::string_view attributes, cmcGTex* store = nullptr);
 
 // The number of cells in a row line: 0 for an empty line, 1 for "|" or "A", 2 for "A|B".

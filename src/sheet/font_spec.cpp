@@ -49,11 +49,12 @@ const NamedValue* Lookup(const NamedValue (&table)[N], std::string_view name) {
   return nullptr;
 }
 
-// a * b / c rounded half away from zero, as the toolkit converts pixels and points.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+// -(a * b / c) rounded half away from zero, as the toolkit converts pixels and points (a
+// positive height is a negative size and the other way round). Held at the 32-bit range.
+int32_t NegatedMulDiv(int32_t a, int32_t b, int32_t c) {
   const int64_t product = int64_t{a} * b;
   const int64_t half = c / 2;
-  const int64_t result = product >= 0 ? (product + half) / c : (product - half) / c;
+  const int64_t result = -(product >= 0 ? (product + half) / c : (product - half) / c);
   if (result > INT32_MAX) return INT32_MAX;
   if (result < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(result);
@@ -86,12 +87,12 @@ void SetJapaneseDefaultFace(bool japanese) {
 
 void FontSpec::SetHeight(int32_t pixels) {
   height = pixels;
-  size = -MulDiv(pixels, 72, kFontPixelsPerInch);
+  size = NegatedMulDiv(pixels, 72, kFontPixelsPerInch);
 }
 
 void FontSpec::SetSize(int32_t points) {
   size = points;
-  height = -MulDiv(points, kFontPixelsPerInch, 72);
+  height = NegatedMulDiv(points, kFontPixelsPerInch, 72);
 }
 
 void ParseFont(std::string_view spec, FontSpec* font) {
