@@ -1,0 +1,106 @@
+// The request record of one cell: what the sheet engine, a menu, the toolbar or a dialog
+// asks the per-cell handler to do with a cell, and what the handler answers.
+//
+// The engine fills the request fields, calls the handler, and reads the answer fields. The
+// capsule owns none of the objects it points to: they belong to the caller and live at
+// least as long as the call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class Canvas;
+class cmcCellObj;
+
+// {category, label, index} of a cell, as copied from its cell record.
+struct CellKey {
+  int32_t category = 0;
+  int32_t label = 0;
+  int32_t index = 0;
+  bool operator==(const CellKey&) const = default;
+};
+
+// A cell's rectangle in canvas pixels; right and bottom are inclusive.
+struct CellRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
+// Action codes: the engine's translation of keys and commands.
+inline constexpr int kActionDraw = 0;       // draw only
+inline constexpr int kActionBackspace = 8;  // previous value of a list
+inline constexpr int kActionEnter = 13;     // Enter, or a menu command
+inline constexpr int kActionSpace = 32;     // next value of a list
+inline constexpr int kActionExecute = 256;  // double click on the current cell (as Enter)
+inline constexpr int kActionLeftEdge = 0x2500;
+inline constexpr int kActionRightEdge = 0x2700;
+inline constexpr int kActionBeginEdit = 0x7100;      // F2
+inline constexpr int kActionSearchForward = 0x7200;  // F3 (debug cells)
+inline constexpr int kActionSearchBack = 0x7300;     // F4 (debug cells)
+
+// Capsule flag bits.
+inline constexpr uint8_t kCapsuleSelected = 0x01;  // current, or drawn selected
+inline constexpr uint8_t kCapsulePrinting = 0x02;
+inline constexpr uint8_t kCapsuleWarning = 0x04;  // answer: draw the warning mark
+inline constexpr uint8_t kCapsuleError = 0x08;    // answer: draw the error mark (wins)
+
+// Edit modes.
+inline constexpr int kEditNone = 0;
+inline constexpr int kEditCommit = 1;  // edit_text carries the in-place editor's text
+inline constexpr int kEditChosen = 2;  // a value was chosen in a drop-down opened here
+
+// Range flags.
+inline constexpr uint8_t kRangeActive = 0x01;   // request: a range of rows is selected
+inline constexpr uint8_t kRangeRequest = 0x02;  // answer: select the range in the bounds
+
+// Handler results.
+inline constexpr int kHandleDone = 0;
+inline constexpr int kHandleConsumed = 1;
+inline constexpr int kHandleOpenEditor = 2;
+
+// Text colour meaning "the cell's own colour".
+inline constexpr int32_t kOwnTextColour = -1;
+
+struct cmcCellCapsule {
+  // --- Request ---
+  // The capsule of the cell that opened the drop-down or dialog this cell lives in; null
+  // for a cell of an ordinary sheet.
+  cmcCellCapsule* owner = nullptr;
+  cmcCellObj* cell = nullptr;  // the cell being handled
+  void* sheet = nullptr;       // the sheet the cell belongs to, if any (opaque here)
+  // Set while the cell sits in an interactive sheet; null when it is drawn for printing or
+  // off-screen. Formatters react to action codes only while it is set.
+  void* editing_host = nullptr;
+  Canvas* canvas = nullptr;  // while drawing
+  CellRect rect;             // while drawing; also where dialogs are placed
+  uint8_t flags = 0;         // kCapsule* bits
+  int action = kActionDraw;  // kAction* or a typed character 1-126
+  int popup_command = 0;     // label of the chosen pop-up item (64-72), else 0
+  std::string edit_text;     // with edit_mode kEditCommit or kEditChosen
+  int edit_mode = kEditNone;
+  uint8_t range_flags = 0;  // kRangeActive while a range of rows is selected
+  int32_t range_low = 0;    // lowest and highest index of the selected rows
+  int32_t range_high = 0;
+
+  // --- Answer ---
+  std::string display_text;
+  int caret = 0;             // in characters, for kHandleOpenEditor
+  int selection_length = 0;  // in characters
+  int32_t text_colour = kOwnTextColour;
+  int colour_index = 0;       // 3 marks an item in a drop-down list
+  int mark_position = 0;      // 0 default, 1 left, 3 after the text
+  bool move_request = false;  // make move_to the current cell ...
+  CellKey move_to;
+  int repeat_code = 0;  // ... and send this action code again (0: none)
+
+  // --- Callbacks (may be empty) ---
+  // Repaints the visible cells that match the flag bits, compared with this capsule's cell.
+  std::function<void(uint8_t repaint_flags)> repaint;
+  // Reopens the in-place editor with new text and selection.
+  std::function<void(const std::string& text, int caret, int length)> reopen_editor;
+  // Called after handling with the change flags, when the handler reports changes.
+  std::function<void(int change_flags)> on_change;
+};
