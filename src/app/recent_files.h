@@ -32,6 +32,9 @@ class cmcRecent {
 
   void Clear() { entries_.clear(); }
 
+  // The stored paths, most recent first.
+  const std::vector<std::string>& entries() const { return entries_; }
+
  private:
   void Remove(const std::string& path);
   void Trim();
