@@ -128,6 +128,13 @@ std::string HomeFolder() {
 
 }  // namespace
 
+JsonSettingsFile::FileStamp JsonSettingsFile::StampOf(const struct stat& info) {
+  return FileStamp{{static_cast<int64_t>(info.st_dev), static_cast<int64_t>(info.st_ino),
+                    static_cast<int64_t>(info.st_size), int64_t{info.st_mtim.tv_sec},
+                    int64_t{info.st_mtim.tv_nsec}, int64_t{info.st_ctim.tv_sec},
+                    int64_t{info.st_ctim.tv_nsec}}};
+}
+
 JsonSettingsFile::JsonSettingsFile(std::string path, Access access)
     : path_(std::move(path)), access_(access) {}
 
@@ -140,9 +147,9 @@ bool JsonSettingsFile::Parse(std::string_view text, SettingsTree* tree) {
     SettingsTree result;
     for (const auto& [path, key] : json.items()) {
       if (!key.is_object() || SettingsTree::CanonicalPath(path).empty()) return false;
-      result.CreateKey(path);
-      for (const auto& [name, value] : key.items())
-        result.SetValue(path, name, ValueFromJson(value));
+      SettingsTree::Values values;
+      for (const auto& [name, value] : key.items()) values.emplace_back(name, ValueFromJson(value));
+      result.SetValues(path, std::move(values));
     }
     *tree = std::move(result);
     return true;
@@ -170,29 +177,40 @@ JsonSettingsFile::ReadResult JsonSettingsFile::Read(SettingsTree* tree) const {
   if (fd < 0) {
     return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::kMissing : ReadResult::kUnreadable;
   }
-  std::string text;
-  ReadResult result = ReadResult::kRead;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    result = ReadResult::kUnreadable;
-  } else {
-    char buffer[65536];
-    while (result == ReadResult::kRead) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        result = ReadResult::kUnreadable;
-      } else if (n == 0) {
-        break;
-      } else if (text.size() + static_cast<size_t>(n) > kMaxFileSize) {
-        result = ReadResult::kMalformed;
-      } else {
-        text.append(buffer, static_cast<size_t>(n));
-      }
+    close(fd);
+    cached_ = false;
+    return ReadResult::kUnreadable;
+  }
+  FileStamp stamp = StampOf(info);
+  if (cached_ && stamp == cached_stamp_) {
+    close(fd);
+    *tree = cached_tree_;
+    return ReadResult::kRead;
+  }
+
+  std::string text;
+  ReadResult result = ReadResult::kRead;
+  char buffer[65536];
+  while (result == ReadResult::kRead) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = ReadResult::kUnreadable;
+    } else if (n == 0) {
+      break;
+    } else if (text.size() + static_cast<size_t>(n) > kMaxFileSize) {
+      result = ReadResult::kMalformed;
+    } else {
+      text.append(buffer, static_cast<size_t>(n));
     }
   }
   close(fd);
   if (result == ReadResult::kRead && !Parse(text, tree)) result = ReadResult::kMalformed;
+  cached_ = result == ReadResult::kRead;
+  cached_stamp_ = stamp;
+  cached_tree_ = cached_ ? *tree : SettingsTree();
   return result;
 }
 

@@ -22,10 +22,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/settings_store.h"
+
+struct stat;
 
 class JsonSettingsFile : public SettingsStore {
  public:
@@ -59,8 +62,22 @@ class JsonSettingsFile : public SettingsStore {
   // the temporary file is then removed.
   bool WriteAtomically(const std::string& text, bool keep_old_aside) const;
 
+  // What identifies one version of the file: device, inode, size, modification and change
+  // times. Every write replaces the file (a new inode) and any edit moves the change time.
+  struct FileStamp {
+    int64_t values[7] = {};
+    bool operator==(const FileStamp&) const = default;
+  };
+
+  static FileStamp StampOf(const struct stat& info);
+
   std::string path_;
   Access access_;
+  // The tree of the version read last: readers of single values (column widths, one per
+  // column) would otherwise parse the whole file for each value. Used from one thread only.
+  mutable bool cached_ = false;
+  mutable FileStamp cached_stamp_;
+  mutable SettingsTree cached_tree_;
 };
 
 // The folder, below a configuration root, that holds this program's settings file.

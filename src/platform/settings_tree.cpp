@@ -21,9 +21,15 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 bool SettingsTree::PathLess::operator()(const std::string& a, const std::string& b) const {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y));
-  });
+  // Paths share long prefixes; equal bytes are the common case and need no folding.
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    auto x = static_cast<unsigned char>(LowerAscii(a[i]));
+    auto y = static_cast<unsigned char>(LowerAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
 }
 
 std::string SettingsTree::CanonicalPath(std::string_view path) {
@@ -64,18 +70,27 @@ std::vector<std::string> SettingsTree::ValueNames(std::string_view path) const {
 }
 
 void SettingsTree::CreateKey(std::string_view path) {
-  std::string canonical = CanonicalPath(path);
-  // Every prefix that ends before a separator names a key above this one.
-  for (size_t i = 1; i <= canonical.size(); ++i) {
-    if (i == canonical.size() || canonical[i] == '\\') keys_.try_emplace(canonical.substr(0, i));
+  // Every key's parents exist, so the walk up stops at the first key that was there already.
+  std::string key = CanonicalPath(path);
+  while (!key.empty() && keys_.try_emplace(key).second) {
+    size_t separator = key.rfind('\\');
+    if (separator == std::string::npos) break;
+    key.resize(separator);
   }
 }
 
-void SettingsTree::SetValue(std::string_view path, std::string_view name, SettingsValue value) {
+SettingsTree::Values* SettingsTree::MutableValues(std::string_view path) {
   std::string canonical = CanonicalPath(path);
-  if (canonical.empty()) return;
-  CreateKey(canonical);
-  Values& values = keys_.find(canonical)->second;
+  if (canonical.empty()) return nullptr;
+  auto key = keys_.find(canonical);
+  if (key == keys_.end()) {
+    CreateKey(canonical);
+    key = keys_.find(canonical);
+  }
+  return &key->second;
+}
+
+void SettingsTree::Merge(Values& values, std::string_view name, SettingsValue value) {
   for (auto& entry : values) {
     if (EqualIgnoringCase(entry.first, name)) {
       entry.second = std::move(value);
@@ -83,6 +98,16 @@ void SettingsTree::SetValue(std::string_view path, std::string_view name, Settin
     }
   }
   values.emplace_back(std::string(name), std::move(value));
+}
+
+void SettingsTree::SetValue(std::string_view path, std::string_view name, SettingsValue value) {
+  if (Values* values = MutableValues(path)) Merge(*values, name, std::move(value));
+}
+
+void SettingsTree::SetValues(std::string_view path, Values values) {
+  Values* target = MutableValues(path);
+  if (target == nullptr) return;
+  for (auto& [name, value] : values) Merge(*target, name, std::move(value));
 }
 
 bool SettingsTree::DeleteKey(std::string_view path) {

@@ -82,6 +82,9 @@ class SettingsTree {
   // the call is ignored there.
   void SetValue(std::string_view path, std::string_view name, SettingsValue value);
 
+  // SetValue for each of the values in turn, finding the key once (for readers of whole keys).
+  void SetValues(std::string_view path, Values values);
+
   // Removes the key, its values and every key below it. False, and nothing changes, when the
   // key does not exist or is the root.
   bool DeleteKey(std::string_view path);
@@ -93,5 +96,9 @@ class SettingsTree {
   bool operator==(const SettingsTree& other) const;
 
  private:
+  // The key's values, creating the key when missing; nullptr for the root.
+  Values* MutableValues(std::string_view path);
+  static void Merge(Values& values, std::string_view name, SettingsValue value);
+
   Keys keys_;
 };

@@ -219,6 +219,30 @@ TEST_F(JsonSettingsFileStoreTest, UnreadableOrUnwritablePlaceLeavesEverythingAsI
   EXPECT_FALSE(Put(nowhere, "A", 1));
 }
 
+TEST_F(JsonSettingsFileStoreTest, LoadSeesEveryNewVersionOfTheFile) {
+  // Loads are served from the version read last while the file stays the same; an edit in
+  // place of the same size, a replacement and a removal must all be seen.
+  fs::create_directories(File().parent_path());
+  JsonSettingsFile store = Store();
+  auto comport = [&]() -> std::optional<int> {
+    SettingsTree tree;
+    if (!store.Load(&tree)) return std::nullopt;
+    return tree.FindValue("K", "ComPort")->integer();
+  };
+  dir_.WriteFile("config/Vesk/settings.json", R"({"K": {"ComPort": 3}})");
+  EXPECT_EQ(comport(), 3);
+  EXPECT_EQ(comport(), 3);
+  dir_.WriteFile("config/Vesk/settings.json", R"({"K": {"ComPort": 4}})");
+  EXPECT_EQ(comport(), 4);
+  ASSERT_TRUE(store.Update([](SettingsTree& tree) {
+    tree.SetValue("K", "ComPort", SettingsValue::Integer(5));
+    return true;
+  }));
+  EXPECT_EQ(comport(), 5);
+  fs::remove(File());
+  EXPECT_EQ(comport(), std::nullopt);
+}
+
 TEST_F(JsonSettingsFileStoreTest, PipeInPlaceOfTheFileDoesNotHang) {
   fs::create_directories(File().parent_path());
   ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
