@@ -1,0 +1,273 @@
+#include "app/environ.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "platform/instance_guard.h"
+#include "platform/screen_query.h"
+#include "platform/settings_store.h"
+#include "platform/settings_tree.h"
+
+namespace {
+
+// Reads the values of one key the way the registry reader did: an integer must be there and
+// be an integer; a missing string reads as empty, a string of the wrong type is a failure.
+class KeyReader {
+ public:
+  KeyReader(const SettingsTree& tree, std::string path) : tree_(tree), path_(std::move(path)) {}
+
+  bool Exists() const { return tree_.HasKey(path_); }
+
+  bool Integer(const char* name, int* out) const {
+    const SettingsValue* value = tree_.FindValue(path_, name);
+    if (value == nullptr || value->kind() != SettingsValue::Kind::kInteger) return false;
+    *out = value->integer();
+    return true;
+  }
+
+  bool String(const std::string& name, std::string* out) const {
+    const SettingsValue* value = tree_.FindValue(path_, name);
+    if (value == nullptr) {
+      out->clear();
+      return true;
+    }
+    if (value->kind() != SettingsValue::Kind::kString) return false;
+    *out = value->text();
+    return true;
+  }
+
+ private:
+  const SettingsTree& tree_;
+  std::string path_;
+};
+
+std::string RecentValueName(int index) {
+  return "Recent" + std::to_string(index);
+}
+
+// A port map value name: the decimal port number 1 .. 256, digits only.
+bool ParsePortNumber(const std::string& name, int* port) {
+  if (name.empty() || name.size() > 3) return false;
+  int value = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > indEnviron::kMaxComPort) return false;
+  *port = value;
+  return true;
+}
+
+}  // namespace
+
+indEnviron::indEnviron(std::string mutex_name, std::string user_key, std::string machine_key)
+    : mutex_name_(std::move(mutex_name)),
+      user_key_(std::move(user_key)),
+      machine_key_(std::move(machine_key)) {
+  guard_ = ClaimInstanceGuard(mutex_name_);
+  first_instance_ = guard_->state() != InstanceGuard::State::kOtherRunning;
+  if (!first_instance_) return;
+  ReadSettings();
+  if (marker != kSettingsMarker) ApplyDefaults();
+}
+
+indEnviron::~indEnviron() {
+  if (first_instance_ && marker == kSettingsMarker) {
+    UserSettings().Update([this](SettingsTree& tree) {
+      WriteSettings(tree);
+      return true;
+    });
+  }
+  guard_.reset();
+}
+
+void indEnviron::ApplyDefaults() {
+  marker = kSettingsMarker;
+  toolbar_visible = true;
+  ch_list_type = false;
+  current_directory.clear();
+  recent = cmcRecent(kRecentCapacity);
+  font_size_percentage = 100;
+  printer_font_size = 10;
+  com_port = 1;
+  com_speed_high = 0;
+  // 90 % of the screen at most, centred across, 30 % of the free height above. Integer
+  // arithmetic truncates the products exactly as the fractions say.
+  ScreenSize screen = CurrentScreen().PrimaryScreenSize();
+  width = std::min(800, static_cast<int>(int64_t{screen.width} * 9 / 10));
+  height = std::min(600, static_cast<int>(int64_t{screen.height} * 9 / 10));
+  left = (screen.width - width) / 2;
+  top = static_cast<int>((int64_t{screen.height} - height) * 3 / 10);
+  splitter_v = 200;
+  model_type = 7;
+  user_name.clear();
+  company_name.clear();
+  port_map.clear();
+  maker_key = kDefaultMakerKey;
+}
+
+std::string indEnviron::Section(const char* name) const {
+  return user_key_ + "\\" + name;
+}
+
+void indEnviron::ReadSettings() {
+  // A store that cannot be read gives an empty tree, whose first section is missing.
+  SettingsTree tree;
+  UserSettings().Load(&tree);
+  if (!ReadUserBlock(tree)) ApplyDefaults();
+  ReadUserExtras(tree);
+  ReadMachineValues();
+}
+
+bool indEnviron::ReadUserBlock(const SettingsTree& tree) {
+  int value = 0;
+
+  KeyReader global(tree, Section("Global"));
+  if (!global.Exists() || !global.Integer("BBT", &marker)) return false;
+  if (!global.Integer("ComPort", &value)) return false;
+  com_port = std::clamp(value, 1, kMaxComPort);
+  if (!global.Integer("ComSpeedHigh", &value)) return false;
+  com_speed_high = std::clamp(value, 0, 1);
+  if (!global.String("Current Directory", &current_directory)) return false;
+
+  // Appending folds spellings of one path into the later one, empty values included.
+  KeyReader recent_list(tree, Section("Recent File List"));
+  if (!recent_list.Exists()) return false;
+  for (int i = 0; i < kRecentCapacity; ++i) {
+    std::string path;
+    if (!recent_list.String(RecentValueName(i), &path)) return false;
+    recent.Append(path);
+  }
+
+  KeyReader view(tree, Section("View Option"));
+  if (!view.Exists() || !view.Integer("FontSize Percentage", &value)) return false;
+  font_size_percentage = std::clamp(value, 25, 1000);
+  if (!view.Integer("Toolbar Visible", &value)) return false;
+  toolbar_visible = value != 0;
+  if (!view.Integer("FontSize Printer", &value)) return false;
+  printer_font_size = std::clamp(value, 8, 12);
+
+  KeyReader window(tree, Section("Window Position"));
+  if (!window.Exists() || !window.Integer("Left", &left) || !window.Integer("Top", &top) ||
+      !window.Integer("Width", &width) || !window.Integer("Height", &height) ||
+      !window.Integer("SplitterV", &splitter_v)) {
+    return false;
+  }
+
+  KeyReader setup(tree, Section("Setup"));
+  if (!setup.Exists() || !setup.Integer("ModelType", &model_type)) return false;
+  if (!setup.Integer("ChListType", &value)) return false;
+  ch_list_type = value != 0;
+  return true;
+}
+
+void indEnviron::ReadUserExtras(const SettingsTree& tree) {
+  maker_key = kDefaultMakerKey;
+  const SettingsValue* key = tree.FindValue(Section("Setup"), "MakerKey");
+  if (key != nullptr && key->kind() == SettingsValue::Kind::kString) maker_key = key->text();
+
+  port_map.clear();
+  std::string map = Section("PortMap");
+  for (const std::string& name : tree.ValueNames(map)) {
+    int port = 0;
+    const SettingsValue* path = tree.FindValue(map, name);
+    if (ParsePortNumber(name, &port) && path->kind() == SettingsValue::Kind::kString &&
+        !path->text().empty()) {
+      port_map[port] = path->text();
+    }
+  }
+}
+
+void indEnviron::ReadMachineValues() {
+  SettingsTree tree;
+  if (!MachineSettings().Load(&tree)) return;
+  KeyReader machine(tree, machine_key_);
+  if (!machine.Exists() || !machine.String("UserName", &user_name)) return;
+  machine.String("CompanyName", &company_name);
+}
+
+void indEnviron::WriteSettings(SettingsTree& tree) const {
+  auto integer = [&tree](const std::string& key, const char* name, int value) {
+    tree.SetValue(key, name, SettingsValue::Integer(value));
+  };
+  auto string = [&tree](const std::string& key, const std::string& name, const std::string& text) {
+    tree.SetValue(key, name, SettingsValue::String(text));
+  };
+
+  std::string global = Section("Global");
+  integer(global, "BBT", kSettingsMarker);
+  integer(global, "ComPort", com_port);
+  integer(global, "ComSpeedHigh", com_speed_high);
+  string(global, "Current Directory", current_directory);
+
+  std::string recent_list = Section("Recent File List");
+  for (int i = 0; i < kRecentCapacity; ++i) {
+    string(recent_list, RecentValueName(i), recent.DisplayText(i, ""));
+  }
+
+  std::string view = Section("View Option");
+  integer(view, "FontSize Percentage", font_size_percentage);
+  integer(view, "Toolbar Visible", toolbar_visible ? 1 : 0);
+  integer(view, "FontSize Printer", printer_font_size);
+
+  std::string window = Section("Window Position");
+  integer(window, "Left", left);
+  integer(window, "Top", top);
+  integer(window, "Width", width);
+  integer(window, "Height", height);
+  integer(window, "SplitterV", splitter_v);
+
+  std::string setup = Section("Setup");
+  integer(setup, "ModelType", model_type);
+  integer(setup, "ChListType", ch_list_type ? 1 : 0);
+  string(setup, "MakerKey", maker_key);
+
+  // Replaced as a whole, so that a mapping removed during the run is gone. Entries the reader
+  // would skip are not written.
+  std::string map = Section("PortMap");
+  tree.DeleteKey(map);
+  tree.CreateKey(map);
+  for (const auto& [port, path] : port_map) {
+    if (port >= 1 && port <= kMaxComPort && !path.empty()) string(map, std::to_string(port), path);
+  }
+}
+
+int indEnviron::ReadInteger(SettingsStore& root, const std::string& key_path,
+                            const std::string& value_name) {
+  SettingsTree tree;
+  if (!root.Load(&tree)) return -1;
+  const SettingsValue* value = tree.FindValue(key_path, value_name);
+  if (value == nullptr || value->kind() != SettingsValue::Kind::kInteger) return -1;
+  return value->integer();
+}
+
+int indEnviron::ReadInteger(const std::string& key_path, const std::string& value_name) {
+  return ReadInteger(UserSettings(), key_path, value_name);
+}
+
+bool indEnviron::WriteInteger(SettingsStore& root, const std::string& key_path, int value,
+                              const std::string& value_name) {
+  if (SettingsTree::CanonicalPath(key_path).empty()) return false;
+  return root.Update([&](SettingsTree& tree) {
+    tree.SetValue(key_path, value_name, SettingsValue::Integer(value));
+    return true;
+  });
+}
+
+bool indEnviron::WriteInteger(const std::string& key_path, int value,
+                              const std::string& value_name) {
+  return WriteInteger(UserSettings(), key_path, value, value_name);
+}
+
+bool indEnviron::DeleteKey(SettingsStore& root, const std::string& key_path,
+                           const std::string& subkey_name) {
+  if (SettingsTree::CanonicalPath(subkey_name).empty()) return false;
+  return root.Update([&](SettingsTree& tree) {
+    return tree.HasKey(key_path) && tree.DeleteKey(key_path + "\\" + subkey_name);
+  });
+}
+
+bool indEnviron::DeleteKey(const std::string& key_path, const std::string& subkey_name) {
+  return DeleteKey(UserSettings(), key_path, subkey_name);
+}

@@ -1,0 +1,63 @@
+#include "app/recent_files.h"
+
+#include <algorithm>
+
+namespace {
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+// Drops trailing "/" but keeps the root folder "/" itself: stripping it to "" would make the
+// root equal to "no folder" and shorten "/a.icf" to "a.icf".
+std::string WithoutTrailingSeparator(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+cmcRecent::cmcRecent(int capacity) : capacity_(capacity) {}
+
+void cmcRecent::AddToTop(const std::string& path) {
+  Remove(path);
+  entries_.insert(entries_.begin(), path);
+  Trim();
+}
+
+void cmcRecent::Append(const std::string& path) {
+  Remove(path);
+  entries_.push_back(path);
+  Trim();
+}
+
+std::string cmcRecent::DisplayText(int index, const std::string& folder) const {
+  if (index < 0 || index >= Count()) return {};
+  const std::string& entry = entries_[static_cast<size_t>(index)];
+  size_t slash = entry.rfind('/');
+  std::string entry_folder;
+  std::string name = entry;
+  if (slash != std::string::npos) {
+    entry_folder = slash == 0 ? "/" : entry.substr(0, slash);
+    name = entry.substr(slash + 1);
+  }
+  if (EqualIgnoringCase(WithoutTrailingSeparator(entry_folder), WithoutTrailingSeparator(folder))) {
+    return name;
+  }
+  return entry;
+}
+
+void cmcRecent::Remove(const std::string& path) {
+  std::erase_if(entries_, [&](const std::string& entry) { return EqualIgnoringCase(entry, path); });
+}
+
+void cmcRecent::Trim() {
+  size_t capacity = capacity_ > 0 ? static_cast<size_t>(capacity_) : 0;
+  if (entries_.size() > capacity) entries_.resize(capacity);
+}
