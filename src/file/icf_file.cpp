@@ -1,0 +1,386 @@
+#include "file/icf_file.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "overlay/overlays.h"
+#include "platform/fatal.h"
+#include "platform/ui_service.h"
+
+namespace {
+
+// A data line holds 1 to 255 bytes: 6 + 2n characters.
+constexpr size_t kMinDataLine = 8;
+constexpr size_t kMaxDataLine = 516;
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Value of a hexadecimal digit of either case, or -1.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Upper-case hexadecimal of the value with at least `width` digits, like "%0*X".
+void AppendHex(std::string* out, unsigned long value, int width) {
+  char digits[2 * sizeof(value)];
+  int n = 0;
+  do {
+    digits[n++] = kHexDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  for (int i = n; i < width; ++i) out->push_back('0');
+  while (n > 0) out->push_back(digits[--n]);
+}
+
+// The number the way the old reader took it: optional blanks and sign, then decimal digits,
+// 0 when there are none. Out-of-range values are held at the limits of int instead of
+// wrapping, so a huge number can never come out as an accepted revision.
+int ParseDecimal(const std::string& text, size_t from) {
+  size_t i = from;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
+  }
+  if (negative) value = -value;
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+void SetBit(std::vector<uint8_t>* bitmap, int32_t address) {
+  (*bitmap)[static_cast<size_t>(address / 8)] |= static_cast<uint8_t>(1u << (address % 8));
+}
+
+}  // namespace
+
+// Splits a file into lines at each LF, dropping a CR right before it. A line is never cut
+// into pieces however long it is: only its first kKept characters are held, its full length
+// is counted, and whether it contains "MapRev=" is followed over the whole line.
+class cmcIcfFile::LineReader {
+ public:
+  // Longer than any line that can be valid; enough of a comment line to find its number.
+  static constexpr size_t kKept = 1024;
+
+  explicit LineReader(std::FILE* file) : file_(file) {}
+
+  // Moves to the next line. False at the end of the file or on a read error.
+  bool Next() {
+    text_.clear();
+    length_ = 0;
+    ended_ = false;
+    map_rev_state_ = 0;
+    has_map_rev_ = false;
+    char last = 0;
+    bool any = false;
+    while (pos_ < end_ || Fill()) {
+      const char* start = buffer_.data() + pos_;
+      size_t available = end_ - pos_;
+      const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+      size_t take = lf != nullptr ? static_cast<size_t>(lf - start) : available;
+      if (take > 0) {
+        Consume(start, take);
+        last = start[take - 1];
+        any = true;
+      }
+      pos_ += take;
+      if (lf != nullptr) {
+        ++pos_;
+        ended_ = true;
+        any = true;
+        break;
+      }
+    }
+    if (ended_ && length_ > 0 && last == '\r') {
+      --length_;
+      if (text_.size() > length_) text_.pop_back();
+    }
+    return any;
+  }
+
+  // The line without its line end, or its first kKept characters when it is longer.
+  const std::string& text() const { return text_; }
+  // The full length of the line without its line end.
+  size_t length() const { return length_; }
+  // True when the line ended with a line feed, false for a last line without one.
+  bool ended() const { return ended_; }
+  // True when "MapRev=" occurs anywhere in the line.
+  bool has_map_rev() const { return has_map_rev_; }
+  // True when reading the file failed.
+  bool error() const { return error_; }
+
+ private:
+  bool Fill() {
+    if (at_end_) return false;
+    size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (n == 0) {
+      error_ = std::ferror(file_) != 0;
+      at_end_ = true;
+      return false;
+    }
+    pos_ = 0;
+    end_ = n;
+    return true;
+  }
+
+  void Consume(const char* chars, size_t count) {
+    if (text_.size() < kKept) text_.append(chars, std::min(count, kKept - text_.size()));
+    length_ += count;
+    if (has_map_rev_) return;
+    static constexpr char kMapRev[] = "MapRev=";
+    for (size_t i = 0; i < count && !has_map_rev_; ++i) {
+      // No proper prefix of "MapRev=" is also its suffix, so a mismatch restarts the match.
+      if (chars[i] == kMapRev[map_rev_state_]) {
+        has_map_rev_ = ++map_rev_state_ == sizeof(kMapRev) - 1;
+      } else {
+        map_rev_state_ = chars[i] == kMapRev[0] ? 1 : 0;
+      }
+    }
+  }
+
+  std::FILE* file_;
+  std::array<char, 64 * 1024> buffer_{};
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool at_end_ = false;
+  bool error_ = false;
+  std::string text_;
+  size_t length_ = 0;
+  bool ended_ = false;
+  size_t map_rev_state_ = 0;
+  bool has_map_rev_ = false;
+};
+
+cmcIcfFile::cmcIcfFile() = default;
+
+void cmcIcfFile::Attach(cmcEeprom* image) {
+  image_ = image;
+  bitmap_image_size_ = -1;
+  if (image_ != nullptr) FitBitmapsToImage();
+}
+
+void cmcIcfFile::RequireImage() const {
+  if (image_ == nullptr) FatalError("No EEPROM image attached to the ICF file.");
+}
+
+// Images keep their size for life, but should one change after Attach the bitmaps follow it
+// instead of being indexed out of bounds.
+void cmcIcfFile::FitBitmapsToImage() {
+  int32_t size = image_->GetSize();
+  if (size == bitmap_image_size_) return;
+  bitmap_image_size_ = size;
+  size_t bytes = static_cast<size_t>((size + 7) / 8);
+  required_.assign(bytes, 0x00);
+  loaded_.assign(bytes, 0x00);
+  for (int32_t a = 0; a < size; ++a) SetBit(&required_, a);
+}
+
+void cmcIcfFile::MarkRanges(std::span<const AddressRange> ranges,
+                            std::vector<uint8_t>* bitmap) const {
+  for (const AddressRange& range : ranges) {
+    if (range.last < range.first) break;
+    if (!image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last)) break;
+    for (int32_t a = range.first; a <= range.last; ++a) SetBit(bitmap, a);
+  }
+}
+
+int cmcIcfFile::Write(const std::string& path, std::span<const AddressRange> ranges) {
+  RequireImage();
+  std::unique_ptr<AtomicFileWriter> writer =
+      writer_factory_ ? writer_factory_() : NewAtomicFileWriter();
+  int result = kIcfOk;
+  if (writer == nullptr || !writer->Open(path)) {
+    result = kIcfFileOpen;
+  } else if (!WriteLines(*writer, ranges) || !writer->Commit()) {
+    writer->Abandon();
+    result = kIcfFileAccess;
+  }
+  ShowResultMessage(result);
+  return result;
+}
+
+bool cmcIcfFile::WriteLines(AtomicFileWriter& writer, std::span<const AddressRange> ranges) const {
+  std::string line;
+  line.reserve(6 + 2 * static_cast<size_t>(bytes_per_line_) + 2);
+
+  AppendHex(&line, model_high_, 4);
+  AppendHex(&line, model_low_, 4);
+  line += "\r\n";
+  line += "#Comment=";
+  for (char c : comment_) line.push_back(c == '\r' || c == '\n' ? ' ' : c);
+  line += "\r\n";
+  line += "#MapRev=" + std::to_string(map_revision_) + "\r\n";
+  if (!writer.Write(line)) return false;
+
+  const uint8_t* bytes = image_->Data();
+  for (const AddressRange& range : ranges) {
+    if (range.last < range.first) break;
+    if (!image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last)) break;
+    // The first line runs to the end of its 16-byte block, so that every further line starts
+    // on a multiple of 16.
+    int32_t address = range.first;
+    while (address <= range.last) {
+      int32_t count =
+          std::min(bytes_per_line_ - address % bytes_per_line_, range.last - address + 1);
+      line.clear();
+      AppendHex(&line, static_cast<unsigned long>(address), 4);
+      AppendHex(&line, static_cast<unsigned long>(count), 2);
+      for (int32_t i = 0; i < count; ++i) {
+        uint8_t b = bytes[address + i];
+        line.push_back(kHexDigits[b >> 4]);
+        line.push_back(kHexDigits[b & 0xF]);
+      }
+      line += "\r\n";
+      if (!writer.Write(line)) return false;
+      address += count;
+    }
+  }
+  return true;
+}
+
+int cmcIcfFile::Read(const std::string& path) {
+  return ReadFile(path, nullptr);
+}
+
+int cmcIcfFile::Read(const std::string& path, std::span<const AddressRange> ranges) {
+  return ReadFile(path, &ranges);
+}
+
+int cmcIcfFile::ReadFile(const std::string& path, const std::span<const AddressRange>* ranges) {
+  RequireImage();
+  FitBitmapsToImage();
+  const int32_t size = image_->GetSize();
+  const std::vector<uint8_t> saved(image_->Data(), image_->Data() + size);
+  std::fill(loaded_.begin(), loaded_.end(), 0x00);
+  map_revision_ = -1;
+
+  int result = kIcfFileOpen;
+  std::error_code ignored;
+  // Opening a folder for reading succeeds on Linux; for the user it is a file that cannot
+  // be opened.
+  std::FILE* file =
+      std::filesystem::is_directory(path, ignored) ? nullptr : std::fopen(path.c_str(), "rb");
+  if (file != nullptr) {
+    {
+      // The reader's buffer is large; keep it off the stack.
+      auto reader = std::make_unique<LineReader>(file);
+      result = ReadLines(*reader);
+    }
+    std::fclose(file);
+    if (result == kIcfOk && ranges != nullptr) result = CheckCoverage(*ranges);
+  }
+
+  if (result != kIcfOk) image_->WriteBlock(0, saved.data(), size);
+  ShowResultMessage(result);
+  return result;
+}
+
+int cmcIcfFile::ReadLines(LineReader& reader) {
+  if (!reader.Next()) return reader.error() ? kIcfFileOpen : kIcfFormat;
+
+  // The header is eight decimal digits, each taken as a hexadecimal digit.
+  const std::string& header = reader.text();
+  if (!reader.ended() || reader.length() != 8) return kIcfFormat;
+  unsigned int high = 0;
+  unsigned int low = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    if (header[i] < '0' || header[i] > '9') return kIcfFormat;
+    unsigned int& part = i < 4 ? high : low;
+    part = part * 16 + static_cast<unsigned int>(header[i] - '0');
+  }
+  if (high != model_high_) return kIcfModel;
+  if (low != model_low_) return kIcfExtra;
+
+  bool revision_tested = false;
+  while (reader.Next()) {
+    const std::string& line = reader.text();
+    if (reader.length() == 0) continue;
+    if (line[0] == '#') {
+      // The number stands right after "#MapRev=", whatever the line holds before it.
+      if (reader.has_map_rev()) map_revision_ = ParseDecimal(line, 8);
+      continue;
+    }
+    if (!revision_tested) {
+      revision_tested = true;
+      if (!map_revision_check_ || !map_revision_check_(map_revision_)) return kIcfMapRev;
+    }
+    if (reader.length() < kMinDataLine || reader.length() > kMaxDataLine) return kIcfFormat;
+    int result = ParseDataLine(line);
+    if (result != kIcfOk) return result;
+  }
+  return reader.error() ? kIcfFileOpen : kIcfOk;
+}
+
+int cmcIcfFile::ParseDataLine(const std::string& line) {
+  for (char c : line) {
+    if (HexValue(c) < 0) return kIcfFormat;
+  }
+  auto hex_at = [&line](size_t i, size_t digits) {
+    int32_t value = 0;
+    for (size_t k = 0; k < digits; ++k) value = value * 16 + HexValue(line[i + k]);
+    return value;
+  };
+  const int32_t address = hex_at(0, 4);
+  const int32_t count = hex_at(4, 2);
+  if (line.size() != static_cast<size_t>(2 * count + 6)) return kIcfFormat;
+  if (!image_->IsValidAddress(address) || !image_->IsValidAddress(address + count - 1)) {
+    return kIcfData;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    image_->SetByte(address + i, static_cast<uint8_t>(hex_at(6 + 2 * static_cast<size_t>(i), 2)));
+    SetBit(&loaded_, address + i);
+  }
+  return kIcfOk;
+}
+
+int cmcIcfFile::CheckCoverage(std::span<const AddressRange> ranges) {
+  RequireImage();
+  FitBitmapsToImage();
+  std::fill(required_.begin(), required_.end(), 0x00);
+  MarkRanges(ranges, &required_);
+  if (loaded_ == required_) return kIcfOk;
+  for (size_t i = 0; i < loaded_.size(); ++i) {
+    if ((loaded_[i] & ~required_[i]) != 0) return kIcfData;
+  }
+  return kIcfCoverage;
+}
+
+std::string cmcIcfFile::MessageKey(int code) {
+  switch (code) {
+    case kIcfFileOpen:
+      return "GI_Mess_FileErr_FileOpen";
+    case kIcfFileAccess:
+      return "GI_Mess_FileErr_FileAccess";
+    case kIcfModel:
+      return "GI_Mess_FileErr_Model";
+    case kIcfExtra:
+      return "GI_Mess_FileErr_Extra";
+    case kIcfMapRev:
+      return "GI_Mess_FileErr_MapRev";
+    case kIcfFormat:
+      return "GI_Mess_FileErr_Format";
+    case kIcfCoverage:
+      return "GI_Mess_FileErr_Coverage";
+    case kIcfData:
+      return "GI_Mess_FileErr_Data";
+    case kIcfNewer:
+      return "GI_Mess_FileErr_Newer";
+    default:
+      return {};
+  }
+}
+
+void cmcIcfFile::ShowResultMessage(int code) {
+  std::string key = MessageKey(code);
+  if (key.empty()) return;
+  std::string text =
+      GTex().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" + GTex().GetMultiLine(key);
+  CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::Ok);
+}

@@ -1,0 +1,144 @@
+// ICF clone files: a plain-text dump of an EEPROM image.
+//
+// A file is a header line with the model code, comment lines ("#Comment=...", "#MapRev=1")
+// and data lines that each carry an address, a byte count and the bytes in hexadecimal.
+// cmcIcfFile writes an image to such a file and reads one back into an image, checks the
+// model code, the map revision and which addresses the file covers, and shows its own
+// messages through the user-interface service.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "radio/eeprom.h"
+
+// The model code every supported radio uses: the header line reads 33380001.
+inline constexpr unsigned int kIcfModelHigh = 0x3338;
+inline constexpr unsigned int kIcfModelLow = 0x0001;
+
+// The map revision this program writes and the only one it accepts.
+inline constexpr int kIcfMapRevision = 1;
+
+// What a clone file holds: 0x0000-0x3F0F, terminated.
+inline constexpr AddressRange kIcfFileRanges[] = {{0x0000, kCloneAreaLast}, {1, 0}};
+
+// Result codes of writing and reading. Each non-zero code has an overlay message.
+enum IcfResult : int {
+  kIcfOk = 0,
+  kIcfFileOpen = 1,    // the file could not be opened (or read)
+  kIcfFileAccess = 2,  // a write to the file failed
+  kIcfModel = 3,       // header high part differs from the expected model code
+  kIcfExtra = 4,       // header low part differs from the expected model code
+  kIcfMapRev = 5,      // the map revision was refused
+  kIcfFormat = 6,      // malformed header or data line
+  kIcfCoverage = 7,    // a required address is missing from the file
+  kIcfData = 8,        // an address outside the image or the required ranges; content refused
+  kIcfNewer = 9,       // the image was made for a newer program
+};
+
+class cmcIcfFile {
+ public:
+  // Decides whether a file's map revision is acceptable. It receives the revision of the
+  // "#MapRev=" line read before the first data line, or -1 when there was none. Whatever
+  // the caller's check needs (the old "user pointer") it captures.
+  using MapRevisionCheck = std::function<bool(int revision)>;
+
+  // Makes the writer a save goes through; tests hand in one that fails on purpose.
+  using WriterFactory = std::function<std::unique_ptr<AtomicFileWriter>()>;
+
+  // Starts with the program's model code 0x3338/0x0001, an empty comment, map revision -1,
+  // no map revision check (every file with data lines is refused with code 5 until one is
+  // set) and no image.
+  cmcIcfFile();
+
+  // Binds the image that Write saves and Read fills; the caller keeps ownership and keeps
+  // the image alive while this object uses it. Sizes both address bitmaps for the image and
+  // marks every address of the image as required. Write, Read and CheckCoverage without an
+  // attached image are a program fault (fatal).
+  void Attach(cmcEeprom* image);
+
+  // The model code written into the header and expected in it. Only the low 16 bits of each
+  // part count: the header has room for four hexadecimal digits per part.
+  void SetModelCodeHigh(unsigned int high) { model_high_ = high & 0xFFFF; }
+  void SetModelCodeLow(unsigned int low) { model_low_ = low & 0xFFFF; }
+
+  // The comment written into the "#Comment=" line; the text is copied. A line break in it
+  // is written as a blank, so that the comment can never end its line early.
+  void SetComment(const std::string& comment) { comment_ = comment; }
+
+  // The revision written into the "#MapRev=" line. Read sets it to what the file says (-1
+  // when the file has no "#MapRev=" line).
+  void SetMapRevision(int revision) { map_revision_ = revision; }
+  int GetMapRevision() const { return map_revision_; }
+
+  // The check Read applies to the map revision before the first data line. An empty check
+  // refuses every file that has data lines.
+  void SetMapRevisionCheck(MapRevisionCheck check) { map_revision_check_ = std::move(check); }
+
+  // The check the program uses: accepts exactly revision 1.
+  static bool AcceptsProgramRevision(int revision) { return revision == kIcfMapRevision; }
+
+  // Replaces the writer used by Write (by default the local-file writer).
+  void SetWriterFactory(WriterFactory factory) { writer_factory_ = std::move(factory); }
+
+  // Saves the image: header, comment and map revision lines, then the data lines of every
+  // range of the list, up to its terminator (an entry with last < first), the end of the
+  // span, or the first range whose first or last address is outside the image. Each line
+  // ends with CR LF. The file is replaced atomically: the bytes go to a temporary file in
+  // the same folder, which replaces the target only when all of it was written and synced.
+  // Result 0; 1 when the file cannot be created; 2 when a write fails. On failure the
+  // previous file at the path is untouched and nothing is left behind. The image is never
+  // changed. Shows the message of a non-zero result before returning.
+  int Write(const std::string& path, std::span<const AddressRange> ranges);
+
+  // Loads a file into the image. Lines may end with LF or CR LF. Without a range list the
+  // result is that of the file's own checks; with one, a file that passes them is also
+  // checked with CheckCoverage. Result 0 or 1 and 3 to 8. On any non-zero result the image
+  // is restored byte for byte to what it was before the call. Shows the message of a
+  // non-zero result before returning.
+  int Read(const std::string& path);
+  int Read(const std::string& path, std::span<const AddressRange> ranges);
+
+  // Compares the addresses the last Read loaded with the ranges (stopping like Write):
+  // 0 when they are exactly the same, 8 when some loaded address is not in the ranges,
+  // otherwise 7 (some address of the ranges was not loaded). The ranges become the
+  // required addresses. Shows nothing.
+  int CheckCoverage(std::span<const AddressRange> ranges);
+
+  // Shows the message of a result code: the overlay texts of GI_Mess_FileErr_Headline and
+  // of the code's key, separated by a blank line, with the warning icon and the
+  // application's title as caption. Codes 0 and outside 1-9 show nothing. A missing
+  // overlay key is fatal, as every overlay lookup.
+  static void ShowResultMessage(int code);
+
+  // The overlay key of a result code's message; empty for 0 and codes outside 1-9.
+  static std::string MessageKey(int code);
+
+ private:
+  class LineReader;
+
+  void RequireImage() const;
+  void FitBitmapsToImage();
+  int ReadLines(LineReader& reader);
+  int ParseDataLine(const std::string& line);
+  void MarkRanges(std::span<const AddressRange> ranges, std::vector<uint8_t>* bitmap) const;
+  bool WriteLines(AtomicFileWriter& writer, std::span<const AddressRange> ranges) const;
+  int ReadFile(const std::string& path, const std::span<const AddressRange>* ranges);
+
+  cmcEeprom* image_ = nullptr;
+  unsigned int model_high_ = kIcfModelHigh;
+  unsigned int model_low_ = kIcfModelLow;
+  std::string comment_;
+  int bytes_per_line_ = 16;
+  int map_revision_ = -1;
+  int32_t bitmap_image_size_ = 0;  // the image size the bitmaps were made for
+  std::vector<uint8_t> required_;  // bit (a % 8) of byte a / 8, least significant bit first
+  std::vector<uint8_t> loaded_;
+  MapRevisionCheck map_revision_check_;
+  WriterFactory writer_factory_;
+};

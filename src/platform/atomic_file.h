@@ -1,0 +1,40 @@
+// Saving a file so that the previous file survives every failure.
+//
+// The bytes go to a new temporary file in the target's folder. Only when all of them are
+// written and synced to the disk does the temporary file replace the target, in one rename;
+// on any failure the temporary file is removed and the target is left as it was. A reader
+// therefore always sees either the complete old file or the complete new one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class AtomicFileWriter {
+ public:
+  virtual ~AtomicFileWriter() = default;
+
+  // Starts a save to the path: creates the temporary file beside it. False when the target
+  // cannot be written as a file (its folder is missing or not writable, it is a folder, or
+  // it exists and is read-only); nothing is left behind then.
+  virtual bool Open(const std::string& path) = 0;
+
+  // Appends bytes to the temporary file (buffered). False when Open did not succeed or a
+  // write has failed; after a failure every further call fails too and the caller abandons.
+  virtual bool Write(std::string_view bytes) = 0;
+
+  // Writes what is buffered, syncs the file, closes it and renames it over the target. True
+  // when the target now holds exactly the bytes written. On false the temporary file is
+  // already removed and the target is untouched.
+  virtual bool Commit() = 0;
+
+  // Gives up the save: closes and removes the temporary file. The target is untouched. Safe
+  // to call at any time and more than once; the destructor calls it for an unfinished save.
+  virtual void Abandon() = 0;
+};
+
+// The writer for local files: a temporary file named ".<name>.tmp-<random>" in the target's
+// folder, given the permission bits of the file it replaces (new files get the usual mode
+// 0666 less the umask). A target that is a symbolic link is written through the link: the
+// file it points to is replaced, the link stays. The caller owns the writer.
+std::unique_ptr<AtomicFileWriter> NewAtomicFileWriter();
