@@ -1,0 +1,53 @@
+// Writes the initial clone file of every model type from the readable source.
+//
+//   make_initial_files SOURCE_FOLDER OUTPUT_FOLDER
+//
+// SOURCE_FOLDER holds the text files of data/initial/; OUTPUT_FOLDER receives
+// PST58A_T312_00.icf ... PST58A_T312_14.icf (the names the main overlay's
+// GI_App_InitialFile gives). Run it after changing the source and check the files in; the
+// content tests compare the checked-in files with what the source gives.
+#include <cstdio>
+#include <string>
+
+#include "file/icf_file.h"
+#include "overlay/overlays.h"
+#include "platform/stderr_ui.h"
+#include "platform/ui_service.h"
+#include "radio/initial_image.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s SOURCE_FOLDER OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  StderrUi ui;
+  SetUiService(&ui);
+  // The clone file messages come from the main overlay, which lives in the data folder.
+  cmcGTex overlay;
+  overlay.SetFile(std::string(argv[2]) + "/PST58A_T312.OVL");
+  InstallGTex(&overlay);
+  InitialImageSource source;
+  std::string error;
+  if (!source.Load(argv[1], &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  for (int model = 0; model < kModelTypeCount; ++model) {
+    cmcEeprom image;
+    source.Build(model, &image);
+    cmcIcfFile file;
+    file.Attach(&image);
+    file.SetModelCodeHigh(kIcfModelHigh);
+    file.SetModelCodeLow(kIcfModelLow);
+    file.SetMapRevision(kIcfMapRevision);
+    file.SetComment(InitialImageSource::CloneComment(image));
+    std::string path = std::string(argv[2]) + "/" + InitialImageSource::FileName(model);
+    if (file.Write(path, kIcfFileRanges) != kIcfOk) {
+      std::fprintf(stderr, "%s: could not be written\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s\n", path.c_str());
+  }
+  InstallGTex(nullptr);
+  return 0;
+}
