@@ -64,6 +64,32 @@ inline constexpr int kHandleOpenEditor = 2;
 // Text colour meaning "the cell's own colour".
 inline constexpr int32_t kOwnTextColour = -1;
 
+// Windows a handler can ask for (cmcCellCapsule::popup). The core has no windows of its own:
+// the handler names the window and the engine opens it next to the cell once the call has
+// returned. Whatever the window yields comes back to the same cell as a later call with
+// edit_mode kEditChosen.
+inline constexpr int kPopupNone = 0;
+inline constexpr int kPopupSelectionList = 1;  // the drop-down list of a selection list
+inline constexpr int kPopupValueDialog = 2;    // the masked value-edit dialog
+inline constexpr int kPopupBitEditor = 3;      // the bit-field dialog of a debug byte
+
+// Mask kinds of the value-edit dialog.
+inline constexpr int kMaskLatitude = 6;
+inline constexpr int kMaskLongitude = 7;
+
+// What window the handler wants opened, and what to open it with.
+struct PopupRequest {
+  int kind = kPopupNone;
+  std::string list_name;   // kPopupSelectionList: the list ("GI_Sheet_Sel_...")
+  int32_t list_label = 0;  // kPopupSelectionList: the label code of the list's choice cells
+  // kPopupSelectionList: the value whose choice starts current; kPopupBitEditor: the value
+  // with the edited bits in place.
+  int32_t value = 0;
+  std::string text;   // kPopupValueDialog: the starting text
+  int mask_kind = 0;  // kPopupValueDialog: kMaskLatitude or kMaskLongitude
+  int key = 0;        // the action code that opened it (a digit goes into the dialog's text)
+};
+
 struct cmcCellCapsule {
   // --- Request ---
   // The capsule of the cell that opened the drop-down or dialog this cell lives in; null
@@ -95,6 +121,9 @@ struct cmcCellCapsule {
   bool move_request = false;  // make move_to the current cell ...
   CellKey move_to;
   int repeat_code = 0;  // ... and send this action code again (0: none)
+  // A drop-down or dialog to open next to the cell after the call (kind kPopupNone: none).
+  // Added for the value formats, which open lists and dialogs on Enter.
+  PopupRequest popup;
 
   // --- Callbacks (may be empty) ---
   // Repaints the visible cells that match the flag bits, compared with this capsule's cell.
