@@ -126,7 +126,10 @@ void indMain::LoadDefaultImage(int m) {
 }
 
 void indMain::BuildTree() {
-  if (window_ != nullptr) window_->BuildTree();
+  // Without a window nothing rebuilds the tree, and the caption must not grow by a second
+  // model name.
+  if (window_ == nullptr) return;
+  window_->BuildTree();
   if (sheets_ != nullptr && sheets_->HasTree())
     sheets_->AppendRootText(GTex().GetLine("GI_AppInd_Model", settings_.model_type));
 }

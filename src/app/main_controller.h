@@ -115,7 +115,8 @@ class indMain {
   void LoadDefaultImage(int m);
 
   // Rebuilds the tree through the window (which sends event 27) and appends the model
-  // type's name, line m of GI_AppInd_Model, to the root node's caption.
+  // type's name, line m of GI_AppInd_Model, to the root node's caption. Without a window
+  // nothing happens.
   void BuildTree();
 
   // The help context number of the cell's label from the help overlay; 0 when the label has
