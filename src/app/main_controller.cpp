@@ -1,0 +1,246 @@
+#include "app/main_controller.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "app/channel_layout.h"
+#include "app/environ.h"
+#include "app/model_types.h"
+#include "file/icf_file.h"
+#include "overlay/help_store.h"
+#include "overlay/overlays.h"
+#include "platform/fatal.h"
+#include "platform/program_path.h"
+#include "platform/ui_service.h"
+#include "sheet/cell_obj.h"
+
+namespace {
+
+// The image byte whose bits enable the optional channel plans.
+constexpr int32_t kPlanBits = 0x09E8;
+
+// The optional channel plans in the order their sheets follow the INT sheet.
+struct OptionalPlan {
+  int bit;  // in byte 0x09E8
+  const char* sheet;
+  int user_flag;  // of its tree node
+};
+constexpr OptionalPlan kOptionalPlans[] = {
+    {0, "GI_Sheet_UsaCh", 1},
+    {2, "GI_Sheet_CanCh", 2},
+    {1, "GI_Sheet_WxCh", 3},
+};
+
+// Tree user flags besides the plans'.
+constexpr int kFlagMakerOnly = 0;
+constexpr int kFlagExtraSheet = 4;
+constexpr int kFlagHandheldOnly = 5;
+
+constexpr int kMinMessagePanelWidth = 100;
+
+}  // namespace
+
+indMain::indMain(indEnviron& settings, std::string program_dir, cmcEvMan& events)
+    : settings_(settings), program_dir_(std::move(program_dir)), events_(events) {
+  if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
+  working_.SetSize(kEepromSize);
+  default_.SetSize(kEepromSize);
+  baseline_.SetSize(kEepromSize);
+  compare_.SetSize(kEepromSize);
+  events_.Subscribe(&indMain::OnEvent, this);
+}
+
+indMain::~indMain() {
+  events_.Unsubscribe(&indMain::OnEvent, this);
+}
+
+void indMain::StartDocument() {
+  if (!IsModelType(settings_.model_type)) settings_.model_type = kDefaultModelType;
+  LoadDefaultImage(settings_.model_type);
+  working_.CopyFrom(default_);
+  baseline_.CopyFrom(working_);
+  compare_.CopyFrom(default_);
+}
+
+void indMain::ScanCommandLine(std::span<const std::string> arguments) {
+  for (const std::string& argument : arguments) {
+    if (IsMakerSwitch(argument, settings_.maker_key)) EnterMakerMode();
+  }
+}
+
+int indMain::ModelType() const {
+  return settings_.model_type;
+}
+
+bool indMain::IsImageRefused(const cmcEeprom& image) const {
+  if (!image.IsValidAddress(kAcceptByteAddress)) return true;
+  // A model byte that is no model type would send the program looking for an initial file
+  // that does not exist, which is fatal: refuse the image instead.
+  return image.GetByte(kAcceptByteAddress) != 1 || !IsModelType(image.GetByte(kModelByteAddress));
+}
+
+bool indMain::AdoptImage(cmcEeprom& image) {
+  if (IsImageRefused(image)) return false;
+  // The model follows the image first, so that the factory values come from the default
+  // image of the image's own model.
+  ChangeModel(image.GetByte(kModelByteAddress), false);
+  MergeDefaults(image, MergeMode::kAfterLoad);
+  events_.Send(kEvRebuildChannelSheets);
+  return true;
+}
+
+void indMain::MergeDefaults(cmcEeprom& image, MergeMode mode) {
+  ::MergeDefaults(image, default_, mode, settings_.model_type);
+}
+
+bool indMain::ChangeModel(int m, bool ask) {
+  if (!IsModelType(m) || m == settings_.model_type) return false;
+  if (ask) {
+    MsgAnswer answer =
+        CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_AppMess_ChangeModel"),
+                                MsgIcon::Warning, MsgButtons::OkCancel);
+    if (answer != MsgAnswer::Ok) return false;
+  }
+  settings_.model_type = m;
+  LoadDefaultImage(m);
+  if (ask) {
+    working_.CopyFrom(default_);
+    baseline_.CopyFrom(working_);
+    if (window_ != nullptr) window_->DocumentReset();
+  }
+  BuildTree();
+  return true;
+}
+
+void indMain::LoadDefaultImage(int m) {
+  std::string path = program_dir_ + GTex().GetLine("GI_App_InitialFile", m);
+  cmcIcfFile file;
+  file.Attach(&default_);
+  file.SetModelCodeHigh(kModelCodeHigh);
+  file.SetModelCodeLow(kModelCodeLow);
+  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  if (file.Read(path, kIcfFileRanges) != kIcfOk || IsImageRefused(default_))
+    FatalError("Cannot open '" + path + "'.");
+  ::MergeDefaults(default_, default_, MergeMode::kAfterLoad, m);
+}
+
+void indMain::BuildTree() {
+  // Without a window nothing rebuilds the tree, and the caption must not grow by a second
+  // model name.
+  if (window_ == nullptr) return;
+  window_->BuildTree();
+  if (sheets_ != nullptr && sheets_->HasTree())
+    sheets_->AppendRootText(GTex().GetLine("GI_AppInd_Model", settings_.model_type));
+}
+
+int32_t indMain::LookupHelpContext(const cmcCellObj& cell) const {
+  return HelpGTex().TopicContext(cell.label);
+}
+
+bool indMain::AskMakerCaution() {
+  return CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_Mess_Maker_Caution"),
+                                 MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
+}
+
+void indMain::EnterMakerMode() {
+  if (maker_mode_ || !AskMakerCaution()) return;
+  maker_mode_ = true;
+  BuildTree();
+  maker_status_text_ = GTex().GetText("GI_StatusPanel_Maker");
+  if (window_ != nullptr) window_->ShowMakerPanel(maker_status_text_);
+}
+
+bool indMain::ConfirmMakerAction() {
+  return !maker_mode_ || AskMakerCaution();
+}
+
+void indMain::OnAboutKey(char32_t key) {
+  switch (about_keys_.OnKey(key, settings_.maker_key)) {
+    case AboutKeyWatcher::Heard::kAccessWord:
+      EnterMakerMode();
+      break;
+    case AboutKeyWatcher::Heard::kGreeting:
+      CurrentUi().ShowMessage(ProgramFileName(), AboutKeyWatcher::GreetingText(),
+                              MsgIcon::Information, MsgButtons::Ok);
+      break;
+    case AboutKeyWatcher::Heard::kNothing:
+      break;
+  }
+}
+
+int indMain::MessagePanelWidth(int bar_width, std::span<const int> other_panel_widths) {
+  int others = 0;
+  for (int w : other_panel_widths) others += w;
+  return std::max(bar_width - others, kMinMessagePanelWidth);
+}
+
+void indMain::RebuildChannelSheets() {
+  if (sheets_ == nullptr || !sheets_->HasTree()) return;
+  int p = sheets_->RootChildShowing("GI_Sheet_IntCh") + 1;  // 0 without an INT sheet
+  uint8_t plans = working_.GetByte(kPlanBits);
+  for (const OptionalPlan& plan : kOptionalPlans) {
+    if ((plans >> plan.bit & 1) != 0) {
+      InsertSheetNode(plan.sheet, p);
+      ++p;
+    } else {
+      RemoveNodesWithFlag(plan.user_flag);
+    }
+  }
+  int m = settings_.model_type;
+  if (HasNoExtraSheets(m)) RemoveNodesWithFlag(kFlagExtraSheet);
+  if (IsLowFamily(m)) RemoveNodesWithFlag(kFlagHandheldOnly);
+  if (!maker_mode_) RemoveNodesWithFlag(kFlagMakerOnly);
+}
+
+void indMain::InsertSheetNode(const std::string& sheet_name, int position) {
+  if (sheets_->ShowsSheet(sheet_name)) return;
+  std::string line;
+  for (int n = 0; GTex().TryGetLine("GI_Tree_Main_Body", n, &line); ++n) {
+    if (line.starts_with("#")) return;
+    if (line.find(sheet_name) != std::string::npos) {
+      sheets_->InsertRootChild(line, position);
+      return;
+    }
+  }
+}
+
+void indMain::RemoveNodesWithFlag(int flag) {
+  while (sheets_->RemoveFirstNodeWithUserFlag(flag)) {
+  }
+}
+
+void indMain::ReopenChannelSheet(bool toggle_usable_view) {
+  if (toggle_usable_view) settings_.ch_list_type = !settings_.ch_list_type;
+  if (sheets_ == nullptr) return;
+  int category = 0;
+  int n = 0;
+  int table = -1;
+  if (sheets_->CurrentChannel(&category, &n)) table = ChannelTableIndex(category);
+  if (table < 0) {
+    sheets_->ReopenCurrentSheet(std::nullopt);
+    return;
+  }
+  n = std::clamp(n, 0, kLastChannelPosition);
+  std::optional<int> found;
+  for (int p = n; p <= kLastChannelPosition && !found; ++p) {
+    if (IsChannelUsable(working_, table, p)) found = p;
+  }
+  for (int p = kLastChannelPosition; p >= 1 && !found; --p) {
+    if (IsChannelUsable(working_, table, p)) found = p;
+  }
+  sheets_->ReopenCurrentSheet(found.value_or(0));
+}
+
+void indMain::PostReopenChannelSheet(bool toggle_usable_view, cmcEvMan& events) {
+  events.Post(kEvReopenChannelSheet, 0, toggle_usable_view ? 1 : 0);
+}
+
+void indMain::OnEvent(void* self, const cmcEvent& event) {
+  auto* controller = static_cast<indMain*>(self);
+  if (event.type == kEvRebuildChannelSheets) {
+    controller->RebuildChannelSheets();
+  } else if (event.type == kEvReopenChannelSheet) {
+    controller->ReopenChannelSheet(event.second != 0);
+  }
+}

@@ -1,0 +1,51 @@
+// The model types of the radio family and the groups the controller decides by.
+//
+// A model type is a number 0-14 (0-6 mobile sets, 7-14 handheld sets). The program keeps the
+// current one in the settings (ModelType) and every image carries its own in byte 0x0D39.
+// Which factory values the merge carries over, and which sheets the tree offers, depend on
+// the groups below.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kFirstModelType = 0;
+inline constexpr int kLastModelType = 14;
+// What a stored model type outside 0-14 is replaced by; also the settings default.
+inline constexpr int kDefaultModelType = 7;
+
+// Image bytes the controller reads: the model type of the image, and the byte that must be 1
+// for an image to be accepted from a file or from the radio.
+inline constexpr int32_t kModelByteAddress = 0x0D39;
+inline constexpr int32_t kAcceptByteAddress = 0x0D3A;
+
+constexpr bool IsModelType(int m) {
+  return m >= kFirstModelType && m <= kLastModelType;
+}
+
+// Mobile sets: a radio reports whether it belongs here; the waypoint sheets are removed.
+constexpr bool IsLowFamily(int m) {
+  return m >= 0 && m <= 6;
+}
+// Handheld sets.
+constexpr bool IsHighFamily(int m) {
+  return m >= 7 && m <= 14;
+}
+
+// The three sets of the merge's carry-over rules: A = {0, 7}, B = {6, 12}, C = {13}.
+constexpr bool IsInSetA(int m) {
+  return m == 0 || m == 7;
+}
+constexpr bool IsInSetB(int m) {
+  return m == 6 || m == 12;
+}
+constexpr bool IsInSetC(int m) {
+  return m == 13;
+}
+constexpr bool IsInSetABC(int m) {
+  return IsInSetA(m) || IsInSetB(m) || IsInSetC(m);
+}
+
+// Models without the extra sheets (ATIS): tree nodes with user flag 4 are removed for them.
+constexpr bool HasNoExtraSheets(int m) {
+  return IsInSetABC(m);
+}

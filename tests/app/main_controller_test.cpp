@@ -1,0 +1,619 @@
+#include "app/main_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/environ.h"
+#include "file/icf_file.h"
+#include "overlay/help_store.h"
+#include "overlay/overlays.h"
+#include "platform/json_settings_file.h"
+#include "platform/settings_store.h"
+#include "radio/cell_tables.h"
+#include "sheet/body_definition.h"
+#include "sheet/cell_obj.h"
+#include "support/manual_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDataDir = PST_SOURCE_DATA_DIR;
+
+// A tree built from the program's own tree definition, as the tree model will build it: the
+// root item and its children, each with the cell record of its body line.
+class FakeTree : public ChannelSheetHost {
+ public:
+  struct Node {
+    cmcCellObj cell;
+    std::string caption;
+    std::vector<Node> children;
+  };
+
+  void Build() {
+    body_ = ReadBody(GTex(), "GI_Tree_Main");
+    const BodyItem& root = body_.items.at(0);
+    root_ = MakeNode(root);
+    built_ = true;
+  }
+
+  bool HasTree() const override { return built_; }
+
+  int RootChildShowing(const std::string& sheet_name) const override {
+    for (size_t i = 0; i < root_.children.size(); ++i)
+      if (Shows(root_.children[i], sheet_name)) return static_cast<int>(i);
+    return -1;
+  }
+
+  bool ShowsSheet(const std::string& sheet_name) const override {
+    return FindIn(root_, sheet_name);
+  }
+
+  void InsertRootChild(const std::string& body_line, int position) override {
+    std::vector<BodyItem> items = ParseBodyLines({body_line}, body_.base.get(), &GTex());
+    ASSERT_EQ(items.size(), 1u);
+    auto at =
+        root_.children.begin() + std::min(static_cast<size_t>(position), root_.children.size());
+    root_.children.insert(at, MakeNode(items[0]));
+  }
+
+  bool RemoveFirstNodeWithUserFlag(int flag) override { return RemoveIn(&root_, flag); }
+
+  void AppendRootText(const std::string& text) override { root_.caption += text; }
+
+  bool CurrentChannel(int* category, int* position) const override {
+    if (!current_channel) return false;
+    *category = current_channel->first;
+    *position = current_channel->second;
+    return true;
+  }
+
+  void ReopenCurrentSheet(std::optional<int> position) override { reopened.push_back(position); }
+
+  // The sheet names of the root's children, in order.
+  std::vector<std::string> RootSheets() const {
+    std::vector<std::string> names;
+    for (const Node& child : root_.children)
+      names.push_back(child.cell.event_text.value_or(child.caption));
+    return names;
+  }
+  const std::string& RootCaption() const { return root_.caption; }
+
+  std::optional<std::pair<int, int>> current_channel;
+  std::vector<std::optional<int>> reopened;
+
+ private:
+  static Node MakeNode(const BodyItem& item) {
+    Node node{item.cell, item.cell.display_text.value_or(""), {}};
+    for (const BodyItem& child : item.children) node.children.push_back(MakeNode(child));
+    return node;
+  }
+  static bool Shows(const Node& node, const std::string& sheet) {
+    return node.cell.event_text == sheet;
+  }
+  static bool FindIn(const Node& node, const std::string& sheet) {
+    if (Shows(node, sheet)) return true;
+    for (const Node& child : node.children)
+      if (FindIn(child, sheet)) return true;
+    return false;
+  }
+  static bool RemoveIn(Node* node, int flag) {
+    for (auto it = node->children.begin(); it != node->children.end(); ++it) {
+      if (it->cell.UserFlag(flag)) {
+        node->children.erase(it);
+        return true;
+      }
+      if (RemoveIn(&*it, flag)) return true;
+    }
+    return false;
+  }
+
+  BodyDefinition body_;
+  Node root_;
+  bool built_ = false;
+};
+
+// The window's side: its tree build ends with event 27, as the main window's does.
+class FakeWindow : public MainWindowHost {
+ public:
+  explicit FakeWindow(FakeTree* tree) : tree_(tree) {}
+  void BuildTree() override {
+    ++tree_builds;
+    tree_->Build();
+    EvMan().Send(kEvRebuildChannelSheets);
+  }
+  void DocumentReset() override { ++document_resets; }
+  void ShowMakerPanel(const std::string& text) override { maker_panel = text; }
+
+  int tree_builds = 0;
+  int document_resets = 0;
+  std::optional<std::string> maker_panel;
+
+ private:
+  FakeTree* tree_;
+};
+
+cmcEeprom ReadClone(const std::string& path) {
+  cmcEeprom image;
+  image.SetSize(kImageSize);
+  cmcIcfFile file;
+  file.Attach(&image);
+  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
+  return image;
+}
+
+cmcEeprom DefaultOf(int m) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/PST58A_T312_%02d.icf", m);
+  return ReadClone(kDataDir + name);
+}
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  ControllerTest()
+      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
+        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
+        events_(clock_),
+        window_(&tree_) {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    InstallSettingsStores(&user_, &machine_);
+    settings_ =
+        std::make_unique<indEnviron>("PST controller test", "Software\\Test", "Software\\Test");
+    overlay_.SetFile(kDataDir + "/PST58A_T312.OVL");
+    InstallGTex(&overlay_);
+    InstallEvMan(&events_);
+  }
+  ~ControllerTest() override {
+    controller_.reset();
+    InstallEvMan(nullptr);
+    InstallGTex(nullptr);
+    settings_.reset();
+    InstallSettingsStores(nullptr, nullptr);
+    if (old_runtime_) {
+      setenv("XDG_RUNTIME_DIR", old_runtime_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+  // A controller of model type m with a document started and, unless told otherwise, the
+  // tree and window doubles attached.
+  indMain& Start(int m, bool with_hosts = true, const std::string& program_dir = kDataDir) {
+    settings_->model_type = m;
+    controller_ = std::make_unique<indMain>(*settings_, program_dir, events_);
+    if (with_hosts) {
+      controller_->SetSheetHost(&tree_);
+      controller_->SetWindowHost(&window_);
+    }
+    controller_->StartDocument();
+    controller_->BuildTree();
+    return *controller_;
+  }
+
+  TempDir dir_;
+  std::optional<std::string> old_runtime_;
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+  std::unique_ptr<indEnviron> settings_;
+  cmcGTex overlay_;
+  ManualClock clock_;
+  cmcEvMan events_;
+  ScriptedUi ui_;
+  FakeTree tree_;
+  FakeWindow window_;
+  std::unique_ptr<indMain> controller_;
+};
+
+void SetPlans(indMain& controller, uint8_t usa_wx_can_bits) {
+  uint8_t b = controller.working_image().GetByte(0x09E8);
+  controller.working_image().SetByte(0x09E8, static_cast<uint8_t>((b & ~0x07) | usa_wx_can_bits));
+}
+
+// ---------------------------------------------------------------------------------------
+// Model type, default image and refused images.
+
+TEST_F(ControllerTest, StartLoadsTheDefaultImageOfAValidModelType) {
+  struct Case {
+    int stored, model;
+  } cases[] = {{3, 3}, {15, 7}, {-1, 7}, {14, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    indMain& controller = Start(c.stored, false);
+    EXPECT_EQ(controller.ModelType(), c.model);
+    EXPECT_TRUE(controller.default_image().IsEqual(DefaultOf(c.model)));
+    EXPECT_TRUE(controller.working_image().IsEqual(controller.default_image()));
+    EXPECT_TRUE(controller.baseline_image().IsEqual(controller.default_image()));
+    EXPECT_TRUE(controller.compare_image().IsEqual(controller.default_image()));
+  }
+  EXPECT_TRUE(ui_.shown().empty());
+}
+
+TEST_F(ControllerTest, ImagesAreRefusedUnlessMarkedAcceptedAndOfAModelType) {
+  struct Case {
+    uint8_t accept, model;
+    bool refused;
+  } cases[] = {{1, 7, false}, {1, 0, false}, {1, 14, false}, {0, 7, true},
+               {2, 7, true},  {1, 15, true}, {1, 0xFF, true}};
+  indMain& controller = Start(7, false);
+  for (const Case& c : cases) {
+    cmcEeprom image;
+    image.CopyFrom(controller.default_image());
+    image.SetByte(0x0D3A, c.accept);
+    image.SetByte(0x0D39, c.model);
+    EXPECT_EQ(controller.IsImageRefused(image), c.refused) << int(c.accept) << " " << int(c.model);
+    EXPECT_FALSE(controller.IsImageNewer(image));
+  }
+  cmcEeprom small;
+  small.SetSize(0x0D00);
+  EXPECT_TRUE(controller.IsImageRefused(small));
+}
+
+TEST_F(ControllerTest, AdoptedFileSwitchesTheModelWithoutAQuestionAndKeepsItsData) {
+  indMain& controller = Start(7);
+  // A file of model 3 whose user data differ from model 3's factory image.
+  cmcEeprom& working = controller.working_image();
+  working.CopyFrom(DefaultOf(3));
+  const std::string comment = "MY BOAT   ";
+  for (int i = 0; i < 10; ++i) working.SetByte(0x0D60 + 10 * 20 + i, uint8_t(comment[i]));
+  working.SetByte(0x09E8, static_cast<uint8_t>(working.GetByte(0x09E8) | 0x01));  // USA plan
+  window_.tree_builds = 0;
+
+  ASSERT_TRUE(controller.AdoptImage(working));
+
+  EXPECT_TRUE(ui_.shown().empty());
+  EXPECT_EQ(controller.ModelType(), 3);
+  EXPECT_EQ(settings_->model_type, 3);
+  EXPECT_TRUE(controller.default_image().IsEqual(DefaultOf(3)));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(working.GetByte(0x0D60 + 10 * 20 + i), comment[i]);
+  EXPECT_EQ(window_.document_resets, 0);
+  EXPECT_EQ(window_.tree_builds, 1);
+  EXPECT_EQ(tree_.RootCaption(), "Radio: Mobile, inland waterways");
+  // Model 3 has ATIS and no waypoints; the file's USA plan shows.
+  EXPECT_EQ(tree_.RootSheets(), (std::vector<std::string>{"GI_Sheet_IntCh", "GI_Sheet_UsaCh",
+                                                          "GI_Sheet_FreeCh", "DSC", "Settings"}));
+  EXPECT_TRUE(tree_.ShowsSheet("GI_Sheet_Atis"));
+  EXPECT_FALSE(tree_.ShowsSheet("GI_Sheet_Waypt"));
+}
+
+TEST_F(ControllerTest, AdoptingAnImageOfTheSameModelStillRebuildsTheChannelSheets) {
+  indMain& controller = Start(7);
+  ASSERT_TRUE(tree_.ShowsSheet("GI_Sheet_WxCh"));
+  window_.tree_builds = 0;
+  SetPlans(controller, 0x05);  // a file without the WX plan
+  EXPECT_TRUE(controller.AdoptImage(controller.working_image()));
+  EXPECT_EQ(window_.tree_builds, 0);
+  EXPECT_FALSE(tree_.ShowsSheet("GI_Sheet_WxCh"));
+}
+
+TEST_F(ControllerTest, ImageWithAModelByteOutsideTheModelTypesIsNotAdopted) {
+  indMain& controller = Start(7);
+  cmcEeprom image;
+  image.CopyFrom(controller.default_image());
+  image.SetByte(0x0D39, 15);
+  cmcEeprom before;
+  before.CopyFrom(image);
+
+  EXPECT_FALSE(controller.AdoptImage(image));
+  EXPECT_EQ(controller.ModelType(), 7);
+  EXPECT_TRUE(image.IsEqual(before));
+  EXPECT_TRUE(controller.default_image().IsEqual(DefaultOf(7)));
+}
+
+TEST_F(ControllerTest, AdoptingMergesTheFactoryValuesOfTheImagesModel) {
+  indMain& controller = Start(7);
+  cmcEeprom& working = controller.working_image();
+  working.CopyFrom(DefaultOf(10));
+  working.SetByte(0x0D4B, 0x5A);  // a factory byte the merge always carries
+  controller.AdoptImage(working);
+  EXPECT_EQ(working.GetByte(0x0D4B), DefaultOf(10).GetByte(0x0D4B));
+}
+
+TEST_F(ControllerTest, ChangeModelAsksOnlyForAnotherModelAndResetsTheDocumentOnOk) {
+  indMain& controller = Start(7);
+  controller.working_image().SetByte(0x0D60, 'X');  // an unsaved edit
+
+  EXPECT_FALSE(controller.ChangeModel(7, true));  // the current model: not even the question
+  EXPECT_FALSE(controller.ChangeModel(15, true));
+  EXPECT_TRUE(ui_.shown().empty());
+
+  ui_.QueueAnswer(MsgAnswer::Cancel);
+  EXPECT_FALSE(controller.ChangeModel(2, true));
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::OkCancel);
+  EXPECT_EQ(ui_.shown()[0].text, GTex().GetMultiLine("GI_AppMess_ChangeModel"));
+  EXPECT_EQ(controller.ModelType(), 7);
+  EXPECT_EQ(controller.working_image().GetByte(0x0D60), 'X');
+
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  EXPECT_TRUE(controller.ChangeModel(2, true));
+  EXPECT_EQ(controller.ModelType(), 2);
+  EXPECT_TRUE(controller.working_image().IsEqual(DefaultOf(2)));
+  EXPECT_TRUE(controller.baseline_image().IsEqual(DefaultOf(2)));
+  EXPECT_EQ(window_.document_resets, 1);
+  EXPECT_EQ(tree_.RootCaption(), "Radio: Mobile, United Kingdom");
+}
+
+using ControllerDeathTest = ControllerTest;
+
+TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
+  indMain& controller = Start(7, false);
+  std::string empty_dir = (dir_.path() / "empty").string();
+  fs::create_directories(empty_dir);
+  indMain elsewhere(*settings_, empty_dir, events_);
+  EXPECT_EXIT(
+      {
+        SetUiService(nullptr);  // the stderr service, so that the message can be matched
+        elsewhere.LoadDefaultImage(3);
+      },
+      ::testing::ExitedWithCode(3), "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
+
+  // A readable file whose image is refused ends it the same way.
+  cmcEeprom refused;
+  refused.CopyFrom(controller.default_image());
+  refused.SetByte(0x0D3A, 0);
+  cmcIcfFile writer;
+  writer.Attach(&refused);
+  ASSERT_EQ(writer.Write(empty_dir + "/PST58A_T312_03.icf", kIcfFileRanges), kIcfOk);
+  EXPECT_EXIT(
+      {
+        SetUiService(nullptr);
+        elsewhere.LoadDefaultImage(3);
+      },
+      ::testing::ExitedWithCode(3), "Cannot open '.*PST58A_T312_03.icf'\\.");
+}
+
+// ---------------------------------------------------------------------------------------
+// Event 27: the channel sheets of the tree.
+
+TEST_F(ControllerTest, PlanBitsDecideWhichChannelSheetsFollowTheIntSheet) {
+  struct Case {
+    uint8_t bits;  // bit 0 USA, bit 1 WX, bit 2 CAN
+    std::vector<std::string> channel_sheets;
+  } cases[] = {
+      {0x07, {"GI_Sheet_IntCh", "GI_Sheet_UsaCh", "GI_Sheet_CanCh", "GI_Sheet_WxCh"}},
+      {0x05, {"GI_Sheet_IntCh", "GI_Sheet_UsaCh", "GI_Sheet_CanCh"}},
+      {0x02, {"GI_Sheet_IntCh", "GI_Sheet_WxCh"}},
+      {0x06, {"GI_Sheet_IntCh", "GI_Sheet_CanCh", "GI_Sheet_WxCh"}},
+      {0x00, {"GI_Sheet_IntCh"}},
+  };
+  indMain& controller = Start(7);
+  // Each case starts from the tree the case before left, as the events come in a real run.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.bits));
+    SetPlans(controller, c.bits);
+    EvMan().Send(kEvRebuildChannelSheets);
+    std::vector<std::string> sheets = tree_.RootSheets();
+    std::vector<std::string> front(sheets.begin(), sheets.begin() + c.channel_sheets.size());
+    EXPECT_EQ(front, c.channel_sheets);
+    EXPECT_EQ(sheets.at(c.channel_sheets.size()), "GI_Sheet_FreeCh");
+  }
+}
+
+TEST_F(ControllerTest, WxSheetComesBackAfterThePresentUsaAndCanSheets) {
+  indMain& controller = Start(7);
+  SetPlans(controller, 0x05);
+  controller.RebuildChannelSheets();
+  EXPECT_FALSE(tree_.ShowsSheet("GI_Sheet_WxCh"));
+
+  SetPlans(controller, 0x07);
+  EvMan().Send(kEvRebuildChannelSheets);
+  EXPECT_EQ(tree_.RootChildShowing("GI_Sheet_WxCh"), 3);
+  EXPECT_EQ(tree_.RootChildShowing("GI_Sheet_CanCh"), 2);
+
+  // A second event changes nothing: every sheet is there once.
+  EvMan().Send(kEvRebuildChannelSheets);
+  EXPECT_EQ(tree_.RootSheets().size(), 8u);
+}
+
+TEST_F(ControllerTest, ModelAndMakerModeDecideTheOtherOptionalSheets) {
+  struct Case {
+    int model;
+    bool atis, waypoints;
+  } cases[] = {{0, false, false}, {3, true, false},  {7, false, true},
+               {10, true, true},  {12, false, true}, {13, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    Start(c.model);
+    EXPECT_EQ(tree_.ShowsSheet("GI_Sheet_Atis"), c.atis);
+    EXPECT_EQ(tree_.ShowsSheet("GI_Sheet_Waypt"), c.waypoints);
+    EXPECT_FALSE(tree_.ShowsSheet("GI_Sheet_Maker"));
+  }
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  controller_->EnterMakerMode();
+  EXPECT_TRUE(tree_.ShowsSheet("GI_Sheet_Maker"));
+}
+
+TEST_F(ControllerTest, WithoutATreeEvent27DoesNothing) {
+  Start(7, false);
+  EvMan().Send(kEvRebuildChannelSheets);
+  EXPECT_FALSE(tree_.HasTree());
+}
+
+// ---------------------------------------------------------------------------------------
+// Event 28: re-opening the channel sheet.
+
+TEST_F(ControllerTest, ReopeningMovesToTheNearestUsableChannel) {
+  constexpr int32_t kIntBits = 0x0420;
+  struct Case {
+    const char* what;
+    int from;
+    std::vector<int> usable;  // positions not inhibited; all others are
+    int16_t priority, call;
+    int want;
+  } cases[] = {
+      {"forward to the next usable", 10, {5, 13, 20}, -1, -1, 13},
+      {"the current one when usable", 13, {5, 13}, -1, -1, 13},
+      {"backward from the end", 300, {5, 290}, -1, -1, 290},
+      {"an inhibited priority channel counts", 60, {}, 50, -1, 50},
+      {"an inhibited call channel counts", 60, {}, -1, 70, 70},
+      {"nothing usable gives 0", 60, {}, -1, -1, 0},
+      {"position 0 is found forward only", 0, {0}, -1, -1, 0},
+  };
+  indMain& controller = Start(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cmcEeprom& image = controller.working_image();
+    for (int p = 0; p < 304; ++p) image.SetByte(kIntBits + p, 0x80);
+    for (int p : c.usable) image.SetByte(kIntBits + p, 0x00);
+    image.SetByte(0x09E2 + 2, static_cast<uint8_t>(c.priority));
+    image.SetByte(0x09E2 + 3, static_cast<uint8_t>(c.priority >> 8));
+    image.SetByte(0x08E0 + 2, static_cast<uint8_t>(c.call));
+    image.SetByte(0x08E0 + 3, static_cast<uint8_t>(c.call >> 8));
+    tree_.current_channel = {{kPosInt, c.from}};
+    tree_.reopened.clear();
+    controller.ReopenChannelSheet(false);
+    EXPECT_EQ(tree_.reopened, (std::vector<std::optional<int>>{c.want}));
+  }
+}
+
+TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
+  Start(7);
+  settings_->ch_list_type = false;
+  tree_.current_channel = {{kPosUsa, 0}};
+
+  indMain::PostReopenChannelSheet(true);
+  EXPECT_TRUE(tree_.reopened.empty());  // posted: nothing before the next tick
+  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  EXPECT_TRUE(settings_->ch_list_type);
+  EXPECT_EQ(tree_.reopened.size(), 1u);
+
+  indMain::PostReopenChannelSheet(false);
+  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  EXPECT_TRUE(settings_->ch_list_type);
+  EXPECT_EQ(tree_.reopened.size(), 2u);
+
+  // Outside a channel table the sheet is re-opened where it was.
+  tree_.current_channel.reset();
+  EvMan().Send(kEvReopenChannelSheet, 0, 1);
+  EXPECT_FALSE(settings_->ch_list_type);
+  EXPECT_EQ(tree_.reopened.back(), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------
+// Help contexts.
+
+TEST_F(ControllerTest, HelpContextComesFromTheLabelsTopic) {
+  cmcHelpGTex help;
+  help.SetLines({"#GI_AppItem_Topic_ID", "CL_ChList_Comment\tchannels", "#",
+                 "#GI_AppItem_Context_ID", "channels\t1200", "#", "#End_Of_Ovl"});
+  InstallHelpGTex(&help);
+  indMain& controller = Start(7, false);
+  cmcCellObj cell;
+  cell.label = CL_ChList_Comment;
+  EXPECT_EQ(controller.LookupHelpContext(cell), 1200);
+  cell.label = CL_ChList_Tag;  // no topic line
+  EXPECT_EQ(controller.LookupHelpContext(cell), 0);
+  InstallHelpGTex(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Maker mode.
+
+TEST_F(ControllerTest, MakerSwitchEntersMakerModeAfterTheCaution) {
+  indMain& controller = Start(7);
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  std::vector<std::string> args = {"/usr/bin/ps-t58a", "/home/u/boat.icf", "/TamWick"};
+  controller.ScanCommandLine(args);
+
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, GTex().GetMultiLine("GI_Mess_Maker_Caution"));
+  EXPECT_EQ(ui_.shown()[0].caption, AppTitle());
+  EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::OkCancel);
+  EXPECT_TRUE(controller.IsMakerMode());
+  EXPECT_EQ(controller.maker_status_text(), "Maker mode");
+  EXPECT_EQ(window_.maker_panel, "Maker mode");
+  EXPECT_TRUE(tree_.ShowsSheet("GI_Sheet_Maker"));
+  EXPECT_EQ(tree_.RootCaption(), "Radio: Handheld, USA");
+  EXPECT_TRUE(controller.working_image().IsEqual(controller.default_image()));  // no file opened
+}
+
+TEST_F(ControllerTest, MakerSwitchGivenTwiceAsksAgainOnlyAfterACancel) {
+  std::vector<std::string> args = {"prog", "/tamwick", "/TAMWICK"};
+  indMain& confirmed = Start(7);
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  confirmed.ScanCommandLine(args);
+  EXPECT_EQ(ui_.shown().size(), 1u);
+
+  ui_.Clear();
+  window_.maker_panel.reset();
+  indMain& cancelled = Start(7);
+  ui_.QueueAnswer(MsgAnswer::Cancel);
+  ui_.QueueAnswer(MsgAnswer::Cancel);
+  cancelled.ScanCommandLine(args);
+  EXPECT_EQ(ui_.shown().size(), 2u);
+  EXPECT_FALSE(cancelled.IsMakerMode());
+  EXPECT_FALSE(window_.maker_panel.has_value());
+}
+
+TEST_F(ControllerTest, MakerAccessWordComesFromTheSettings) {
+  settings_->maker_key = "Sesame";
+  indMain& controller = Start(7);
+  std::vector<std::string> old_word = {"/tamwick"};
+  controller.ScanCommandLine(old_word);
+  EXPECT_TRUE(ui_.shown().empty());
+
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  std::vector<std::string> new_word = {"/sESAME"};
+  controller.ScanCommandLine(new_word);
+  EXPECT_TRUE(controller.IsMakerMode());
+}
+
+TEST_F(ControllerTest, EmptyAccessWordUnlocksNothing) {
+  settings_->maker_key = "";
+  indMain& controller = Start(7);
+  std::vector<std::string> args = {"/", ""};
+  controller.ScanCommandLine(args);
+  for (char32_t key : std::u32string(U"tamwick/")) controller.OnAboutKey(key);
+  EXPECT_TRUE(ui_.shown().empty());
+  EXPECT_FALSE(controller.IsMakerMode());
+}
+
+TEST_F(ControllerTest, AboutBoxKeysEnterMakerModeAndShowTheGreeting) {
+  indMain& controller = Start(7);
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  for (char32_t key : std::u32string(U"xxTamWicK")) controller.OnAboutKey(key);
+  EXPECT_TRUE(controller.IsMakerMode());
+  ASSERT_EQ(ui_.shown().size(), 1u);
+
+  for (char32_t key : std::u32string(U"credits")) controller.OnAboutKey(key);
+  ASSERT_EQ(ui_.shown().size(), 2u);
+  EXPECT_EQ(ui_.shown()[1].text, AboutKeyWatcher::GreetingText());
+  EXPECT_EQ(ui_.shown()[1].buttons, MsgButtons::Ok);
+}
+
+TEST_F(ControllerTest, CloneWriteAsksTheCautionAgainOnlyInMakerMode) {
+  indMain& controller = Start(7);
+  EXPECT_TRUE(controller.ConfirmMakerAction());
+  EXPECT_TRUE(ui_.shown().empty());
+
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  controller.EnterMakerMode();
+  ui_.QueueAnswer(MsgAnswer::Cancel);
+  EXPECT_FALSE(controller.ConfirmMakerAction());
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  EXPECT_TRUE(controller.ConfirmMakerAction());
+  EXPECT_EQ(ui_.shown().size(), 3u);
+  EXPECT_TRUE(controller.IsMakerMode());  // a cancelled caution never leaves maker mode
+}
+
+TEST(MessagePanel, TakesWhatTheOtherPanelsLeaveButAtLeast100) {
+  struct Case {
+    int bar;
+    std::vector<int> others;
+    int want;
+  } cases[] = {{800, {20, 120, 20}, 640}, {200, {20, 120}, 100}, {300, {}, 300}};
+  for (const Case& c : cases) EXPECT_EQ(indMain::MessagePanelWidth(c.bar, c.others), c.want);
+}
+
+}  // namespace
