@@ -10,10 +10,11 @@ MemoryLine::~MemoryLine() {
 
 SerialOpenResult MemoryLine::Open(const std::string& path, const SerialSettings& settings) {
   if (open_) return SerialOpenResult::kFailed;
-  opens_.push_back({path, settings});
+  opens_.push_back({path, settings, wire_.size()});
   if (open_result_ != SerialOpenResult::kOk) return open_result_;
   open_ = true;
   Purge();
+  Deliver(noise_on_open_);
   return SerialOpenResult::kOk;
 }
 

@@ -33,6 +33,7 @@ class MemoryLine : public SerialDevice {
   struct OpenRecord {
     std::string path;
     SerialSettings settings;
+    size_t wire_before;  // bytes that had gone over the wire when it was opened
   };
 
   // The paced drain runs on the given timer service, which must outlive the line.
@@ -65,6 +66,9 @@ class MemoryLine : public SerialDevice {
   void SetDrainRate(int bytes_per_second);
   void Drain(size_t count);
 
+  // Bytes the radio side sends right after every successful Open (a line that chatters).
+  void SetNoiseOnOpen(std::vector<uint8_t> noise) { noise_on_open_ = std::move(noise); }
+
   // Each later Write takes at most this many bytes, as if the rest timed out (-1: no limit).
   void SetWriteLimit(int limit) { write_limit_ = limit; }
 
@@ -96,6 +100,7 @@ class MemoryLine : public SerialDevice {
   TimerService::TimerId drain_timer_ = 0;
   int write_limit_ = -1;
   FrameHandler handler_;
+  std::vector<uint8_t> noise_on_open_;
   std::deque<uint8_t> input_;
   std::deque<uint8_t> output_;
   std::vector<uint8_t> wire_;
