@@ -310,11 +310,6 @@ Bytes IdentBlock() {
   return block;
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST_F(CloneDriverTest, InformationJudgesTheReply) {
   const Bytes good = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   const InfoCase cases[] = {

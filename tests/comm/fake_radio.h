@@ -20,6 +20,11 @@ inline Bytes RadioFrame(uint8_t command, const Bytes& payload) {
   return frame;
 }
 
+inline Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 inline Bytes TextBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }

@@ -87,6 +87,7 @@ void MemoryLine::PutOnWire(uint8_t byte) {
   if (echo_ && index < echo_limit_) {
     Deliver({index == corrupt_at_ ? static_cast<uint8_t>(~byte) : byte});
   }
+  if (wire_handler_) wire_handler_(byte);
   // The radio's view of the line: FE starts a frame, FD ends it.
   if (byte == 0xFE) {
     cutting_.assign(1, 0xFE);

@@ -74,6 +74,12 @@ class MemoryLine : public SerialDevice {
 
   void SetFrameHandler(FrameHandler handler) { handler_ = std::move(handler); }
 
+  // Called with every byte that goes over the wire, after its echo: for a radio side that
+  // works on bytes rather than frames.
+  void SetWireHandler(std::function<void(uint8_t byte)> handler) {
+    wire_handler_ = std::move(handler);
+  }
+
   // The radio side sends: the bytes join the input queue (they are lost while the line is
   // closed, as they would be on a real port).
   void Deliver(const std::vector<uint8_t>& bytes);
@@ -100,6 +106,7 @@ class MemoryLine : public SerialDevice {
   TimerService::TimerId drain_timer_ = 0;
   int write_limit_ = -1;
   FrameHandler handler_;
+  std::function<void(uint8_t)> wire_handler_;
   std::vector<uint8_t> noise_on_open_;
   std::deque<uint8_t> input_;
   std::deque<uint8_t> output_;
