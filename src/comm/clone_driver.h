@@ -1,0 +1,222 @@
+// cmcCloneDrv: the radio's clone protocol over a cmcComm port.
+//
+// Three operations: information (the radio's model code and identification block), read
+// (the radio's memory into an image) and write (chosen address ranges of an image into the
+// radio). Each is a state machine stepped by a 10 ms timer on the timer service; nothing
+// blocks except the 100 ms settling pause after each opening of the port, which goes
+// through the timer service's Sleep. When an operation ends the port is closed and a
+// dst_CDrv_Result goes to the completion callback, exactly once per started operation.
+//
+// The cable is one shared line: every byte sent comes back as an echo before the radio's
+// answer, and the driver checks that echo byte for byte. Everything the radio sends is
+// outside input: any byte stream ends the operation with a result code, with bounded
+// buffers and no write outside the image.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comm/clone_frames.h"
+#include "comm/serial_port.h"
+#include "platform/serial_device.h"
+#include "platform/timer_service.h"
+#include "radio/eeprom.h"
+#include "sheet/byte_buffer.h"
+#include "sheet/task.h"
+#include "sheet/tick.h"
+
+// Result codes of a clone operation. The driver sets 0, 2, 4 to 10 and 17; the clone
+// manager and its handlers set the others.
+enum CloneResultCode : int {
+  kCloneOk = 0,
+  kClonePortFailed = 2,       // the port could not be opened
+  kCloneEchoError = 4,        // an echoed byte differed, or the echo was incomplete at time-out
+  kCloneTimeout = 5,          // nothing happened for the time-out period
+  kCloneBadFrame = 6,         // malformed or unexpected frame
+  kCloneBadCount = 7,         // end frame with a wrong frame count
+  kCloneIncomplete = 8,       // an address of the requested ranges was not received
+  kCloneAddressError = 9,     // an address outside the image or outside the requested ranges
+  kCloneNotConfirmed = 10,    // the radio did not confirm the write
+  kCloneInfoRefused = 11,     // the information was not accepted
+  kCloneKindMismatch = 13,    // the radio's kind does not match the selected model
+  kCloneIdRefused = 14,       // the identification block was refused
+  kCloneContentRefused = 15,  // the image read was refused
+  kCloneNewerRefused = 16,    // the image read was made for a newer program
+  kCloneSendFailed = 17,      // the port failed to send
+};
+
+// What an operation hands to its completion callback. The driver owns it and destroys it
+// after the callback returns; the callback copies what it needs and may change the code.
+struct dst_CDrv_Result {
+  int operation = 0;   // 1 information, 2 read, 3 write
+  int result = 2;      // CloneResultCode
+  int model_high = 0;  // the driver's setting at start; the radio's after an E1 reply
+  int model_low = 0;
+  cmcBuff ident;     // the E1 payload after the four model bytes
+  cmcEeprom image;   // the data of a read, or the copy that a write sends
+  cmcBuff received;  // bit (a % 8) of byte a / 8 set for every address a read delivered
+};
+
+class cmcCloneDrv {
+ public:
+  enum Operation : int { kInformation = 1, kRead = 2, kWrite = 3 };
+
+  // Called once when an operation ends, with the port closed and the driver idle, so it may
+  // start the next operation.
+  using Completion = std::function<void(dst_CDrv_Result& result)>;
+
+  // Receives one line of text per state change and per frame, for diagnosis.
+  using TraceSink = std::function<void(const std::string& line)>;
+
+  // An idle driver on the given serial device (the system's by default) and timer service,
+  // which must outlive it. Initial settings: port 1 at "9600,n,8,1", model code 0/0, image
+  // size 1, no preambles, no script, echo check off.
+  explicit cmcCloneDrv(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
+                       TimerService& timers = CurrentTimers());
+
+  // Stops the timer (an operation still running is abandoned without its callback) and
+  // closes the port. May be called from inside the completion callback.
+  ~cmcCloneDrv();
+  cmcCloneDrv(const cmcCloneDrv&) = delete;
+  cmcCloneDrv& operator=(const cmcCloneDrv&) = delete;
+
+  // Configuration, used by the next operation that starts.
+  void SetPort(int port_number, std::string_view setup);
+  void SetModelCode(int high, int low);
+  void SetImageSize(int size);
+  // Preamble counts below 0 count as 0. The data preamble applies to every data frame.
+  void SetCommandPreamble(int count);
+  void SetDataPreamble(int count);
+  // Run before the port is opened for the operation; see comm/clone_script.h.
+  void SetScript(std::string_view script);
+  void SetEchoCheck(bool on);
+  // Whether the end frame carries the frame count (on by default).
+  void SetAppendFrameCount(bool on) { append_count_ = on; }
+  // An empty sink switches the trace off (the default).
+  void SetTrace(TraceSink sink) { trace_ = std::move(sink); }
+
+  // The port, so that the caller can set its port resolver and ask why an opening failed.
+  cmcComm& Port() { return *port_; }
+
+  bool IsBusy() const { return state_ != 0; }
+
+  // Start an operation; false, and nothing changes, while one runs. A read checks at its
+  // end that exactly the addresses of the ranges were received (up to the list's
+  // terminator, an entry with last < first, or the end of the span); without ranges it
+  // takes whatever the radio sends. A write sends a copy of the image (the caller may
+  // destroy its image at once), range by range in 16-byte-aligned frames; the ranges must
+  // lie inside the image.
+  bool StartInformation(Completion done);
+  bool StartRead(Completion done);
+  bool StartRead(std::span<const AddressRange> ranges, Completion done);
+  bool StartWrite(const cmcEeprom& image, std::span<const AddressRange> ranges, Completion done);
+
+  // Progress of the running (or last) operation.
+  int State() const { return state_; }
+  int DataByteCount() const { return data_count_; }
+  int FrameCount() const { return frame_count_; }
+  int RawByteCount() const { return raw_count_; }
+
+  // Time-outs, in milliseconds.
+  static constexpr int kReplyTimeoutMs = 1000;
+  static constexpr int kScriptTimeoutMs = 1000;
+  static constexpr int kWriteEndTimeoutMs = 2000;
+
+ private:
+  // States.
+  enum : int {
+    kIdle = 0,
+    kStart = 2,
+    kScript = 3,
+    kOpen = 4,
+    kInfoRequest = 5,
+    kInfoReply = 6,
+    kReadRequest = 7,
+    kReceiveData = 8,
+    kWriteRequest = 9,
+    kSendData = 10,
+    kEndFrame = 11,
+    kWriteConfirm = 12,
+    kFinishing = 13,
+    kDone = 14,
+  };
+
+  // What one step decides: the next state and whether anything moved.
+  struct StepOutcome {
+    int next;
+    bool progress;
+  };
+
+  bool Start(Operation operation, const std::span<const AddressRange>* ranges,
+             const cmcEeprom* image, Completion done);
+  static void OnTick(void* self);
+  void Tick();
+  bool Finish();  // false when the callback destroyed the driver
+  void Step();
+  bool CheckEcho(StepOutcome* outcome);
+  void DoStateWork(StepOutcome* outcome);
+
+  // States (clone_driver.cpp and clone_transfer.cpp).
+  void RunScript(StepOutcome* outcome);
+  void OpenPort(StepOutcome* outcome);
+  void CollectReply(StepOutcome* outcome);
+  void ReceiveData(StepOutcome* outcome);
+  int JudgeDataFrame(const std::vector<uint8_t>& frame);
+  int CheckCoverage() const;
+  void SendDataFrames(StepOutcome* outcome);
+
+  // Reads what is waiting (at most one chunk) into the receive buffer; returns the count.
+  int ReadChunk();
+  // Writes the bytes and expects them back as echo. A request frame also forgets any
+  // half-received frame.
+  void Send(const cmcBuff& bytes, bool request);
+  // After every opening: a 100 ms pause, then whatever arrived meanwhile is thrown away.
+  void SettleAndDrain();
+  void Trace(const std::string& line);
+
+  TimerService& timers_;
+
+  // Configuration.
+  int model_high_ = 0;
+  int model_low_ = 0;
+  int image_size_ = 1;
+  int port_number_ = 1;
+  std::string setup_ = "9600,n,8,1";
+  int command_preamble_ = 0;
+  int data_preamble_ = 0;
+  int first_data_preamble_ = 0;
+  std::string configured_script_;
+  bool append_count_ = true;
+  bool echo_check_ = false;
+  TraceSink trace_;
+
+  // The running operation.
+  int operation_ = 0;
+  std::unique_ptr<cmcComm> port_;
+  cmcBuff receive_;          // bytes read and not yet consumed
+  CloneFrameCutter cutter_;  // the received frame being assembled
+  cmcBuff outgoing_;         // while writing: data frames waiting to be sent
+  cmcBuff echo_;             // bytes sent whose echo has not come back
+  std::string script_;       // what is left of the script
+  bool has_ranges_ = false;
+  std::vector<AddressRange> ranges_;  // up to, without, the terminator
+  size_t range_index_ = 0;            // ranges_.size() stands for the terminator
+  int current_address_ = 0;
+  bool first_data_frame_ = true;
+  int raw_count_ = 0;
+  int frame_count_ = 0;
+  int data_count_ = 0;
+  std::unique_ptr<dst_CDrv_Result> result_;
+  Completion done_;
+  int state_ = kIdle;
+  cmcTick countdown_;
+  std::unique_ptr<cmcTask> tick_;
+  // Cleared by the destructor, so that a tick whose callback destroyed the driver stops
+  // touching it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,119 @@
+// cmcComm: the program's only access to the clone cable.
+//
+// It opens a numbered port with a setup string such as "9600,N,8,1", hands outgoing bytes
+// to the system in chunks of at most 1,024 bytes driven by a send timer, and returns
+// whatever bytes have arrived without ever waiting for more. The clone driver above it is a
+// polling state machine that calls Read and Write from timer ticks, so no call here blocks
+// for longer than one system write of one chunk.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/serial_device.h"
+#include "platform/timer_service.h"
+#include "sheet/byte_buffer.h"
+#include "sheet/task.h"
+
+// Why the last Open failed, so that the caller can tell the user what to do about it.
+enum class CommOpenError {
+  kNone,              // the last Open succeeded (or none was tried)
+  kAlreadyOpen,       // the port was open already; it was left as it was
+  kBadSetup,          // the setup string has fewer than four fields or a baud of 0
+  kNotFound,          // the port number names no device, or the device does not exist
+  kPermissionDenied,  // the user may not open the device (on Linux: the dialout group)
+  kBusy,              // another program holds the port
+  kBadSettings,       // the device refused the speed or the framing
+  kFailed,            // any other system error
+};
+
+class cmcComm {
+ public:
+  // Turns a port number into the path of its device; an empty path means there is none.
+  using PortResolver = std::function<std::string(int port_number)>;
+
+  // Queue sizes: the output queue size is also the largest chunk of one system write.
+  static constexpr int kInputQueueSize = 32000;
+  static constexpr int kOutputQueueSize = 1024;
+
+  // A closed port on the given device (the system's serial device by default), with its
+  // send timer on the given timer service, which must outlive the port. Port numbers are
+  // resolved with DefaultSerialPortPath until SetPortResolver says otherwise.
+  explicit cmcComm(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
+                   TimerService& timers = CurrentTimers());
+
+  // Closes the port; unsent bytes are dropped.
+  ~cmcComm();
+  cmcComm(const cmcComm&) = delete;
+  cmcComm& operator=(const cmcComm&) = delete;
+
+  // Replaces the mapping from port numbers to device paths (the user's settings may map any
+  // number to any path). An empty resolver restores the default mapping.
+  void SetPortResolver(PortResolver resolver);
+
+  // Opens the port with this number exclusively, with the baud, parity, data bits and stop
+  // bits of the setup string, no flow control, DTR off and RTS on (where the device has
+  // modem lines), both queues purged. False when the port is open already (nothing changes
+  // then), when the setup string has fewer than four fields or a baud of 0, when the number
+  // names no device, or when the device cannot be opened; LastOpenError says which.
+  bool Open(int port_number, std::string_view setup);
+
+  // Why the last Open failed; kNone after a successful one.
+  CommOpenError LastOpenError() const { return last_open_error_; }
+
+  // Stops the send timer, closes the device and drops the bytes not yet handed to the
+  // system; clears the write-failure flag. Harmless when closed.
+  void Close();
+  bool IsOpen() const { return device_->IsOpen(); }
+
+  // Queues the bytes for sending and hands the first chunk to the system at once when its
+  // output queue is empty; the send timer hands over the rest. Nothing is queued on a closed
+  // port. There is no limit on what may be queued. Always returns 0.
+  int Write(const uint8_t* bytes, int count);
+
+  // Copies at most capacity bytes of what has arrived into destination and returns how
+  // many; 0 on a closed port or when nothing is waiting. Never waits.
+  int Read(uint8_t* destination, int capacity);
+
+  // Bytes waiting in the system's input and output queues; 0 when closed or unknown.
+  int GetInCount();
+  int GetOutCount();
+
+  // Everything not yet on the wire: the system's output queue plus the transmit buffer.
+  int GetPendingCount();
+
+  // True once the system took fewer bytes than offered within the write time-out; cleared
+  // by Open and Close.
+  bool IsWriteFailed() const { return write_failed_; }
+
+  // The port number of the last Open and the settings it used (they survive Close).
+  int PortNumber() const { return port_number_; }
+  const SerialSettings& Settings() const { return settings_; }
+
+  // The write time-out of a chunk of count bytes at the current baud: 100000 / baud
+  // milliseconds per byte plus 3,000 milliseconds.
+  int WriteTimeoutMs(int count) const;
+
+  // Parses a setup string into the settings: baud from the leading digits of the first
+  // field, parity from the first letter of the second (N, E, O, M or S in either case; any
+  // other letter means none), data bits from the leading digits of the third held to 4..8,
+  // stop bits "1.5", "2" or else one. Fields not given keep their value. Returns false when
+  // there are fewer than four fields or the baud reads as 0.
+  static bool ParseSetup(std::string_view setup, SerialSettings* settings);
+
+ private:
+  static void OnSendTimer(void* self);
+  void SendStep();
+
+  std::unique_ptr<SerialDevice> device_;
+  PortResolver resolver_;
+  int port_number_ = 0;
+  bool write_failed_ = false;
+  CommOpenError last_open_error_ = CommOpenError::kNone;
+  cmcBuff transmit_;
+  SerialSettings settings_;
+  std::unique_ptr<cmcTask> send_timer_;
+};

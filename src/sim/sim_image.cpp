@@ -1,0 +1,83 @@
+#include "sim/sim_image.h"
+
+#include <string>
+#include <vector>
+
+#include "file/icf_file.h"
+#include "overlay/overlays.h"
+#include "overlay/text_store.h"
+
+namespace {
+
+constexpr int32_t kModelByte = 0x0D39;
+constexpr int32_t kImageValidByte = 0x0D3A;
+constexpr int32_t kCloneComment = 0x0D3B;
+constexpr int32_t kCloneCommentLength = 16;
+
+}  // namespace
+
+void InstallSimTexts() {
+  static cmcGTex* store = [] {
+    auto* texts = new cmcGTex;
+    texts->SetLines({
+        "#GI_Sys_AppTitle",
+        "ps-t58a-sim",
+        "#GI_Mess_FileErr_Headline",
+        "The clone file cannot be used.",
+        "#GI_Mess_FileErr_FileOpen",
+        "The file cannot be opened.",
+        "#GI_Mess_FileErr_FileAccess",
+        "The file cannot be written.",
+        "#GI_Mess_FileErr_Model",
+        "The file is for another radio.",
+        "#GI_Mess_FileErr_Extra",
+        "The file is for another variant of the radio.",
+        "#GI_Mess_FileErr_MapRev",
+        "The file has an unknown map revision.",
+        "#GI_Mess_FileErr_Format",
+        "The file is not a clone file.",
+        "#GI_Mess_FileErr_Coverage",
+        "The file does not hold the whole memory.",
+        "#GI_Mess_FileErr_Data",
+        "The file holds addresses outside the memory.",
+        "#GI_Mess_FileErr_Newer",
+        "The file was made by a newer program.",
+        "#End_Of_Ovl",
+    });
+    return texts;
+  }();
+  InstallGTex(store);
+}
+
+bool LoadSimImage(const std::string& path, cmcEeprom* image) {
+  image->SetSize(kImageSize);
+  cmcIcfFile file;
+  file.Attach(image);
+  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  return file.Read(path, kIcfFileRanges) == kIcfOk;
+}
+
+void BlankSimImage(int model_type, cmcEeprom* image) {
+  image->SetSize(kImageSize);
+  image->SetByte(kModelByte, static_cast<uint8_t>(model_type));
+  image->SetByte(kImageValidByte, 1);
+}
+
+bool SaveSimImage(const std::string& path, const cmcEeprom& image) {
+  // The file's comment is the clone comment, printable characters only, without trailing
+  // blanks, as the program saves it.
+  std::string comment;
+  for (int32_t i = 0; i < kCloneCommentLength; ++i) {
+    const uint8_t byte = image.GetByte(kCloneComment + i);
+    comment.push_back(byte >= 32 && byte <= 126 ? static_cast<char>(byte) : ' ');
+  }
+  comment.erase(comment.find_last_not_of(' ') + 1);
+
+  cmcEeprom copy;
+  copy.CopyFrom(image);
+  cmcIcfFile file;
+  file.Attach(&copy);
+  file.SetComment(comment);
+  file.SetMapRevision(kIcfMapRevision);
+  return file.Write(path, kIcfFileRanges) == kIcfOk;
+}

@@ -1,0 +1,24 @@
+// The simulated radio's memory on disk: the ICF file it serves and the one a write saves.
+#pragma once
+
+#include <string>
+
+#include "radio/eeprom.h"
+
+// Installs the few overlay texts the clone file code shows when a file cannot be read or
+// written, so that the simulator does not depend on the program's overlay files. The
+// store lives until the process ends.
+void InstallSimTexts();
+
+// Loads an ICF clone file (model code 3338/0001, map revision 1, 0x0000-0x3F0F) into the
+// image, which gets kImageSize bytes. False when the file is refused (its message has been
+// shown on stderr).
+bool LoadSimImage(const std::string& path, cmcEeprom* image);
+
+// A blank memory of the model type: zero bytes but the model byte at 0x0D39 and the 1 at
+// 0x0D3A that every accepted image holds.
+void BlankSimImage(int model_type, cmcEeprom* image);
+
+// Saves 0x0000-0x3F0F of the image as an ICF clone file, with the clone comment of the
+// image as the file's comment. False when the file cannot be written (shown on stderr).
+bool SaveSimImage(const std::string& path, const cmcEeprom& image);

@@ -1,0 +1,47 @@
+// SimLine: the simulated radio's end of the clone cable, a pseudo-terminal served on a poll
+// loop. What the program writes to the terminal goes to the radio; what the radio sends goes
+// back at the pace of its baud rate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/poll_loop.h"
+#include "sim/sim_radio.h"
+
+class SimLine {
+ public:
+  // Serves the radio on the loop; both must outlive the line. A baud rate of 0 sends without
+  // pacing.
+  SimLine(PollLoop& loop, SimRadio& radio, uint32_t baud, uint32_t high_baud);
+  ~SimLine();
+  SimLine(const SimLine&) = delete;
+  SimLine& operator=(const SimLine&) = delete;
+
+  // Opens a pseudo-terminal in raw mode and starts serving it. The line keeps its own
+  // descriptor of the terminal's device open, so that the program may open and close it
+  // as often as it likes. False with the reason in *error.
+  bool Open(std::string* error);
+
+  // The path of the terminal's device, for the program to open.
+  const std::string& Path() const { return path_; }
+
+ private:
+  void OnReadable(short revents);
+  void Pump();
+  void UpdateTimer();
+
+  PollLoop& loop_;
+  SimRadio& radio_;
+  uint32_t baud_;
+  uint32_t high_baud_;
+  int master_ = -1;
+  int device_ = -1;
+  std::string path_;
+  PollLoop::WatchId watch_ = 0;
+  TimerService::TimerId timer_ = 0;
+  uint64_t credit_ = 0;  // baud-milliseconds earned and not yet spent
+  uint32_t last_tick_ = 0;
+  std::vector<uint8_t> unsent_;  // taken from the radio, refused by the terminal so far
+};
