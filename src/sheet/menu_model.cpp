@@ -91,14 +91,33 @@ MenuItem* cuiMenu::FindByLabel(int32_t label) {
 }
 
 void cuiMenu::Click(MenuItem& item) {
-  if (!item.enabled) return;
-  if (item.click) item.click(item);
+  if (!item.enabled || !item.click) return;
+  // A command may rebuild the menu the item is in (a sheet's pop-up menu follows its
+  // current cell): run a copy of the click.
+  const MenuClick click = item.click;
+  click(item);
 }
 
 void cuiMenu::RefreshStates() {
-  owners_.clear();
-  RefreshItems(root_);
-  owners_.clear();
+  // A handler that asks for another refresh while one runs gets it once this one is done,
+  // rather than a nested pass over the items being refreshed.
+  if (refreshing_) {
+    refresh_again_ = true;
+    return;
+  }
+  refreshing_ = true;
+  for (int pass = 0; pass < kMaxRefreshPasses; ++pass) {
+    refresh_again_ = false;
+    owners_.clear();
+    RefreshItems(root_);
+    owners_.clear();
+    if (!refresh_again_) break;
+  }
+  refreshing_ = false;
+  // Mirroring asked for meanwhile changes the items only now.
+  std::vector<std::function<void()>> deferred;
+  deferred.swap(deferred_);
+  for (const std::function<void()>& change : deferred) change();
 }
 
 void cuiMenu::RefreshItems(MenuItem& parent) {
@@ -140,12 +159,35 @@ void cuiMenu::RefreshItems(MenuItem& parent) {
 }
 
 void cuiMenu::Mirror(const cuiMenu& sender, int32_t label, const std::string& definition) {
-  MenuItem* host = FindByLabel(label);
-  if (host == nullptr) return;
-  host->items.clear();
-  const BodyDefinition body = ReadBody(*sender.store_, definition);
-  host->items_base = std::make_unique<cmcCellObj>(*body.base);
-  AddItems(*host, body.items, host->items_base.get(), sender.MirrorClick(), sender.RootId());
+  // Everything of the sender is taken now: it may be gone when the items are attached.
+  auto body = std::make_shared<BodyDefinition>(ReadBody(*sender.store_, definition));
+  const MenuClick click = sender.MirrorClick();
+  const void* root = sender.RootId();
+  Deferrable([this, label, body, click, root] {
+    MenuItem* host = FindByLabel(label);
+    if (host == nullptr) return;
+    host->items.clear();
+    host->items_base = std::make_unique<cmcCellObj>(*body->base);
+    AddItems(*host, body->items, host->items_base.get(), click, root);
+  });
+}
+
+void cuiMenu::Unmirror(int32_t label) {
+  Deferrable([this, label] {
+    if (MenuItem* host = FindByLabel(label)) {
+      host->items.clear();
+      host->items_base.reset();
+    }
+  });
+}
+
+void cuiMenu::Deferrable(std::function<void()> change) {
+  // Items must not go while their states are being asked for.
+  if (refreshing_) {
+    deferred_.push_back(std::move(change));
+  } else {
+    change();
+  }
 }
 
 void cuiMenu::OnEvent(void* self, const cmcEvent& event) {
@@ -158,10 +200,7 @@ void cuiMenu::HandleEvent(const cmcEvent& event) {
       RefreshStates();
       break;
     case kEvUnmirror:
-      if (MenuItem* host = FindByLabel(static_cast<int32_t>(event.second))) {
-        host->items.clear();
-        host->items_base.reset();
-      }
+      Unmirror(static_cast<int32_t>(event.second));
       break;
     case kEvMirror: {
       const cuiMenu* sender = EvObject<const cuiMenu>(event.first);

@@ -86,6 +86,8 @@ class cuiMenu {
   static void OnEvent(void* self, const cmcEvent& event);
   void HandleEvent(const cmcEvent& event);
   void Mirror(const cuiMenu& sender, int32_t label, const std::string& definition);
+  void Unmirror(int32_t label);
+  void Deferrable(std::function<void()> change);
   // Items made from body items; their records hang from base, which must outlive them.
   void AddItems(MenuItem& parent, const std::vector<BodyItem>& items, const cmcCellObj* base,
                 const MenuClick& click, const void* state_root);
@@ -100,4 +102,8 @@ class cuiMenu {
   std::unique_ptr<cmcCellObj> base_;
   // The current cells the owners answered while states are refreshed, by menu root.
   std::vector<std::pair<const void*, std::unique_ptr<cmcCellObj>>> owners_;
+  bool refreshing_ = false;
+  bool refresh_again_ = false;
+  std::vector<std::function<void()>> deferred_;
+  static constexpr int kMaxRefreshPasses = 4;
 };

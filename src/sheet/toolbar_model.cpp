@@ -77,7 +77,9 @@ void cuiToolBar::ClickEntry(size_t index) {
   ToolEntry& entry = entries_[index];
   if (!entry.cell || !entry.enabled) return;
   if (click_) {
-    click_(entry);
+    // The click may rebuild the toolbar: run a copy.
+    const Click click = click_;
+    click(entry);
     return;
   }
   cmcCellCapsule capsule;

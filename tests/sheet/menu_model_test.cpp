@@ -135,6 +135,22 @@ TEST_F(MenuModelTest, ASheetsPopupMenuIsMirroredUnderTheEditItem) {
   }
   EXPECT_TRUE(seen);
 
+  // A handler that takes the mirrored items away while they are being asked about: they go
+  // once the refresh is over.
+  handler_.respond = [this](cmcCellCapsule& capsule, int) {
+    if (capsule.cell->label == CL_PMenu_Copy) {
+      man_.Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
+      man_.Send(kEvCommandStates);
+    }
+    return kHandleDone;
+  };
+  menu_->RefreshStates();
+  EXPECT_TRUE(edit->items.empty());
+  handler_.respond = nullptr;
+  sheet->FocusChanged(false);
+  sheet->FocusChanged(true);
+  ASSERT_EQ(edit->items.size(), 2u);
+
   sheet->FocusChanged(false);
   EXPECT_TRUE(edit->items.empty());
   sheet->FocusChanged(true);

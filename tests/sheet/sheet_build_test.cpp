@@ -198,6 +198,40 @@ TEST_F(SheetBuildTest, RebuildNumbersBlocksFromZeroAgain) {
   for (int r = 0; r < 4; ++r) EXPECT_EQ(sheet->Cell(0, r).index, r);
 }
 
+// A sheet kind's words: "LoopFrom" without a count and a word that skips lines.
+class KindHook : public CellsControlHook {
+ public:
+  int DefaultLoopCount() override { return 3; }
+  int OnControlWord(std::string_view word, std::string_view argument) override {
+    words.push_back(std::string(word) + "/" + std::string(argument));
+    return word == "Only_HH" ? 1 : 0;
+  }
+  std::vector<std::string> words;
+};
+
+TEST_F(SheetBuildTest, TheSheetKindsControlWordsShapeTheRows) {
+  SetOverlay({
+      "#GI_Sheet_K_Style",
+      "",
+      "#GI_Sheet_K_BasicCell",
+      "{S(%CL_ChList_Tag)}",
+      "#GI_Sheet_K_Cells",
+      ":(Only_HH 1)",
+      "skipped",
+      ":(Only_Mobile 1)",
+      ":(LoopFrom)",
+      "row",
+      ":(LoopTo)",
+      "#",
+  });
+  KindHook hook;
+  auto sheet = Build("GI_Sheet_K", [&](cuiSheet& s) { s.SetControlHook(&hook); });
+  EXPECT_EQ(hook.words, (std::vector<std::string>{"Only_HH/1", "Only_Mobile/1"}));
+  ASSERT_EQ(sheet->Rows(), 3);
+  EXPECT_EQ(sheet->Cell(0, 2).index, 2);
+  EXPECT_EQ(sheet->Cell(0, 0).display_text, "row");
+}
+
 TEST_F(SheetBuildTest, CellOutsideTheGridIsFatal) {
   SetOverlay(ListLines());
   auto sheet = Build("GI_Sheet_L");
