@@ -1,0 +1,41 @@
+// Where the sheets keep the column widths the user set, and the settings they read.
+//
+// Column widths live in the per-user settings, one integer per column under a key path such
+// as "Software\Vesk\PS-T58A/T312\Display\IntCh\colwidth". The settings module owns that
+// store; the sheet engine reaches it only through ColumnWidthStore, so that it can be built
+// and tested without it. The main window installs an adapter over the settings object and
+// keeps the font sizes in SheetSettings in line with the user's choice.
+#pragma once
+
+#include <string>
+
+class ColumnWidthStore {
+ public:
+  virtual ~ColumnWidthStore() = default;
+
+  // The integer value_name under the key path, or -1 when the key or the value is missing or
+  // the store cannot be read.
+  virtual int ReadInteger(const std::string& key_path, const std::string& value_name) = 0;
+
+  // Sets the value, creating the key when missing. False when the store cannot be written.
+  virtual bool WriteInteger(const std::string& key_path, int value,
+                            const std::string& value_name) = 0;
+
+  // Deletes the subkey (a name or a "\"-separated path below key_path) and everything below
+  // it. False when it does not exist or the store cannot be written.
+  virtual bool DeleteKey(const std::string& key_path, const std::string& subkey_name) = 0;
+};
+
+// The settings every sheet reads when it is built. Plain values, changed by the main window
+// during the run (the user's font size choice) and read at the next build.
+struct SheetSettings {
+  int font_size_percentage = 100;      // applied to every sheet's base font on the screen
+  int printer_font_size = 10;          // points, for scaling stored widths on paper
+  ColumnWidthStore* widths = nullptr;  // not owned; none: widths are neither loaded nor saved
+};
+
+// The process-wide settings of the sheets.
+SheetSettings& CurrentSheetSettings();
+
+// The root key of the program's settings, below which the widths are kept.
+inline constexpr const char* kSettingsRootKey = "Software\\Vesk\\PS-T58A/T312";

@@ -1,0 +1,177 @@
+#include "sheet/sheet.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/fatal.h"
+#include "sheet/canvas_font.h"
+#include "sheet/event_codes.h"
+#include "sheet/menu_model.h"
+
+cuiSheet::cuiSheet(cmcGTex& store, std::string name, const cmcCellCapsule* owner,
+                   std::optional<InitialChoice> initial, const ImageList* images)
+    : store_(&store), name_(std::move(name)), initial_(initial), images_(images) {
+  if (owner != nullptr) owner_ = *owner;
+  EvMan().Subscribe(&cuiSheet::OnEvent, this);
+}
+
+cuiSheet::~cuiSheet() {
+  EvMan().Unsubscribe(&cuiSheet::OnEvent, this);
+  // Items mirrored from the pop-up menu into the main menu call back into this sheet.
+  DestroyPopupMenu();
+  EvMan().Send(kEvGoingAway, 0, EvObjectArg(this));
+}
+
+void cuiSheet::SetPrinter(int32_t canvas_ppi, int32_t screen_ppi) {
+  target_ = SheetTarget::kPrinter;
+  canvas_ppi_ = std::max(canvas_ppi, 1);
+  screen_ppi_ = std::max(screen_ppi, 1);
+  default_size_ = std::max(canvas_ppi_ / screen_ppi_, 1);
+  scale_ = default_size_;
+}
+
+void cuiSheet::SetPreview(int32_t canvas_ppi, int32_t screen_ppi) {
+  target_ = SheetTarget::kPreview;
+  canvas_ppi_ = std::max(canvas_ppi, 1);
+  screen_ppi_ = std::max(screen_ppi, 1);
+  default_size_ = 1;
+  scale_ = 1.0;
+}
+
+int32_t cuiSheet::Scaled(int32_t pixels) const {
+  return static_cast<int32_t>(pixels * scale_ + 0.5);
+}
+
+clsSheetCellId& cuiSheet::At(int col, int row) {
+  return cells_[static_cast<size_t>(row) * static_cast<size_t>(grid_.ColCount()) +
+                static_cast<size_t>(col)];
+}
+
+const clsSheetCellId& cuiSheet::At(int col, int row) const {
+  return cells_[static_cast<size_t>(row) * static_cast<size_t>(grid_.ColCount()) +
+                static_cast<size_t>(col)];
+}
+
+const cmcCellObj& cuiSheet::Cell(int col, int row) const {
+  if (cells_.empty() || !grid_.Contains(col, row)) FatalError("Illegal Cell selection");
+  return At(col, row).cell;
+}
+
+uint8_t cuiSheet::CellFlags(int col, int row) const {
+  Cell(col, row);
+  return At(col, row).flags;
+}
+
+const clsSheeRowAtr& cuiSheet::RowAttr(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) FatalError("Illegal Cell selection");
+  return rows_[static_cast<size_t>(row)];
+}
+
+bool cuiSheet::IsSelectable(int col, int row) const {
+  if (cells_.empty() || !grid_.Contains(col, row) || grid_.IsFixed(col, row)) return false;
+  return At(col, row).cell.Selectable();
+}
+
+const FontSpec& cuiSheet::FontOf(const cmcCellObj& cell) const {
+  const FontSpec* font = cell.EffectiveFont();
+  return font != nullptr ? *font : default_font_;
+}
+
+Colour cuiSheet::GridColour() const {
+  return base_ ? base_->colour : clWindow;
+}
+
+int32_t cuiSheet::TitleHeight() const {
+  if (!style_.title) return 0;
+  int32_t text = 0;
+  if (measure_ != nullptr)
+    text = measure_->TextExtent(*style_.title, ToCanvasFont(style_.title_font)).height;
+  // The title's bevel and its padding.
+  return text + 2 + 8;
+}
+
+SheetPosition cuiSheet::Position() const {
+  const GridCell current = grid_.Current();
+  return {current.col, current.row, grid_.LeftCol(), grid_.TopRow()};
+}
+
+void cuiSheet::ScrollTo(int left_col, int top_row) {
+  grid_.SetLeftCol(left_col);
+  grid_.SetTopRow(top_row);
+  if (view_ != nullptr) view_->GeometryChanged();
+}
+
+void cuiSheet::MoveToTopLeft() {
+  if (!Built()) return;
+  grid_.SetLeftCol(0);
+  grid_.SetTopRow(0);
+  TrySetCurrent(grid_.Current());
+  if (view_ != nullptr) {
+    view_->GeometryChanged();
+    view_->InvalidateAll();
+  }
+}
+
+void cuiSheet::Build() {
+  // An open editor belongs to the cells about to go; what the user typed is kept.
+  CloseEditor(true);
+  building_ = true;
+  DestroyPopupMenu();
+  popup_name_.clear();
+  range_active_ = false;
+  anchor_ = {-1, -1};
+  button_held_ = false;
+  hot_cell_ = {-1, -1};
+  // Channel variables start from 0 on every build, so that a rebuilt sheet numbers its
+  // repeated blocks as the first build did.
+  vars_ = {};
+  style_ = ReadStyle(*store_, name_);
+  ReadBase();
+  MakeCells();
+  ChooseCurrent();
+  building_ = false;
+  if (view_ != nullptr) {
+    view_->GeometryChanged();
+    view_->InvalidateAll();
+  }
+  UpdatePopupMenu(false);
+}
+
+void cuiSheet::OnEvent(void* self, const cmcEvent& event) {
+  static_cast<cuiSheet*>(self)->HandleEvent(event);
+}
+
+void cuiSheet::HandleEvent(const cmcEvent& event) {
+  const auto argument = static_cast<int32_t>(event.second);
+  switch (event.type) {
+    case kEvAskCurrentCell:
+      if (popup_menu_ && Built() && event.first == EvObjectArg(popup_menu_->RootId())) {
+        const GridCell current = grid_.Current();
+        EvMan().Answer(nullptr, 0, EvObjectArg(&At(current.col, current.row).cell));
+      }
+      break;
+    case kEvRepaintBound:
+      RepaintMatching(kRepaintBound, {}, false);
+      break;
+    case kEvRepaintCategory:
+      RepaintMatching(kRepaintCategory, {argument, kNoLabel, 0}, false);
+      break;
+    case kEvRepaintLabel:
+      RepaintMatching(kRepaintLabel, {kNoCategory, argument, 0}, false);
+      break;
+    case kEvRepaintIndex:
+      RepaintMatching(kRepaintIndex, {kNoCategory, kNoLabel, argument}, false);
+      break;
+    case kEvRepaintIndexUpTo:
+      RepaintMatching(kRepaintIndexUpTo, {kNoCategory, kNoLabel, argument}, false);
+      break;
+    case kEvRepaintIndexFrom:
+      RepaintMatching(kRepaintIndexFrom, {kNoCategory, kNoLabel, argument}, false);
+      break;
+    case kEvCommitEditors:
+      CommitEditor();
+      break;
+    default:
+      break;
+  }
+}

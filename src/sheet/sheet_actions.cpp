@@ -1,0 +1,328 @@
+// What a sheet asks its handler to do: actions with repeats, the in-place editor, the cell
+// pop-up menu and repaint requests.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/timer_service.h"
+#include "radio/cell_tables.h"
+#include "sheet/canvas_font.h"
+#include "sheet/event_codes.h"
+#include "sheet/menu_model.h"
+#include "sheet/sheet.h"
+
+namespace {
+
+constexpr int kFirstRepeatPauseMs = 30;
+constexpr int kRepeatPauseStepMs = 6;
+
+// The first n characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, int n) {
+  int count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u) {
+      if (count == n) return text.substr(0, i);
+      ++count;
+    }
+  }
+  return text;
+}
+
+int CountCharacters(const std::string& text) {
+  int n = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int cuiSheet::CallHandler(cmcCellCapsule& capsule, int mode) {
+  return RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, mode);
+}
+
+cmcCellCapsule cuiSheet::MakeCapsule(int col, int row) {
+  cmcCellObj& cell = const_cast<cmcCellObj&>(Cell(col, row));
+  cmcCellCapsule capsule;
+  capsule.owner = owner_ ? &*owner_ : nullptr;
+  capsule.cell = &cell;
+  capsule.sheet = this;
+  capsule.editing_host = target_ == SheetTarget::kScreen ? this : nullptr;
+  if (GridCell{col, row} == grid_.Current()) capsule.flags |= kCapsuleSelected;
+  if (target_ != SheetTarget::kScreen) capsule.flags |= kCapsulePrinting;
+  if (range_active_) {
+    capsule.range_flags = kRangeActive;
+    RangeBounds(&capsule.range_low, &capsule.range_high);
+  }
+  const CellKey key{cell.category, cell.label, cell.index};
+  capsule.repaint = [this, key](uint8_t flags) { RepaintMatching(flags, key); };
+  capsule.reopen_editor = [this](const std::string& text, int caret, int length) {
+    OpenEditor(text, caret, length);
+  };
+  return capsule;
+}
+
+void cuiSheet::Action(int col, int row, int code, int argument, const std::string* text) {
+  Cell(col, row);
+  if (drop_down_) {
+    ChooseInDropDown(col, row, code);
+    return;
+  }
+  // Repeats run one after the other; what each asked of the range selection is applied
+  // afterwards, the last first, as if each repeat ran inside the action before it.
+  struct RangeAsk {
+    bool select = false;
+    int32_t low = 0;
+    int32_t high = 0;
+  };
+  std::vector<RangeAsk> asks;
+  std::string committed;
+  if (text != nullptr) committed = *text;
+  int pause = kFirstRepeatPauseMs;
+  for (int repeat = 0;; ++repeat) {
+    cmcCellCapsule capsule;
+    const int again =
+        RunOneAction(col, row, code, argument, text != nullptr ? &committed : nullptr, &capsule);
+    asks.push_back(
+        {(capsule.range_flags & kRangeRequest) != 0, capsule.range_low, capsule.range_high});
+    if (again == 0 || repeat >= kMaxRepeats) break;
+    if (pause > 0) {
+      if (view_ != nullptr) view_->RepaintNow();
+      CurrentTimers().Sleep(static_cast<uint32_t>(pause));
+      pause = std::max(pause - kRepeatPauseStepMs, 0);
+    }
+    const GridCell current = grid_.Current();
+    col = current.col;
+    row = current.row;
+    code = again;
+    argument = 0;
+    text = nullptr;
+  }
+  for (auto ask = asks.rbegin(); ask != asks.rend(); ++ask) {
+    if (style_.multi_select != MultiSelectMode::kOff && ask->select) {
+      SelectIndexRange(std::min(ask->low, ask->high), std::max(ask->low, ask->high));
+    } else {
+      AdjustRangeToCurrent();
+    }
+  }
+  EvMan().Send(kEvCommandStates);
+}
+
+int cuiSheet::RunOneAction(int col, int row, int code, int argument, const std::string* text,
+                           cmcCellCapsule* capsule) {
+  if (GridCell{col, row} == grid_.Current()) Reselect();
+  *capsule = MakeCapsule(col, row);
+  capsule->action = code;
+  capsule->popup_command = argument;
+  if (text != nullptr) {
+    capsule->edit_mode = kEditCommit;
+    capsule->action = kActionDraw;
+    capsule->edit_text = *text;
+  }
+  const int result = CallHandler(*capsule, kHandlerAction);
+  if (capsule->move_request) {
+    const CellKey& want = capsule->move_to;
+    bool moved = false;
+    for (int r = 0; r < grid_.RowCount() && !moved; ++r) {
+      for (int c = 0; c < grid_.ColCount(); ++c) {
+        const cmcCellObj& cell = At(c, r).cell;
+        if (IsSelectable(c, r) && cell.category == want.category && cell.label == want.label &&
+            cell.index == want.index) {
+          TrySetCurrent({c, r});
+          moved = true;
+          break;
+        }
+      }
+    }
+  }
+  if (result == kHandleConsumed) ClearRange();
+  if (result == kHandleOpenEditor) {
+    OpenEditor(capsule->display_text, capsule->caret, capsule->selection_length);
+  }
+  return capsule->repeat_code;
+}
+
+void cuiSheet::Reselect() {
+  // The toolkit leaves a cell that is made current again where it is; only the view follows
+  // it. The range selection stays, so that the handler sees it.
+  grid_.MakeVisible(grid_.Current());
+  UpdatePopupMenu(false);
+}
+
+void cuiSheet::ChooseInDropDown(int col, int row, int code) {
+  if (GridCell{col, row} == grid_.Current()) Reselect();
+  if (code != kActionEnter && code != kActionExecute) return;
+  cmcCellCapsule chosen = MakeCapsule(col, row);
+  chosen.action = code;
+  // The owner's handler learns the choice: its own cell, with the chosen cell as owner link.
+  cmcCellCapsule reply = owner_ ? *owner_ : cmcCellCapsule{};
+  reply.owner = &chosen;
+  reply.edit_mode = kEditChosen;
+  CallHandler(reply, kHandlerAction);
+  // Hiding the window may free this sheet: nothing of it is touched afterwards.
+  const std::function<void()> hide = on_chosen_;
+  if (hide) hide();
+}
+
+// --- In-place editor ---
+
+void cuiSheet::OpenEditor(const std::string& text, int caret, int length) {
+  if (!Built()) return;
+  ClearRange();
+  const GridCell current = grid_.Current();
+  grid_.MakeVisible(current);
+  const cmcCellObj& cell = At(current.col, current.row).cell;
+  editor_.open = true;
+  editor_.col = current.col;
+  editor_.row = current.row;
+  editor_.text = FirstCharacters(text, kMaxEditorChars);
+  const int chars = CountCharacters(editor_.text);
+  editor_.caret = std::clamp(caret, 0, chars);
+  editor_.selection_length = std::clamp(length, 0, chars - editor_.caret);
+  editor_.font = FontOf(cell);
+  CellRect rect = grid_.CellRectOf(current.col, current.row).value_or(CellRect{});
+  const int32_t cell_height = rect.bottom - rect.top + 1;
+  int32_t line = cell_height;
+  if (measure_ != nullptr) line = measure_->TextExtent("", ToCanvasFont(editor_.font)).height;
+  if (cell_height > line) {
+    switch (cell.VerticalAlign()) {
+      case 1:
+        rect.top += (cell_height - line) / 2;
+        break;
+      case 2:
+        rect.top = rect.bottom - line - 1;
+        break;
+      default:
+        break;
+    }
+    rect.bottom = rect.top + line - 1;
+  }
+  editor_.rect = rect;
+  if (view_ != nullptr) {
+    view_->GeometryChanged();
+    view_->EditorChanged();
+  }
+}
+
+void cuiSheet::CloseEditor(bool commit) {
+  if (!editor_.open) return;
+  editor_.open = false;
+  if (view_ != nullptr) {
+    view_->EditorChanged();
+    view_->InvalidateCell(editor_.col, editor_.row);
+  }
+  if (commit && grid_.Contains(editor_.col, editor_.row)) {
+    const std::string text = editor_.text;
+    Action(editor_.col, editor_.row, kActionEnter, 0, &text);
+  }
+}
+
+void cuiSheet::CommitEditor() {
+  CloseEditor(true);
+}
+
+void cuiSheet::CancelEditor() {
+  CloseEditor(false);
+}
+
+bool cuiSheet::EditorKeyDown(int key, unsigned modifiers) {
+  if (!editor_.open) return false;
+  ClearStatus();
+  switch (key) {
+    case kKeyEnter:
+      CloseEditor(true);
+      return true;
+    case kKeyUp:
+    case kKeyDown:
+      CloseEditor(true);
+      shift_held_ = (modifiers & kModShift) != 0;
+      MoveCursor(0, key == kKeyUp ? -1 : 1);
+      shift_held_ = false;
+      return true;
+    case kKeyEscape:
+      CloseEditor(false);
+      return true;
+    case kKeyPageUp:
+    case kKeyPageDown:
+      CloseEditor(true);
+      KeyDown(key, modifiers);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void cuiSheet::EditorTextChanged(const std::string& text, int caret, int length) {
+  if (!editor_.open) return;
+  editor_.text = FirstCharacters(text, kMaxEditorChars);
+  const int chars = CountCharacters(editor_.text);
+  editor_.caret = std::clamp(caret, 0, chars);
+  editor_.selection_length = std::clamp(length, 0, chars - editor_.caret);
+}
+
+// --- Cell pop-up menu ---
+
+void cuiSheet::DestroyPopupMenu() {
+  if (!popup_menu_) return;
+  popup_menu_.reset();
+  popup_name_.clear();
+  EvMan().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
+}
+
+void cuiSheet::UpdatePopupMenu(bool force) {
+  if (!Built() || building_) return;
+  if (!has_focus_ && !force) return;
+  const GridCell current = grid_.Current();
+  const std::string* found = At(current.col, current.row).cell.PopupMenuName();
+  const std::string wanted = found != nullptr ? *found : std::string();
+  if (wanted != popup_name_ || (!wanted.empty() && !popup_menu_)) {
+    popup_menu_.reset();
+    EvMan().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
+    popup_name_ = wanted;
+    if (!wanted.empty()) {
+      popup_menu_ = std::make_unique<cuiMenu>(*store_, wanted, [this](MenuItem& item) {
+        if (item.cell) PopupCommand(item.cell->label);
+      });
+      popup_menu_->SetHandler(handler_);
+      popup_menu_->Build();
+      EvMan().SendText(kEvMirror, EvObjectArg(popup_menu_.get()), CL_Menu_Edit_Top, wanted);
+    }
+  }
+  EvMan().Send(kEvCommandStates);
+}
+
+void cuiSheet::PopupCommand(int32_t label) {
+  if (!Built() || !enabled_) return;
+  const GridCell current = grid_.Current();
+  Action(current.col, current.row, kActionDraw, label);
+}
+
+// --- Repaint requests ---
+
+void cuiSheet::RepaintMatching(uint8_t flags, const CellKey& key, bool check_category) {
+  if (view_ == nullptr || cells_.empty()) return;
+  const bool index_ok = !check_category || key.category != kNoCategory;
+  const auto matches = [&](const cmcCellObj& cell) {
+    const bool bound = cell.label != kNoLabel;
+    const bool by_index = bound && index_ok;
+    return ((flags & kRepaintSameCell) && cell.label == key.label && cell.index == key.index) ||
+           ((flags & kRepaintCategory) && cell.category == key.category) ||
+           ((flags & kRepaintLabel) && cell.label == key.label) ||
+           ((flags & kRepaintIndex) && by_index && cell.index == key.index) ||
+           ((flags & kRepaintNeighbours) && bound && cell.category == key.category &&
+            std::abs(int64_t{cell.index} - key.index) <= 1) ||
+           ((flags & kRepaintBound) && bound) ||
+           ((flags & kRepaintIndexFrom) && by_index && cell.index >= key.index) ||
+           ((flags & kRepaintIndexUpTo) && by_index && cell.index <= key.index);
+  };
+  // Only what is on show is repainted; the rest is drawn afresh when it scrolls in.
+  const int last_col = grid_.LastVisibleCol();
+  const int last_row = grid_.LastVisibleRow();
+  for (int r = 0; r <= last_row; ++r) {
+    if (r >= grid_.FixedRows() && r < grid_.TopRow()) r = grid_.TopRow();
+    for (int c = 0; c <= last_col; ++c) {
+      if (c >= grid_.FixedCols() && c < grid_.LeftCol()) c = grid_.LeftCol();
+      if (matches(At(c, r).cell)) view_->InvalidateCell(c, r);
+    }
+  }
+}

@@ -1,0 +1,391 @@
+// The current cell of a sheet: cursor moves, keys, the mouse and range selection.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "sheet/event_codes.h"
+#include "sheet/menu_model.h"
+#include "sheet/sheet.h"
+
+namespace {
+
+constexpr Colour kClBtnFace = 0x8000000Fu;
+
+}  // namespace
+
+void cuiSheet::ClearStatus() {
+  EvMan().SendText(kEvStatusText, static_cast<intptr_t>(clWindowText),
+                   static_cast<intptr_t>(kClBtnFace), "");
+}
+
+void cuiSheet::InvalidateRow(int row) {
+  if (view_ == nullptr) return;
+  for (int c = grid_.FixedCols(); c < grid_.ColCount(); ++c) view_->InvalidateCell(c, row);
+}
+
+void cuiSheet::InvalidateCellAndFollowers(GridCell cell) {
+  if (view_ == nullptr || !grid_.Contains(cell.col, cell.row)) return;
+  view_->InvalidateCell(cell.col, cell.row);
+  // Cells joined to it draw its content; "T" cells follow the selection of their row.
+  for (int c = cell.col + 1; c < grid_.ColCount(); ++c) {
+    const cmcCellObj& next = At(c, cell.row).cell;
+    if ((next.layout & kLayoutJoinLeft) == 0 && (next.lines & kLinesRowHighlight) == 0) break;
+    view_->InvalidateCell(c, cell.row);
+  }
+}
+
+bool cuiSheet::SelectCell(int col, int row) {
+  if (!Built() || !enabled_) return false;
+  return TrySetCurrent({col, row});
+}
+
+bool cuiSheet::TrySetCurrent(GridCell to) {
+  if (cells_.empty() || !grid_.Contains(to.col, to.row)) return false;
+  ClearStatus();
+  if (!IsSelectable(to.col, to.row)) return false;
+  if (range_active_ && (At(to.col, to.row).flags & kCellRangeAllowed) == 0) return false;
+  const GridCell from = grid_.Current();
+  if (to != from) {
+    const cmcCellObj& cell = At(to.col, to.row).cell;
+    const int32_t key[3] = {cell.category, cell.label, cell.index};
+    EvMan().Post(kEvCurrentCellChanged, 0, 0, key, sizeof key);
+  }
+  if (to.row != from.row && !drop_down_) {
+    InvalidateRow(from.row);
+    InvalidateRow(to.row);
+  }
+  grid_.SetCurrent(to);
+  grid_.MakeVisible(to);
+  InvalidateCellAndFollowers(from);
+  InvalidateCellAndFollowers(to);
+  if (!building_) UpdatePopupMenu(false);
+  AdjustRange(from, to);
+  return true;
+}
+
+// --- Cursor moves ---
+
+std::optional<GridCell> cuiSheet::StraightSearch(GridCell from, int dx, int dy, bool single) const {
+  const int cols = grid_.ColCount();
+  const int rows = grid_.RowCount();
+  const bool wrap = drop_down_ && !scroll_bars_ && single;
+  GridCell at = from;
+  while (true) {
+    at.col += dx;
+    at.row += dy;
+    if (wrap) {
+      at.col = (at.col % cols + cols) % cols;
+      at.row = (at.row % rows + rows) % rows;
+      if (at == from) return std::nullopt;
+    } else if (!grid_.Contains(at.col, at.row)) {
+      return std::nullopt;
+    }
+    if (IsSelectable(at.col, at.row)) return at;
+  }
+}
+
+std::optional<GridCell> cuiSheet::NearestSearch(GridCell from, int dx, int dy) const {
+  if (dx != 0) {
+    for (int c = from.col + dx; c >= 0 && c < grid_.ColCount(); c += dx) {
+      std::optional<GridCell> best;
+      for (int r = 0; r < grid_.RowCount(); ++r) {
+        if (!IsSelectable(c, r)) continue;
+        if (!best || std::abs(r - remembered_.row) < std::abs(best->row - remembered_.row)) {
+          best = GridCell{c, r};
+        }
+      }
+      if (best) return best;
+    }
+  } else if (dy != 0) {
+    for (int r = from.row + dy; r >= 0 && r < grid_.RowCount(); r += dy) {
+      std::optional<GridCell> best;
+      for (int c = 0; c < grid_.ColCount(); ++c) {
+        if (!IsSelectable(c, r)) continue;
+        if (!best || std::abs(c - remembered_.col) < std::abs(best->col - remembered_.col)) {
+          best = GridCell{c, r};
+        }
+      }
+      if (best) return best;
+    }
+  }
+  return std::nullopt;
+}
+
+void cuiSheet::MoveCursor(int dx, int dy) {
+  if (cells_.empty()) return;
+  if (dx != 0) dy = 0;
+  const int steps = std::abs(dx != 0 ? dx : dy);
+  const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
+  const int sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+  GridCell at = grid_.Current();
+  for (int step = 0; step < steps; ++step) {
+    std::optional<GridCell> found = StraightSearch(at, sx, sy, steps == 1);
+    if (!found && !drop_down_) found = NearestSearch(at, sx, sy);
+    if (found) {
+      at = *found;
+      remembered_ = at;
+    }
+  }
+  TrySetCurrent(at);
+  ScrollBackIfFirst();
+}
+
+void cuiSheet::ScrollBackIfFirst() {
+  const GridCell current = grid_.Current();
+  if (first_sel_col_ >= 0 && current.col <= first_sel_col_) grid_.SetLeftCol(grid_.FixedCols());
+  if (first_sel_row_ >= 0 && current.row <= first_sel_row_) grid_.SetTopRow(grid_.FixedRows());
+  if (view_ != nullptr) view_->GeometryChanged();
+}
+
+// --- Keys ---
+
+void cuiSheet::KeyDown(int key, unsigned modifiers) {
+  if (!Built() || !enabled_) return;
+  CloseEditor(true);
+  ClearStatus();
+  shift_held_ = (modifiers & kModShift) != 0;
+  const GridCell before = grid_.Current();
+  switch (key) {
+    case kKeyPageUp:
+      MoveCursor(0, -kPageRows);
+      break;
+    case kKeyPageDown:
+      MoveCursor(0, kPageRows);
+      break;
+    case kKeyHome:
+    case kKeyEnd:
+      break;
+    case kKeyLeft:
+    case kKeyRight:
+      MoveCursor(key == kKeyLeft ? -1 : 1, 0);
+      if (grid_.Current() == before) {
+        Action(before.col, before.row, key == kKeyLeft ? kActionLeftEdge : kActionRightEdge, 0);
+      }
+      break;
+    case kKeyUp:
+    case kKeyDown:
+      if ((modifiers & (kModShift | kModCtrl | kModAlt)) == kModCtrl) break;
+      MoveCursor(0, key == kKeyUp ? -1 : 1);
+      break;
+    default:
+      if (key >= kKeyF1 && key <= kKeyF12) Action(before.col, before.row, key * 256, 0);
+      break;
+  }
+  shift_held_ = false;
+}
+
+void cuiSheet::Char(int code) {
+  if (!Built() || !enabled_) return;
+  const GridCell current = grid_.Current();
+  Action(current.col, current.row, code, 0);
+}
+
+// --- Mouse ---
+
+std::optional<GridCell> cuiSheet::SelectableForClick(int col, int row) const {
+  if (!grid_.Contains(col, row)) return std::nullopt;
+  if (IsSelectable(col, row)) return GridCell{col, row};
+  if ((At(col, row).cell.lines & kLinesRowHighlight) == 0) return std::nullopt;
+  for (int c = col - 1; c >= 0; --c) {
+    if (IsSelectable(c, row)) return GridCell{c, row};
+    if ((At(c, row).cell.lines & kLinesRowHighlight) == 0) break;
+  }
+  return std::nullopt;
+}
+
+void cuiSheet::MouseDown(MouseButton button, int col, int row, unsigned modifiers, int32_t x,
+                         int32_t y) {
+  if (!Built() || !enabled_) return;
+  // A click anywhere in the grid takes the focus from the editor, which commits it.
+  CloseEditor(true);
+  shift_held_ = (modifiers & kModShift) != 0;
+  if (button == MouseButton::kRight) {
+    if (!range_active_) {
+      if (const std::optional<GridCell> target = SelectableForClick(col, row)) {
+        TrySetCurrent(*target);
+      }
+    }
+    UpdatePopupMenu(true);
+    if (popup_menu_ && view_ != nullptr) view_->ShowPopupMenu(x, y);
+  } else if (button == MouseButton::kLeft) {
+    button_held_ = true;
+    TrySetCurrent({col, row});
+  }
+  shift_held_ = false;
+}
+
+void cuiSheet::MouseUp(MouseButton button, int col, int row, unsigned modifiers) {
+  if (button != MouseButton::kLeft) return;
+  button_held_ = false;
+  if (drop_down_ && Built() && enabled_) DoubleClick(col, row, 0, 0, modifiers);
+}
+
+void cuiSheet::MouseMove(int col, int row, unsigned modifiers) {
+  if (!Built() || !enabled_ || !grid_.Contains(col, row)) return;
+  const GridCell at{col, row};
+  if (drop_down_) {
+    if (editor_.open || at == grid_.Current() || at == hot_cell_) return;
+    hot_cell_ = at;
+    if (IsSelectable(col, row)) TrySetCurrent(at);
+  } else if (button_held_ && at != grid_.Current()) {
+    shift_held_ = (modifiers & kModShift) != 0;
+    TrySetCurrent(at);
+    shift_held_ = false;
+  }
+}
+
+void cuiSheet::DoubleClick(int col, int row, int32_t x, int32_t y, unsigned modifiers) {
+  (void)y;
+  (void)modifiers;
+  if (!Built() || !enabled_) return;
+  if (style_.col_sizing && row >= 0 && row < grid_.FixedRows()) {
+    // Double clicks on a column border in the headings fit that column to its texts.
+    constexpr int32_t kGrip = 4;
+    std::vector<int> shown;
+    for (int c = 0; c < grid_.FixedCols(); ++c) shown.push_back(c);
+    for (int c = grid_.LeftCol(); c <= grid_.LastVisibleCol(); ++c) {
+      if (c >= grid_.FixedCols()) shown.push_back(c);
+    }
+    int32_t right_edge = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int c = shown[i];
+      const int32_t left = grid_.ColumnLeft(c).value_or(0);
+      const int32_t right = left + grid_.ColWidth(c);
+      right_edge = right;
+      if (x < left || x >= right) continue;
+      if (x - left <= kGrip) {
+        for (size_t k = i; k-- > 0;) {
+          if (grid_.ColWidth(shown[k]) > 0) {
+            AutoFitColumn(shown[k]);
+            break;
+          }
+        }
+      } else if (right - x <= kGrip) {
+        AutoFitColumn(c);
+      }
+      right_edge = -1;
+      break;
+    }
+    if (right_edge >= 0 && !shown.empty() && x >= right_edge && x - right_edge <= kGrip) {
+      for (size_t k = shown.size(); k-- > 0;) {
+        if (grid_.ColWidth(shown[k]) > 0) {
+          AutoFitColumn(shown[k]);
+          break;
+        }
+      }
+    }
+  }
+  const std::optional<GridCell> target = SelectableForClick(col, row);
+  if (target && *target == grid_.Current()) Action(target->col, target->row, kActionExecute, 0);
+}
+
+void cuiSheet::FocusChanged(bool focused) {
+  has_focus_ = focused;
+  if (focused) {
+    UpdatePopupMenu(true);
+  } else {
+    DestroyPopupMenu();
+    EvMan().Send(kEvCommandStates);
+  }
+  if (view_ != nullptr) view_->InvalidateAll();
+}
+
+// --- Range selection ---
+
+void cuiSheet::RangeBounds(int32_t* low, int32_t* high) const {
+  const int col = grid_.FixedCols();
+  const int32_t a = At(col, std::max(anchor_.row, 0)).cell.index;
+  const int32_t b = At(col, grid_.Current().row).cell.index;
+  *low = std::min(a, b);
+  *high = std::max(a, b);
+}
+
+void cuiSheet::ClearRange() {
+  for (clsSheetCellId& slot : cells_) {
+    slot.flags = static_cast<uint8_t>(slot.flags & ~(kCellInRange | kCellInLine));
+  }
+  const bool was_active = range_active_;
+  range_active_ = false;
+  if (was_active && view_ != nullptr) view_->InvalidateAll();
+}
+
+void cuiSheet::MarkLines() {
+  if (style_.multi_select != MultiSelectMode::kLines) return;
+  const int cols = grid_.ColCount();
+  for (int r = 0; r < grid_.RowCount(); ++r) {
+    bool any = false;
+    for (int c = 0; c < cols && !any; ++c) any = (At(c, r).flags & kCellInRange) != 0;
+    for (int c = 0; c < cols; ++c) {
+      uint8_t& flags = At(c, r).flags;
+      const bool line = any && c >= grid_.FixedCols();
+      const auto updated = static_cast<uint8_t>(line ? flags | kCellInLine : flags & ~kCellInLine);
+      if (updated != flags && view_ != nullptr) view_->InvalidateCell(c, r);
+      flags = updated;
+    }
+  }
+}
+
+void cuiSheet::AdjustRange(GridCell from, GridCell to) {
+  if (style_.multi_select == MultiSelectMode::kOff) return;
+  const auto allowed = [&](GridCell cell) {
+    return grid_.Contains(cell.col, cell.row) &&
+           (At(cell.col, cell.row).flags & kCellRangeAllowed) != 0;
+  };
+  const bool extend = (shift_held_ || button_held_) && (from != to || range_active_) &&
+                      allowed(from) && allowed(to);
+  if (!extend || anchor_.col < 0) anchor_ = to;
+  if (extend) {
+    const int left = std::min({anchor_.col, from.col, to.col});
+    const int right = std::max({anchor_.col, from.col, to.col});
+    const int top = std::min({anchor_.row, from.row, to.row});
+    const int bottom = std::max({anchor_.row, from.row, to.row});
+    const int in_left = std::min(anchor_.col, to.col);
+    const int in_right = std::max(anchor_.col, to.col);
+    const int in_top = std::min(anchor_.row, to.row);
+    const int in_bottom = std::max(anchor_.row, to.row);
+    for (int r = top; r <= bottom; ++r) {
+      for (int c = left; c <= right; ++c) {
+        if (!IsSelectable(c, r)) continue;
+        uint8_t& flags = At(c, r).flags;
+        const bool inside = c >= in_left && c <= in_right && r >= in_top && r <= in_bottom;
+        flags = static_cast<uint8_t>(inside ? flags | kCellInRange : flags & ~kCellInRange);
+        if (view_ != nullptr) view_->InvalidateCell(c, r);
+      }
+    }
+    range_active_ = true;
+  } else if (range_active_) {
+    ClearRange();
+  } else if (grid_.Contains(from.col, from.row)) {
+    uint8_t& flags = At(from.col, from.row).flags;
+    flags = static_cast<uint8_t>(flags & ~(kCellInRange | kCellInLine));
+  }
+  At(to.col, to.row).flags |= kCellInRange;
+  MarkLines();
+}
+
+void cuiSheet::AdjustRangeToCurrent() {
+  ClearRange();
+  if (style_.multi_select == MultiSelectMode::kOff) return;
+  anchor_ = grid_.Current();
+  At(anchor_.col, anchor_.row).flags |= kCellInRange;
+  MarkLines();
+}
+
+void cuiSheet::SelectIndexRange(int32_t low, int32_t high) {
+  ClearRange();
+  const GridCell current = grid_.Current();
+  const cmcCellObj& here = At(current.col, current.row).cell;
+  const int32_t label = here.label;
+  const int32_t other_end = here.index == low ? high : low;
+  for (int r = 0; r < grid_.RowCount(); ++r) {
+    for (int c = 0; c < grid_.ColCount(); ++c) {
+      const cmcCellObj& cell = At(c, r).cell;
+      if (cell.label != label || cell.index < low || cell.index > high) continue;
+      At(c, r).flags |= kCellInRange;
+      if (c == current.col && cell.index == other_end) anchor_ = {c, r};
+    }
+  }
+  range_active_ = true;
+  MarkLines();
+  if (view_ != nullptr) view_->InvalidateAll();
+}

@@ -1,0 +1,313 @@
+// Building a sheet's cells and sizes, and the column widths kept in the settings.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "sheet/canvas_font.h"
+#include "sheet/cell_parser.h"
+#include "sheet/column_width_store.h"
+#include "sheet/sheet.h"
+#include "sheet/text_scan.h"
+
+namespace {
+
+constexpr int32_t kMinColumnWidth = 10;
+constexpr int32_t kMaxColumnWidth = 650;
+constexpr const char* kWidthListKey = "GI_CellWidthRegList";
+
+// The end of the first cell of a row line: its first "|" that no "\" escapes.
+size_t FirstCellEnd(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '|') {
+      return i;
+    }
+  }
+  return line.size();
+}
+
+// Width of the widest line and the sum of the line heights of a text.
+CanvasSize MeasureText(Canvas& canvas, const std::string& text, const CanvasFont& font) {
+  CanvasSize total;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    const std::string_view line =
+        std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
+    const CanvasSize size = canvas.TextExtent(line, font);
+    total.width = std::max(total.width, size.width);
+    total.height += size.height;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return total;
+}
+
+std::string WidthKeyPath(const std::string& registry_name) {
+  return std::string(kSettingsRootKey) + "\\" + "Display\\" + registry_name + "\\colwidth";
+}
+
+std::string WidthSubkey(const std::string& registry_name) {
+  return "Display\\" + registry_name + "\\colwidth";
+}
+
+// The lines "sheet name:registry name" of the width list, up to its "#" line. A program
+// overlay without the list stores no widths.
+std::vector<std::pair<std::string, std::string>> WidthList(cmcGTex& store) {
+  std::vector<std::pair<std::string, std::string>> list;
+  if (!store.HasKey(kWidthListKey)) return list;
+  for (int n = 0;; ++n) {
+    std::string line;
+    if (!store.TryGetLine(kWidthListKey, n, &line)) break;
+    if (!line.empty() && line.front() == '#') break;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    list.emplace_back(std::string(text_scan::TrimBlanks(std::string_view(line).substr(0, colon))),
+                      std::string(text_scan::TrimBlanks(std::string_view(line).substr(colon + 1))));
+  }
+  return list;
+}
+
+}  // namespace
+
+void cuiSheet::ReadBase() {
+  std::string line = store_->GetLine(name_ + "_BasicCell", 0);
+  // The font sizes go into the base cell's own description, so that every cell font copied
+  // from it is scaled as well.
+  std::string fonts;
+  if (base_font_height_ != 0) {
+    fonts += "{(Font=,,," + std::to_string(base_font_height_) + ",,,)}";
+  } else {
+    fonts += "{(Font=,,,%" + std::to_string(CurrentSheetSettings().font_size_percentage) + ",,,)}";
+  }
+  if (target_ != SheetTarget::kScreen && style_.print_font_ratio != 100) {
+    fonts += "{(Font=,,,%" + std::to_string(style_.print_font_ratio) + ",,,)}";
+  }
+  line.insert(FirstCellEnd(line), fonts);
+  base_ = std::make_unique<cmcCellObj>();
+  ParseCell(base_.get(), line, nullptr, nullptr, false, store_);
+}
+
+void cuiSheet::MakeCells() {
+  const CellsLayout layout = ReadCellsLayout(*store_, name_, hook_);
+  std::vector<std::vector<cmcCellObj>> parsed = BuildCellRows(layout, base_.get(), &vars_, store_);
+  const int cols = layout.columns;
+  const int rows = static_cast<int>(layout.rows.size());
+  grid_.Reset(cols, rows, default_size_, default_size_);
+  style_.LimitFixed(cols, rows);
+  grid_.SetFixed(style_.fixed_cols, style_.fixed_rows);
+
+  const bool ranges = style_.multi_select != MultiSelectMode::kOff;
+  rows_.assign(static_cast<size_t>(rows), clsSheeRowAtr{});
+  cells_.clear();
+  cells_.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  first_sel_col_ = -1;
+  first_sel_row_ = -1;
+  for (int r = 0; r < rows; ++r) {
+    const LayoutRow& layout_row = layout.rows[static_cast<size_t>(r)];
+    rows_[static_cast<size_t>(r)] = {layout_row.line, layout_row.selectable};
+    const uint8_t flags = ranges && layout_row.selectable ? kCellRangeAllowed : 0;
+    std::vector<cmcCellObj>& row_cells = parsed[static_cast<size_t>(r)];
+    for (int c = 0; c < cols; ++c) {
+      clsSheetCellId& slot = At(c, r);
+      slot.cell = std::move(row_cells[static_cast<size_t>(c)]);
+      slot.flags = flags;
+      if (slot.cell.Selectable() && !grid_.IsFixed(c, r)) {
+        if (first_sel_col_ < 0 || c < first_sel_col_) first_sel_col_ = c;
+        if (first_sel_row_ < 0) first_sel_row_ = r;
+      }
+    }
+    if (layout_row.repeat_of_previous && r > 0) {
+      grid_.SetRowHeight(r, grid_.RowHeight(r - 1));
+    } else {
+      for (int c = 0; c < cols; ++c) MeasureCell(c, r);
+    }
+  }
+
+  if (target_ != SheetTarget::kScreen) {
+    LoadColumnWidths();
+  } else if (!drop_down_) {
+    if (reset_widths_) {
+      reset_widths_ = false;
+      if (ColumnWidthStore* store = CurrentSheetSettings().widths) {
+        for (const auto& entry : WidthList(*store_)) {
+          store->DeleteKey(kSettingsRootKey, WidthSubkey(entry.second));
+        }
+      }
+    } else {
+      LoadColumnWidths();
+    }
+    LimitColumnWidths();
+    SaveColumnWidths();
+  } else {
+    LimitColumnWidths();
+  }
+}
+
+void cuiSheet::MeasureCell(int col, int row) {
+  const cmcCellObj& cell = At(col, row).cell;
+  if ((cell.layout & (kLayoutGrowColumn | kLayoutGrowRow)) == 0 || measure_ == nullptr) return;
+  const CanvasSize size =
+      MeasureText(*measure_, cell.display_text.value_or(""), ToCanvasFont(FontOf(cell)));
+  if (cell.layout & kLayoutGrowColumn) {
+    grid_.SetColWidth(col, std::max(grid_.ColWidth(col), size.width + Scaled(8)));
+  }
+  if (cell.layout & kLayoutGrowRow) {
+    grid_.SetRowHeight(row, std::max(grid_.RowHeight(row), size.height + Scaled(2)));
+  }
+}
+
+void cuiSheet::ChooseCurrent() {
+  const int cols = grid_.ColCount();
+  const int rows = grid_.RowCount();
+  grid_.SetCurrent({grid_.FixedCols(), grid_.FixedRows()});
+  for (int r = 0; r < rows; ++r) {
+    const auto first = [&]() -> int {
+      for (int c = 0; c < cols; ++c) {
+        if (IsSelectable(c, r)) return c;
+      }
+      return -1;
+    }();
+    if (first >= 0) {
+      TrySetCurrent({first, r});
+      break;
+    }
+  }
+  MoveCursor(0, 0);
+
+  const bool saved_set = saved_.col >= 0 || saved_.row >= 0;
+  if (saved_set && (!grid_.Contains(saved_.col, saved_.row) ||
+                    !grid_.Contains(saved_.left_col, saved_.top_row))) {
+    saved_ = {};
+  }
+  if (saved_.col < 0) {
+    if (initial_) {
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+          const cmcCellObj& cell = At(c, r).cell;
+          if (IsSelectable(c, r) && cell.label == initial_->label &&
+              cell.index == initial_->value) {
+            TrySetCurrent({c, r});
+            r = rows;
+            break;
+          }
+        }
+      }
+    }
+  } else if (IsSelectable(saved_.col, saved_.row)) {
+    grid_.SetLeftCol(saved_.left_col);
+    grid_.SetTopRow(saved_.top_row);
+    TrySetCurrent({saved_.col, saved_.row});
+  }
+  const GridCell current = grid_.Current();
+  enabled_ = IsSelectable(current.col, current.row);
+  remembered_ = current;
+}
+
+// --- Column widths ---
+
+std::string cuiSheet::WidthRegistryName() {
+  std::string lookup = name_.substr(0, name_.find(','));
+  const size_t open = lookup.find('[');
+  const size_t close = open == std::string::npos ? open : lookup.find(']', open);
+  if (close != std::string::npos) lookup = lookup.substr(close + 1);
+  for (const auto& entry : WidthList(*store_)) {
+    if (entry.first == lookup) return entry.second;
+  }
+  return {};
+}
+
+void cuiSheet::LoadColumnWidths() {
+  ColumnWidthStore* store = CurrentSheetSettings().widths;
+  if (store == nullptr || cells_.empty()) return;
+  const std::string registry_name = WidthRegistryName();
+  if (registry_name.empty()) return;
+  const std::string key = WidthKeyPath(registry_name);
+  const int row = grid_.FixedRows();
+  // Stored widths are screen pixels at the user's font size; on paper they scale with the
+  // printer font and the resolution.
+  const SheetSettings& settings = CurrentSheetSettings();
+  const int32_t font_sixteenths = settings.font_size_percentage * 16 / 100;
+  const double paper = settings.printer_font_size *
+                       (static_cast<double>(canvas_ppi_) / screen_ppi_) * 16.0 /
+                       std::max(font_sixteenths, 1) * 0.1;
+  loading_widths_ = true;
+  for (int c = 0; c < grid_.ColCount(); ++c) {
+    if (!At(c, row).cell.Selectable()) continue;
+    const int value = store->ReadInteger(key, std::to_string(c));
+    if (value < 0) continue;
+    if (target_ == SheetTarget::kScreen) {
+      grid_.SetColWidth(c, value);
+    } else {
+      const double scaled = std::floor(value * paper + 0.5);
+      grid_.SetColWidth(
+          c, std::min<int32_t>(grid_.ColWidth(c), static_cast<int32_t>(std::min(scaled, 1e9))));
+    }
+  }
+  LimitColumnWidths();
+  loading_widths_ = false;
+}
+
+void cuiSheet::SaveColumnWidths() {
+  ColumnWidthStore* store = CurrentSheetSettings().widths;
+  if (store == nullptr || cells_.empty() || target_ != SheetTarget::kScreen || drop_down_) return;
+  const std::string registry_name = WidthRegistryName();
+  if (registry_name.empty()) return;
+  const std::string key = WidthKeyPath(registry_name);
+  const int row = grid_.FixedRows();
+  for (int c = 0; c < grid_.ColCount(); ++c) {
+    if (At(c, row).cell.Selectable())
+      store->WriteInteger(key, grid_.ColWidth(c), std::to_string(c));
+  }
+}
+
+void cuiSheet::LimitColumnWidths() {
+  if (target_ != SheetTarget::kScreen || cells_.empty()) return;
+  int32_t most = kMaxColumnWidth;
+  if (!loading_widths_ && grid_.ClientWidth() > 0) {
+    int64_t fixed = 0;
+    for (int c = 0; c < grid_.FixedCols(); ++c) fixed += grid_.ColWidth(c);
+    const int64_t room = std::max<int64_t>(grid_.ClientWidth() - fixed, kMinColumnWidth);
+    most = static_cast<int32_t>(std::min<int64_t>(most, room));
+  }
+  const int row = grid_.FixedRows();
+  for (int c = 0; c < grid_.ColCount(); ++c) {
+    if (At(c, row).cell.Selectable()) {
+      grid_.SetColWidth(c, std::clamp(grid_.ColWidth(c), kMinColumnWidth, most));
+    }
+  }
+}
+
+void cuiSheet::SetColumnWidth(int col, int32_t width) {
+  if (!Built() || col < 0 || col >= grid_.ColCount()) return;
+  grid_.SetColWidth(col, width);
+  LimitColumnWidths();
+  SaveColumnWidths();
+  if (view_ != nullptr) {
+    view_->GeometryChanged();
+    view_->InvalidateAll();
+  }
+}
+
+void cuiSheet::AutoFitColumn(int col) {
+  if (!Built() || col < 0 || col >= grid_.ColCount() || measure_ == nullptr) return;
+  int32_t widest = -1;
+  for (int r = 0; r < grid_.RowCount(); ++r) {
+    std::string text;
+    if (r < grid_.FixedRows()) {
+      // A heading joined with the cell on its right spans both columns: it says nothing
+      // about this one.
+      if (col + 1 < grid_.ColCount() && (At(col + 1, r).cell.layout & kLayoutJoinLeft)) continue;
+      text = At(col, r).cell.display_text.value_or("");
+    } else {
+      text = CellText(col, r);
+      if (text.empty()) continue;
+    }
+    const CanvasSize size = MeasureText(*measure_, text, ToCanvasFont(FontOf(At(col, r).cell)));
+    widest = std::max(widest, size.width + Scaled(8));
+  }
+  // A column with nothing to measure keeps its width rather than collapsing.
+  if (widest < 0) return;
+  SetColumnWidth(col, widest);
+}

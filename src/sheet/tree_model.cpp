@@ -1,0 +1,133 @@
+#include "sheet/tree_model.h"
+
+#include <algorithm>
+
+#include "sheet/body_definition.h"
+#include "sheet/event_codes.h"
+
+namespace {
+
+void AddNodes(std::vector<std::unique_ptr<TreeNode>>* nodes, std::vector<BodyItem>& items,
+              const cmcCellObj* base, TreeNode* parent) {
+  for (BodyItem& item : items) {
+    auto node = std::make_unique<TreeNode>();
+    node->cell = std::make_unique<cmcCellObj>(std::move(item.cell));
+    node->cell->parent = base;
+    node->caption = node->cell->display_text.value_or("");
+    node->image_index = node->cell->image_index;
+    node->parent = parent;
+    AddNodes(&node->children, item.children, base, node.get());
+    nodes->push_back(std::move(node));
+  }
+}
+
+TreeNode* FindIn(const std::vector<std::unique_ptr<TreeNode>>& nodes, std::string_view text) {
+  for (const std::unique_ptr<TreeNode>& node : nodes) {
+    if (node->cell && node->cell->event_text && *node->cell->event_text == text) return node.get();
+    if (TreeNode* found = FindIn(node->children, text)) return found;
+  }
+  return nullptr;
+}
+
+void ClearIn(const std::vector<std::unique_ptr<TreeNode>>& nodes) {
+  for (const std::unique_ptr<TreeNode>& node : nodes) {
+    node->overlay = -1;
+    ClearIn(node->children);
+  }
+}
+
+// Marks the nodes below and returns whether any of them matched.
+bool MarkIn(const std::vector<std::unique_ptr<TreeNode>>& nodes,
+            const std::vector<std::string>& texts, int overlay, int* count) {
+  bool any = false;
+  for (const std::unique_ptr<TreeNode>& node : nodes) {
+    const bool self = node->cell && node->cell->event_text &&
+                      std::find(texts.begin(), texts.end(), *node->cell->event_text) != texts.end();
+    if (self) {
+      node->overlay = overlay;
+      ++*count;
+    }
+    const bool below = MarkIn(node->children, texts, overlay, count);
+    // A collapsed node stands for what it hides.
+    if (below && !node->expanded) node->overlay = overlay;
+    any = any || self || below;
+  }
+  return any;
+}
+
+}  // namespace
+
+cuiTree::cuiTree(cmcGTex& store, std::string name, const void* parent)
+    : store_(&store), name_(std::move(name)), parent_(parent) {
+  EvMan().Subscribe(&cuiTree::OnEvent, this);
+  subscribed_ = true;
+}
+
+cuiTree::~cuiTree() {
+  if (subscribed_) EvMan().Unsubscribe(&cuiTree::OnEvent, this);
+}
+
+void cuiTree::Build() {
+  selected_ = nullptr;
+  nodes_.clear();
+  BodyDefinition body = ReadBody(*store_, name_);
+  base_ = std::make_unique<cmcCellObj>(*body.base);
+  colour_ = base_->colour;
+  const FontSpec* font = base_->EffectiveFont();
+  font_ = font != nullptr ? *font : FontSpec{};
+  AddNodes(&nodes_, body.items, base_.get(), nullptr);
+  if (!nodes_.empty()) nodes_.front()->expanded = true;
+}
+
+const cmcCellObj* cuiTree::SelectedCell() const {
+  return selected_ != nullptr ? selected_->cell.get() : nullptr;
+}
+
+void cuiTree::Select(TreeNode* node) {
+  selected_ = node;
+  if (on_select_) on_select_(node);
+}
+
+TreeNode* cuiTree::FindByEventText(std::string_view text) {
+  return FindIn(nodes_, text);
+}
+
+void cuiTree::ClearMarks() {
+  ClearIn(nodes_);
+}
+
+int cuiTree::Mark(const std::vector<std::string>& event_texts, int overlay) {
+  int count = 0;
+  MarkIn(nodes_, event_texts, overlay, &count);
+  return count;
+}
+
+void cuiTree::OnEvent(void* self, const cmcEvent& event) {
+  static_cast<cuiTree*>(self)->HandleEvent(event);
+}
+
+void cuiTree::HandleEvent(const cmcEvent& event) {
+  switch (event.type) {
+    case kEvAskTreeCaption:
+      if (selected_ != nullptr && selected_->cell) {
+        EvMan().AnswerText(selected_->caption);
+      } else {
+        EvMan().Answer(nullptr, 0);
+      }
+      break;
+    case kEvSelectTreeNode:
+      if (TreeNode* node = FindByEventText(event.Text())) Select(node);
+      break;
+    case kEvGoingAway:
+      if (parent_ != nullptr && event.second == EvObjectArg(parent_)) {
+        EvMan().Unsubscribe(&cuiTree::OnEvent, this);
+        subscribed_ = false;
+        // The handler may free the tree: nothing of it is touched afterwards.
+        const std::function<void()> gone = on_parent_gone_;
+        if (gone) gone();
+      }
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,94 @@
+// cuiTree: the navigation tree built from a body definition, as a model without a window.
+//
+// Each node is a cell record: its caption the display text, its image the image index, and
+// its event text names what it stands for (a sheet name, matched by the warning check and by
+// event 26). Nodes may carry an overlay mark: 0 error (image 5 of the image list), 1 warning
+// (image 4). The tree answers event 25 with the selected node's caption, selects a node on
+// event 26 and reports when event 1 names its parent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "overlay/text_store.h"
+#include "sheet/cell_obj.h"
+#include "sheet/event_manager.h"
+
+struct TreeNode {
+  std::unique_ptr<cmcCellObj> cell;  // owned; its parent is the tree's base cell
+  std::string caption;
+  int32_t image_index = -1;  // also the image while selected
+  int overlay = -1;          // -1 none, else kTreeErrorOverlay or kTreeWarningOverlay
+  bool expanded = false;
+  TreeNode* parent = nullptr;
+  std::vector<std::unique_ptr<TreeNode>> children;
+};
+
+inline constexpr int kTreeErrorOverlay = 0;
+inline constexpr int kTreeWarningOverlay = 1;
+// The images of the image list the overlays show.
+inline constexpr int32_t kTreeErrorImage = 5;
+inline constexpr int32_t kTreeWarningImage = 4;
+
+class cuiTree {
+ public:
+  // A tree named name (its "_BasicCell" and "_Body" entries) read from the store, which must
+  // outlive it. parent: the object whose going away (event 1) ends the tree. Subscribes to
+  // events 1, 25 and 26.
+  cuiTree(cmcGTex& store, std::string name, const void* parent = nullptr);
+  ~cuiTree();
+  cuiTree(const cuiTree&) = delete;
+  cuiTree& operator=(const cuiTree&) = delete;
+
+  // Makes the nodes from the definition; the first node is expanded, nothing is selected.
+  // Missing entries and faults of the definition are fatal.
+  void Build();
+
+  const std::vector<std::unique_ptr<TreeNode>>& Nodes() const { return nodes_; }
+  // The tree's background and font: the base cell's.
+  Colour BackgroundColour() const { return colour_; }
+  const FontSpec& Font() const { return font_; }
+
+  TreeNode* Selected() const { return selected_; }
+  // The selected node's record; null when nothing is selected.
+  const cmcCellObj* SelectedCell() const;
+  // Selects a node (null: none) and tells the selection handler.
+  void Select(TreeNode* node);
+  void SetExpanded(TreeNode& node, bool expanded) { node.expanded = expanded; }
+
+  // The first node (depth first) whose record's event text is the text; null when none.
+  TreeNode* FindByEventText(std::string_view text);
+
+  // Removes every overlay mark.
+  void ClearMarks();
+  // Gives overlay k to every node whose event text is in the list, and to every collapsed
+  // node with such a node below it. Returns the number of nodes whose event text matched.
+  int Mark(const std::vector<std::string>& event_texts, int overlay);
+
+  // Called when the selection changes (by Select or event 26).
+  void SetSelectionHandler(std::function<void(TreeNode*)> handler) {
+    on_select_ = std::move(handler);
+  }
+  // Called once when event 1 names the parent; the tree stops listening. The owner frees it.
+  void SetParentGoneHandler(std::function<void()> handler) { on_parent_gone_ = std::move(handler); }
+
+ private:
+  static void OnEvent(void* self, const cmcEvent& event);
+  void HandleEvent(const cmcEvent& event);
+
+  cmcGTex* store_;
+  std::string name_;
+  const void* parent_;
+  bool subscribed_ = false;
+  std::unique_ptr<cmcCellObj> base_;
+  Colour colour_ = clWindow;
+  FontSpec font_;
+  std::vector<std::unique_ptr<TreeNode>> nodes_;
+  TreeNode* selected_ = nullptr;
+  std::function<void(TreeNode*)> on_select_;
+  std::function<void()> on_parent_gone_;
+};

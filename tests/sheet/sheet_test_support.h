@@ -1,0 +1,224 @@
+// Doubles and a fixture shared by the tests of the sheet engine and its models: an event
+// manager on a manual clock, a recording handler, a view that records what the sheet asks
+// of it, and an in-memory column width store.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "overlay/text_store.h"
+#include "sheet/cell_handler.h"
+#include "sheet/column_width_store.h"
+#include "sheet/event_manager.h"
+#include "sheet/sheet.h"
+#include "support/manual_clock.h"
+#include "support/recording_canvas.h"
+
+// One call of the handler as it was made.
+struct HandlerCall {
+  int mode = 0;
+  CellKey key;
+  int action = 0;
+  int popup_command = 0;
+  int edit_mode = 0;
+  std::string edit_text;
+  uint8_t flags = 0;
+  uint8_t range_flags = 0;
+  int32_t range_low = 0;
+  int32_t range_high = 0;
+  bool has_canvas = false;
+  uint64_t time = 0;        // the clock's elapsed milliseconds
+  CellKey owner_key;        // the owner capsule's cell, when there is one
+  CellKey owner_owner_key;  // the owner capsule's owner's cell (drop-down replies)
+  bool has_owner = false;
+  bool has_owner_owner = false;
+};
+
+// A handler that records every call and answers through a function the test sets. Without
+// one it answers draw requests with "L<label>:<index>" and does nothing else.
+class FakeHandler {
+ public:
+  explicit FakeHandler(ManualClock* clock = nullptr) : clock_(clock) {}
+
+  std::function<int(cmcCellCapsule&, int mode)> respond;
+  std::vector<HandlerCall> calls;
+
+  CellHandler Handler() {
+    return [this](cmcCellCapsule& capsule, int mode) { return Call(capsule, mode); };
+  }
+
+  // The calls in mode 1 (actions), in order.
+  std::vector<HandlerCall> Actions() const {
+    std::vector<HandlerCall> out;
+    for (const HandlerCall& call : calls) {
+      if (call.mode == kHandlerAction) out.push_back(call);
+    }
+    return out;
+  }
+  void Clear() { calls.clear(); }
+
+ private:
+  static CellKey KeyOf(const cmcCellObj* cell) {
+    return cell == nullptr ? CellKey{} : CellKey{cell->category, cell->label, cell->index};
+  }
+
+  int Call(cmcCellCapsule& capsule, int mode) {
+    HandlerCall call;
+    call.mode = mode;
+    call.key = KeyOf(capsule.cell);
+    call.action = capsule.action;
+    call.popup_command = capsule.popup_command;
+    call.edit_mode = capsule.edit_mode;
+    call.edit_text = capsule.edit_text;
+    call.flags = capsule.flags;
+    call.range_flags = capsule.range_flags;
+    call.range_low = capsule.range_low;
+    call.range_high = capsule.range_high;
+    call.has_canvas = capsule.canvas != nullptr;
+    call.time = clock_ != nullptr ? clock_->Elapsed() : 0;
+    if (capsule.owner != nullptr) {
+      call.has_owner = true;
+      call.owner_key = KeyOf(capsule.owner->cell);
+      if (capsule.owner->owner != nullptr) {
+        call.has_owner_owner = true;
+        call.owner_owner_key = KeyOf(capsule.owner->owner->cell);
+      }
+    }
+    calls.push_back(call);
+    if (respond) return respond(capsule, mode);
+    if (mode == kHandlerDraw && capsule.cell != nullptr) {
+      capsule.display_text =
+          "L" + std::to_string(capsule.cell->label) + ":" + std::to_string(capsule.cell->index);
+    }
+    return kHandleDone;
+  }
+
+  ManualClock* clock_;
+};
+
+// Records what a sheet asks of its widget.
+class FakeView : public SheetView {
+ public:
+  void InvalidateCell(int col, int row) override { invalid.insert({col, row}); }
+  void InvalidateAll() override { ++invalidate_all; }
+  void RepaintNow() override { ++repaint_now; }
+  void GeometryChanged() override { ++geometry; }
+  void EditorChanged() override { ++editor; }
+  void ShowPopupMenu(int32_t x, int32_t y) override { popups.emplace_back(x, y); }
+
+  std::set<std::pair<int, int>> invalid;
+  int invalidate_all = 0;
+  int repaint_now = 0;
+  int geometry = 0;
+  int editor = 0;
+  std::vector<std::pair<int32_t, int32_t>> popups;
+};
+
+// Column widths in memory: key path -> value name -> value.
+class MemoryWidthStore : public ColumnWidthStore {
+ public:
+  int ReadInteger(const std::string& key_path, const std::string& value_name) override {
+    ++reads;
+    const auto key = keys.find(key_path);
+    if (key == keys.end()) return -1;
+    const auto value = key->second.find(value_name);
+    return value == key->second.end() ? -1 : value->second;
+  }
+  bool WriteInteger(const std::string& key_path, int value,
+                    const std::string& value_name) override {
+    keys[key_path][value_name] = value;
+    return true;
+  }
+  bool DeleteKey(const std::string& key_path, const std::string& subkey_name) override {
+    deleted.push_back(key_path + "\\" + subkey_name);
+    return keys.erase(key_path + "\\" + subkey_name) > 0;
+  }
+
+  std::map<std::string, std::map<std::string, int>> keys;
+  std::vector<std::string> deleted;
+  int reads = 0;
+};
+
+// An event as a subscriber saw it.
+struct SeenEvent {
+  int32_t type = 0;
+  cmcEvMode mode = cmcEvMode::kSent;
+  intptr_t first = 0;
+  intptr_t second = 0;
+  std::vector<uint8_t> data;
+  std::string text;
+};
+
+// Installs a manual clock and an event manager on it, the sheet settings' width store and
+// the handler for the life of the test, and records every event.
+class SheetTest : public ::testing::Test {
+ protected:
+  SheetTest() {
+    InstallEvMan(&man_);
+    man_.Subscribe(&SheetTest::Record, this);
+    CurrentSheetSettings() = SheetSettings{};
+    CurrentSheetSettings().widths = &widths_;
+    InstallCellHandler(handler_.Handler());
+  }
+  ~SheetTest() override {
+    InstallCellHandler({});
+    CurrentSheetSettings() = SheetSettings{};
+    man_.Unsubscribe(&SheetTest::Record, this);
+    InstallEvMan(nullptr);
+  }
+
+  // Uses the lines (an overlay file without its end line) as the store.
+  void SetOverlay(std::vector<std::string> lines) {
+    lines.push_back("#End_Of_Ovl");
+    store_ = std::make_unique<cmcGTex>();
+    store_->SetLines(std::move(lines));
+  }
+  cmcGTex& store() { return *store_; }
+
+  // A sheet on the recording canvas and the fake view, built.
+  std::unique_ptr<cuiSheet> Build(const std::string& name,
+                                  const std::function<void(cuiSheet&)>& setup = nullptr) {
+    auto sheet = std::make_unique<cuiSheet>(*store_, name);
+    sheet->SetView(&view_);
+    sheet->SetMeasureCanvas(&canvas_);
+    if (setup) setup(*sheet);
+    sheet->Build();
+    return sheet;
+  }
+
+  // Events of one type seen since the last TakeEvents.
+  std::vector<SeenEvent> EventsOf(int32_t type) const {
+    std::vector<SeenEvent> out;
+    for (const SeenEvent& event : events_) {
+      if (event.type == type) out.push_back(event);
+    }
+    return out;
+  }
+  void ClearEvents() { events_.clear(); }
+  // Delivers posted events.
+  void Tick() { clock_.Advance(cmcEvMan::kPostIntervalMs); }
+
+  static void Record(void* self, const cmcEvent& event) {
+    SeenEvent seen{event.type,   event.mode, event.first,
+                   event.second, event.data, std::string(event.Text())};
+    static_cast<SheetTest*>(self)->events_.push_back(std::move(seen));
+  }
+
+  ManualClock clock_;
+  cmcEvMan man_{clock_};
+  FakeHandler handler_{&clock_};
+  MemoryWidthStore widths_;
+  RecordingCanvas canvas_;
+  FakeView view_;
+  std::unique_ptr<cmcGTex> store_;
+  std::vector<SeenEvent> events_;
+};

@@ -1,0 +1,60 @@
+// A sheet as the text rows the command-line "show" prints.
+#include "sheet/sheet_text.h"
+
+#include <gtest/gtest.h>
+
+#include "radio/cell_tables.h"
+#include "sheet_test_support.h"
+
+namespace {
+
+class SheetTextTest : public SheetTest {
+ protected:
+  SheetTextTest() {
+    SetOverlay({
+        "#GI_Sheet_T_Style",
+        "(FixedRows=1)",
+        "#GI_Sheet_T_BasicCell",
+        "",
+        "#GI_Sheet_T_Cells",
+        "|Ch|Name|{+}",
+        ":(LoopFrom 2)",
+        "|{(%CL_ChList_No[1])}|{S(%CL_ChList_Comment[1])}|two\\nlines",
+        ":(LoopTo)",
+        "#",
+    });
+    handler_.respond = [](cmcCellCapsule& capsule, int mode) {
+      if (mode == kHandlerDraw) {
+        capsule.display_text = capsule.cell->label == CL_ChList_No
+                                   ? std::to_string(capsule.cell->index)
+                                   : "Harbour, \"A\"";
+      }
+      return kHandleDone;
+    };
+    sheet_ = Build("GI_Sheet_T");
+  }
+  std::unique_ptr<cuiSheet> sheet_;
+};
+
+TEST_F(SheetTextTest, RowsAsDrawnWithTheLeadingEmptyCell) {
+  const std::vector<std::vector<std::string>> rows = SheetTextRows(*sheet_);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"", "Ch", "Name", ""}));  // joined: empty
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"", "2", "Harbour, \"A\"", "two\nlines"}));
+  // Texts of bound cells are asked as for a cell drawn off the screen.
+  ASSERT_FALSE(handler_.calls.empty());
+  EXPECT_FALSE(handler_.calls.back().has_canvas);
+}
+
+TEST_F(SheetTextTest, TabsAndCsv) {
+  EXPECT_EQ(SheetAsText(*sheet_, SheetTextFormat::kTabs),
+            "\tCh\tName\t\n"
+            "\t1\tHarbour, \"A\"\ttwo lines\n"
+            "\t2\tHarbour, \"A\"\ttwo lines\n");
+  EXPECT_EQ(SheetAsText(*sheet_, SheetTextFormat::kCsv),
+            ",Ch,Name,\n"
+            ",1,\"Harbour, \"\"A\"\"\",\"two\nlines\"\n"
+            ",2,\"Harbour, \"\"A\"\"\",\"two\nlines\"\n");
+}
+
+}  // namespace
