@@ -72,7 +72,8 @@ int FileRecent(CellCall& call) {
   const int n = call.position();
   const std::string shown = recent.DisplayText(n, call.host.CurrentDirectory());
   const bool empty = shown.empty();
-  ShowText(call.capsule, "&" + std::to_string(n + 1) + " " + cmcGTex::DoubleAmpersands(shown));
+  ShowText(call.capsule,
+           "&" + std::to_string(int64_t{n} + 1) + " " + cmcGTex::DoubleAmpersands(shown));
   SetFlag(call, kUserFlagOwnCaption, true);
   SetFlag(call, kUserFlagDisabled, empty);
   SetFlag(call, kUserFlagHidden, empty && n != 0);
