@@ -142,7 +142,7 @@ int HandleCell(CellHost& host, cmcCellCapsule& capsule, bool report_changes) {
   return result;
 }
 
-std::string CellText(CellHost& host, const cmcCellObj& cell, int action) {
+std::string CellDisplayText(CellHost& host, const cmcCellObj& cell, int action) {
   cmcCellObj copy = cell;
   cmcCellCapsule capsule;
   capsule.cell = &copy;

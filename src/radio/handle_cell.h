@@ -29,7 +29,7 @@ int HandleCell(CellHost& host, cmcCellCapsule& capsule, bool report_changes);
 
 // The display text of a cell record for an action code, as a cell drawn outside a sheet shows
 // it. The record is copied; the original is not touched.
-std::string CellText(CellHost& host, const cmcCellObj& cell, int action = kActionDraw);
+std::string CellDisplayText(CellHost& host, const cmcCellObj& cell, int action = kActionDraw);
 
 // Runs a cell record with an action code (menu and toolbar commands) and returns the result.
 // The handler sets the record's user flags (checked, hidden, disabled, own caption).

@@ -55,7 +55,7 @@ int ShowUnhandled(CellCall& call) {
   return kHandleDone;
 }
 
-std::string Caption(const cmcCellObj& cell) {
+std::string CellCaption(const cmcCellObj& cell) {
   return cell.display_text.value_or(std::string());
 }
 

@@ -89,7 +89,7 @@ int RefuseInput(CellCall& call, std::string text);
 int ShowUnhandled(CellCall& call);
 
 // The cell's own caption (its display text), or "".
-std::string Caption(const cmcCellObj& cell);
+std::string CellCaption(const cmcCellObj& cell);
 
 // Sets or clears a user flag of the cell record (kUserFlag*).
 void SetFlag(CellCall& call, int flag, bool on);

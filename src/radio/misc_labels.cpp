@@ -25,7 +25,7 @@ int NullCell(CellCall& call) {
 }
 
 int ShowCaption(CellCall& call) {
-  ShowText(call.capsule, Caption(call.cell));
+  ShowText(call.capsule, CellCaption(call.cell));
   return kHandleDone;
 }
 
@@ -124,7 +124,7 @@ int CannotEdit(CellCall& call) {
 }
 
 int Dummy(CellCall& call) {
-  return ShowReadOnly(call, Caption(call.cell));
+  return ShowReadOnly(call, CellCaption(call.cell));
 }
 
 // --- Pop-up menu items. Their commands come to the sheet cell they were given on (HandleCell

@@ -236,7 +236,7 @@ TEST_F(HandleCellTest, HelpersRunTheHandlerOnATemporaryCapsule) {
   cmcCellObj cell;
   cell.label = CL_Misc_ChNo_1Base;
   cell.index = 9;
-  EXPECT_EQ(CellText(host(), cell), "10");
+  EXPECT_EQ(CellDisplayText(host(), cell), "10");
 
   cmcCellObj model;
   model.label = CL_Model;
