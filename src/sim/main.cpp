@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
 
   g_loop = nullptr;
   if (!options.link_path.empty()) RemoveLink(options.link_path, line.Path());
+  Say("line traffic: " + std::to_string(line.SentAtNormalSpeed()) + " bytes at normal speed, " +
+      std::to_string(line.SentAtHighSpeed()) + " bytes at high speed");
   Say("stopped");
   return 0;
 }
