@@ -5,6 +5,19 @@
 
 #include "comm/clone_manager.h"
 
+namespace {
+
+// The stream whose current line holds a bar, if any.
+FILE* g_open_line = nullptr;
+
+}  // namespace
+
+void BreakProgressLine(FILE* stream) {
+  if (g_open_line == nullptr || g_open_line != stream) return;
+  std::fprintf(stream, "\n");
+  g_open_line = nullptr;
+}
+
 void ConsoleProgress::ShowProgress() {
   shown_ = -1;
   PaintProgress(0);
@@ -20,11 +33,12 @@ void ConsoleProgress::PaintProgress(int filled_cells) {
       std::string(static_cast<size_t>(indCloneMan::kProgressCells - cells), '.');
   std::fprintf(output_, "\rCloning [%s]", bar.c_str());
   std::fflush(output_);
+  g_open_line = output_;
 }
 
 void ConsoleProgress::HideProgress() {
-  if (!enabled_ || shown_ < 0) return;
-  std::fprintf(output_, "\n");
+  if (!enabled_) return;
+  BreakProgressLine(output_);
   std::fflush(output_);
   shown_ = -1;
 }

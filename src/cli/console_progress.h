@@ -5,6 +5,10 @@
 
 #include "comm/clone_progress_view.h"
 
+// Ends a progress bar that is being drawn on the stream, so that a message written next
+// starts on a line of its own; the bar continues on the next line when it changes.
+void BreakProgressLine(FILE* stream);
+
 class ConsoleProgress : public CloneProgressView {
  public:
   // Draws on `output` only when `enabled` (a terminal); otherwise shows nothing.

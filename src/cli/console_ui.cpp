@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "cli/console_progress.h"
+
 namespace {
 
 const char* PrefixOf(MsgIcon icon) {
@@ -55,6 +57,7 @@ ConsoleUi ConsoleUi::ForTerminal(bool assume_yes) {
 
 MsgAnswer ConsoleUi::ShowMessage(const std::string&, const std::string& text, MsgIcon icon,
                                  MsgButtons buttons) {
+  BreakProgressLine(output_);
   std::fprintf(output_, "%s%s\n", PrefixOf(icon), text.c_str());
   if (buttons == MsgButtons::Ok) {
     std::fflush(output_);
