@@ -135,6 +135,20 @@ TEST(ConsoleUi, AnswersByYesByTheTerminalOrWithTheSafeChoice) {
 // ---------------------------------------------------------------------------------------
 // Commands that need no radio
 
+// The clone cable, counting its openings into a counter that outlives it (the commands
+// destroy their devices before they return).
+class CountingLine : public MemoryLine {
+ public:
+  CountingLine(TimerService& timers, int* opens) : MemoryLine(timers), opens_(opens) {}
+  SerialOpenResult Open(const std::string& path, const SerialSettings& settings) override {
+    ++*opens_;
+    return MemoryLine::Open(path, settings);
+  }
+
+ private:
+  int* opens_;
+};
+
 class ErrorEverywhere : public WarningCheckEvaluator {
  public:
   int Evaluate(cmcCellObj&) override { return 0x08; }
@@ -154,9 +168,8 @@ class CliCommandTest : public ::testing::Test {
     context_.data_dir = kDataDir;
     context_.out = out_;
     context_.make_device = [this] {
-      auto line = std::make_unique<MemoryLine>(clock_);
-      line_ = line.get();
-      return line;
+      ++devices_;
+      return std::make_unique<CountingLine>(clock_, &opens_);
     };
     context_.run_timers = [this] { clock_.Advance(10); };
   }
@@ -195,7 +208,8 @@ class CliCommandTest : public ::testing::Test {
   ManualClock clock_;
   ScriptedUi ui_;
   FILE* out_ = nullptr;
-  MemoryLine* line_ = nullptr;
+  int devices_ = 0;
+  int opens_ = 0;
   CliContext context_;
   std::string printed_;
 };
@@ -235,14 +249,14 @@ TEST_F(CliCommandTest, WriteRefusedByTheDataCheckExits65WithoutTouchingThePort) 
   ErrorEverywhere check;
   context_.check = &check;
   EXPECT_EQ(RunCli({"write", Initial(7), "--yes"}), kExitDataError);
-  ASSERT_NE(line_, nullptr);
-  EXPECT_TRUE(line_->opens().empty());
+  EXPECT_EQ(devices_, 1);
+  EXPECT_EQ(opens_, 0);
   EXPECT_EQ(ui_.shown().back().text, overlay_.GetMultiLine("GI_Mess_DataError"));
 }
 
 TEST_F(CliCommandTest, WriteOfAFileThatCannotBeOpenedExits66) {
   EXPECT_EQ(RunCli({"write", (dir_.path() / "missing.icf").string(), "--yes"}), kExitNoInput);
-  EXPECT_TRUE(line_->opens().empty());
+  EXPECT_EQ(opens_, 0);
 }
 
 TEST_F(CliCommandTest, SettingsOptionsApplyForTheRunOnly) {
