@@ -41,6 +41,8 @@ const LabelTable& Labels() {
     RegisterSoftKeyLabels(built);
     RegisterAtisSettingLabels(built);
     RegisterMakerSettingLabels(built);
+    RegisterCheckLabels(built);
+    RegisterCloneInfoLabels(built);
     return built;
   }();
   return table;
