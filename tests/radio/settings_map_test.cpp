@@ -79,6 +79,12 @@ const std::string kNotSet = "Not set";
 const Case kCases[] = {
     // --- DSC settings ---
     {CL_ComDsc_SelfId, {{0x1A20, 0xFF}, {0x1A25, 0x12}}, Draw(), {{0x1A25, 0xFF}}, kNotSet},
+    // A stale check byte is brought in line with the ID on a mere draw.
+    {CL_ComDsc_SelfId,
+     {{0x1A20, 36}, {0x1A21, 61}, {0x1A22, 23}, {0x1A23, 45}, {0x1A24, 60}, {0x1A25, 0x00}},
+     Draw(),
+     {{0x1A25, 0x1E}},
+     "366123456"},
     {CL_ComDsc_SelfId,
      {},
      Type("366 123 456"),
