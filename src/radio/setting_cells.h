@@ -59,6 +59,8 @@ struct SettingField {
   }
 };
 
+// Fields: the masked bits of a byte, one bit (0 = least significant), a whole byte, and an
+// unsigned or signed little-endian word.
 constexpr SettingField Bits(int32_t address, uint8_t mask) {
   return {address, FieldWidth::kByte, mask};
 }
@@ -145,6 +147,10 @@ struct SettingSpec {
   }
 };
 
+// Settings of each value kind: a constant text in the read-only colour that takes no input;
+// a selection list (on/off and able are the two common lists) whose entry values are stored
+// as they are; an integer within limits (in the cell's units); a timer counting 1/scale
+// seconds within limits; a signed offset in minutes.
 constexpr SettingSpec Fixed(int32_t label, const char* text) {
   SettingSpec spec;
   spec.label = label;
