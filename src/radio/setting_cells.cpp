@@ -11,11 +11,11 @@
 
 namespace {
 
-// The spec of every registered setting label. Filled while the label table is built; the
-// specs are static tables.
-std::array<const SettingSpec*, kLabelCount>& Specs() {
-  static std::array<const SettingSpec*, kLabelCount> specs{};
-  return specs;
+// The entry of every registered setting label. Filled while the label table is built; the
+// entries are static tables.
+std::array<const SettingEntry*, kLabelCount>& Entries() {
+  static std::array<const SettingEntry*, kLabelCount> entries{};
+  return entries;
 }
 
 int Shift(uint8_t mask) {
@@ -24,10 +24,10 @@ int Shift(uint8_t mask) {
 
 int SettingCell(CellCall& call) {
   const int32_t label = call.label();
-  const SettingSpec* spec =
-      (label >= 0 && label < kLabelCount) ? Specs()[static_cast<size_t>(label)] : nullptr;
-  if (spec == nullptr) return ShowUnhandled(call);
-  return RunSetting(call, *spec);
+  const SettingEntry* entry =
+      (label >= 0 && label < kLabelCount) ? Entries()[static_cast<size_t>(label)] : nullptr;
+  if (entry == nullptr) return ShowUnhandled(call);
+  return RunSetting(call, *entry);
 }
 
 }  // namespace
@@ -85,30 +85,31 @@ void GreyWhen(CellCall& call, NoEffectWhen condition) {
   }
 }
 
-TimerFormat SettingTimerFormat(const SettingSpec& spec) {
-  TimerFormat format = TimerFormat(spec.scale, spec.minimum, spec.maximum).Trimmed(3);
-  return spec.off_allowed ? format.WithOff() : format;
+TimerFormat SettingTimerFormat(const SettingEntry& entry) {
+  TimerFormat format = TimerFormat(entry.scale, entry.minimum, entry.maximum).Trimmed(3);
+  return entry.off_allowed ? format.WithOff() : format;
 }
 
-int RunSetting(CellCall& call, const SettingSpec& spec) {
-  if (spec.kind == SettingKind::kFixed) return ShowReadOnly(call, spec.text ? spec.text : "");
-  const std::optional<int32_t> address = FieldAddress(spec.field, call.position());
+int RunSetting(CellCall& call, const SettingEntry& entry) {
+  if (entry.kind == SettingKind::kFixed) return ShowReadOnly(call, entry.text ? entry.text : "");
+  const std::optional<int32_t> address = FieldAddress(entry.field, call.position());
   if (!address) return RefuseInput(call, "");
 
   cmcEeprom& image = call.host.WorkingImage();
-  const int32_t value = ReadField(image, spec.field, *address);
+  const int32_t value = ReadField(image, entry.field, *address);
   FormatAnswer<int32_t> answer;
-  switch (spec.kind) {
+  switch (entry.kind) {
     case SettingKind::kList:
-      answer = FormatSelection(call.capsule, call.host.SelectionLists(), spec.text, value);
+      answer = FormatSelection(call.capsule, call.host.SelectionLists(), entry.text, value);
       break;
     case SettingKind::kInteger:
-      answer = FormatInteger(
-          call.capsule, value,
-          IntegerFormat(spec.minimum, spec.maximum).WithStep(spec.step).WithOffset(spec.offset));
+      answer = FormatInteger(call.capsule, value,
+                             IntegerFormat(entry.minimum, entry.maximum)
+                                 .WithStep(entry.step)
+                                 .WithOffset(entry.offset));
       break;
     case SettingKind::kTimer:
-      answer = FormatTimer(call.capsule, value, SettingTimerFormat(spec));
+      answer = FormatTimer(call.capsule, value, SettingTimerFormat(entry));
       break;
     case SettingKind::kTimeOffset:
       answer = FormatTimeOffset(call.capsule, value);
@@ -117,15 +118,15 @@ int RunSetting(CellCall& call, const SettingSpec& spec) {
       break;
   }
   const bool changed = answer.value && *answer.value != value;
-  if (changed) WriteField(image, spec.field, *address, *answer.value);
-  GreyWhen(call, spec.grey);
-  if (spec.after != nullptr) spec.after(call, changed);
+  if (changed) WriteField(image, entry.field, *address, *answer.value);
+  GreyWhen(call, entry.grey);
+  if (entry.after != nullptr) entry.after(call, changed);
   return answer.result;
 }
 
-void RegisterSetting(LabelTable& table, const SettingSpec& spec) {
-  table.Set(spec.label, SettingCell);
-  Specs()[static_cast<size_t>(spec.label)] = &spec;
+void RegisterSetting(LabelTable& table, const SettingEntry& entry) {
+  table.Set(entry.label, SettingCell);
+  Entries()[static_cast<size_t>(entry.label)] = &entry;
 }
 
 int IdWithCheckByte(CellCall& call, int32_t address, int digit_count, std::string* shown) {

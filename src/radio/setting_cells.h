@@ -3,7 +3,7 @@
 //
 // Most settings are one value in one place: some bits of a byte, a byte, or a 16-bit word,
 // shown through one value kind (a selection list, an integer, a timer, a time offset) or a
-// fixed text. Such a setting is described by a SettingSpec in a table, and one function
+// fixed text. Such a setting is described by a SettingEntry in a table, and one function
 // serves all of them: it reads the value from the working image on every call, hands it to
 // the value kind, and writes it back only when the value kind reports a different value.
 // Writing is a read-modify-write of the setting's own bits, so every other bit of the byte
@@ -106,7 +106,7 @@ using AfterSetting = void (*)(CellCall& call, bool changed);
 
 // One setting. Built with the functions below and the With... members, e.g.
 //   Timer(CL_ComCom_VolTimer, Byte(0x0CD9), 1000, 120, 255).Grey(BitClear<0x0CD8, 1>)
-struct SettingSpec {
+struct SettingEntry {
   int32_t label = 0;
   SettingKind kind = SettingKind::kFixed;
   SettingField field;
@@ -120,28 +120,28 @@ struct SettingSpec {
   NoEffectWhen grey = nullptr;
   AfterSetting after = nullptr;
 
-  constexpr SettingSpec Grey(NoEffectWhen condition) const {
-    SettingSpec copy = *this;
+  constexpr SettingEntry Grey(NoEffectWhen condition) const {
+    SettingEntry copy = *this;
     copy.grey = condition;
     return copy;
   }
-  constexpr SettingSpec Step(int32_t v) const {
-    SettingSpec copy = *this;
+  constexpr SettingEntry Step(int32_t v) const {
+    SettingEntry copy = *this;
     copy.step = v;
     return copy;
   }
-  constexpr SettingSpec Offset(int32_t v) const {
-    SettingSpec copy = *this;
+  constexpr SettingEntry Offset(int32_t v) const {
+    SettingEntry copy = *this;
     copy.offset = v;
     return copy;
   }
-  constexpr SettingSpec OffAllowed() const {
-    SettingSpec copy = *this;
+  constexpr SettingEntry OffAllowed() const {
+    SettingEntry copy = *this;
     copy.off_allowed = true;
     return copy;
   }
-  constexpr SettingSpec After(AfterSetting hook) const {
-    SettingSpec copy = *this;
+  constexpr SettingEntry After(AfterSetting hook) const {
+    SettingEntry copy = *this;
     copy.after = hook;
     return copy;
   }
@@ -151,67 +151,68 @@ struct SettingSpec {
 // a selection list (on/off and able are the two common lists) whose entry values are stored
 // as they are; an integer within limits (in the cell's units); a timer counting 1/scale
 // seconds within limits; a signed offset in minutes.
-constexpr SettingSpec Fixed(int32_t label, const char* text) {
-  SettingSpec spec;
-  spec.label = label;
-  spec.kind = SettingKind::kFixed;
-  spec.text = text;
-  return spec;
+constexpr SettingEntry Fixed(int32_t label, const char* text) {
+  SettingEntry entry;
+  entry.label = label;
+  entry.kind = SettingKind::kFixed;
+  entry.text = text;
+  return entry;
 }
-constexpr SettingSpec List(int32_t label, SettingField field, const char* list) {
-  SettingSpec spec;
-  spec.label = label;
-  spec.kind = SettingKind::kList;
-  spec.field = field;
-  spec.text = list;
-  return spec;
+constexpr SettingEntry List(int32_t label, SettingField field, const char* list) {
+  SettingEntry entry;
+  entry.label = label;
+  entry.kind = SettingKind::kList;
+  entry.field = field;
+  entry.text = list;
+  return entry;
 }
-constexpr SettingSpec OnOff(int32_t label, SettingField field) {
+constexpr SettingEntry OnOff(int32_t label, SettingField field) {
   return List(label, field, kOnOffList);
 }
-constexpr SettingSpec Able(int32_t label, SettingField field) {
+constexpr SettingEntry Able(int32_t label, SettingField field) {
   return List(label, field, kAbleList);
 }
-constexpr SettingSpec Integer(int32_t label, SettingField field, int32_t minimum, int32_t maximum) {
-  SettingSpec spec;
-  spec.label = label;
-  spec.kind = SettingKind::kInteger;
-  spec.field = field;
-  spec.minimum = minimum;
-  spec.maximum = maximum;
-  return spec;
+constexpr SettingEntry Integer(int32_t label, SettingField field, int32_t minimum,
+                               int32_t maximum) {
+  SettingEntry entry;
+  entry.label = label;
+  entry.kind = SettingKind::kInteger;
+  entry.field = field;
+  entry.minimum = minimum;
+  entry.maximum = maximum;
+  return entry;
 }
-constexpr SettingSpec Timer(int32_t label, SettingField field, int32_t scale, int32_t minimum,
-                            int32_t maximum) {
-  SettingSpec spec = Integer(label, field, minimum, maximum);
-  spec.kind = SettingKind::kTimer;
-  spec.scale = scale;
-  return spec;
+constexpr SettingEntry Timer(int32_t label, SettingField field, int32_t scale, int32_t minimum,
+                             int32_t maximum) {
+  SettingEntry entry = Integer(label, field, minimum, maximum);
+  entry.kind = SettingKind::kTimer;
+  entry.scale = scale;
+  return entry;
 }
-constexpr SettingSpec TimeOffset(int32_t label, SettingField field) {
-  SettingSpec spec;
-  spec.label = label;
-  spec.kind = SettingKind::kTimeOffset;
-  spec.field = field;
-  return spec;
+constexpr SettingEntry TimeOffset(int32_t label, SettingField field) {
+  SettingEntry entry;
+  entry.label = label;
+  entry.kind = SettingKind::kTimeOffset;
+  entry.field = field;
+  return entry;
 }
 
 // How settings timers are shown: trailing fraction zeros go, so 1.500 s shows "1.5".
-TimerFormat SettingTimerFormat(const SettingSpec& spec);
+TimerFormat SettingTimerFormat(const SettingEntry& entry);
 
-// Registers the setting under its label, served by one function for all settings. The spec
+// Registers the setting under its label, served by one function for all settings. The entry
 // must live as long as the program (an element of a static table). A label registered twice
 // is fatal (LabelTable::Set).
-void RegisterSetting(LabelTable& table, const SettingSpec& spec);
+void RegisterSetting(LabelTable& table, const SettingEntry& entry);
 
 // Registers every setting of a static table.
 template <size_t N>
-void RegisterSettings(LabelTable& table, const SettingSpec (&specs)[N]) {
-  for (const SettingSpec& spec : specs) RegisterSetting(table, spec);
+void RegisterSettings(LabelTable& table, const SettingEntry (&entries)[N]) {
+  for (const SettingEntry& entry : entries) RegisterSetting(table, entry);
 }
 
-// Runs a setting cell as its SettingSpec says (for functions that add to a setting).
-int RunSetting(CellCall& call, const SettingSpec& spec);
+// Runs a setting cell as its SettingEntry says (for functions that add to a setting).
+int RunSetting(CellCall& call, const SettingEntry& entry);
 
 // An ID of digit_count (9 or 10) digits in the 5 bytes at address, with its check byte at
 // address + 5 (DSC self ID, ATIS ID). While no ID is set the cell shows the text of

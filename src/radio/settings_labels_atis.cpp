@@ -13,7 +13,7 @@ int AtisId(CellCall& call) {
   return IdWithCheckByte(call, kAtisId, kAtisIdDigits, nullptr);
 }
 
-const SettingSpec kAtisSettings[] = {
+const SettingEntry kAtisSettings[] = {
     List(CL_ComAtis_TxnoAtis, Bit(0x19C0, 3), "GI_Sheet_Sel_Misc_Accept"),
     List(CL_ComAtis_AtisHiPow, Bit(0x19C0, 4), "GI_Sheet_Sel_AtisHiPow"),
     Able(CL_ComAtis_IntCh, Bit(0x19C0, 1)),

@@ -70,7 +70,7 @@ void RepaintDependants(CellCall&, bool changed) {
 constexpr auto kNoBeep = BitClear<0x0CD8, 1>;
 constexpr auto kNoTimeOut = BitClear<0x09E9, 5>;
 
-const SettingSpec kCommonSettings[] = {
+const SettingEntry kCommonSettings[] = {
     OnOff(CL_ComCom_VolBeep, Bit(0x0CD8, 1)).After(RepaintDependants),
     Timer(CL_ComCom_VolTimer, Byte(0x0CD9), 1000, 120, 255).Grey(kNoBeep),
 

@@ -30,7 +30,7 @@ void RepaintDependants(CellCall&, bool changed) {
 // The microphone dial's four actions at 0x0922-0x0925; the soft keys follow at 0x0926.
 inline constexpr int32_t kDialActions = 4;
 
-const SettingSpec kConfigSettings[] = {
+const SettingEntry kConfigSettings[] = {
     List(CL_RadioSet_ScanType, Byte(0x091E), "GI_Sheet_Sel_ScanType").Grey(kNoScan),
     OnOff(CL_RadioSet_ScanTimer, Byte(0x091F)).Grey(kNoScan),
     Timer(CL_RadioSet_ScanSpeed, Byte(0x09F1), 1000, 50, 200).Grey(kNoScan),

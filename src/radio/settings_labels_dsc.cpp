@@ -96,7 +96,7 @@ void AlarmVolumeRange(CellCall& call, bool changed) {
 constexpr const char* kShutdownList = "GI_Sheet_Sel_DSC_ALM_Shutdown";
 constexpr const char* kChCallList = "GI_Sheet_Sel_ChCall";
 
-const SettingSpec kDscSettings[] = {
+const SettingEntry kDscSettings[] = {
     Able(CL_ComDsc_IntCh, Bit(0x1A34, 1)),
     Able(CL_ComDsc_UsaCh, Bit(0x1A34, 0)).Grey(BitClear<0x09E8, 0>),
     Able(CL_ComDsc_CanCh, Bit(0x1A34, 2)).Grey(BitClear<0x09E8, 2>),

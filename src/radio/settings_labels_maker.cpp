@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kPllList = "GI_Sheet_Sel_PLLOpt";
 
-const SettingSpec kMakerSettings[] = {
+const SettingEntry kMakerSettings[] = {
     OnOff(CL_MakerR_AdjMode, Bit(0x09E8, 6)),
     OnOff(CL_MakerR_Initial, Bit(0x09E8, 7)),
     OnOff(CL_MakerR_TestMode, Bit(0x0CD8, 0)),
