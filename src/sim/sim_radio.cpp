@@ -41,7 +41,8 @@ SimRadio::SimRadio(const cmcEeprom& image, SimRadioConfig config) : config_(std:
 
 std::vector<uint8_t> SimRadio::IdentBlock() const {
   // What the simulator puts there: the length, a fixed name, 1 at byte 6 (a block the
-  // program accepts), the kind flags at byte 23 and the firmware version "d.ddd" at 26-30.
+  // program accepts), the kind flags at byte 23, its model type at byte 24 (shown on the
+  // clone information sheet) and the firmware version "d.ddd" at 26-30.
   std::vector<uint8_t> block(kIdentLength, 0x00);
   block[0] = kIdentLength;
   block[6] = 1;
@@ -49,6 +50,7 @@ std::vector<uint8_t> SimRadio::IdentBlock() const {
   std::memcpy(block.data() + 7, name, 16);
   const int byte23 = config_.byte23 >= 0 ? config_.byte23 : (config_.model_type < 7 ? 0x02 : 0x00);
   block[23] = static_cast<uint8_t>(byte23);
+  block[24] = static_cast<uint8_t>(std::clamp(config_.model_type, 0, 14));
   const std::string& v = config_.version;
   block[26] = static_cast<uint8_t>(v.size() > 0 ? v[0] : '0');
   block[27] = '.';

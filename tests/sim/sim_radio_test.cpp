@@ -81,6 +81,7 @@ TEST(SimRadio, EchoesEverythingAndAnswersTheInformationRequest) {
   EXPECT_EQ(block[0], SimRadio::kIdentLength);
   EXPECT_EQ(block[6], 1);
   EXPECT_EQ(block[23], 0x02) << "a mobile set";
+  EXPECT_EQ(block[24], 3) << "its model type, for the clone information sheet";
   EXPECT_EQ(std::string({static_cast<char>(block[26]), static_cast<char>(block[28]),
                          static_cast<char>(block[29]), static_cast<char>(block[30])}),
             "1234");
