@@ -1,0 +1,21 @@
+// Column widths of the sheets kept in the user's settings.
+#pragma once
+
+#include "platform/settings_store.h"
+#include "sheet/column_width_store.h"
+
+// Reads and writes the sheets' column widths through the settings object's integer
+// utilities, in the given settings store (the per-user store by default). The store must
+// outlive this object.
+class SettingsWidthStore : public ColumnWidthStore {
+ public:
+  SettingsWidthStore();
+  explicit SettingsWidthStore(SettingsStore& store) : store_(&store) {}
+
+  int ReadInteger(const std::string& key_path, const std::string& value_name) override;
+  bool WriteInteger(const std::string& key_path, int value, const std::string& value_name) override;
+  bool DeleteKey(const std::string& key_path, const std::string& subkey_name) override;
+
+ private:
+  SettingsStore* store_;
+};

@@ -1,0 +1,120 @@
+// What the per-cell handler needs from the rest of the program, without knowing how it is built.
+//
+// The handler (radio/handle_cell.h) edits the working image and carries out the commands of
+// menu items, toolbar buttons and tree nodes. The images, the settings, the model type, maker
+// mode and the clone-information record belong to the main window and the application
+// controller; the file, print, clone and help commands are theirs too. The main window
+// implements CellHost and hands it to the handler; tests hand in a recorder.
+//
+// The row commands of a table's pop-up menu (copy, paste, clear...) belong to the row
+// clipboard, reached through RowClipboard.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "radio/cell_tables.h"
+#include "sheet/cell_capsule.h"
+
+class cmcCellObj;
+class cmcEeprom;
+class cmcFCache;
+class indEnviron;
+struct PositionRecord;
+
+// The 34 bytes the radio reports about itself in the clone information exchange, as the main
+// window keeps them. Byte 23 holds the radio's option bits.
+inline constexpr size_t kCloneInfoSize = 34;
+using CloneInfoRecord = std::array<uint8_t, kCloneInfoSize>;
+inline constexpr size_t kCloneInfoOptionByte = 23;
+
+// The row clipboard: the pop-up commands 65-71 (CL_PMenu_Copy ... CL_PMenu_Insert) on the rows
+// of a table.
+class RowClipboard {
+ public:
+  virtual ~RowClipboard() = default;
+
+  // Whether the clipboard holds rows of this category (Paste is offered only then).
+  virtual bool CanPaste(PositionCategory category) const = 0;
+
+  // Carries out the command (a CL_PMenu_ label) on the row of the capsule's cell, whose
+  // record is given, or on the rows the capsule's range selects. The handler calls it only
+  // for a position within the category's clipboard range (RangeOf, radio/position_record.h).
+  virtual void RunCommand(int32_t command, cmcCellCapsule& capsule,
+                          const PositionRecord& record) = 0;
+};
+
+class CellHost {
+ public:
+  virtual ~CellHost() = default;
+
+  // --- What cells show and edit ---
+  // The image the sheets show and edit, and the maker's compare reference.
+  virtual cmcEeprom& WorkingImage() = 0;
+  virtual const cmcEeprom& CompareImage() const = 0;
+  // The program's settings (port, speed, font size, toolbar, recent files, usable view...).
+  virtual indEnviron& Settings() = 0;
+  // The selection lists of value cells.
+  virtual cmcFCache& SelectionLists() = 0;
+  // The current model type (0-14) and whether maker mode is on.
+  virtual int ModelType() const = 0;
+  virtual bool IsMakerMode() const = 0;
+  // The record of the last clone information exchange (all zero before the first).
+  virtual const CloneInfoRecord& CloneInformation() const = 0;
+  // The row clipboard; null when there is none (row commands then do nothing).
+  virtual RowClipboard* Clipboard() = 0;
+  // Called after every input the handler took (a key, a commit, a chosen value, a pop-up
+  // command): the window refreshes and updates its modified state.
+  virtual void NoteEdit() = 0;
+
+  // --- Document and file commands ---
+  virtual void NewDocument() = 0;
+  virtual void OpenDocument() = 0;
+  virtual void LoadDocument(const std::string& path) = 0;
+  virtual void SaveDocument(const std::string& path) = 0;
+  virtual void SaveDocumentAs() = 0;
+  virtual bool IsUntitled() const = 0;
+  virtual std::string GetDocumentPath() const = 0;
+  // The folder the file dialogs offer; recent entries in it are shown by file name only.
+  virtual std::string CurrentDirectory() const = 0;
+  // Whether a sheet is open and can be printed.
+  virtual bool CanPrintCurrentSheet() const = 0;
+  virtual void PrintCurrent() = 0;
+  virtual void PrintAll() = 0;
+  // Closes the main window through its usual close path (which asks to save).
+  virtual void CloseMainForm() = 0;
+
+  // --- View, port and model commands ---
+  // The font size setting changed: the current sheet is closed and re-opened at the new size.
+  virtual void RelayoutSheet() = 0;
+  virtual void ToggleToolbar() = 0;
+  // Opens the serial port dialog of the kind (0 enter a number, 1 serial ports, 2 devices).
+  virtual void OpenPortDialog(int kind) = 0;
+  virtual void CloneRead() = 0;
+  virtual void CloneWrite() = 0;
+  virtual void CloneInfo() = 0;
+  // Switches the model type, after the user's confirmation when `ask` is set.
+  virtual void ChangeModel(int model, bool ask) = 0;
+  // Opens a sheet by its reference (the tree's event text).
+  virtual void OpenSheet(const std::string& reference) = 0;
+  // The main menu object that the Edit menu's mirrored items belong to (event 11).
+  virtual const void* MainMenu() const = 0;
+  // The number of items the Edit menu holds at present.
+  virtual int EditMenuItemCount() const = 0;
+
+  // --- Help ---
+  // The program's folder, with a trailing "/".
+  virtual std::string ProgramFolder() const = 0;
+  // The help context number of a cell (0: none).
+  virtual int32_t HelpContext(const cmcCellObj& cell) const = 0;
+  virtual void ShowHelpTopic(const std::string& help_file, int32_t context) = 0;
+  virtual void ShowHelpContents(const std::string& help_file) = 0;
+
+  // --- Drawing, for the cells that paint instead of showing text ---
+  // Fill a rectangle, or draw a 1-pixel line, on the capsule's canvas. Called only while the
+  // capsule has a canvas. Colours are 0x00BBGGRR.
+  virtual void PaintRect(cmcCellCapsule& capsule, const CellRect& rect, uint32_t colour) = 0;
+  virtual void PaintLine(cmcCellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         uint32_t colour) = 0;
+};

@@ -1,0 +1,217 @@
+// Menu items, toolbar buttons and tree nodes: their commands and how they are shown.
+//
+// Every command acts on Enter (13) only and then answers kHandleConsumed; a draw request only
+// sets the item's user flags: checked, hidden, disabled, and the own-caption flag with the
+// caption in the display text.
+
+#include <algorithm>
+#include <string>
+
+#include "app/environ.h"
+#include "overlay/overlays.h"
+#include "radio/label_dispatch.h"
+#include "radio/value_format.h"
+#include "sheet/event_manager.h"
+
+namespace {
+
+bool Activated(const CellCall& call) {
+  return call.action == kActionEnter;
+}
+
+// Runs the command when the item is activated.
+template <typename Command>
+int OnEnter(CellCall& call, Command command) {
+  if (!Activated(call)) return kHandleDone;
+  command();
+  return kHandleConsumed;
+}
+
+std::string HelpFile(CellCall& call) {
+  return call.host.ProgramFolder() + GTex().GetLine("GI_Sys_MyHelpFile", 0);
+}
+
+int FileNew(CellCall& call) {
+  return OnEnter(call, [&] { call.host.NewDocument(); });
+}
+
+int FileOpen(CellCall& call) {
+  return OnEnter(call, [&] { call.host.OpenDocument(); });
+}
+
+int FileSave(CellCall& call) {
+  return OnEnter(call, [&] {
+    if (call.host.IsUntitled()) {
+      call.host.SaveDocumentAs();
+    } else {
+      call.host.SaveDocument(call.host.GetDocumentPath());
+    }
+  });
+}
+
+int FileSaveAs(CellCall& call) {
+  return OnEnter(call, [&] { call.host.SaveDocumentAs(); });
+}
+
+int PrintCurrent(CellCall& call) {
+  const bool can_print = call.host.CanPrintCurrentSheet();
+  SetFlag(call, kUserFlagDisabled, !can_print);
+  if (!can_print) return kHandleDone;
+  return OnEnter(call, [&] { call.host.PrintCurrent(); });
+}
+
+int PrintAll(CellCall& call) {
+  return OnEnter(call, [&] { call.host.PrintAll(); });
+}
+
+// Entry n of the recent-file list: "&<n + 1> <name>", the name as the list shows it for the
+// current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
+// is disabled, and hidden unless it is the first, so that the menu keeps its place.
+int FileRecent(CellCall& call) {
+  const cmcRecent& recent = call.host.Settings().recent;
+  const int n = call.position();
+  const std::string shown = recent.DisplayText(n, call.host.CurrentDirectory());
+  const bool empty = shown.empty();
+  ShowText(call.capsule,
+           "&" + std::to_string(int64_t{n} + 1) + " " + cmcGTex::DoubleAmpersands(shown));
+  SetFlag(call, kUserFlagOwnCaption, true);
+  SetFlag(call, kUserFlagDisabled, empty);
+  SetFlag(call, kUserFlagHidden, empty && n != 0);
+  if (empty) return kHandleDone;
+  const std::string path = recent.entries()[static_cast<size_t>(n)];
+  return OnEnter(call, [&] { call.host.LoadDocument(path); });
+}
+
+int FileExit(CellCall& call) {
+  return OnEnter(call, [&] { call.host.CloseMainForm(); });
+}
+
+// The Edit menu starts with the "no commands" item; the current sheet mirrors its own pop-up
+// menu into it.
+int EditTop(CellCall& call) {
+  return OnEnter(call, [&] {
+    EvMan().PostText(kEvMirrorMenu, EvObjectArg(call.host.MainMenu()), CL_Menu_Edit_Top,
+                     "GI_PMenu_NoItem");
+  });
+}
+
+int ViewFontSize(CellCall& call) {
+  indEnviron& settings = call.host.Settings();
+  const int size = std::clamp(call.position(), 25, 1000);
+  SetFlag(call, kUserFlagChecked, settings.font_size_percentage == call.position());
+  return OnEnter(call, [&] {
+    settings.font_size_percentage = size;
+    call.host.RelayoutSheet();
+  });
+}
+
+int ViewToolBar(CellCall& call) {
+  SetFlag(call, kUserFlagChecked, call.host.Settings().toolbar_visible);
+  return OnEnter(call, [&] { call.host.ToggleToolbar(); });
+}
+
+int PortCom(CellCall& call) {
+  indEnviron& settings = call.host.Settings();
+  SetFlag(call, kUserFlagChecked, settings.com_port == call.position());
+  return OnEnter(call, [&] {
+    settings.com_port = std::clamp(call.position(), 1, indEnviron::kMaxComPort);
+    EvMan().Send(kEvRefreshCommands);
+  });
+}
+
+int PortUsb(CellCall& call) {
+  SetFlag(call, kUserFlagChecked, call.host.Settings().com_port > 4);
+  return OnEnter(call, [&] { call.host.OpenPortDialog(0); });
+}
+
+int PortList(CellCall& call) {
+  return OnEnter(call, [&] { call.host.OpenPortDialog(call.label() - CL_Menu_Port_ComList0); });
+}
+
+int PortSpeedHigh(CellCall& call) {
+  indEnviron& settings = call.host.Settings();
+  SetFlag(call, kUserFlagChecked, settings.com_speed_high == call.position());
+  return OnEnter(call, [&] { settings.com_speed_high = std::clamp(call.position(), 0, 1); });
+}
+
+int CloneRead(CellCall& call) {
+  return OnEnter(call, [&] { call.host.CloneRead(); });
+}
+
+int CloneWrite(CellCall& call) {
+  return OnEnter(call, [&] { call.host.CloneWrite(); });
+}
+
+int CloneInfo(CellCall& call) {
+  return OnEnter(call, [&] { call.host.CloneInfo(); });
+}
+
+int Model(CellCall& call) {
+  SetFlag(call, kUserFlagChecked, call.host.ModelType() == call.position());
+  return OnEnter(call, [&] { call.host.ChangeModel(call.position(), true); });
+}
+
+int HelpAbout(CellCall& call) {
+  return OnEnter(call, [&] { EvMan().Post(kEvAbout); });
+}
+
+int HelpContents(CellCall& call) {
+  return OnEnter(call, [&] { call.host.ShowHelpContents(HelpFile(call)); });
+}
+
+// The maker tools open through the main window's events. They belong to maker mode and are
+// disabled outside it; they have no text of their own.
+int MakerTool(CellCall& call) {
+  ShowUnhandled(call);
+  const bool maker = call.host.IsMakerMode();
+  SetFlag(call, kUserFlagDisabled, !maker);
+  if (!maker) return kHandleDone;
+  int32_t event = kEvDebugCompare;
+  switch (call.label()) {
+    case CL_Menu_Debug_CorrectComp:
+      event = kEvSetCompareReference;
+      break;
+    case CL_Menu_Debug_Window:
+      event = kEvFreeDebugWindow;
+      break;
+    case CL_Menu_Debug_EeWindow:
+      event = kEvEeDebugWindow;
+      break;
+    default:
+      break;
+  }
+  return OnEnter(call, [&] { EvMan().Post(event); });
+}
+
+int OpenSheet(CellCall& call) {
+  if (!call.cell.event_text || call.cell.event_text->empty()) return kHandleDone;
+  return OnEnter(call, [&] { call.host.OpenSheet(*call.cell.event_text); });
+}
+
+}  // namespace
+
+void RegisterCommandLabels(LabelTable& table) {
+  table.Set(CL_Menu_File_New, FileNew);
+  table.Set(CL_Menu_File_Open, FileOpen);
+  table.Set(CL_Menu_File_Save, FileSave);
+  table.Set(CL_Menu_File_SaveAs, FileSaveAs);
+  table.Set(CL_Menu_File_Print_Current, PrintCurrent);
+  table.Set(CL_Menu_File_Print_All, PrintAll);
+  table.Set(CL_Menu_File_Recent, FileRecent);
+  table.Set(CL_Menu_File_Exit, FileExit);
+  table.Set(CL_Menu_Edit_Top, EditTop);
+  table.Set(CL_Menu_View_FontSize, ViewFontSize);
+  table.Set(CL_Menu_View_ToolBar, ViewToolBar);
+  table.Set(CL_Menu_Port_Com, PortCom);
+  table.Set(CL_Menu_Port_Usb, PortUsb);
+  table.SetRange(CL_Menu_Port_ComList0, CL_Menu_Port_ComList2, PortList);
+  table.Set(CL_Menu_Port_SpeedHigh, PortSpeedHigh);
+  table.Set(CL_Menu_Clone_Read, CloneRead);
+  table.Set(CL_Menu_Clone_Write, CloneWrite);
+  table.Set(CL_Menu_Clone_Info, CloneInfo);
+  table.Set(CL_Model, Model);
+  table.Set(CL_Help_About, HelpAbout);
+  table.Set(CL_Help_Contents, HelpContents);
+  table.SetRange(CL_Menu_Debug_Compare, CL_Menu_Debug_EeWindow, MakerTool);
+  table.Set(CallSheet, OpenSheet);
+}

@@ -1,0 +1,70 @@
+#include "radio/label_dispatch.h"
+
+#include <utility>
+
+#include "platform/fatal.h"
+#include "radio/value_format.h"
+#include "sheet/colour_table.h"
+#include "sheet/event_manager.h"
+
+void LabelTable::Set(int32_t label, LabelHandler handler) {
+  if (label < 0 || label >= kLabelCount) {
+    FatalError("Cell handler for an unknown cell. (" + std::to_string(label) + ")");
+  }
+  auto& slot = handlers_[static_cast<size_t>(label)];
+  if (slot != nullptr) {
+    FatalError("Cell handler set twice. (" + CellLabelName(label) + ")");
+  }
+  slot = handler;
+}
+
+void LabelTable::SetRange(int32_t first, int32_t last, LabelHandler handler) {
+  for (int32_t label = first; label <= last; ++label) Set(label, handler);
+}
+
+LabelHandler LabelTable::Get(int32_t label) const {
+  if (label < 0 || label >= kLabelCount) return nullptr;
+  return handlers_[static_cast<size_t>(label)];
+}
+
+const LabelTable& Labels() {
+  static const LabelTable table = [] {
+    LabelTable built;
+    RegisterCommandLabels(built);
+    RegisterMiscLabels(built);
+    RegisterChannelLabels(built);
+    RegisterRowLabels(built);
+    return built;
+  }();
+  return table;
+}
+
+int ShowReadOnly(CellCall& call, std::string text) {
+  ShowText(call.capsule, std::move(text));
+  call.capsule.text_colour = kReadOnlyColour;
+  return IsTypedCharacter(call.action) ? kHandleConsumed : kHandleDone;
+}
+
+int RefuseInput(CellCall& call, std::string text) {
+  const int result = ShowReadOnly(call, std::move(text));
+  return call.action == kActionBeginEdit ? kHandleConsumed : result;
+}
+
+int ShowUnhandled(CellCall& call) {
+  ShowText(call.capsule, std::to_string(call.label()) + " *Yet*");
+  return kHandleDone;
+}
+
+std::string CellCaption(const cmcCellObj& cell) {
+  return cell.display_text.value_or(std::string());
+}
+
+void SetFlag(CellCall& call, int flag, bool on) {
+  call.cell.SetUserFlag(flag, on);
+}
+
+void PostStatusText(const std::string& text) {
+  static const Colour button_face = ParseColour("clBtnFace").value_or(0x8000000Fu);
+  EvMan().PostText(kEvStatusLine, static_cast<intptr_t>(clWindowText),
+                   static_cast<intptr_t>(button_face), text);
+}

@@ -1,0 +1,179 @@
+// Cells that show their own caption or a number, the bytes of the maker's memory window, the
+// states of pop-up menu items, and the cells that paint instead of showing text.
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "radio/eeprom.h"
+#include "radio/label_dispatch.h"
+#include "radio/number_format.h"
+#include "radio/value_format.h"
+#include "sheet/event_manager.h"
+
+namespace {
+
+inline constexpr uint32_t kGrey = 0x808080;
+
+// The memory window's searches cover the radio's part of the image, 0x0000-0x3FFF.
+inline constexpr int32_t kSearchSpan = 0x4000;
+
+int NullCell(CellCall& call) {
+  ShowText(call.capsule, "");
+  return kHandleDone;
+}
+
+int ShowCaption(CellCall& call) {
+  ShowText(call.capsule, CellCaption(call.cell));
+  return kHandleDone;
+}
+
+int EeAddress(CellCall& call) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%4X", static_cast<unsigned>(call.position()) * 16u);
+  ShowText(call.capsule, text);
+  return kHandleDone;
+}
+
+bool Differs(const cmcEeprom& working, const cmcEeprom& compare, int32_t address) {
+  if (!working.IsValidAddress(address)) return false;
+  if (!compare.IsValidAddress(address)) return true;
+  return working.GetByte(address) != compare.GetByte(address);
+}
+
+// The first address after (forward) or before (backward) `from` whose working and reference
+// bytes differ; forward wraps at 0x4000 and looks at 0x3FFF addresses, backward stops at 0.
+std::optional<int32_t> FindDifference(const cmcEeprom& working, const cmcEeprom& compare,
+                                      int32_t from, bool forward) {
+  if (forward) {
+    for (int32_t i = 1; i < kSearchSpan; ++i) {
+      const int32_t address = (from + i) % kSearchSpan;
+      if (Differs(working, compare, address)) return address;
+    }
+  } else {
+    for (int32_t address = std::min(from, kSearchSpan) - 1; address >= 0; --address) {
+      if (Differs(working, compare, address)) return address;
+    }
+  }
+  return std::nullopt;
+}
+
+int EeByte(CellCall& call) {
+  cmcEeprom& working = call.host.WorkingImage();
+  const cmcEeprom& compare = call.host.CompareImage();
+  const int64_t wide = int64_t{call.position()} * 16 + (call.label() - CL_EeDebugWin_0);
+  if (wide < 0 || wide >= working.GetSize()) return ShowReadOnly(call, "");
+  const auto address = static_cast<int32_t>(wide);
+
+  if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
+    const bool forward = call.action == kActionSearchForward;
+    if (const auto found = FindDifference(working, compare, address, forward)) {
+      EvMan().Post(kEvEeDebugGoTo, 0, *found);
+    }
+  }
+  const uint8_t value = working.GetByte(address);
+  const uint8_t reference = compare.IsValidAddress(address) ? compare.GetByte(address) : value;
+  const FormatAnswer<uint8_t> answer = FormatHexByte(call.capsule, value, reference);
+  if (answer.value && *answer.value != value) {
+    working.SetByte(address, *answer.value);
+    EvMan().Post(kEvRepaintAll);
+  }
+  if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
+    return kHandleConsumed;
+  }
+  return answer.result;
+}
+
+int FreeByteDec(CellCall& call) {
+  cmcEeprom& working = call.host.WorkingImage();
+  if (!working.IsValidAddress(call.position())) return ShowReadOnly(call, "");
+  const uint8_t value = working.GetByte(call.position());
+  const FormatAnswer<uint8_t> answer = FormatByteInteger(call.capsule, value, 0, 255);
+  if (answer.value) working.SetByte(call.position(), *answer.value);
+  return answer.result;
+}
+
+int ChannelNumber0(CellCall& call) {
+  ShowText(call.capsule, std::to_string(call.position()));
+  return kHandleDone;
+}
+
+int ChannelNumber1(CellCall& call) {
+  ShowText(call.capsule, std::to_string(int64_t{call.position()} + 1));
+  return kHandleDone;
+}
+
+int QuarterPillar(CellCall& call) {
+  ShowText(call.capsule, "");
+  if (call.capsule.canvas != nullptr) {
+    CellRect pillar = call.capsule.rect;
+    pillar.top = pillar.bottom - (pillar.bottom - pillar.top) * 3 / 10;
+    call.host.PaintRect(call.capsule, pillar, kGrey);
+  }
+  return kHandleDone;
+}
+
+int CannotEdit(CellCall& call) {
+  const int result = ShowReadOnly(call, "");
+  if (call.capsule.canvas != nullptr) {
+    const CellRect& r = call.capsule.rect;
+    call.host.PaintLine(call.capsule, r.right, r.top, r.left, r.bottom, kGrey);
+  }
+  return result;
+}
+
+int Dummy(CellCall& call) {
+  return ShowReadOnly(call, CellCaption(call.cell));
+}
+
+// --- Pop-up menu items. Their commands come to the sheet cell they were given on (HandleCell
+// step 3); here they only take their state. ---
+
+int NoItem(CellCall& call) {
+  SetFlag(call, kUserFlagDisabled, true);
+  SetFlag(call, kUserFlagHidden, call.host.EditMenuItemCount() != 1);
+  return ShowCaption(call);
+}
+
+int PasteItem(CellCall& call) {
+  const RowClipboard* clipboard = call.host.Clipboard();
+  const bool can = clipboard != nullptr && clipboard->CanPaste(call.record.category);
+  SetFlag(call, kUserFlagDisabled, !can);
+  return ShowCaption(call);
+}
+
+int ClearItem(CellCall& call) {
+  const bool can = (RangeOf(call.record.category).flags & kRangeMayClear) != 0;
+  SetFlag(call, kUserFlagDisabled, !can);
+  return ShowCaption(call);
+}
+
+// Carry up and down, delete and insert are not offered in this program.
+int NotOffered(CellCall& call) {
+  SetFlag(call, kUserFlagDisabled, true);
+  return ShowCaption(call);
+}
+
+}  // namespace
+
+void RegisterMiscLabels(LabelTable& table) {
+  table.Set(CL_Null, NullCell);
+  table.Set(Flex0, ShowCaption);
+  // The soft-key lists mark the functions a model lacks (settings memory map).
+  table.Set(CL_FlexMarking, ShowCaption);
+  table.Set(CL_EeDebugWin_Adr, EeAddress);
+  table.SetRange(CL_EeDebugWin_0, CL_EeDebugWin_F, EeByte);
+  table.Set(CL_Free_Byte_Dec, FreeByteDec);
+  table.Set(CL_Free_Byte_Hex, NullCell);
+  table.Set(CL_PMenu_NoItem, NoItem);
+  table.Set(CL_PMenu_Paste, PasteItem);
+  table.Set(CL_PMenu_Clear, ClearItem);
+  table.SetRange(CL_PMenu_CarryUp, CL_PMenu_CarryDown, NotOffered);
+  table.SetRange(CL_PMenu_Delete, CL_PMenu_Insert, NotOffered);
+  table.Set(CL_Misc_ChNo_0Base, ChannelNumber0);
+  table.Set(CL_Misc_ChNo_1Base, ChannelNumber1);
+  table.Set(CL_Misc_QuarterPillar, QuarterPillar);
+  table.Set(CL_CannotEdit, CannotEdit);
+  table.Set(CL_Dummy, Dummy);
+}

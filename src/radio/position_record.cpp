@@ -1,0 +1,317 @@
+#include "radio/position_record.h"
+
+#include <algorithm>
+
+namespace channel_map {
+
+int TableIndex(PositionCategory category) {
+  switch (category) {
+    case kPosUsa:
+      return 0;
+    case kPosInt:
+      return 1;
+    case kPosCan:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+int32_t TableBits(int table) {
+  return table == 0 ? kBitsUsa : table == 1 ? kBitsInt : kBitsCan;
+}
+
+bool IsValidPosition(PositionCategory category, int32_t position) {
+  switch (category) {
+    case kPosInt:
+    case kPosUsa:
+    case kPosCan:
+      return position >= 0 && position < kPositions;
+    case kPosDscCh:
+      // The radio's DSC list holds channels 1-28 and 60-88; the channels in between would
+      // share bytes with 60 and above, and those past 88 lie on the DSC self ID.
+      return (position >= 1 && position <= 28) || (position >= 60 && position <= 88);
+    case kPosWx:
+      return position >= 0 && position < kWxCount;
+    case kPosFreeCh:
+      return position >= 0 && position < kFreeChannelCount;
+    case kPosDscIndId:
+      return position >= 0 && position < kDscIdCount;
+    case kPosWaypoint:
+      return position >= 0 && position < kWaypointCount;
+    default:
+      return false;
+  }
+}
+
+int32_t DscChannelByte(int32_t channel) {
+  return kDscBits + (channel <= 59 ? channel - 1 : channel - 32);
+}
+
+uint32_t Word(const cmcEeprom& image, int32_t address) {
+  return static_cast<uint32_t>(image.GetByte(address) | (image.GetByte(address + 1) << 8));
+}
+
+int32_t SignedWord(const cmcEeprom& image, int32_t address) {
+  return static_cast<int16_t>(static_cast<uint16_t>(Word(image, address)));
+}
+
+bool IsUsableChannel(const cmcEeprom& image, int table, int32_t position) {
+  if ((image.GetByte(TableBits(table) + position) & kByteInhibit) == 0) return true;
+  return SignedWord(image, kPriorityWords + 2 * table) == position ||
+         SignedWord(image, kCallWords + 2 * table) == position;
+}
+
+}  // namespace channel_map
+
+namespace {
+
+using namespace channel_map;
+
+void SetWord(cmcEeprom& image, int32_t address, uint32_t value) {
+  image.SetByte(address, static_cast<uint8_t>(value & 0xFF));
+  image.SetByte(address + 1, static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+int32_t GetLong(const cmcEeprom& image, int32_t address) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | image.GetByte(address + i);
+  return static_cast<int32_t>(value);
+}
+
+void SetLong(cmcEeprom& image, int32_t address, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) image.SetByte(address + i, static_cast<uint8_t>(bits >> (8 * i)));
+}
+
+template <size_t N>
+void ReadBytes(const cmcEeprom& image, int32_t address, std::array<uint8_t, N>& out) {
+  for (size_t i = 0; i < N; ++i) out[i] = image.GetByte(address + static_cast<int32_t>(i));
+}
+
+template <size_t N>
+void WriteBytes(cmcEeprom& image, int32_t address, const std::array<uint8_t, N>& bytes) {
+  for (size_t i = 0; i < N; ++i) image.SetByte(address + static_cast<int32_t>(i), bytes[i]);
+}
+
+// Sets or clears the bits of mask in the byte, keeping the others.
+void SetBits(cmcEeprom& image, int32_t address, uint8_t mask, bool on) {
+  const uint8_t old = image.GetByte(address);
+  image.SetByte(address, static_cast<uint8_t>(on ? (old | mask) : (old & ~mask)));
+}
+
+// The channel bits of a channel byte. The tag bit exists in the three channel tables only.
+uint8_t DecodeChannelByte(uint8_t b, bool with_tag) {
+  uint8_t bits = 0;
+  if (b & kByteInhibit) bits |= kChInhibit;
+  if (with_tag && (b & kByteTag)) bits |= kChTag;
+  if (b & kByteTxInhibit) bits |= kChTxInhibit;
+  if (b & kBytePoc) bits |= kChPoc;
+  if (b & kByteSimplex) bits |= kChSimplex;
+  return bits;
+}
+
+void EncodeChannelByte(cmcEeprom& image, int32_t address, uint8_t bits, bool with_tag) {
+  uint8_t mask = kByteInhibit | kBytePoc | kByteTxInhibit | kByteSimplex;
+  uint8_t value = 0;
+  if (bits & kChInhibit) value |= kByteInhibit;
+  if (bits & kChPoc) value |= kBytePoc;
+  if (bits & kChTxInhibit) value |= kByteTxInhibit;
+  if (bits & kChSimplex) value |= kByteSimplex;
+  if (with_tag) {
+    mask |= kByteTag;
+    if (bits & kChTag) value |= kByteTag;
+  }
+  const uint8_t old = image.GetByte(address);
+  image.SetByte(address, static_cast<uint8_t>((old & ~mask) | value));
+}
+
+// The 16-bit code of a free-channel frequency and whether it counts 6,250 Hz steps. A
+// frequency below the offset, or one beyond what 16 bits hold, is held to the nearest code.
+uint32_t FrequencyCode(uint32_t hz, uint32_t offset, bool* fine) {
+  *fine = hz % 12500 != 0;
+  const uint32_t above = hz > offset ? hz - offset : 0;
+  return std::min<uint32_t>(above / (*fine ? 6250u : 12500u), 0xFFFF);
+}
+
+bool IsBlankName(const std::array<uint8_t, 10>& name) {
+  return std::all_of(name.begin(), name.end(), [](uint8_t b) { return b == ' '; });
+}
+
+}  // namespace
+
+PositionRange RangeOf(PositionCategory category) {
+  if (category == kPosWaypoint) return {0, kWaypointCount - 1, 0x03};
+  return {0, 0, 0};
+}
+
+void PositionRecord::Load(cmcEeprom& source, PositionCategory row_category, int32_t row_position) {
+  *this = PositionRecord{};
+  state = kStateInUse;
+  image = &source;
+  category = row_category;
+  position = row_position;
+  if (!IsValidPosition(category, position)) return;
+  const int32_t p = position;
+
+  switch (category) {
+    case kPosInt:
+    case kPosUsa:
+    case kPosCan: {
+      const int t = TableIndex(category);
+      if (SignedWord(source, kPriorityWords + 2 * t) == p) designation |= kDesignateP;
+      if (SignedWord(source, kCallWords + 2 * t) == p) designation |= kDesignateC;
+      channel_bits = DecodeChannelByte(source.GetByte(TableBits(t) + p), true);
+      // The "A" channels are simplex by definition, whatever their byte says.
+      if (p % 2 == 1 && p < kMarinePositions) channel_bits |= kChSimplex;
+      ReadBytes(source, kComments + kTextLength * p, text);
+      break;
+    }
+    case kPosDscCh:
+      channel_bits = DecodeChannelByte(source.GetByte(DscChannelByte(p)), false);
+      ReadBytes(source, kComments + 2 * kTextLength * p, text);
+      break;
+    case kPosWx:
+      if ((Word(source, kWxInhibitWord) >> p) & 1) channel_bits |= kChInhibit;
+      ReadBytes(source, kWxComments + kTextLength * p, text);
+      break;
+    case kPosFreeCh: {
+      const int32_t base = kFreeChannels + 8 * p;
+      const uint8_t step = source.GetByte(base + 7);
+      const uint32_t rx_step = (step & kStepReceiveFine) ? 6250 : 12500;
+      const uint32_t tx_step = (step & kStepTransmitFine) ? 6250 : 12500;
+      receive_hz = Word(source, base) * rx_step + kReceiveOffsetHz;
+      transmit_hz = Word(source, base + 2) * tx_step;
+      ReadBytes(source, base + 4, free_name);
+      break;
+    }
+    case kPosDscIndId: {
+      const int32_t base = kDscIds + 16 * p;
+      ReadBytes(source, base, dsc_id);
+      if (!DigitIdSet(dsc_id)) {
+        state &= static_cast<uint8_t>(~kStateInUse);
+        dsc_id = kNoDigitId;
+      } else if (dsc_id[0] != 0) {
+        // An ID that starts with one 0 is a group ID; one without is an individual station.
+        dsc_attribute = dsc_id[0] <= 9 ? 1 : 0;
+        attribute_derived = 1;
+      } else {
+        dsc_attribute = source.GetByte(base + 15);
+      }
+      ReadBytes(source, base + 5, text);
+      break;
+    }
+    case kPosWaypoint: {
+      const int32_t base = kWaypoints + 20 * p;
+      ReadBytes(source, base, waypoint_name);
+      latitude = GetLong(source, base + 12);
+      longitude = GetLong(source, base + 16);
+      if (waypoint_name[0] == 0xFF) state &= static_cast<uint8_t>(~kStateInUse);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PositionRecord::Store() const {
+  if (image == nullptr || !IsValidPosition(category, position)) return;
+  cmcEeprom& target = *image;
+  const int32_t p = position;
+
+  switch (category) {
+    case kPosInt:
+    case kPosUsa:
+    case kPosCan: {
+      const int t = TableIndex(category);
+      // Clearing a designation bit leaves the word alone: the table keeps its P and C.
+      if (designation & kDesignateP)
+        SetWord(target, kPriorityWords + 2 * t, static_cast<uint32_t>(p));
+      if (designation & kDesignateC) SetWord(target, kCallWords + 2 * t, static_cast<uint32_t>(p));
+      EncodeChannelByte(target, TableBits(t) + p, channel_bits, true);
+      WriteBytes(target, kComments + kTextLength * p, text);
+      break;
+    }
+    case kPosDscCh:
+      EncodeChannelByte(target, DscChannelByte(p), channel_bits, false);
+      WriteBytes(target, kComments + 2 * kTextLength * p, text);
+      break;
+    case kPosWx: {
+      uint32_t word = Word(target, kWxInhibitWord);
+      word = Inhibited() ? (word | (1u << p)) : (word & ~(1u << p));
+      SetWord(target, kWxInhibitWord, word);
+      WriteBytes(target, kWxComments + kTextLength * p, text);
+      break;
+    }
+    case kPosFreeCh: {
+      const int32_t base = kFreeChannels + 8 * p;
+      bool rx_fine = false;
+      bool tx_fine = false;
+      SetWord(target, base, FrequencyCode(receive_hz, kReceiveOffsetHz, &rx_fine));
+      SetWord(target, base + 2, FrequencyCode(transmit_hz, 0, &tx_fine));
+      WriteBytes(target, base + 4, free_name);
+      SetBits(target, base + 7, kStepReceiveFine, rx_fine);
+      SetBits(target, base + 7, kStepTransmitFine, tx_fine);
+      // The channel tables show the free channel as simplex when it sends where it listens.
+      const bool simplex = receive_hz == transmit_hz;
+      for (int t = 0; t < 3; ++t) {
+        SetBits(target, TableBits(t) + kMarinePositions + p, kByteSimplex, simplex);
+      }
+      break;
+    }
+    case kPosDscIndId: {
+      const int32_t base = kDscIds + 16 * p;
+      if (!DigitIdSet(dsc_id)) {
+        WriteBytes(target, base, kNoDigitId);
+        for (int32_t i = 0; i < kTextLength; ++i) target.SetByte(base + 5 + i, ' ');
+        target.SetByte(base + 15, 0xFF);
+        break;
+      }
+      DigitId id = dsc_id;
+      id[4] = static_cast<uint8_t>(id[4] / 10 * 10);  // the ID has nine digits, not ten
+      WriteBytes(target, base, id);
+      WriteBytes(target, base + 5, text);
+      const auto attribute = static_cast<uint8_t>(dsc_attribute & 0xFF);
+      target.SetByte(base + 15, attribute == 0xFF ? 0 : attribute);
+      break;
+    }
+    case kPosWaypoint: {
+      const int32_t base = kWaypoints + 20 * p;
+      if (!InUse()) {
+        for (int32_t i = 0; i < kTextLength; ++i) target.SetByte(base + i, 0xFF);
+        SetLong(target, base + 12, 0);
+        SetLong(target, base + 16, 0);
+        break;
+      }
+      std::array<uint8_t, 10> name = waypoint_name;
+      // A name starting 0xFF would read back as an unused waypoint.
+      if (name[0] == 0xFF) name.fill(' ');
+      // The man-overboard waypoint always carries a name.
+      if (p == kMobWaypoint && IsBlankName(name)) {
+        name[0] = 'M';
+        name[1] = 'O';
+        name[2] = 'B';
+      }
+      WriteBytes(target, base, name);
+      SetLong(target, base + 12, latitude);
+      SetLong(target, base + 16, longitude);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PositionRecord::Commit() {
+  Store();
+  if (image != nullptr) Load(*image, category, position);
+}
+
+PositionRecord PositionRecord::Blank(PositionCategory row_category) {
+  PositionRecord record;
+  record.category = row_category;
+  record.state = kStateReceiveBlank | kStateTransmitBlank;
+  // A zero ID would store as the ID 000000000 in use; the blank row has none.
+  record.dsc_id = kNoDigitId;
+  return record;
+}

@@ -1,0 +1,260 @@
+// A fixture for the per-cell handler: a recording CellHost over real images, settings and the
+// program's own overlay, an event manager on a manual clock whose events are recorded, and a
+// way to run one request on a cell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/environ.h"
+#include "overlay/overlays.h"
+#include "platform/json_settings_file.h"
+#include "platform/settings_store.h"
+#include "radio/cell_host.h"
+#include "radio/eeprom.h"
+#include "radio/format_capsules.h"
+#include "radio/handle_cell.h"
+#include "radio/position_record.h"
+#include "sheet/cell_obj.h"
+#include "sheet/event_manager.h"
+#include "sheet/selection_cache.h"
+#include "support/manual_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+class FakeClipboard : public RowClipboard {
+ public:
+  bool CanPaste(PositionCategory category) const override { return category == pastes; }
+  void RunCommand(int32_t command, cmcCellCapsule&, const PositionRecord& record) override {
+    commands.push_back(CellLabelName(command) + " " + std::to_string(record.category) + "/" +
+                       std::to_string(record.position));
+  }
+
+  PositionCategory pastes = kPosNone;
+  std::vector<std::string> commands;
+};
+
+// Records every operation it is asked for as one line ("LoadDocument /a.icf").
+class FakeCellHost : public CellHost {
+ public:
+  explicit FakeCellHost(indEnviron& settings) : settings_(settings) {
+    working.SetSize(kImageSize);
+    compare.SetSize(kImageSize);
+  }
+
+  cmcEeprom& WorkingImage() override { return working; }
+  const cmcEeprom& CompareImage() const override { return compare; }
+  indEnviron& Settings() override { return settings_; }
+  cmcFCache& SelectionLists() override { return lists; }
+  int ModelType() const override { return model_type; }
+  bool IsMakerMode() const override { return maker; }
+  const CloneInfoRecord& CloneInformation() const override { return info; }
+  RowClipboard* Clipboard() override { return &clipboard; }
+  void NoteEdit() override { ++edits_noted; }
+
+  void NewDocument() override { Log("NewDocument"); }
+  void OpenDocument() override { Log("OpenDocument"); }
+  void LoadDocument(const std::string& path) override { Log("LoadDocument " + path); }
+  void SaveDocument(const std::string& path) override { Log("SaveDocument " + path); }
+  void SaveDocumentAs() override { Log("SaveDocumentAs"); }
+  bool IsUntitled() const override { return document_path.empty(); }
+  std::string GetDocumentPath() const override { return document_path; }
+  std::string CurrentDirectory() const override { return current_directory; }
+  bool CanPrintCurrentSheet() const override { return can_print; }
+  void PrintCurrent() override { Log("PrintCurrent"); }
+  void PrintAll() override { Log("PrintAll"); }
+  void CloseMainForm() override { Log("CloseMainForm"); }
+  void RelayoutSheet() override { Log("RelayoutSheet"); }
+  void ToggleToolbar() override { Log("ToggleToolbar"); }
+  void OpenPortDialog(int kind) override { Log("OpenPortDialog " + std::to_string(kind)); }
+  void CloneRead() override { Log("CloneRead"); }
+  void CloneWrite() override { Log("CloneWrite"); }
+  void CloneInfo() override { Log("CloneInfo"); }
+  void ChangeModel(int model, bool ask) override {
+    Log("ChangeModel " + std::to_string(model) + (ask ? " ask" : ""));
+  }
+  void OpenSheet(const std::string& reference) override { Log("OpenSheet " + reference); }
+  const void* MainMenu() const override { return &menu; }
+  int EditMenuItemCount() const override { return edit_items; }
+  std::string ProgramFolder() const override { return "/opt/pst/"; }
+  int32_t HelpContext(const cmcCellObj& cell) const override { return 1000 + cell.label; }
+  void ShowHelpTopic(const std::string& file, int32_t context) override {
+    Log("ShowHelpTopic " + file + " " + std::to_string(context));
+  }
+  void ShowHelpContents(const std::string& file) override { Log("ShowHelpContents " + file); }
+  void PaintRect(cmcCellCapsule&, const CellRect& r, uint32_t colour) override {
+    Log("PaintRect " + Numbers({r.left, r.top, r.right, r.bottom, static_cast<int64_t>(colour)}));
+  }
+  void PaintLine(cmcCellCapsule&, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 uint32_t colour) override {
+    Log("PaintLine " + Numbers({x1, y1, x2, y2, static_cast<int64_t>(colour)}));
+  }
+
+  std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
+
+  cmcEeprom working;
+  cmcEeprom compare;
+  cmcFCache lists;
+  int model_type = 7;
+  bool maker = false;
+  CloneInfoRecord info{};
+  FakeClipboard clipboard;
+  int edits_noted = 0;
+  std::string document_path;
+  std::string current_directory = "/home/u/radios";
+  bool can_print = true;
+  int menu = 0;
+  int edit_items = 1;
+  std::vector<std::string> calls;
+
+ private:
+  void Log(std::string line) { calls.push_back(std::move(line)); }
+  static std::string Numbers(std::initializer_list<int64_t> values) {
+    std::string text;
+    for (const int64_t v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+    return text;
+  }
+
+  indEnviron& settings_;
+};
+
+// One event as a subscriber saw it.
+struct SeenEvent {
+  int32_t type;
+  intptr_t first;
+  intptr_t second;
+  std::string text;
+  bool operator==(const SeenEvent&) const = default;
+};
+
+inline void PrintTo(const SeenEvent& e, std::ostream* os) {
+  *os << "{" << e.type << ", " << e.first << ", " << e.second << ", \"" << e.text << "\"}";
+}
+
+// The answer of one request.
+struct CellRun {
+  int result = 0;
+  cmcCellCapsule capsule;  // its cell pointer is cleared; the record is `cell`
+  cmcCellObj cell;
+  std::vector<int> changes;  // change flags reported
+
+  const std::string& text() const { return capsule.display_text; }
+  bool Error() const { return (capsule.flags & kCapsuleError) != 0; }
+  bool Warning() const { return (capsule.flags & kCapsuleWarning) != 0; }
+  bool Flag(int d) const { return cell.UserFlag(d); }
+};
+
+class CellHostTest : public ::testing::Test {
+ protected:
+  CellHostTest()
+      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
+        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
+        events_(clock_) {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    InstallSettingsStores(&user_, &machine_);
+    settings_ =
+        std::make_unique<indEnviron>("PST handler test", "Software\\Test", "Software\\Test");
+    overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
+    InstallGTex(&overlay_);
+    InstallEvMan(&events_);
+    events_.Subscribe(&CellHostTest::OnEvent, this);
+    host_ = std::make_unique<FakeCellHost>(*settings_);
+  }
+  ~CellHostTest() override {
+    events_.Unsubscribe(&CellHostTest::OnEvent, this);
+    host_.reset();
+    InstallEvMan(nullptr);
+    InstallGTex(nullptr);
+    settings_.reset();
+    InstallSettingsStores(nullptr, nullptr);
+    if (old_runtime_) {
+      setenv("XDG_RUNTIME_DIR", old_runtime_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+  // Runs one request on a cell of an interactive sheet, with changes reported. `prepare` may
+  // fill the capsule's request fields.
+  template <typename Prepare>
+  CellRun Run(int32_t category, int32_t label, int32_t index, Prepare prepare) {
+    CellRun run;
+    run.cell.category = category;
+    run.cell.label = label;
+    run.cell.index = index;
+    cmcCellCapsule capsule = DrawCapsule();
+    capsule.cell = &run.cell;
+    prepare(capsule);
+    capsule.on_change = [&run](int flags) { run.changes.push_back(flags); };
+    run.result = HandleCell(*host_, capsule, true);
+    capsule.cell = nullptr;
+    capsule.owner = nullptr;
+    capsule.on_change = nullptr;
+    run.capsule = std::move(capsule);
+    return run;
+  }
+  CellRun Draw(int32_t category, int32_t label, int32_t index) {
+    return Run(category, label, index, [](cmcCellCapsule&) {});
+  }
+  CellRun Key(int32_t category, int32_t label, int32_t index, int action) {
+    return Run(category, label, index, [action](cmcCellCapsule& c) { c.action = action; });
+  }
+  CellRun Commit(int32_t category, int32_t label, int32_t index, const std::string& text) {
+    return Run(category, label, index, [&text](cmcCellCapsule& c) {
+      c.edit_mode = kEditCommit;
+      c.edit_text = text;
+    });
+  }
+  // A value chosen in the cell's drop-down.
+  CellRun Choose(int32_t category, int32_t label, int32_t index, int32_t value) {
+    Chooser chooser(value);
+    return Run(category, label, index, [&chooser](cmcCellCapsule& c) {
+      c.edit_mode = kEditChosen;
+      c.owner = &chooser.capsule;
+    });
+  }
+
+  // The events delivered so far, posted ones included (the clock runs one delivery tick).
+  std::vector<SeenEvent> TakeEvents() {
+    clock_.Advance(cmcEvMan::kPostIntervalMs);
+    return std::exchange(seen_, {});
+  }
+  // The same without the status-line clearing that every key posts.
+  std::vector<SeenEvent> TakeEventsButClearing() {
+    std::vector<SeenEvent> events;
+    for (SeenEvent& e : TakeEvents()) {
+      if (!(e.type == 4 && e.text.empty())) events.push_back(std::move(e));
+    }
+    return events;
+  }
+
+  cmcEeprom& image() { return host_->working; }
+  FakeCellHost& host() { return *host_; }
+  indEnviron& settings() { return *settings_; }
+
+ private:
+  static void OnEvent(void* self, const cmcEvent& event) {
+    static_cast<CellHostTest*>(self)->seen_.push_back(
+        {event.type, event.first, event.second, std::string(event.Text())});
+  }
+
+  TempDir dir_;
+  std::optional<std::string> old_runtime_;
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+  std::unique_ptr<indEnviron> settings_;
+  cmcGTex overlay_;
+  ManualClock clock_;
+  cmcEvMan events_;
+  ScriptedUi ui_;
+  std::unique_ptr<FakeCellHost> host_;
+  std::vector<SeenEvent> seen_;
+};
