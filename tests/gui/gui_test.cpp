@@ -1,0 +1,200 @@
+// The desktop program driven through its real widgets, with the real overlay and initial
+// clone files, on the offscreen platform.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "gui/dropdown_window.h"
+#include "gui/grid_widget.h"
+#include "gui/program.h"
+#include "gui/sheet_panel.h"
+#include "gui/tree_view.h"
+#include "gui/value_edit_window.h"
+#include "overlay/overlays.h"
+#include "radio/cell_tables.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  return QFileInfo(QStringLiteral(PST_GUI_PROGRAM)).absolutePath().toStdString() + "/";
+}
+
+// Lets posted events, timers and deferred deletions run for a while.
+void Pump(int ms = 0) {
+  QTest::qWait(ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The first cell of the sheet with this label, or nothing.
+std::optional<GridCell> FindLabel(cuiSheet& sheet, int32_t label, int from_row = 0) {
+  for (int row = from_row; row < sheet.Rows(); ++row) {
+    for (int col = 0; col < sheet.Columns(); ++col) {
+      if (sheet.Cell(col, row).label == label && sheet.IsSelectable(col, row)) {
+        return GridCell{col, row};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Saves a picture of the widget where the screenshots go (PST_SCREENSHOT_DIR, else the
+// working folder's "screenshots").
+QString SaveShot(QWidget& widget, const QString& name) {
+  QString folder = qEnvironmentVariable("PST_SCREENSHOT_DIR");
+  if (folder.isEmpty()) folder = QDir::current().filePath(QStringLiteral("screenshots"));
+  QDir().mkpath(folder);
+  const QString path = QDir(folder).filePath(name);
+  widget.grab().save(path);
+  return path;
+}
+
+}  // namespace
+
+class GuiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<ScriptedUi> ui_;
+  std::unique_ptr<Program> program_;
+
+  MainForm& Form() { return program_->Form(); }
+
+  // Selects the tree node that shows the sheet, as a click would, and waits for the sheet.
+  SheetPanel* OpenFromTree(const std::string& sheet_name) {
+    TreeNode* node = Form().TreeModel()->FindByEventText(sheet_name);
+    if (node == nullptr) return nullptr;
+    Form().Tree()->SelectNow(node);
+    Pump();
+    return Form().CurrentSheet();
+  }
+
+  GridWidget* Grid() { return Form().CurrentSheet()->Grid(); }
+  cuiSheet& Sheet() { return Form().CurrentSheet()->Sheet(); }
+
+  void ClickCell(GridCell cell) {
+    const std::optional<CellRect> rect = Sheet().Grid().CellRectOf(cell.col, cell.row);
+    QVERIFY(rect.has_value());
+    const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  }
+
+ private slots:
+  void init() {
+    ui_ = std::make_unique<ScriptedUi>();
+    program_ = std::make_unique<Program>(ProgramFolder(), false);
+    QVERIFY(program_->IsFirstInstance());
+    program_->Start({"ps-t58a"});
+    Form().resize(1000, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+    Pump();
+  }
+
+  void cleanup() {
+    program_.reset();
+    Pump();
+    ui_.reset();
+  }
+
+  void startsUntitled() {
+    QCOMPARE(Form().windowTitle(),
+             QStringLiteral("Untitled - ") + QString::fromStdString(AppTitle()));
+    QVERIFY(!Form().IsModified());
+    QVERIFY(Form().menuBar()->actions().size() >= 6);
+    QVERIFY(ui_->shown().empty());
+  }
+
+  void everyTreeNodeOpensItsSheet() {
+    std::vector<std::string> names;
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> collect =
+        [&](const std::vector<std::unique_ptr<TreeNode>>& nodes) {
+          for (const auto& node : nodes) {
+            if (node->cell && node->cell->event_text) names.push_back(*node->cell->event_text);
+            collect(node->children);
+          }
+        };
+    collect(Form().TreeModel()->Nodes());
+    QVERIFY(names.size() >= 8);
+    for (const std::string& name : names) {
+      SheetPanel* panel = OpenFromTree(name);
+      QVERIFY2(panel != nullptr, name.c_str());
+      QCOMPARE(panel->Sheet().Name(), name);
+      QVERIFY2(panel->Sheet().Built(), name.c_str());
+      QVERIFY(panel->isVisible());
+    }
+    QVERIFY(ui_->shown().empty());
+  }
+
+  void typingACommentChangesTheImage() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    QCOMPARE(Sheet().Current(), *cell);
+    const cmcEeprom before = program_->Controller().working_image();
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    if (!Sheet().Editor().open) QTest::keyClick(Grid(), Qt::Key_Return);
+    QVERIFY(Sheet().Editor().open);
+    QLineEdit* editor = Grid()->EditorWidget();
+    QVERIFY(editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, "HARBOUR");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+    QVERIFY(!Sheet().Editor().open);
+    QVERIFY(program_->Controller().working_image().IsDifferent(before));
+    QVERIFY(Form().IsModified());
+    QVERIFY(Sheet().CellText(cell->col, cell->row).find("HARBOUR") != std::string::npos);
+  }
+
+  void screenshots() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    Pump(50);
+    const QString main = SaveShot(Form(), QStringLiteral("main-int-channels.png"));
+    QVERIFY(QFileInfo(main).size() > 0);
+    QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
+    Pump(50);
+    QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("settings-common.png"))).size() > 0);
+  }
+
+  void secondInstanceExitsSilently() {
+    QProcess second;
+    second.setProcessChannelMode(QProcess::SeparateChannels);
+    second.start(QStringLiteral(PST_GUI_PROGRAM), {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardError().isEmpty());
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+  }
+};
+
+int main(int argc, char** argv) {
+  // Settings and the instance lock live in a folder of the test's own.
+  TempDir home;
+  const std::string config = (home.path() / "config").string();
+  const std::string runtime = (home.path() / "run").string();
+  QDir().mkpath(QString::fromStdString(config));
+  QDir().mkpath(QString::fromStdString(runtime));
+  QFile::setPermissions(QString::fromStdString(runtime),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  GuiTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "gui_test.moc"
