@@ -21,7 +21,7 @@ QPointer<DropDownWindow>& CurrentWindow() {
 
 DropDownWindow* DropDownWindow::Open(const cmcCellCapsule& requester, const QRect& cell,
                                      const SystemPalette& palette) {
-  if (DropDownWindow* open = CurrentWindow().data()) open->Flector().Close(false);
+  if (DropDownWindow* open = Current()) open->Flector().Close(false);
   auto* window = new DropDownWindow(requester, palette);
   CurrentWindow() = window;
   window->Place(cell);
@@ -32,7 +32,8 @@ DropDownWindow* DropDownWindow::Open(const cmcCellCapsule& requester, const QRec
 }
 
 DropDownWindow* DropDownWindow::Current() {
-  return CurrentWindow().data();
+  DropDownWindow* window = CurrentWindow().data();
+  return window != nullptr && !window->closing_ ? window : nullptr;
 }
 
 DropDownWindow::DropDownWindow(const cmcCellCapsule& requester, const SystemPalette& palette)

@@ -22,7 +22,7 @@ class DropDownWindow : public QFrame {
   // cell's rectangle on the screen, and shows it. The window frees itself when closed.
   static DropDownWindow* Open(const cmcCellCapsule& requester, const QRect& cell,
                               const SystemPalette& palette);
-  // The drop-down that is open now, or null.
+  // The drop-down that is open now (closed ones wait to be freed), or null.
   static DropDownWindow* Current();
 
   ~DropDownWindow() override;

@@ -139,6 +139,9 @@ void GridWidget::Detach() {
 }
 
 int GridWidget::HandleCellRequest(cmcCellCapsule& capsule, int mode) {
+  // A capsule copied from the cell that opened a window still carries that window's request;
+  // only what this call asks for counts.
+  capsule.popup = PopupRequest{};
   const int result = RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, mode);
   if (mode == kHandlerAction && capsule.popup.kind != kPopupNone &&
       capsule.editing_host != nullptr) {

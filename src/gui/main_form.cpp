@@ -201,7 +201,8 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   splitter_->setStretchFactor(1, 1);
   setCentralWidget(splitter_);
 
-  BuildTree();
+  // The controller's tree build: the window's, then the model's name on the root node.
+  controller_.BuildTree();
   const int left_width = std::max(settings_.splitter_v, kMinLeftPanel);
   splitter_->setSizes({left_width, std::max(1, width() - left_width)});
 

@@ -94,7 +94,7 @@ void MaskedField::mouseReleaseEvent(QMouseEvent* event) {
 
 ValueEditWindow* ValueEditWindow::Open(cuiSheet& sheet, const cmcCellCapsule& capsule,
                                        const QRect& cell) {
-  if (ValueEditWindow* open = CurrentWindow().data()) open->Commit();
+  if (ValueEditWindow* open = Current()) open->Commit();
   auto* window = new ValueEditWindow(sheet, capsule);
   CurrentWindow() = window;
   window->adjustSize();
@@ -110,7 +110,8 @@ ValueEditWindow* ValueEditWindow::Open(cuiSheet& sheet, const cmcCellCapsule& ca
 }
 
 ValueEditWindow* ValueEditWindow::Current() {
-  return CurrentWindow().data();
+  ValueEditWindow* window = CurrentWindow().data();
+  return window != nullptr && !window->done_ ? window : nullptr;
 }
 
 ValueEditWindow::ValueEditWindow(cuiSheet& sheet, const cmcCellCapsule& capsule)

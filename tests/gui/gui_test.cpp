@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -158,7 +159,51 @@ class GuiTest : public QObject {
     QVERIFY(Sheet().CellText(cell->col, cell->row).find("HARBOUR") != std::string::npos);
   }
 
+  void selectionListStepsAndDropsDown() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Tag, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    const std::string first = Sheet().CellText(cell->col, cell->row);
+    QTest::keyClick(Grid(), Qt::Key_Space);
+    const std::string stepped = Sheet().CellText(cell->col, cell->row);
+    QVERIFY(stepped != first);
+    QVERIFY(Form().IsModified());
+
+    // Enter opens the list next to the cell with the current value chosen.
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    DropDownWindow* list = DropDownWindow::Current();
+    QVERIFY(list != nullptr);
+    QVERIFY(list->isVisible());
+    const QRect cell_rect = Grid()->CellScreenRect(cell->col, cell->row);
+    QCOMPARE(list->geometry().top(), cell_rect.bottom() + 1);
+    cuiSheet& choices = list->Flector().Sheet();
+    const GridCell chosen_before = choices.Current();
+    QCOMPARE(choices.CellText(chosen_before.col, chosen_before.row), stepped);
+    // Another choice, taken with Enter.
+    QTest::keyClick(list->Grid(), Qt::Key_Down);
+    const GridCell other = choices.Current();
+    QVERIFY(!(other == chosen_before));
+    const std::string wanted = choices.CellText(other.col, other.row);
+    QTest::keyClick(list->Grid(), Qt::Key_Return);
+    Pump();
+    QVERIFY(DropDownWindow::Current() == nullptr);
+    QCOMPARE(Sheet().CellText(cell->col, cell->row), wanted);
+
+    // Escape closes the list without a choice.
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    list = DropDownWindow::Current();
+    QVERIFY(list != nullptr);
+    QTest::keyClick(list->Grid(), Qt::Key_Down);
+    QTest::keyClick(list->Grid(), Qt::Key_Escape);
+    Pump();
+    QVERIFY(DropDownWindow::Current() == nullptr);
+    QCOMPARE(Sheet().CellText(cell->col, cell->row), wanted);
+  }
+
   void screenshots() {
+    Form().findChild<QSplitter*>()->setSizes({230, 770});
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
     Pump(50);
     const QString main = SaveShot(Form(), QStringLiteral("main-int-channels.png"));
