@@ -54,6 +54,9 @@ DropDownWindow::DropDownWindow(const cmcCellCapsule& requester, const SystemPale
     flector_->KeyDown(key, 0);
     return true;
   });
+  // The window takes exactly the list's size, however small.
+  grid_->setMinimumSize(1, 1);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->addWidget(grid_);
 }
 

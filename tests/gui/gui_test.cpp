@@ -181,6 +181,7 @@ class GuiTest : public QObject {
     cuiSheet& choices = list->Flector().Sheet();
     const GridCell chosen_before = choices.Current();
     QCOMPARE(choices.CellText(chosen_before.col, chosen_before.row), stepped);
+    SaveShot(*list, QStringLiteral("drop-down.png"));
     // Another choice, taken with Enter.
     QTest::keyClick(list->Grid(), Qt::Key_Down);
     const GridCell other = choices.Current();
@@ -202,9 +203,57 @@ class GuiTest : public QObject {
     QCOMPARE(Sheet().CellText(cell->col, cell->row), wanted);
   }
 
+  void latitudeOpensTheValueEditWindow() {
+    QVERIFY(OpenFromTree("GI_Sheet_Waypt") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_Waypt_Lat);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    const std::string before = Sheet().CellText(cell->col, cell->row);
+
+    // A digit opens the window with that digit as the first degree digit.
+    QTest::keyClick(Grid(), Qt::Key_5);
+    ValueEditWindow* window = ValueEditWindow::Current();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->geometry().top(), Grid()->CellScreenRect(cell->col, cell->row).bottom() + 1);
+    QVERIFY(window->Field()->text().startsWith(QStringLiteral(" 5")));
+
+    // 91 degrees is no latitude: OK stays disabled, Enter does nothing.
+    QTest::keyClick(window->Field(), Qt::Key_Home);
+    QTest::keyClicks(window->Field(), "91");
+    QVERIFY(!window->OkButton()->isEnabled());
+    QTest::keyClick(window->Field(), Qt::Key_Return);
+    QVERIFY(ValueEditWindow::Current() == window);
+
+    // 45 degrees 30.5000 minutes north, taken with OK.
+    QTest::keyClick(window->Field(), Qt::Key_Home);
+    QTest::keyClicks(window->Field(), "45305000N");
+    QVERIFY(window->OkButton()->isEnabled());
+    SaveShot(*window, QStringLiteral("value-edit.png"));
+    QTest::mouseClick(window->OkButton(), Qt::LeftButton);
+    Pump();
+    QVERIFY(ValueEditWindow::Current() == nullptr);
+    const std::string after = Sheet().CellText(cell->col, cell->row);
+    QVERIFY2(after != before, after.c_str());
+    QVERIFY2(after.find("45") != std::string::npos, after.c_str());
+    QVERIFY(Form().IsModified());
+
+    // Cancel sends nothing.
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    window = ValueEditWindow::Current();
+    QVERIFY(window != nullptr);
+    QTest::keyClicks(window->Field(), "1");
+    QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+    Pump();
+    QVERIFY(ValueEditWindow::Current() == nullptr);
+    QCOMPARE(Sheet().CellText(cell->col, cell->row), after);
+  }
+
   void screenshots() {
     Form().findChild<QSplitter*>()->setSizes({230, 770});
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    Grid()->setFocus();
     Pump(50);
     const QString main = SaveShot(Form(), QStringLiteral("main-int-channels.png"));
     QVERIFY(QFileInfo(main).size() > 0);
