@@ -109,8 +109,8 @@ CloneInfoWindow::CloneInfoWindow(QWidget* owner, const QString& caption,
   auto* buttons = new QHBoxLayout();
   buttons->setContentsMargins(0, 0, 5, 0);
   buttons->addStretch();
-  ok_ = new QPushButton(QString::fromStdString(GTex().GetLine("GI_AppInd_Button_OkCancel", 0)),
-                        this);
+  ok_ =
+      new QPushButton(QString::fromStdString(GTex().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);

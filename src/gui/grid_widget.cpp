@@ -242,7 +242,8 @@ std::optional<GridCell> GridWidget::CellAtPoint(const QPoint& point) const {
 int GridWidget::SizingColumnAt(const QPoint& point) const {
   if (sheet_ == nullptr || !sheet_->Style().col_sizing || sheet_->DropDown()) return -1;
   const cuiGrid& grid = sheet_->Grid();
-  const std::optional<GridCell> cell = CellAtPoint(point);
+  // The heading row under the mouse; the border may lie just right of the last column.
+  const std::optional<GridCell> cell = grid.CellAt(0, point.y());
   if (!cell || cell->row >= grid.FixedRows()) return -1;
   for (int c = 0; c < grid.ColCount(); ++c) {
     const std::optional<int32_t> left = grid.ColumnLeft(c);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/clone_windows.h"
 #include "gui/dropdown_window.h"
 #include "gui/grid_widget.h"
 #include "gui/program.h"
@@ -248,6 +249,45 @@ class GuiTest : public QObject {
     Pump();
     QVERIFY(ValueEditWindow::Current() == nullptr);
     QCOMPARE(Sheet().CellText(cell->col, cell->row), after);
+  }
+
+  void columnBorderDragResizesTheColumn() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    const cuiGrid& grid = Sheet().Grid();
+    const int32_t width = grid.ColWidth(cell->col);
+    const std::optional<CellRect> heading = grid.CellRectOf(cell->col, 0);
+    QVERIFY(heading.has_value());
+    const QPoint border(heading->right + 1, (heading->top + heading->bottom) / 2);
+    QTest::mousePress(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)),
+                     Grid()->viewport()->mapToGlobal(QPointF(border + QPoint(40, 0))),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid()->viewport(), &move);
+    QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
+    QCOMPARE(grid.ColWidth(cell->col), width + 40);
+  }
+
+  void cloneWindows() {
+    CloneProgressWindow progress(&Form());
+    progress.ShowOver(&Form());
+    QCOMPARE(progress.windowTitle(), QStringLiteral("Cloning"));
+    progress.Bar()->SetFilled(16);
+    QCOMPARE(progress.Bar()->Filled(), 16);
+    // The user cannot close it.
+    QVERIFY(!progress.close());
+    QVERIFY(progress.isVisible());
+
+    auto* info = new CloneInfoWindow(&Form(), QString::fromStdString(AppTitle()),
+                                     "GI_Sheet_CloneInfo", Form().Palette(), nullptr);
+    QPointer<CloneInfoWindow> guard(info);
+    QVERIFY(info->isVisible());
+    QVERIFY(info->Sheet().Built());
+    SaveShot(*info, QStringLiteral("clone-info.png"));
+    QTest::keyClick(info->OkButton(), Qt::Key_Return);
+    Pump();
+    QVERIFY(guard.isNull() || !guard->isVisible());
   }
 
   void screenshots() {
