@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -96,7 +98,18 @@ class GuiTest : public QObject {
     ui_ = std::make_unique<ScriptedUi>();
     program_ = std::make_unique<Program>(ProgramFolder(), false);
     QVERIFY(program_->IsFirstInstance());
-    program_->Start({"ps-t58a"});
+    std::vector<std::string> arguments{"ps-t58a"};
+    const QString test = QTest::currentTestFunction();
+    if (test == QStringLiteral("makerSwitchShowsTheMakerPanel")) {
+      arguments.push_back("/TAMWICK");
+      ui_->QueueAnswer(MsgAnswer::Ok);
+    }
+    if (test == QStringLiteral("windowStaysReachable")) {
+      program_->Settings().left = 100000;
+      program_->Settings().top = -500;
+    }
+    program_->Start(arguments);
+    if (test == QStringLiteral("windowStaysReachable")) return;
     Form().resize(1000, 700);
     QVERIFY(QTest::qWaitForWindowExposed(&Form()));
     Pump();
@@ -288,6 +301,26 @@ class GuiTest : public QObject {
     QTest::keyClick(info->OkButton(), Qt::Key_Return);
     Pump();
     QVERIFY(guard.isNull() || !guard->isVisible());
+  }
+
+  void makerSwitchShowsTheMakerPanel() {
+    QVERIFY(program_->Controller().IsMakerMode());
+    QCOMPARE(static_cast<int>(ui_->shown().size()), 1);
+    QLabel* panel = nullptr;
+    for (QLabel* label : Form().statusBar()->findChildren<QLabel*>()) {
+      if (label->text() == QStringLiteral("Maker mode")) panel = label;
+    }
+    QVERIFY(panel != nullptr);
+    QVERIFY(panel->isVisible());
+    // Maker sheets stay in the tree.
+    QVERIFY(Form().TreeModel()->FindByEventText("GI_Sheet_Maker") != nullptr);
+  }
+
+  void windowStaysReachable() {
+    const ScreenRect work = WorkArea();
+    QCOMPARE(Form().geometry().left(), work.right - 16);
+    QCOMPARE(Form().geometry().top(), work.top);
+    QVERIFY(Form().minimumWidth() == 400 && Form().minimumHeight() == 200);
   }
 
   void screenshots() {
