@@ -1,5 +1,6 @@
 // The desktop program driven through its real widgets, with the real overlay and initial
 // clone files, on the offscreen platform.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include "gui/clone_windows.h"
 #include "gui/dropdown_window.h"
 #include "gui/grid_widget.h"
+#include "gui/menu_bridge.h"
 #include "gui/program.h"
 #include "gui/sheet_panel.h"
 #include "gui/tree_view.h"
@@ -262,6 +264,24 @@ class GuiTest : public QObject {
     Pump();
     QVERIFY(ValueEditWindow::Current() == nullptr);
     QCOMPARE(Sheet().CellText(cell->col, cell->row), after);
+  }
+
+  void editMenuMirrorsTheCellPopupMenu() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    Pump(20);
+    QVERIFY(!Sheet().PopupMenuName().empty());
+    QAction* edit = Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit);
+    QVERIFY(edit != nullptr);
+    QVERIFY(edit->isEnabled());
+    edit->trigger();
+    Pump();
+    QVERIFY(Sheet().Editor().open);
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Escape);
+    QVERIFY(!Sheet().Editor().open);
   }
 
   void columnBorderDragResizesTheColumn() {
