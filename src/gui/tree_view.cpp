@@ -23,6 +23,7 @@ TreeView::TreeView(const QtImageList& images, int delay_ms, QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformRowHeights(true);
+  setIndentation(14);
   delay_.setSingleShot(true);
   delay_.setInterval(std::max(0, delay_ms));
   connect(&delay_, &QTimer::timeout, this, [this] { Report(); });
