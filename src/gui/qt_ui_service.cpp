@@ -1,6 +1,7 @@
 #include "gui/qt_ui_service.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "platform/stderr_ui.h"
@@ -70,4 +71,31 @@ MsgAnswer QtUiService::ShowMessage(const std::string& caption, const std::string
   if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
   if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
   return MsgAnswer::Cancel;
+}
+
+QString QtFilterOf(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.simplified());
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> ChooseFileWithDialog(bool save, const std::string& default_extension,
+                                                const std::string& filter,
+                                                const std::string& folder,
+                                                const std::string& proposed_name, QWidget* owner) {
+  QFileDialog dialog(owner);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);
+  dialog.setNameFilter(QtFilterOf(filter));
+  dialog.setDirectory(QString::fromStdString(folder));
+  dialog.setDefaultSuffix(QString::fromStdString(default_extension));
+  if (!proposed_name.empty()) dialog.selectFile(QString::fromStdString(proposed_name));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
 }

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <string>
 
 #include "platform/ui_service.h"
 
@@ -24,3 +26,16 @@ class QtUiService : public UiService {
 
   QPointer<QWidget> main_window_;
 };
+
+// The toolkit's filter text of an overlay filter: pairs of a description and a pattern list
+// separated by "|" ("Clone files (*.icf)|*.icf|All files (*)|*") become "Clone files (*.icf)
+// (*.icf);;All files (*) (*)", with ";" between patterns turned into blanks.
+QString QtFilterOf(const std::string& filter);
+
+// Lets the user choose a file to open (it must exist) or to save (asking before an existing
+// file is replaced); a typed name without an extension gets default_extension. The chosen
+// full path, or nothing when cancelled.
+std::optional<std::string> ChooseFileWithDialog(bool save, const std::string& default_extension,
+                                                const std::string& filter,
+                                                const std::string& folder,
+                                                const std::string& proposed_name, QWidget* owner);

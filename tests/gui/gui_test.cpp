@@ -22,6 +22,7 @@
 #include "gui/grid_widget.h"
 #include "gui/menu_bridge.h"
 #include "gui/program.h"
+#include "gui/qt_ui_service.h"
 #include "gui/sheet_panel.h"
 #include "gui/tree_view.h"
 #include "gui/value_edit_window.h"
@@ -341,6 +342,20 @@ class GuiTest : public QObject {
     QCOMPARE(Form().geometry().left(), work.right - 16);
     QCOMPARE(Form().geometry().top(), work.top);
     QVERIFY(Form().minimumWidth() == 400 && Form().minimumHeight() == 200);
+  }
+
+  void fileDialogFilters() {
+    const struct {
+      const char* overlay;
+      const char* qt;
+    } cases[] = {
+        {"Clone files (*.icf)|*.icf|All files (*)|*",
+         "Clone files (*.icf) (*.icf);;All files (*) (*)"},
+        {"Clone files|*.icf;*.ICF", "Clone files (*.icf *.ICF)"},
+        {"", ""},
+        {"Dangling description", ""},
+    };
+    for (const auto& c : cases) QCOMPARE(QtFilterOf(c.overlay), QString::fromUtf8(c.qt));
   }
 
   void screenshots() {
