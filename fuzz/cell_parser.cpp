@@ -26,6 +26,13 @@ class ThrowingUi : public UiService {
   MsgAnswer ShowMessage(const std::string&, const std::string&, MsgIcon, MsgButtons) override {
     throw FatalFault{};
   }
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  void SetBusyCursor(bool) override {}
 };
 
 class SkippingHook : public CellsControlHook {

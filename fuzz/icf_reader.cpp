@@ -22,6 +22,13 @@ class SilentUi : public UiService {
                         MsgButtons buttons) override {
     return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
   }
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  void SetBusyCursor(bool) override {}
 };
 
 struct Setup {

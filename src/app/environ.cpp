@@ -72,8 +72,17 @@ indEnviron::indEnviron(std::string mutex_name, std::string user_key, std::string
   if (marker != kSettingsMarker) ApplyDefaults();
 }
 
+indEnviron::indEnviron(ReadOnly, std::string user_key, std::string machine_key)
+    : user_key_(std::move(user_key)),
+      machine_key_(std::move(machine_key)),
+      first_instance_(true),
+      read_only_(true) {
+  ReadSettings();
+  if (marker != kSettingsMarker) ApplyDefaults();
+}
+
 indEnviron::~indEnviron() {
-  if (first_instance_ && marker == kSettingsMarker) {
+  if (first_instance_ && !read_only_ && marker == kSettingsMarker) {
     UserSettings().Update([this](SettingsTree& tree) {
       WriteSettings(tree);
       return true;

@@ -60,8 +60,14 @@ class indEnviron {
   // program that silently never opens.
   indEnviron(std::string mutex_name, std::string user_key, std::string machine_key);
 
-  // In the first instance, writes the settings when the marker is still 753951. Then
-  // releases the guard.
+  // For tools that run beside the desktop program (the command-line tool): reads the
+  // settings exactly as the first instance does, but claims no single-instance guard and
+  // never writes the settings back, whatever the run changes in them.
+  struct ReadOnly {};
+  indEnviron(ReadOnly, std::string user_key, std::string machine_key);
+
+  // In the first instance, writes the settings when the marker is still 753951 (never for a
+  // read-only object). Then releases the guard.
   ~indEnviron();
 
   indEnviron(const indEnviron&) = delete;
@@ -133,5 +139,6 @@ class indEnviron {
   std::string user_key_;
   std::string machine_key_;
   bool first_instance_ = false;
+  bool read_only_ = false;
   std::unique_ptr<InstanceGuard> guard_;
 };

@@ -17,3 +17,11 @@ MsgAnswer StderrUi::ShowMessage(const std::string& caption, const std::string& t
   }
   return MsgAnswer::No;
 }
+
+std::optional<std::string> StderrUi::ChooseOpenFile(const FileDialogRequest&) {
+  return std::nullopt;
+}
+
+std::optional<std::string> StderrUi::ChooseSaveFile(const FileDialogRequest&) {
+  return std::nullopt;
+}

@@ -9,4 +9,11 @@ class StderrUi : public UiService {
   // choice (Ok for an Ok box, Cancel where the box has one, otherwise No).
   MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                         MsgButtons buttons) override;
+
+  // There is no dialog to show: both answer "cancelled".
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+
+  // Nothing to show.
+  void SetBusyCursor(bool) override {}
 };

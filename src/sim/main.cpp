@@ -72,7 +72,17 @@ int main(int argc, char** argv) {
     const int model = image.GetByte(0x0D39);
     if (!options.model_given && model <= 14) options.radio.model_type = model;
   } else {
-    BlankSimImage(options.radio.model_type, &image);
+    // The radio comes as the program's own initial file of its model type describes it.
+    const std::string data_dir = SimDataDirectory();
+    std::string path;
+    std::string reason = "no program data beside the simulator";
+    if (!data_dir.empty() &&
+        LoadInitialSimImage(data_dir, options.radio.model_type, &image, &path, &reason)) {
+      Say("serving '" + path + "'");
+    } else {
+      Say(reason + "; serving a blank memory");
+      BlankSimImage(options.radio.model_type, &image);
+    }
   }
 
   SimRadio radio(image, options.radio);
@@ -109,6 +119,8 @@ int main(int argc, char** argv) {
 
   g_loop = nullptr;
   if (!options.link_path.empty()) RemoveLink(options.link_path, line.Path());
+  Say("line traffic: " + std::to_string(line.SentAtNormalSpeed()) + " bytes at normal speed, " +
+      std::to_string(line.SentAtHighSpeed()) + " bytes at high speed");
   Say("stopped");
   return 0;
 }

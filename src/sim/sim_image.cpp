@@ -1,11 +1,14 @@
 #include "sim/sim_image.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "file/icf_file.h"
 #include "overlay/overlays.h"
 #include "overlay/text_store.h"
+#include "platform/program_path.h"
 
 namespace {
 
@@ -55,6 +58,36 @@ bool LoadSimImage(const std::string& path, cmcEeprom* image) {
   file.Attach(image);
   file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
   return file.Read(path, kIcfFileRanges) == kIcfOk;
+}
+
+bool LoadInitialSimImage(const std::string& data_dir, int model_type, cmcEeprom* image,
+                         std::string* path, std::string* error) {
+  // The program's overlay is only asked for the file name, never installed: the simulator
+  // shows its own few texts.
+  cmcGTex overlay;
+  overlay.SetFile(data_dir + "PST58A_T312.OVL");
+  std::string name;
+  if (!overlay.TryGetLine("GI_App_InitialFile", model_type, &name) || name.empty() ||
+      name.starts_with("#") || name.find('/') != std::string::npos) {
+    *error = "the overlay in '" + data_dir + "' names no initial clone file for model type " +
+             std::to_string(model_type);
+    return false;
+  }
+  *path = data_dir + name;
+  if (!LoadSimImage(*path, image)) {
+    *error = "the initial clone file '" + *path + "' cannot be used";
+    return false;
+  }
+  return true;
+}
+
+std::string SimDataDirectory() {
+  const std::string dir = ProgramDirectory();
+  std::error_code error;
+  for (const std::string& candidate : {dir, dir + "../share/ps-t58a/"}) {
+    if (std::filesystem::is_regular_file(candidate + "PST58A_T312.OVL", error)) return candidate;
+  }
+  return "";
 }
 
 void BlankSimImage(int model_type, cmcEeprom* image) {

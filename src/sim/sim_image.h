@@ -15,6 +15,17 @@ void InstallSimTexts();
 // shown on stderr).
 bool LoadSimImage(const std::string& path, cmcEeprom* image);
 
+// The initial clone file of the model type that the program ships: the file named by line
+// model_type of GI_App_InitialFile in the overlay PST58A_T312.OVL of data_dir (which ends
+// with "/"). False, with the reason in *error, when the overlay or the line is missing or the
+// file is refused (its message has been shown on stderr); *path is the file tried.
+bool LoadInitialSimImage(const std::string& data_dir, int model_type, cmcEeprom* image,
+                         std::string* path, std::string* error);
+
+// The folder of the program's data: the simulator's own folder when it holds the overlay,
+// else ../share/ps-t58a/ beside it; empty when neither does.
+std::string SimDataDirectory();
+
 // A blank memory of the model type: zero bytes but the model byte at 0x0D39 and the 1 at
 // 0x0D3A that every accepted image holds.
 void BlankSimImage(int model_type, cmcEeprom* image);

@@ -108,12 +108,14 @@ void SimLine::Pump() {
   while (budget > 0) {
     if (unsent_.empty()) {
       uint8_t chunk[4096];
+      unsent_high_ = radio_.HighSpeed();
       const size_t n = radio_.TakeOutput(chunk, std::min(budget, sizeof chunk));
       if (n == 0) break;
       unsent_.assign(chunk, chunk + n);
     }
     const ssize_t written = write(master_, unsent_.data(), std::min(unsent_.size(), budget));
     if (written <= 0) break;  // the terminal is full: try again on the next tick
+    sent_[unsent_high_ ? 1 : 0] += static_cast<uint64_t>(written);
     unsent_.erase(unsent_.begin(), unsent_.begin() + written);
     budget -= static_cast<size_t>(written);
   }

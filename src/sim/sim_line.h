@@ -27,6 +27,11 @@ class SimLine {
   // The path of the terminal's device, for the program to open.
   const std::string& Path() const { return path_; }
 
+  // Bytes the radio put on the line so far (echo and answers), at normal and at high speed:
+  // with the bytes the program sent, which are the echoed ones, this is the line's traffic.
+  uint64_t SentAtNormalSpeed() const { return sent_[0]; }
+  uint64_t SentAtHighSpeed() const { return sent_[1]; }
+
  private:
   void OnReadable(short revents);
   void Pump();
@@ -44,4 +49,6 @@ class SimLine {
   uint64_t credit_ = 0;  // baud-milliseconds earned and not yet spent
   uint32_t last_tick_ = 0;
   std::vector<uint8_t> unsent_;  // taken from the radio, refused by the terminal so far
+  bool unsent_high_ = false;     // the speed those bytes go at
+  uint64_t sent_[2] = {0, 0};    // bytes written at normal [0] and high [1] speed
 };

@@ -139,7 +139,8 @@ std::string SimUsage() {
 A simulated PS-T58A/T312 radio on a pseudo-terminal: it echoes every byte and speaks the
 clone protocol. It prints the pseudo-terminal's path and runs until SIGTERM or SIGINT.
 
-  --image FILE          serve this ICF clone file (default: a blank image of the model)
+  --image FILE          serve this ICF clone file (default: the program's initial clone
+                        file of the model type, else a blank memory)
   --model N             model type 0-14 (default: the image's model byte, else 7)
   --byte23 N            identification byte 23 (default: 2 for mobile sets 0-6, else 0)
   --version DDDD        firmware digits at identification bytes 26, 28, 29, 30 (default 1300)

@@ -10,7 +10,7 @@
 struct SimOptions {
   SimRadioConfig radio;
   bool model_given = false;    // --model was given (else the image's model byte decides)
-  std::string image_path;      // an ICF file; empty: a blank image of the model type
+  std::string image_path;      // an ICF file; empty: the model type's initial clone file
   uint32_t baud = 9600;        // pace of the output at normal speed; 0: no pacing
   uint32_t high_baud = 38400;  // after the speed switch; 0: no pacing
   std::string link_path;       // a symbolic link to the pseudo-terminal

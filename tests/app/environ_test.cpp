@@ -562,6 +562,22 @@ TEST_F(EnvironTest, SecondProcessDetectsTheFirstAndTouchesNothing) {
   EXPECT_EQ(indEnviron::ReadInteger(kKey + "\\Global", "ComPort"), 77);
 }
 
+TEST_F(EnvironTest, ReadOnlySettingsReadBesideARunningProgramAndAreNeverWritten) {
+  StoreMachine("Ann", "Boats Ltd");
+  StoreUser(CompleteStore());
+  auto program = Start();
+  ASSERT_TRUE(program->IsFirstInstance());
+  FileIdentity before = IdentityOf(UserFile());
+  {
+    // A second instance would read nothing; the tool reads everything.
+    indEnviron tool(indEnviron::ReadOnly{}, kKey, kKey);
+    EXPECT_EQ(FieldsOf(tool), CompleteFields("Ann", "Boats Ltd"));
+    tool.com_port = 42;
+    tool.port_map[42] = "/dev/pts/9";
+  }
+  EXPECT_EQ(IdentityOf(UserFile()), before);
+}
+
 // The helper process of the two-process test; it runs only when started by that test.
 TEST(EnvironChildProcess, DISABLED_Run) {
   const char* dir = std::getenv(kChildDirVariable);

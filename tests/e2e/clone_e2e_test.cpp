@@ -254,7 +254,10 @@ TEST(CloneEndToEnd, SpeedSwitchAtTheRealPace) {
   ASSERT_TRUE(LoadIcf(saved, &got));
   EXPECT_EQ(got.GetByte(0x01A0), image.GetByte(0x01A0));
   EXPECT_EQ(got.GetByte(0x02B3), image.GetByte(0x02B3));
-  EXPECT_EQ(got.GetByte(0x02B4), 0);
+  // Outside the range the radio keeps what it held: the initial clone file of its model.
+  cmcEeprom served;
+  ASSERT_TRUE(LoadIcf(ProgramDirectory() + "PST58A_T312_07.icf", &served));
+  EXPECT_EQ(got.GetByte(0x02B4), served.GetByte(0x02B4));
 }
 
 struct FaultCase {

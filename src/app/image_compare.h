@@ -1,0 +1,12 @@
+// The maker's debug compare: which bytes of an image differ from a reference image.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "radio/eeprom.h"
+
+// One line "%04X : %02X -> %02X" (address, reference byte, image byte) for every differing
+// address, in ascending order; none when the images are equal; the single line
+// "Not match size !" when their sizes differ.
+std::vector<std::string> DebugCompareLines(const cmcEeprom& reference, const cmcEeprom& image);

@@ -1,0 +1,44 @@
+// The commands of ps-t58a-cli, on the program's own core: the desktop program's main window
+// (cuiMain) without a window, its controller and its clone manager.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cli/cli_options.h"
+#include "platform/serial_device.h"
+
+class indEnviron;
+class WarningCheckEvaluator;
+
+// What the commands run with. The defaults are those of the real program.
+struct CliContext {
+  // The folder of the overlay and the initial clone files, with a trailing "/".
+  std::string data_dir;
+  // Makes the serial device the clone commands use.
+  std::function<std::unique_ptr<SerialDevice>()> make_device = [] {
+    return MakeSystemSerialDevice();
+  };
+  // Evaluates the warning check's lines before a write; none finds nothing.
+  WarningCheckEvaluator* check = nullptr;
+  // Lets the timers run a little (the clone operations run on them): one pass of the
+  // process's poll loop by default.
+  std::function<void()> run_timers;
+  FILE* out = stdout;          // what a command prints (info, diff)
+  FILE* progress = stderr;     // the progress bar
+  bool show_progress = false;  // draw it (on a terminal)
+};
+
+// The folder next to the program that holds the overlay, else ../share/ps-t58a/ beside it;
+// empty when neither holds PST58A_T312.OVL.
+std::string FindDataDirectory(const std::string& program_dir);
+
+// Applies the options that change settings for this run only (model type, port, device,
+// speed); the settings are never written.
+void ApplyCliSettings(const CliOptions& options, indEnviron* settings);
+
+// Runs the parsed command with the settings and the installed overlay and user-interface
+// service; returns the exit status (see CliUsage).
+int RunCliCommand(const CliOptions& options, indEnviron& settings, CliContext& context);

@@ -1,0 +1,44 @@
+#include "cli/console_progress.h"
+
+#include <algorithm>
+#include <string>
+
+#include "comm/clone_manager.h"
+
+namespace {
+
+// The stream whose current line holds a bar, if any.
+FILE* g_open_line = nullptr;
+
+}  // namespace
+
+void BreakProgressLine(FILE* stream) {
+  if (g_open_line == nullptr || g_open_line != stream) return;
+  std::fprintf(stream, "\n");
+  g_open_line = nullptr;
+}
+
+void ConsoleProgress::ShowProgress() {
+  shown_ = -1;
+  PaintProgress(0);
+}
+
+void ConsoleProgress::PaintProgress(int filled_cells) {
+  if (!enabled_) return;
+  const int cells = std::clamp(filled_cells, 0, indCloneMan::kProgressCells);
+  if (cells == shown_) return;
+  shown_ = cells;
+  const std::string bar =
+      std::string(static_cast<size_t>(cells), '#') +
+      std::string(static_cast<size_t>(indCloneMan::kProgressCells - cells), '.');
+  std::fprintf(output_, "\rCloning [%s]", bar.c_str());
+  std::fflush(output_);
+  g_open_line = output_;
+}
+
+void ConsoleProgress::HideProgress() {
+  if (!enabled_) return;
+  BreakProgressLine(output_);
+  std::fflush(output_);
+  shown_ = -1;
+}

@@ -1,0 +1,57 @@
+// ps-t58a-cli: the PS-T58A/T312 clone programmer without a window, for scripts, backups
+// and tests.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/environ.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_options.h"
+#include "cli/console_ui.h"
+#include "overlay/overlays.h"
+#include "overlay/text_store.h"
+#include "platform/fatal.h"
+#include "platform/program_path.h"
+
+namespace {
+
+// Where the desktop program keeps its settings; the tool only reads them.
+constexpr const char* kSettingsKey = "Software\\Vesk\\PS-T58A/T312";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CliOptions options;
+  std::string error;
+  if (!ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+    std::fprintf(stderr, "ps-t58a-cli: %s (--help lists the commands)\n", error.c_str());
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(CliUsage().c_str(), stdout);
+    return 0;
+  }
+
+  ConsoleUi ui = ConsoleUi::ForTerminal(options.yes);
+  SetUiService(&ui);
+
+  CliContext context;
+  context.data_dir = FindDataDirectory(ProgramDirectory());
+  if (context.data_dir.empty())
+    FatalError("Cannot find the program's data (" + ProgramDirectory() + "PST58A_T312.OVL).");
+  cmcGTex overlay;
+  overlay.SetFile(context.data_dir + "PST58A_T312.OVL");
+  InstallGTex(&overlay);
+
+  indEnviron settings(indEnviron::ReadOnly{}, kSettingsKey, kSettingsKey);
+  ApplyCliSettings(options, &settings);
+  context.show_progress = isatty(2) != 0;
+
+  const int status = RunCliCommand(options, settings, context);
+
+  InstallGTex(nullptr);
+  SetUiService(nullptr);
+  return status;
+}

@@ -1,0 +1,129 @@
+// indCloneMan: the layer between the main window's clone commands and the protocol driver.
+//
+// It owns the driver, configures it from the user's settings before every operation (port
+// number and its device, normal or high speed with their preambles and speed-switch script,
+// echo check), starts the information, read and write operations, keeps the main window
+// disabled and the progress bar painted while one runs (through a CloneProgressView), lets
+// the main window's two handlers judge the radio's answers, and turns every failing result
+// code into one message built from the overlay's GI_Mess_CloneErr_Head and
+// GI_Mess_CloneErr_Check lines.
+//
+// When an operation ends, in this order: the information or read handler judges the result
+// (and may change its code), the message of a non-zero code is shown, the main window is
+// enabled and the progress window hidden, and then the operation's completion callback runs
+// (cleared first, so that it may start the next operation).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "comm/clone_driver.h"
+#include "comm/clone_progress_view.h"
+#include "platform/serial_device.h"
+#include "platform/timer_service.h"
+#include "radio/eeprom.h"
+#include "sheet/task.h"
+
+class indEnviron;
+
+// Port configuration of the two speeds.
+inline constexpr const char* kCloneSetupNormal = "9600,N,8,1";
+inline constexpr const char* kCloneSetupHigh = "38400,N,8,1";
+inline constexpr int kCloneCommandPreambleNormal = 12;
+inline constexpr int kCloneCommandPreambleHigh = 48;
+inline constexpr int kCloneDataPreambleNormal = 0;
+inline constexpr int kCloneDataPreambleHigh = 50;
+
+class indCloneMan {
+ public:
+  // Judges a result of its operation; may change the result code. Handlers see every
+  // result of their operation and act only on code 0.
+  using Handler = std::function<void(dst_CDrv_Result& result)>;
+  // The end of an operation, with the final result code; the manager is idle by then.
+  using Completion = std::function<void(dst_CDrv_Result& result)>;
+
+  static constexpr int kProgressCells = 32;
+  static constexpr int kProgressIntervalMs = 30;
+
+  // An idle manager with its driver on the device and timer service (which must outlive
+  // it). `settings` (port, speed, port map) must outlive it too; they are read afresh
+  // before every operation. Port numbers go to the device the settings' port map names,
+  // else to the default device of the number.
+  explicit indCloneMan(indEnviron& settings,
+                       std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
+                       TimerService& timers = CurrentTimers());
+
+  // Abandons a running operation without its callbacks and hides the progress window.
+  ~indCloneMan();
+  indCloneMan(const indCloneMan&) = delete;
+  indCloneMan& operator=(const indCloneMan&) = delete;
+
+  // Where progress and the main window's state go; null (the default) for nowhere. The
+  // caller keeps ownership and sets null before destroying it.
+  void SetView(CloneProgressView* view) { view_ = view; }
+
+  // Installed once by the main window.
+  void SetInformationHandler(Handler handler) { information_handler_ = std::move(handler); }
+  void SetReadHandler(Handler handler) { read_handler_ = std::move(handler); }
+
+  // Passed to the driver for the next operations.
+  void SetModelCode(int high, int low);
+  void SetImageSize(int size);
+
+  bool IsBusy() const { return driver_->IsBusy(); }
+
+  // Start an operation; false, and nothing changes, while one runs. Information always
+  // runs at normal speed and shows no progress window; read and write use the speed of the
+  // ComSpeedHigh setting and show the progress window. A read without ranges takes
+  // whatever the radio sends. A write sends a copy of the image.
+  bool Information(Completion done);
+  bool Read(std::span<const AddressRange> ranges, Completion done);
+  bool Read(Completion done);
+  bool Write(const cmcEeprom& image, std::span<const AddressRange> ranges, Completion done);
+
+  // The message of a result code: the heading Head(code), a blank line and the check lines
+  // the code calls for; empty for 0. For code 2 the heading names the ComPort number, and
+  // when the port exists but the user may not open it the message says how to get the
+  // permission instead of the cable checks. A code outside 0-17 gets the general heading
+  // of code 1. A missing overlay line is fatal, as every overlay lookup.
+  std::string ErrorMessage(int code) const;
+
+  // Shows ErrorMessage(code) with the error icon and the application title; nothing for 0.
+  void ShowError(int code) const;
+
+  // The cells of the 32-cell bar to fill after data_bytes of expected_bytes have passed:
+  // data_bytes x 33 / expected_bytes, at most 32; 0 when nothing is expected.
+  static int ProgressCells(int64_t data_bytes, int64_t expected_bytes);
+
+  // The bar of the running (or last) read or write.
+  int ProgressCells() const;
+
+  // The device path of a port number: the settings' port map, else the default device.
+  std::string PortPath(int port_number) const;
+
+  // The driver, for tracing and for asking why the port could not be opened.
+  cmcCloneDrv& driver() { return *driver_; }
+
+ private:
+  void Configure(bool high_speed);
+  void BeginOperation(int operation, std::span<const AddressRange>* ranges, Completion done);
+  void StartProgress();
+  void OnDriverDone(dst_CDrv_Result& result);
+  static void OnProgressTick(void* self);
+
+  indEnviron& settings_;
+  CloneProgressView* view_ = nullptr;
+  Handler information_handler_;
+  Handler read_handler_;
+  Completion done_;
+  std::unique_ptr<cmcCloneDrv> driver_;
+  int model_high_ = 0;
+  int model_low_ = 0;
+  int64_t expected_bytes_ = 0;
+  int operation_ = 0;
+  bool progress_shown_ = false;
+  std::unique_ptr<cmcTask> progress_timer_;
+};

@@ -1,0 +1,22 @@
+// What the clone manager shows while an operation runs, without knowing how it is drawn.
+//
+// The desktop program implements it with the "Cloning" window and by disabling its main
+// window; the command-line tool with a progress line on a terminal; tests with a recorder.
+#pragma once
+
+class CloneProgressView {
+ public:
+  virtual ~CloneProgressView() = default;
+
+  // The main window is disabled (false) when an operation starts, so that no command can
+  // start a second one, and enabled again with the focus given back (true) when it ends,
+  // however it ended.
+  virtual void SetMainWindowEnabled(bool enabled) = 0;
+
+  // The "Cloning" window of a read or write: shown at the start (centred over the main
+  // window, its close request refused), repainted with the number of filled cells of the
+  // 32-cell bar (0-32) while the operation runs, hidden and destroyed at the end.
+  virtual void ShowProgress() = 0;
+  virtual void PaintProgress(int filled_cells) = 0;
+  virtual void HideProgress() = 0;
+};

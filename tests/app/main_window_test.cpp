@@ -1,0 +1,799 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/environ.h"
+#include "app/main_controller.h"
+#include "comm/fake_radio.h"
+#include "file/icf_file.h"
+#include "overlay/overlays.h"
+#include "platform/json_settings_file.h"
+#include "platform/settings_store.h"
+#include "radio/cell_tables.h"
+#include "sheet/cell_obj.h"
+#include "support/manual_clock.h"
+#include "support/memory_line.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDataDir = PST_SOURCE_DATA_DIR;
+
+cmcEeprom ReadClone(const std::string& path) {
+  cmcEeprom image;
+  image.SetSize(kImageSize);
+  cmcIcfFile file;
+  file.Attach(&image);
+  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
+  return image;
+}
+
+void WriteClone(const std::string& path, const cmcEeprom& image) {
+  cmcEeprom copy;
+  copy.CopyFrom(image);
+  cmcIcfFile file;
+  file.Attach(&copy);
+  file.SetMapRevision(kIcfMapRevision);
+  ASSERT_EQ(file.Write(path, kIcfFileRanges), kIcfOk) << path;
+}
+
+cmcEeprom DefaultOf(int m) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/PST58A_T312_%02d.icf", m);
+  return ReadClone(kDataDir + name);
+}
+
+// The radio's information reply: model code 3338/0001 and a 34-byte identification block
+// with the kind flags at byte 23 and the firmware digits at 26, 28, 29, 30.
+Bytes InfoReply(uint8_t byte23, const std::string& version = "1300") {
+  Bytes block(34, 0);
+  block[0] = 34;
+  block[6] = 1;
+  block[23] = byte23;
+  block[26] = static_cast<uint8_t>(version[0]);
+  block[27] = '.';
+  block[28] = static_cast<uint8_t>(version[1]);
+  block[29] = static_cast<uint8_t>(version[2]);
+  block[30] = static_cast<uint8_t>(version[3]);
+  return RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, block));
+}
+
+// The radio's answer to a read: 0x0000-0x3F0F of the image in 16-byte frames and the end.
+Bytes ReadReplyOf(const cmcEeprom& image) {
+  Bytes all;
+  int frames = 0;
+  for (int a = 0; a <= kCloneAreaLast; a += 16, ++frames) {
+    all = Concat(all, DataFrame(a, Bytes(image.Data() + a, image.Data() + a + 16)));
+  }
+  return Concat(all, EndFrameFor(frames));
+}
+
+// The sheet area and tree: records what the main window asks of them.
+class FakeSheets : public MainSheetHost {
+ public:
+  bool HasSheet() const override { return open.has_value(); }
+  std::optional<GridPosition> SheetPosition() const override { return position; }
+  void DestroySheet() override { open.reset(); }
+  void CreateSheet(const std::string& reference, const std::optional<GridPosition>& restore,
+                   bool font_size_changed) override {
+    open = reference;
+    created.push_back({reference, restore, font_size_changed});
+    position = restore.value_or(GridPosition{});
+  }
+  bool SheetCanPrint() const override { return open.has_value(); }
+  bool TreeIsActiveControl() const override { return tree_active; }
+  bool FocusSheet() override {
+    focus = "sheet";
+    return true;
+  }
+  void FocusTree() override { focus = "tree"; }
+  bool HasTree() const override { return tree; }
+  void BuildTree() override {
+    tree = true;
+    ++tree_builds;
+  }
+  void ShowTree() override {}
+  void ActivateSelectedNode() override {
+    ++activations;
+    if (selected_sheet) CreateSheet(*selected_sheet, std::nullopt, false);
+  }
+  void ClearOverlayMarks() override { marks.clear(); }
+  int MarkSheets(const std::vector<std::string>& names, int mark) override {
+    int count = 0;
+    for (const std::string& name : names) {
+      if (std::find(tree_sheets.begin(), tree_sheets.end(), name) == tree_sheets.end()) continue;
+      marks[name] = mark;
+      ++count;
+    }
+    return count;
+  }
+  std::vector<std::string> SheetNames() const override { return tree_sheets; }
+
+  struct Created {
+    std::string reference;
+    std::optional<GridPosition> restore;
+    bool font_size_changed;
+  };
+  std::optional<std::string> open;
+  GridPosition position;
+  std::vector<Created> created;
+  bool tree = false;
+  bool tree_active = false;
+  int tree_builds = 0;
+  int activations = 0;
+  std::optional<std::string> selected_sheet;
+  std::string focus;
+  std::map<std::string, int> marks;
+  std::vector<std::string> tree_sheets = {"GI_Sheet_IntCh", "GI_Sheet_UsaCh", "GI_Sheet_DscSet",
+                                          "GI_Sheet_Config"};
+};
+
+class FakeForm : public MainFormHost {
+ public:
+  void SetTitle(const std::string& text) override { title = text; }
+  bool IsFormVisible() const override { return visible; }
+  void ShowCloneInformation(const std::string& caption, const std::string& sheet) override {
+    information.push_back(caption + "|" + sheet);
+  }
+  std::string title;
+  bool visible = true;
+  std::vector<std::string> information;
+};
+
+// Answers the warning check per check label.
+class FakeCheck : public WarningCheckEvaluator {
+ public:
+  int Evaluate(cmcCellObj& cell) override {
+    ++evaluations;
+    auto found = bits.find(CellLabelName(cell.label));
+    return found == bits.end() ? 0 : found->second;
+  }
+  std::map<std::string, int> bits;
+  int evaluations = 0;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest()
+      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
+        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
+        events_(clock_) {
+    InstallSettingsStores(&user_, &machine_);
+    settings_ =
+        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
+    settings_->current_directory = dir_.path().string();
+    overlay_.SetFile(kDataDir + "/PST58A_T312.OVL");
+    InstallGTex(&overlay_);
+    InstallEvMan(&events_);
+    events_.Subscribe(&MainWindowTest::OnEvent, this);
+  }
+  ~MainWindowTest() override {
+    window_.reset();
+    controller_.reset();
+    events_.Unsubscribe(&MainWindowTest::OnEvent, this);
+    InstallEvMan(nullptr);
+    InstallGTex(nullptr);
+    settings_.reset();
+    InstallSettingsStores(nullptr, nullptr);
+  }
+
+  static void OnEvent(void* self, const cmcEvent& event) {
+    static_cast<MainWindowTest*>(self)->event_log_.push_back(event.type);
+  }
+
+  // A controller of model type m and its main window, attached, with the recording hosts
+  // (and the tree when asked). The initial clone files come from program_dir.
+  cuiMain& Start(int m = 7, bool with_tree = false, const std::string& program_dir = kDataDir) {
+    window_.reset();
+    controller_.reset();
+    settings_->model_type = m;
+    controller_ = std::make_unique<indMain>(*settings_, program_dir, events_);
+    auto device = std::make_unique<MemoryLine>(clock_);
+    line_ = device.get();
+    radio_ = std::make_unique<FakeRadio>(*line_);
+    window_ = std::make_unique<cuiMain>(*controller_, *settings_, program_dir, std::move(device),
+                                        clock_, events_);
+    window_->SetFormHost(&form_);
+    window_->SetSheetHost(&sheets_);
+    window_->SetWarningCheck(&check_);
+    sheets_.tree = with_tree;
+    if (!with_tree) sheets_.tree_sheets.clear();
+    window_->Attach();
+    // Attach builds the tree through the controller only when asked for; a test without a
+    // tree keeps none.
+    if (!with_tree) sheets_.tree = false;
+    ui_.Clear();
+    event_log_.clear();
+    return *window_;
+  }
+
+  // Runs the clock until the clone command has ended; returns its outcome.
+  int RunClone() {
+    for (int i = 0; i < 20000 && window_->IsCloneCommandRunning(); ++i) clock_.Advance(10);
+    EXPECT_FALSE(window_->IsCloneCommandRunning()) << "the clone command did not end";
+    return window_->LastCloneOutcome();
+  }
+
+  // Changes one user byte of the working image the way an edit does.
+  void Edit(int32_t address, uint8_t value) {
+    controller_->working_image().SetByte(address, value);
+    window_->NoteEdit();
+  }
+
+  std::string Title(const std::string& name) { return name + " - " + AppTitle(); }
+
+  std::vector<std::string> ShownTexts() const {
+    std::vector<std::string> texts;
+    for (const ScriptedUi::Shown& shown : ui_.shown()) texts.push_back(shown.text);
+    return texts;
+  }
+
+  // A user byte: the comment of channel position 20.
+  static constexpr int32_t kUserByte = 0x0D60 + 10 * 20;
+
+  TempDir dir_;
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+  std::unique_ptr<indEnviron> settings_;
+  cmcGTex overlay_;
+  ManualClock clock_;
+  cmcEvMan events_;
+  ScriptedUi ui_;
+  FakeForm form_;
+  FakeSheets sheets_;
+  FakeCheck check_;
+  MemoryLine* line_ = nullptr;
+  std::unique_ptr<FakeRadio> radio_;
+  std::unique_ptr<indMain> controller_;
+  std::unique_ptr<cuiMain> window_;
+  std::vector<int32_t> event_log_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Document, title and the file commands
+
+TEST_F(MainWindowTest, TitleShowsUntitledThenTheSavedFileName) {
+  cuiMain& window = Start();
+  EXPECT_EQ(form_.title, Title("Untitled"));
+  EXPECT_TRUE(window.IsUntitled());
+  EXPECT_EQ(window.GetDocumentPath(), (dir_.path() / "Untitled").string());
+  EXPECT_FALSE(window.IsModified());
+  EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
+
+  fs::create_directories(dir_.path() / "boats");
+  const std::string path = (dir_.path() / "boats" / "a.icf").string();
+  ASSERT_EQ(window.SaveDocument(path), 0);
+  EXPECT_EQ(form_.title, Title("a.icf"));
+  EXPECT_EQ(window.GetDocumentPath(), path);
+  EXPECT_EQ(window.current_directory(), (dir_.path() / "boats").string());
+  EXPECT_EQ(settings_->current_directory, window.current_directory());
+  EXPECT_EQ(settings_->recent.entries().front(), path);
+  EXPECT_TRUE(ui_.shown().empty());
+  EXPECT_EQ(ui_.busy_count(), 1);
+  EXPECT_FALSE(ui_.busy());
+}
+
+TEST_F(MainWindowTest, EditsMarkTheDocumentModifiedOnlyWhenTheImageDiffers) {
+  cuiMain& window = Start();
+  window.NoteEdit();
+  EXPECT_FALSE(window.IsModified());
+  Edit(kUserByte, 'Z');
+  EXPECT_TRUE(window.IsModified());
+  // Changing it back does not clear the flag: only new, load, save and model change do.
+  Edit(kUserByte, controller_->baseline_image().GetByte(kUserByte));
+  EXPECT_TRUE(window.IsModified());
+}
+
+TEST_F(MainWindowTest, SaveOnAnUntitledDocumentOpensSaveAsAndCancelChangesNothing) {
+  cuiMain& window = Start();
+  Edit(kUserByte, 'Z');
+  EXPECT_EQ(window.SaveCommand(), kDocumentCancelled);
+  ASSERT_EQ(ui_.dialogs().size(), 1u);
+  const ScriptedUi::Dialog& dialog = ui_.dialogs()[0];
+  EXPECT_TRUE(dialog.save);
+  EXPECT_EQ(dialog.request.proposed_name, "Untitled");
+  EXPECT_EQ(dialog.request.folder, dir_.path().string());
+  EXPECT_EQ(dialog.request.default_extension, "icf");
+  EXPECT_EQ(dialog.request.filter, overlay_.GetLine("GI_Sys_Dialog_FOpen", 1));
+  EXPECT_TRUE(window.IsUntitled());
+  EXPECT_TRUE(window.IsModified());
+  EXPECT_TRUE(settings_->recent.entries().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 0);
+}
+
+TEST_F(MainWindowTest, UnmodifiedNewAndOpenAskNothing) {
+  const std::string other = dir_.WriteFile("x", "");
+  WriteClone(other, DefaultOf(7));
+  cuiMain& window = Start();
+  EXPECT_EQ(window.NewDocument(), 0);
+  ui_.QueueFile(other);
+  EXPECT_EQ(window.OpenDocument(), 0);
+  EXPECT_TRUE(ui_.shown().empty());
+  EXPECT_EQ(window.GetDocumentPath(), other);
+}
+
+TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherName) {
+  struct Case {
+    MsgAnswer answer;
+    bool reloaded;
+  } cases[] = {{MsgAnswer::Yes, true}, {MsgAnswer::No, true}, {MsgAnswer::Cancel, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    cuiMain& window = Start();
+    const std::string a = (dir_.path() / "a.icf").string();
+    const std::string b = (dir_.path() / "b.icf").string();
+    fs::remove(b);
+    ASSERT_EQ(window.SaveDocument(a), 0);
+    const uint8_t saved = controller_->working_image().GetByte(kUserByte);
+    Edit(kUserByte, 'Z');
+    ui_.Clear();
+
+    ui_.QueueAnswer(c.answer);
+    if (c.answer == MsgAnswer::Yes) ui_.QueueFile(b);
+    const int result = window.LoadDocument(a);
+
+    ASSERT_EQ(ui_.shown().size(), 1u);
+    EXPECT_EQ(ui_.shown()[0].text, overlay_.GetLine("GI_Mess_Confirm_WriteAnother", 0));
+    EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(result, c.reloaded ? 0 : kDocumentCancelled);
+    EXPECT_EQ(window.GetDocumentPath(), a);
+    EXPECT_EQ(window.IsModified(), !c.reloaded);
+    EXPECT_EQ(controller_->working_image().GetByte(kUserByte), c.reloaded ? saved : 'Z');
+    // Yes saved the changes under the other name before the file was read again.
+    EXPECT_EQ(fs::exists(b), c.answer == MsgAnswer::Yes);
+    if (c.answer == MsgAnswer::Yes) {
+      EXPECT_EQ(ReadClone(b).GetByte(kUserByte), 'Z');
+      EXPECT_EQ(settings_->recent.entries()[1], b);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, SameFileTestIgnoresLetterCase) {
+  cuiMain& window = Start();
+  const std::string a = (dir_.path() / "a.icf").string();
+  ASSERT_EQ(window.SaveDocument(a), 0);
+  Edit(kUserByte, 'Z');
+  ui_.QueueAnswer(MsgAnswer::Cancel);
+  EXPECT_EQ(window.LoadDocument((dir_.path() / "A.ICF").string()), kDocumentCancelled);
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetLine("GI_Mess_Confirm_WriteAnother", 0));
+}
+
+TEST_F(MainWindowTest, YesToTheSaveQuestionWhoseSaveIsCancelledCancelsTheCommand) {
+  cuiMain& window = Start();
+  Edit(kUserByte, 'Z');
+  ui_.QueueAnswer(MsgAnswer::Yes);  // then the Save As dialog is cancelled
+  EXPECT_EQ(window.NewDocument(), kDocumentCancelled);
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  std::string question = overlay_.GetLine("GI_Mess_Confirm_WriteFile", 0);
+  question.replace(question.find("%s"), 2, "Untitled");
+  EXPECT_EQ(ui_.shown()[0].text, question);
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
+  EXPECT_TRUE(window.IsModified());
+
+  // No discards the changes.
+  ui_.QueueAnswer(MsgAnswer::No);
+  EXPECT_EQ(window.NewDocument(), 0);
+  EXPECT_FALSE(window.IsModified());
+  EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
+}
+
+TEST_F(MainWindowTest, FileOfAnotherModelSwitchesTheModelAndKeepsItsData) {
+  cmcEeprom file_image = DefaultOf(3);
+  file_image.SetByte(kUserByte, 'Q');
+  const std::string path = (dir_.path() / "mobile.icf").string();
+  WriteClone(path, file_image);
+  cuiMain& window = Start(7);
+  ASSERT_EQ(window.LoadDocument(path), 0);
+  EXPECT_TRUE(ui_.shown().empty());
+  EXPECT_EQ(controller_->ModelType(), 3);
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Q');
+  EXPECT_TRUE(controller_->baseline_image().IsEqual(controller_->working_image()));
+  EXPECT_FALSE(window.IsModified());
+  EXPECT_EQ(form_.title, Title("mobile.icf"));
+  EXPECT_NE(std::find(event_log_.begin(), event_log_.end(), kEvRebuildChannelSheets),
+            event_log_.end());
+}
+
+TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
+  cmcEeprom refused = DefaultOf(7);
+  refused.SetByte(0x0D3A, 0);
+  const std::string refused_path = (dir_.path() / "refused.icf").string();
+  WriteClone(refused_path, refused);
+  const std::string good_path = (dir_.path() / "good.icf").string();
+  WriteClone(good_path, DefaultOf(7));
+  std::string partial = TempDir::ReadFile(good_path);
+  partial.resize(partial.find("\r\n3F00"));  // without the last data line
+  const std::string partial_path = dir_.WriteFile("partial.icf", partial + "\r\n");
+  const std::string header_path = dir_.WriteFile("header.icf", "3338000A\r\n");
+
+  struct Case {
+    std::string path;
+    int code;
+    const char* key;
+  } cases[] = {{refused_path, kIcfData, "GI_Mess_FileErr_Data"},
+               {partial_path, kIcfCoverage, "GI_Mess_FileErr_Coverage"},
+               {header_path, kIcfFormat, "GI_Mess_FileErr_Format"},
+               {(dir_.path() / "missing.icf").string(), kIcfFileOpen, "GI_Mess_FileErr_FileOpen"}};
+  cuiMain& window = Start();
+  Edit(kUserByte, 'Z');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ui_.Clear();
+    ui_.QueueAnswer(MsgAnswer::No);
+    EXPECT_EQ(window.LoadDocument(c.path), c.code);
+    ASSERT_EQ(ui_.shown().size(), 2u);  // the save question, then the file's message
+    EXPECT_EQ(ui_.shown()[1].text, overlay_.GetLine("GI_Mess_FileErr_Headline", 0) + "\n\n" +
+                                       overlay_.GetMultiLine(c.key));
+    EXPECT_TRUE(window.IsUntitled());
+    EXPECT_TRUE(window.IsModified());
+    EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
+    EXPECT_TRUE(settings_->recent.entries().empty());
+    EXPECT_FALSE(ui_.busy());
+  }
+}
+
+TEST_F(MainWindowTest, SavedFileCarriesTheCloneCommentAndTheMergedImage) {
+  cuiMain& window = Start();
+  const std::string comment = "MY BOAT\x01 2024   ";
+  for (size_t i = 0; i < comment.size(); ++i)
+    controller_->working_image().SetByte(0x0D3B + static_cast<int32_t>(i), uint8_t(comment[i]));
+  window.NoteEdit();
+  const std::string path = (dir_.path() / "c.icf").string();
+  ASSERT_EQ(window.SaveDocument(path), 0);
+  const std::string text = TempDir::ReadFile(path);
+  EXPECT_EQ(text.substr(0, text.find("#MapRev")), "33380001\r\n#Comment=MY BOAT  2024\r\n");
+  EXPECT_TRUE(ReadClone(path).IsEqual(controller_->working_image()));
+  EXPECT_FALSE(window.IsModified());
+}
+
+TEST_F(MainWindowTest, RecentMenuEntriesShowCaptionsAndStates) {
+  cuiMain& window = Start();
+  settings_->recent.AddToTop("/elsewhere/b&c.icf");
+  settings_->recent.AddToTop((dir_.path() / "a&b.icf").string());
+  EXPECT_EQ(window.RecentCaption(0), "&1 a&&b.icf");
+  EXPECT_EQ(window.RecentCaption(1), "&2 /elsewhere/b&&c.icf");
+  EXPECT_FALSE(window.IsRecentDisabled(1));
+  EXPECT_TRUE(window.IsRecentDisabled(2));
+  EXPECT_TRUE(window.IsRecentHidden(2));
+  settings_->recent.Clear();
+  EXPECT_TRUE(window.IsRecentDisabled(0));
+  EXPECT_FALSE(window.IsRecentHidden(0));
+  EXPECT_EQ(window.OpenRecent(0), kDocumentCancelled);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sheets, the periodic task and the warning check
+
+TEST_F(MainWindowTest, ClosedSheetsRememberTheirPositionsOnePerSheet) {
+  cuiMain& window = Start();
+  window.OpenSheet("GI_Sheet_IntCh");
+  sheets_.position = {2, 40, 1, 30};
+  window.OpenSheet("[Print]GI_Sheet_Config,1");
+  sheets_.position = {1, 5, 0, 0};
+  window.OpenSheet("GI_Sheet_IntCh");
+  EXPECT_EQ(sheets_.created.back().restore, (GridPosition{2, 40, 1, 30}));
+  sheets_.position = {3, 41, 1, 31};
+  window.CloseSheet();
+  ASSERT_EQ(window.saved_positions().size(), 2u);
+  EXPECT_EQ(window.saved_positions()[0].sheet, "GI_Sheet_IntCh");
+  EXPECT_EQ(window.saved_positions()[0].position, (GridPosition{3, 41, 1, 31}));
+  EXPECT_EQ(window.saved_positions()[1].sheet, "GI_Sheet_Config");
+  EXPECT_EQ(sheets_.focus, "sheet");
+}
+
+TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
+  cuiMain& window = Start();
+  window.OpenSheet("GI_Sheet_IntCh");
+  window.SetFontSize(150);
+  EXPECT_FALSE(sheets_.HasSheet());
+  EXPECT_TRUE(window.IsFontSize(150));
+  clock_.Advance(cuiMain::kPeriodicIntervalMs);
+  ASSERT_TRUE(sheets_.HasSheet());
+  EXPECT_EQ(sheets_.created.back().reference, "GI_Sheet_IntCh");
+  EXPECT_TRUE(sheets_.created.back().font_size_changed);
+  window.OpenSheet("GI_Sheet_IntCh");
+  EXPECT_FALSE(sheets_.created.back().font_size_changed) << "the flag goes to one sheet only";
+  // A hidden form reopens nothing.
+  window.CloseSheet();
+  form_.visible = false;
+  clock_.Advance(200);
+  EXPECT_FALSE(sheets_.HasSheet());
+}
+
+TEST_F(MainWindowTest, BurstOfEditsRunsTheWarningCheckOnce250msAfterTheLast) {
+  cuiMain& window = Start(7, true);
+  check_.evaluations = 0;
+  const int lines = 8;  // GI_WarningCheckList
+  for (int i = 0; i < 5; ++i) {
+    Edit(kUserByte, static_cast<uint8_t>('A' + i));
+    clock_.Advance(100);
+  }
+  EXPECT_EQ(check_.evaluations, 0);
+  clock_.Advance(200);  // 300 ms after the last edit, one period past the countdown
+  EXPECT_EQ(check_.evaluations, lines);
+  clock_.Advance(20);  // the posted event arrives
+  EXPECT_EQ(std::count(event_log_.begin(), event_log_.end(), kEvWarningCheckDone), 1);
+  clock_.Advance(1000);
+  EXPECT_EQ(check_.evaluations, lines);
+  (void)window;
+}
+
+TEST_F(MainWindowTest, WarningCheckMarksTheTreeAndCountsMarkedNodes) {
+  cuiMain& window = Start(7, true);
+  check_.bits = {{"CL_Check_Int_ChInh", 0x04},
+                 {"CL_Check_Dsc_SelfId", 0x0C},
+                 {"CL_Check_WX_ChInh", 0x08}};  // no WX node in the tree
+  int errors = -1;
+  int warnings = -1;
+  window.CheckWarnings(&errors, &warnings);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(sheets_.marks,
+            (std::map<std::string, int>{{"GI_Sheet_IntCh", 1}, {"GI_Sheet_DscSet", 0}}));
+  sheets_.tree = false;
+  window.CheckWarnings(&errors, &warnings);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(warnings, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Clone commands
+
+TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel) {
+  cuiMain& window = Start(7);
+  ASSERT_EQ(window.SaveDocument((dir_.path() / "a.icf").string()), 0);
+  cmcEeprom radio_image = DefaultOf(3);
+  radio_image.SetByte(kUserByte, 'R');
+  radio_->info_reply = InfoReply(0x02);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  window.CloneRead();
+  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_TRUE(ui_.shown().empty());
+  EXPECT_TRUE(window.IsUntitled());
+  EXPECT_TRUE(window.IsModified());
+  EXPECT_EQ(form_.title, Title("Untitled"));
+  EXPECT_EQ(controller_->ModelType(), 3);
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
+  EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0, 0xE2}));
+
+  // Unsaved, so the next command that would lose it asks.
+  EXPECT_EQ(window.AskSaveChanges(false), MsgAnswer::Cancel);
+  EXPECT_EQ(ui_.shown().size(), 1u);
+}
+
+TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
+  cuiMain& window = Start(7);
+  radio_->info_reply = InfoReply(0x01);
+  radio_->read_reply = ReadReplyOf(DefaultOf(7));
+  Edit(kUserByte, 'Z');
+  ui_.QueueAnswer(MsgAnswer::No);
+  window.CloneRead();
+  EXPECT_EQ(RunClone(), kCloneBadFrame);
+  EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
+  ASSERT_EQ(ui_.shown().size(), 2u);
+  EXPECT_EQ(ui_.shown()[1].text, window.clone_manager().ErrorMessage(6));
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
+}
+
+TEST_F(MainWindowTest, CloneReadCancelledAtTheSaveQuestionSendsNothing) {
+  cuiMain& window = Start(7);
+  Edit(kUserByte, 'Z');
+  ui_.QueueAnswer(MsgAnswer::Cancel);
+  window.CloneRead();
+  EXPECT_FALSE(window.IsCloneCommandRunning());
+  EXPECT_EQ(window.LastCloneOutcome(), kCloneCommandCancelled);
+  EXPECT_TRUE(line_->opens().empty());
+}
+
+TEST_F(MainWindowTest, RefusedRadioImageLeavesTheDocument) {
+  cuiMain& window = Start(7);
+  cmcEeprom radio_image = DefaultOf(7);
+  radio_image.SetByte(0x0D3A, 0);
+  radio_->info_reply = InfoReply(0x00);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  window.CloneRead();
+  EXPECT_EQ(RunClone(), kCloneContentRefused);
+  EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
+  EXPECT_FALSE(window.IsModified());
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, window.clone_manager().ErrorMessage(15));
+}
+
+TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
+  Bytes good(34, 0);
+  good[0] = 34;
+  good[6] = 1;
+  Bytes bad_length = good;
+  bad_length[0] = 33;
+  Bytes bad_id = good;
+  bad_id[6] = 2;
+  struct Case {
+    const char* name;
+    Bytes model;
+    Bytes block;
+    int code;
+  } cases[] = {
+      {"accepted", {0x33, 0x38, 0x00, 0x01}, good, kCloneOk},
+      {"other model", {0x33, 0x39, 0x00, 0x01}, good, kCloneInfoRefused},
+      {"other variant", {0x33, 0x38, 0x00, 0x02}, good, kCloneInfoRefused},
+      {"short block",
+       {0x33, 0x38, 0x00, 0x01},
+       Bytes(good.begin(), good.end() - 1),
+       kCloneInfoRefused},
+      {"wrong length byte", {0x33, 0x38, 0x00, 0x01}, bad_length, kCloneInfoRefused},
+      {"identification refused", {0x33, 0x38, 0x00, 0x01}, bad_id, kCloneIdRefused},
+  };
+  cuiMain& window = Start(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_.information.clear();
+    radio_->info_reply = RadioFrame(0xE1, Concat(c.model, c.block));
+    window.CloneInfo();
+    EXPECT_EQ(RunClone(), c.code);
+    EXPECT_EQ(form_.information.size(), c.code == kCloneOk ? 1u : 0u);
+  }
+  EXPECT_EQ(form_.information.size(), 0u);
+  EXPECT_TRUE(window.HasCloneInfo());
+  EXPECT_EQ(window.clone_info()[0], 34);
+}
+
+TEST_F(MainWindowTest, CloneInfoOpensTheInformationWindow) {
+  cuiMain& window = Start(7);
+  radio_->info_reply = InfoReply(0x00, "1234");
+  window.CloneInfo();
+  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(form_.information, (std::vector<std::string>{AppTitle() + "|GI_Sheet_CloneInfo"}));
+  EXPECT_EQ(window.RadioVersionNumber(), 1234);
+  EXPECT_EQ(window.clone_info()[23], 0);
+}
+
+TEST_F(MainWindowTest, WriteWithErrorsShowsTheDataErrorAndSendsNothing) {
+  cuiMain& window = Start(7, true);
+  check_.bits = {{"CL_Check_Int_ChInh", 0x08}};
+  window.CloneWrite();
+  EXPECT_EQ(window.LastCloneOutcome(), kCloneCommandDataError);
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_DataError"));
+  EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(line_->opens().empty());
+
+  // Warnings alone do not stop it.
+  check_.bits = {{"CL_Check_Int_ChInh", 0x04}};
+  ui_.Clear();
+  ui_.QueueAnswer(MsgAnswer::Cancel);
+  window.CloneWrite();
+  EXPECT_EQ(window.LastCloneOutcome(), kCloneCommandCancelled);
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_Confirm_CloneWrite"));
+  EXPECT_TRUE(line_->opens().empty());
+}
+
+TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
+  struct Case {
+    int model;
+    uint8_t byte23;
+  } cases[] = {{7, 0x02}, {2, 0x00}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    cuiMain& window = Start(c.model);
+    radio_->info_reply = InfoReply(c.byte23);
+    ui_.QueueAnswer(MsgAnswer::Ok);
+    window.CloneWrite();
+    EXPECT_EQ(RunClone(), kCloneKindMismatch);
+    EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
+    ASSERT_EQ(ui_.shown().size(), 2u);
+    EXPECT_EQ(ui_.shown()[1].text, overlay_.GetMultiLine("GI_Mess_ModelError"));
+    EXPECT_EQ(ui_.shown()[1].icon, MsgIcon::Error);
+  }
+}
+
+TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
+  // The model's default image with data version 1.300.
+  TempDir program;
+  cmcEeprom default_image = DefaultOf(7);
+  const std::string digits = "1.300";
+  for (int i = 0; i < 5; ++i) default_image.SetByte(0x015A + i, uint8_t(digits[size_t(i)]));
+  WriteClone((program.path() / "PST58A_T312_07.icf").string(), default_image);
+
+  struct Case {
+    const char* version;
+    bool maker;
+    int first_address;
+    size_t frames;
+  } cases[] = {{"1234", false, 0x01A0, 18 + 955 + 1},
+               {"1300", false, 0x02F0, 955},
+               {"1301", false, 0x02F0, 955},
+               {"1300", true, 0x01A0, 18 + 955 + 1},
+               {"1:00", false, 0x01A0, 18 + 955 + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version + std::string(c.maker ? " maker" : ""));
+    cuiMain& window = Start(7, false, program.path().string());
+    if (c.maker) {
+      ui_.QueueAnswer(MsgAnswer::Ok);
+      controller_->EnterMakerMode();
+      ui_.QueueAnswer(MsgAnswer::Ok);  // the maker caution again
+    }
+    ui_.QueueAnswer(MsgAnswer::Ok);  // the write confirmation
+    radio_->info_reply = InfoReply(0x00, c.version);
+    window.CloneWrite();
+    EXPECT_EQ(RunClone(), kCloneOk);
+    ASSERT_EQ(radio_->written.size(), c.frames);
+    int address = 0;
+    Bytes bytes;
+    ASSERT_TRUE(DecodeSentRecord(radio_->written[0], &address, &bytes));
+    EXPECT_EQ(address, c.first_address);
+    EXPECT_EQ(ui_.shown().back().text, overlay_.GetMultiLine("GI_Mess_CloneWrite_Succeeded"));
+    EXPECT_EQ(ui_.shown().back().icon, MsgIcon::Information);
+  }
+}
+
+TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
+  cuiMain& window = Start(7);
+  // A priority channel word that the mode-1 merge copies elsewhere in the image.
+  controller_->working_image().SetByte(0x09E2, 5);
+  controller_->baseline_image().CopyFrom(controller_->working_image());
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  radio_->info_reply = InfoReply(0x00);
+  window.CloneWrite();
+  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(controller_->working_image().GetByte(0x08B0), 5) << "the merge ran";
+  EXPECT_FALSE(window.IsModified());
+  EXPECT_TRUE(controller_->baseline_image().IsEqual(controller_->working_image()));
+
+  // A modified document stays modified.
+  Edit(kUserByte, 'Z');
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  window.CloneWrite();
+  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_TRUE(window.IsModified());
+}
+
+TEST_F(MainWindowTest, BusyCloneManagerMakesCommandsReturnSilently) {
+  cuiMain& window = Start(7);
+  radio_->info_reply = InfoReply(0x00);
+  window.CloneInfo();
+  ASSERT_TRUE(window.clone_manager().IsBusy());
+  ui_.Clear();
+  window.CloneRead();
+  window.CloneWrite();
+  window.CloneInfo();
+  EXPECT_TRUE(ui_.shown().empty());
+  EXPECT_TRUE(window.IsCloneCommandRunning());
+  EXPECT_EQ(RunClone(), kCloneOk) << "the running command ends as it would have";
+  EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
+  EXPECT_EQ(form_.information.size(), 1u);
+}
+
+TEST_F(MainWindowTest, DebugCompareListsChangesSinceTheLastCompare) {
+  cuiMain& window = Start(7);
+  struct Form : FakeForm {
+    void ShowDebugCompare(const std::vector<std::string>& text) override { lines = text; }
+    std::vector<std::string> lines;
+  } form;
+  window.SetFormHost(&form);
+  const uint8_t before = controller_->working_image().GetByte(0x0D60);
+  Edit(0x0D60, 0x41);
+  events_.Send(kEvDebugCompare);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "0D60 : %02X -> 41", before);
+  EXPECT_EQ(form.lines, (std::vector<std::string>{expected}));
+  events_.Send(kEvDebugCompare);
+  EXPECT_TRUE(form.lines.empty());
+  window.SetFormHost(&form_);
+}
+
+}  // namespace

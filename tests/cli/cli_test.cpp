@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/environ.h"
+#include "app/main_window_hosts.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_options.h"
+#include "cli/console_ui.h"
+#include "file/icf_file.h"
+#include "overlay/overlays.h"
+#include "platform/json_settings_file.h"
+#include "platform/settings_store.h"
+#include "sheet/cell_obj.h"
+#include "support/manual_clock.h"
+#include "support/memory_line.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kDataDir = std::string(PST_SOURCE_DATA_DIR) + "/";
+
+// ---------------------------------------------------------------------------------------
+// The command line
+
+TEST(CliOptions, AcceptsEachCommandWithItsOperandsAndOptions) {
+  CliOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCliOptions({"--yes", "write", "in.icf", "--port=3", "--device", "/dev/pts/4",
+                               "--high-speed", "--model", "12", "--maker"},
+                              &options, &error))
+      << error;
+  EXPECT_EQ(options.command, "write");
+  EXPECT_EQ(options.args, std::vector<std::string>{"in.icf"});
+  EXPECT_EQ(options.port, 3);
+  EXPECT_EQ(options.device, "/dev/pts/4");
+  EXPECT_TRUE(options.high_speed);
+  EXPECT_TRUE(options.maker);
+  EXPECT_TRUE(options.yes);
+  EXPECT_EQ(options.model, 12);
+
+  CliOptions dashed;
+  ASSERT_TRUE(ParseCliOptions({"diff", "--", "-a.icf", "b.icf"}, &dashed, &error)) << error;
+  EXPECT_EQ(dashed.args, (std::vector<std::string>{"-a.icf", "b.icf"}));
+}
+
+TEST(CliOptions, RefusesBadCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"check"},
+      {"check", "a", "b"},
+      {"resave", "a"},
+      {"info", "--port", "0"},
+      {"info", "--port", "257"},
+      {"info", "--port", "3x"},
+      {"info", "--port"},
+      {"read", "out.icf", "--model", "15"},
+      {"read", "out.icf", "--device="},
+      {"check", "a.icf", "--yes"},
+      {"diff", "a", "b", "--high-speed"},
+      {"info", "--colour"},
+      {"info", "--yes=1"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    CliOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseCliOptions(args, &options, &error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+  CliOptions options;
+  std::string error;
+  EXPECT_TRUE(ParseCliOptions({"--help"}, &options, &error));
+  EXPECT_TRUE(options.help);
+}
+
+// ---------------------------------------------------------------------------------------
+// The console's questions
+
+// Runs one question through a ConsoleUi with the typed input; returns the answer and, in
+// *shown, what it wrote.
+MsgAnswer AskConsole(bool yes, bool interactive, const std::string& typed, MsgButtons buttons,
+                     std::string* shown = nullptr) {
+  FILE* input = tmpfile();
+  FILE* output = tmpfile();
+  std::fputs(typed.c_str(), input);
+  std::rewind(input);
+  ConsoleUi ui(yes, input, output, interactive);
+  const MsgAnswer answer = ui.ShowMessage("caption", "Really?", MsgIcon::Warning, buttons);
+  if (shown != nullptr) {
+    std::rewind(output);
+    char buffer[512] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, output);
+    shown->assign(buffer, n);
+  }
+  std::fclose(input);
+  std::fclose(output);
+  return answer;
+}
+
+TEST(ConsoleUi, AnswersByYesByTheTerminalOrWithTheSafeChoice) {
+  using B = MsgButtons;
+  using A = MsgAnswer;
+  struct Case {
+    bool yes, interactive;
+    const char* typed;
+    B buttons;
+    A answer;
+  } cases[] = {
+      {true, false, "", B::OkCancel, A::Ok},
+      {true, false, "", B::YesNoCancel, A::Yes},
+      {false, false, "y\n", B::OkCancel, A::Cancel},
+      {false, false, "y\n", B::YesNo, A::No},
+      {false, false, "", B::Ok, A::Ok},
+      {false, true, "o\n", B::OkCancel, A::Ok},
+      {false, true, "\n", B::OkCancel, A::Cancel},
+      {false, true, "x\nn\n", B::YesNoCancel, A::No},
+      {false, true, "Y\n", B::YesNo, A::Yes},
+      {false, true, "", B::YesNoCancel, A::Cancel},
+      {false, true, "c\n", B::YesNo, A::No},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AskConsole(c.yes, c.interactive, c.typed, c.buttons), c.answer)
+        << c.yes << c.interactive << " '" << c.typed << "' " << static_cast<int>(c.buttons);
+  }
+  std::string shown;
+  AskConsole(false, false, "", B::Ok, &shown);
+  EXPECT_EQ(shown, "warning: Really?\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands that need no radio
+
+// The clone cable, counting its openings into a counter that outlives it (the commands
+// destroy their devices before they return).
+class CountingLine : public MemoryLine {
+ public:
+  CountingLine(TimerService& timers, int* opens) : MemoryLine(timers), opens_(opens) {}
+  SerialOpenResult Open(const std::string& path, const SerialSettings& settings) override {
+    ++*opens_;
+    return MemoryLine::Open(path, settings);
+  }
+
+ private:
+  int* opens_;
+};
+
+class ErrorEverywhere : public WarningCheckEvaluator {
+ public:
+  int Evaluate(cmcCellObj&) override { return 0x08; }
+};
+
+class CliCommandTest : public ::testing::Test {
+ protected:
+  CliCommandTest()
+      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
+        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly) {
+    InstallSettingsStores(&user_, &machine_);
+    settings_ =
+        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
+    overlay_.SetFile(kDataDir + "PST58A_T312.OVL");
+    InstallGTex(&overlay_);
+    out_ = tmpfile();
+    context_.data_dir = kDataDir;
+    context_.out = out_;
+    context_.make_device = [this] {
+      ++devices_;
+      return std::make_unique<CountingLine>(clock_, &opens_);
+    };
+    context_.run_timers = [this] { clock_.Advance(10); };
+  }
+  ~CliCommandTest() override {
+    std::fclose(out_);
+    InstallGTex(nullptr);
+    settings_.reset();
+    InstallSettingsStores(nullptr, nullptr);
+  }
+
+  int RunCli(std::vector<std::string> args) {
+    CliOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseCliOptions(args, &options, &error)) << error;
+    std::rewind(out_);
+    const int status = RunCliCommand(options, *settings_, context_);
+    printed_.clear();
+    const long end = std::ftell(out_);
+    std::rewind(out_);
+    printed_.resize(static_cast<size_t>(end));
+    if (end > 0) printed_.resize(std::fread(printed_.data(), 1, printed_.size(), out_));
+    return status;
+  }
+
+  std::string Initial(int m) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "PST58A_T312_%02d.icf", m);
+    return kDataDir + name;
+  }
+
+  TempDir dir_;
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+  std::unique_ptr<indEnviron> settings_;
+  cmcGTex overlay_;
+  ManualClock clock_;
+  ScriptedUi ui_;
+  FILE* out_ = nullptr;
+  int devices_ = 0;
+  int opens_ = 0;
+  CliContext context_;
+  std::string printed_;
+};
+
+TEST_F(CliCommandTest, CheckExitsWithTheOpenFlowsResultCode) {
+  const std::string good = Initial(4);
+  std::string text = TempDir::ReadFile(good);
+  const std::string partial = dir_.WriteFile("partial.icf", text.substr(0, text.find("\r\n3F00")));
+  std::string refused = text;
+  // 0x0D3A lies in the line of 0x0D30; byte 10 of it is the accept byte.
+  const size_t line = refused.find("\r\n0D3010") + 2;
+  refused.replace(line + 6 + 2 * 10, 2, "00");
+  const std::string refused_path = dir_.WriteFile("refused.icf", refused);
+  struct Case {
+    std::string path;
+    int status;
+  } cases[] = {{good, 0},
+               {partial, kIcfCoverage},
+               {refused_path, kIcfData},
+               {dir_.WriteFile("empty.icf", ""), kIcfFormat},
+               {(dir_.path() / "missing.icf").string(), kIcfFileOpen}};
+  for (const Case& c : cases) EXPECT_EQ(RunCli({"check", c.path}), c.status) << c.path;
+}
+
+TEST_F(CliCommandTest, ResaveAndDiff) {
+  const std::string out = (dir_.path() / "out.icf").string();
+  EXPECT_EQ(RunCli({"resave", Initial(9), out}), 0);
+  EXPECT_EQ(RunCli({"diff", Initial(9), out}), 0);
+  EXPECT_EQ(printed_, "");
+  EXPECT_EQ(RunCli({"diff", Initial(9), Initial(10)}), kExitDiffer);
+  EXPECT_NE(printed_.find("0D39 : 09 -> 0A\n"), std::string::npos) << printed_;
+  EXPECT_EQ(RunCli({"diff", Initial(9), (dir_.path() / "missing.icf").string()}), kExitDiffTrouble);
+  EXPECT_EQ(RunCli({"resave", (dir_.path() / "missing.icf").string(), out}), kIcfFileOpen);
+}
+
+TEST_F(CliCommandTest, WriteRefusedByTheDataCheckExits65WithoutTouchingThePort) {
+  ErrorEverywhere check;
+  context_.check = &check;
+  EXPECT_EQ(RunCli({"write", Initial(7), "--yes"}), kExitDataError);
+  EXPECT_EQ(devices_, 1);
+  EXPECT_EQ(opens_, 0);
+  EXPECT_EQ(ui_.shown().back().text, overlay_.GetMultiLine("GI_Mess_DataError"));
+}
+
+TEST_F(CliCommandTest, WriteOfAFileThatCannotBeOpenedExits66) {
+  EXPECT_EQ(RunCli({"write", (dir_.path() / "missing.icf").string(), "--yes"}), kExitNoInput);
+  EXPECT_EQ(opens_, 0);
+}
+
+TEST_F(CliCommandTest, SettingsOptionsApplyForTheRunOnly) {
+  CliOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCliOptions(
+      {"info", "--port", "7", "--device", "/dev/pts/9", "--high-speed", "--model", "3"}, &options,
+      &error));
+  ApplyCliSettings(options, settings_.get());
+  EXPECT_EQ(settings_->com_port, 7);
+  EXPECT_EQ(settings_->port_map.at(7), "/dev/pts/9");
+  EXPECT_EQ(settings_->com_speed_high, 1);
+  EXPECT_EQ(settings_->model_type, 3);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "comm/clone_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/environ.h"
+#include "fake_radio.h"
+#include "overlay/overlays.h"
+#include "platform/json_settings_file.h"
+#include "platform/settings_store.h"
+#include "support/manual_clock.h"
+#include "support/memory_line.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr AddressRange kReadRanges[] = {{0x0000, 0x3F0F}, {1, 0}};
+constexpr AddressRange kSmallRange[] = {{0x0100, 0x01FF}, {1, 0}};
+
+// The information reply of a radio of model code 3338/0001 with an acceptable block.
+Bytes InfoReply(uint8_t byte23 = 0) {
+  Bytes block(34, 0);
+  block[0] = 34;
+  block[6] = 1;
+  block[23] = byte23;
+  return RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, block));
+}
+
+Bytes ReadReply(int first, int last) {
+  Bytes all;
+  int frames = 0;
+  for (int a = first; a <= last; a += 16, ++frames) {
+    Bytes data(static_cast<size_t>(std::min(16, last + 1 - a)), static_cast<uint8_t>(a >> 4));
+    all = Concat(all, DataFrame(a, data));
+  }
+  return Concat(all, EndFrameFor(frames));
+}
+
+// Records what the manager shows, in order, into a shared log.
+class RecordingView : public CloneProgressView {
+ public:
+  explicit RecordingView(std::vector<std::string>* log) : log_(log) {}
+  void SetMainWindowEnabled(bool enabled) override {
+    log_->push_back(enabled ? "enable" : "disable");
+  }
+  void ShowProgress() override { log_->push_back("show"); }
+  void PaintProgress(int filled) override { painted.push_back(filled); }
+  void HideProgress() override { log_->push_back("hide"); }
+  std::vector<int> painted;
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+// Also logs every message the user is shown.
+class LoggingUi : public ScriptedUi {
+ public:
+  explicit LoggingUi(std::vector<std::string>* log) : log_(log) {}
+  MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
+                        MsgButtons buttons) override {
+    log_->push_back("message");
+    return ScriptedUi::ShowMessage(caption, text, icon, buttons);
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class CloneManagerTest : public ::testing::Test {
+ protected:
+  CloneManagerTest()
+      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
+        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
+        ui_(&log_),
+        view_(&log_) {
+    InstallSettingsStores(&user_, &machine_);
+    settings_ =
+        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
+    overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
+    InstallGTex(&overlay_);
+    auto device = std::make_unique<MemoryLine>(clock_);
+    line_ = device.get();
+    radio_ = std::make_unique<FakeRadio>(*line_);
+    radio_->info_reply = InfoReply();
+    manager_ = std::make_unique<indCloneMan>(*settings_, std::move(device), clock_);
+    manager_->SetView(&view_);
+    manager_->SetModelCode(0x3338, 0);
+    manager_->SetImageSize(kImageSize);
+  }
+  ~CloneManagerTest() override {
+    manager_.reset();
+    InstallGTex(nullptr);
+    settings_.reset();
+    InstallSettingsStores(nullptr, nullptr);
+  }
+
+  // Runs the clock until the operation's completion callback ran; returns its final code.
+  int RunToEnd() {
+    for (int i = 0; i < 20000 && !done_; ++i) clock_.Advance(10);
+    EXPECT_TRUE(done_) << "the operation did not end";
+    done_ = false;
+    return final_code_;
+  }
+
+  indCloneMan::Completion Done() {
+    return [this](dst_CDrv_Result& result) {
+      log_.push_back("done " + std::to_string(result.result));
+      final_code_ = result.result;
+      done_ = true;
+    };
+  }
+
+  std::string Head(int n) { return overlay_.GetLine("GI_Mess_CloneErr_Head", n); }
+  std::string Check(int n) { return overlay_.GetLine("GI_Mess_CloneErr_Check", n); }
+
+  TempDir dir_;
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+  std::unique_ptr<indEnviron> settings_;
+  cmcGTex overlay_;
+  ManualClock clock_;
+  std::vector<std::string> log_;
+  LoggingUi ui_;
+  RecordingView view_;
+  MemoryLine* line_ = nullptr;
+  std::unique_ptr<FakeRadio> radio_;
+  std::unique_ptr<indCloneMan> manager_;
+  bool done_ = false;
+  int final_code_ = -1;
+};
+
+TEST_F(CloneManagerTest, ConfiguresTheDriverForTheChosenSpeed) {
+  struct Case {
+    int speed_high;
+    uint32_t baud;
+    size_t preambles;  // FE bytes in front of the request frame's own two
+  } cases[] = {{0, 9600, 12}, {1, 38400, 48}};
+  manager_->SetReadHandler([](dst_CDrv_Result&) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed_high);
+    settings_->com_speed_high = c.speed_high;
+    settings_->com_port = 3;
+    settings_->port_map[3] = "/dev/mapped";
+    const size_t wire_before = line_->wire().size();
+    const size_t opens_before = line_->opens().size();
+    radio_->read_reply = ReadReply(0x0100, 0x01FF);
+    ASSERT_TRUE(manager_->Read(kSmallRange, Done()));
+    EXPECT_EQ(RunToEnd(), kCloneOk);
+    ASSERT_GT(line_->opens().size(), opens_before);
+    EXPECT_EQ(line_->opens().back().path, "/dev/mapped");
+    EXPECT_EQ(line_->opens().back().settings.baud, c.baud);
+    const Bytes wire(line_->wire().begin() + static_cast<long>(wire_before), line_->wire().end());
+    // High speed: the speed switch at 9600 baud first, then the E2 request.
+    const Bytes e8 = {0xFE, 0xEE, 0xEF, 0xE8, 0x33, 0x38, 0x00, 0x00, 0x01, 0x30, 0x39, 0xFD};
+    const bool switched = std::search(wire.begin(), wire.end(), e8.begin(), e8.end()) != wire.end();
+    EXPECT_EQ(switched, c.speed_high == 1);
+    if (c.speed_high == 1) {
+      EXPECT_EQ(line_->opens()[opens_before].settings.baud, 9600u);
+    }
+    Bytes request(c.preambles + 2, 0xFE);
+    request.insert(request.end(), {0xEE, 0xEF, 0xE2});
+    EXPECT_NE(std::search(wire.begin(), wire.end(), request.begin(), request.end()), wire.end());
+  }
+}
+
+TEST_F(CloneManagerTest, InformationAlwaysRunsAtNormalSpeedWithoutProgressWindow) {
+  settings_->com_speed_high = 1;
+  ASSERT_TRUE(manager_->Information(Done()));
+  EXPECT_EQ(RunToEnd(), kCloneInfoRefused) << "no information handler installed";
+  EXPECT_EQ(line_->opens().size(), 1u);
+  EXPECT_EQ(line_->opens()[0].settings.baud, 9600u);
+  EXPECT_EQ(log_, (std::vector<std::string>{"disable", "message", "enable", "done 11"}));
+}
+
+TEST_F(CloneManagerTest, EndsInTheOrderHandlerMessageWindowCallback) {
+  manager_->SetReadHandler([this](dst_CDrv_Result& result) {
+    log_.push_back("handler " + std::to_string(result.result));
+    if (result.result == kCloneOk) result.result = kCloneContentRefused;
+  });
+  radio_->read_reply = ReadReply(0x0000, 0x3F0F);
+  ASSERT_TRUE(manager_->Read(kReadRanges, Done()));
+  EXPECT_EQ(RunToEnd(), kCloneContentRefused);
+  EXPECT_EQ(log_, (std::vector<std::string>{"show", "disable", "handler 0", "message", "enable",
+                                            "hide", "done 15"}));
+  EXPECT_EQ(ui_.shown().back().text.substr(0, Head(15).size()), Head(15));
+  EXPECT_EQ(ui_.shown().back().icon, MsgIcon::Error);
+  EXPECT_EQ(view_.painted.back(), 32);
+}
+
+TEST_F(CloneManagerTest, ProgressFillsCellsByDataBytesTimes33OverExpected) {
+  struct Case {
+    int64_t data, expected;
+    int cells;
+  } cases[] = {{0, 16144, 0},   {8072, 16144, 16}, {16144, 16144, 32}, {16143, 16144, 32},
+               {489, 16144, 0}, {490, 16144, 1},   {5, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(indCloneMan::ProgressCells(c.data, c.expected), c.cells)
+        << c.data << " of " << c.expected;
+  }
+}
+
+TEST_F(CloneManagerTest, BusyManagerRefusesEveryStart) {
+  radio_->read_reply = ReadReply(0x0000, 0x3F0F);
+  ASSERT_TRUE(manager_->Read(kReadRanges, Done()));
+  EXPECT_TRUE(manager_->IsBusy());
+  cmcEeprom image;
+  image.SetSize(kImageSize);
+  EXPECT_FALSE(manager_->Information(Done()));
+  EXPECT_FALSE(manager_->Read(kReadRanges, Done()));
+  EXPECT_FALSE(manager_->Write(image, kSmallRange, Done()));
+  EXPECT_EQ(RunToEnd(), kCloneIncomplete) << "the first read goes on: no read handler";
+  EXPECT_FALSE(manager_->IsBusy());
+}
+
+TEST_F(CloneManagerTest, MessagesComposeHeadingAndCheckLines) {
+  auto join = [this](int head, std::vector<int> checks) {
+    std::string text = Head(head) + "\n\n";
+    for (size_t i = 0; i < checks.size(); ++i) text += (i ? "\n" : "") + Check(checks[i]);
+    return text;
+  };
+  EXPECT_EQ(manager_->ErrorMessage(0), "");
+  EXPECT_EQ(manager_->ErrorMessage(5), join(5, {0, 1, 2, 3}));
+  EXPECT_EQ(manager_->ErrorMessage(10), join(10, {0, 2, 3}));
+  EXPECT_EQ(manager_->ErrorMessage(12), join(12, {0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(manager_->ErrorMessage(13), join(13, {6, 7}));
+  EXPECT_EQ(manager_->ErrorMessage(14), join(14, {0, 4, 5}));
+  EXPECT_EQ(manager_->ErrorMessage(16), Head(16));
+  EXPECT_EQ(manager_->ErrorMessage(17), join(17, {0, 1, 2, 3}));
+  EXPECT_EQ(manager_->ErrorMessage(99), join(1, {0, 1, 2, 3}));
+}
+
+TEST_F(CloneManagerTest, SilentRadioShowsTheTimeOutMessage) {
+  radio_->info_reply.clear();
+  ASSERT_TRUE(manager_->Information(Done()));
+  EXPECT_EQ(RunToEnd(), kCloneTimeout);
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text,
+            Head(5) + "\n\n" + Check(0) + "\n" + Check(1) + "\n" + Check(2) + "\n" + Check(3));
+  EXPECT_EQ(ui_.shown()[0].caption, AppTitle());
+  EXPECT_EQ(log_.back(), "done 5");
+}
+
+TEST_F(CloneManagerTest, PortThatCannotBeOpenedNamesItsNumberAndThePermissionFix) {
+  settings_->com_port = 4;
+  std::string heading = Head(2);
+  heading.replace(heading.find("%d"), 2, "4");
+  const std::string checks = Check(0) + "\n" + Check(1) + "\n" + Check(2) + "\n" + Check(3);
+
+  line_->SetOpenResult(SerialOpenResult::kNotFound);
+  ASSERT_TRUE(manager_->Information(Done()));
+  EXPECT_EQ(RunToEnd(), kClonePortFailed);
+  EXPECT_EQ(ui_.shown().back().text, heading + "\n\n" + checks);
+
+  line_->SetOpenResult(SerialOpenResult::kPermissionDenied);
+  ASSERT_TRUE(manager_->Information(Done()));
+  EXPECT_EQ(RunToEnd(), kClonePortFailed);
+  const std::string text = ui_.shown().back().text;
+  EXPECT_EQ(text.substr(0, heading.size() + 2), heading + "\n\n");
+  EXPECT_NE(text.find("\"dialout\""), std::string::npos) << text;
+  EXPECT_NE(text.find("/dev/ttyS3"), std::string::npos) << text;
+  EXPECT_EQ(text.find(Check(0)), std::string::npos) << "the cable is not the problem";
+}
+
+TEST_F(CloneManagerTest, CompletionMayStartTheNextOperation) {
+  manager_->SetInformationHandler([](dst_CDrv_Result&) {});
+  radio_->read_reply = ReadReply(0x0100, 0x01FF);
+  bool read_started = false;
+  ASSERT_TRUE(manager_->Information([&](dst_CDrv_Result& result) {
+    ASSERT_EQ(result.result, kCloneOk);
+    read_started = manager_->Read(kSmallRange, Done());
+  }));
+  EXPECT_EQ(RunToEnd(), kCloneIncomplete) << "no read handler";
+  EXPECT_TRUE(read_started);
+}
+
+}  // namespace

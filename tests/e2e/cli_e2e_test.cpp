@@ -1,0 +1,251 @@
+// ps-t58a-cli against ps-t58a-sim over a real pseudo-terminal: both programs as users run
+// them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file/icf_file.h"
+#include "platform/program_path.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kUserByte = 0x0D60 + 10 * 20;  // a channel comment byte
+
+bool LoadRaw(const std::string& path, cmcEeprom* image) {
+  image->SetSize(kImageSize);
+  cmcIcfFile file;
+  file.Attach(image);
+  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  return file.Read(path, kIcfFileRanges) == kIcfOk;
+}
+
+bool SaveRaw(const std::string& path, const cmcEeprom& image) {
+  cmcEeprom copy;
+  copy.CopyFrom(image);
+  cmcIcfFile file;
+  file.Attach(&copy);
+  file.SetMapRevision(kIcfMapRevision);
+  return file.Write(path, kIcfFileRanges) == kIcfOk;
+}
+
+std::string InitialFile(int model) {
+  char name[32];
+  std::snprintf(name, sizeof name, "PST58A_T312_%02d.icf", model);
+  return ProgramDirectory() + name;
+}
+
+// Starts a program with the arguments, stdout and stderr into files, and an environment
+// whose settings folder is the test's own (so the user's settings are never read).
+pid_t Spawn(const TempDir& dir, const std::string& program, std::vector<std::string> args,
+            const std::string& out, const std::string& err) {
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string config = "XDG_CONFIG_HOME=" + (dir.path() / "config").string();
+  std::string home = "HOME=" + dir.path().string();
+  std::string path = "PATH=/usr/bin:/bin";
+  char* envp[] = {config.data(), home.data(), path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The simulated radio with a link in the test's folder, stopped with SIGTERM.
+class Radio {
+ public:
+  Radio(const TempDir& dir, std::vector<std::string> args)
+      : dir_(dir), link_((dir.path() / "radio").string()) {
+    args.insert(args.begin(), {"--link", link_});
+    pid_ = Spawn(dir, ProgramDirectory() + "ps-t58a-sim", args, "/dev/null", LogPath());
+    EXPECT_GT(pid_, 0) << "cannot start the simulator";
+    for (int i = 0; i < 500 && !fs::is_symlink(link_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::is_symlink(link_)) << Log();
+  }
+  ~Radio() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  const std::string& link() const { return link_; }
+  std::string Log() const { return TempDir::ReadFile(LogPath()); }
+
+ private:
+  std::string LogPath() const { return (dir_.path() / "sim.log").string(); }
+  const TempDir& dir_;
+  std::string link_;
+  pid_t pid_ = -1;
+};
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs ps-t58a-cli to its end.
+CliRun Cli(const TempDir& dir, std::vector<std::string> args) {
+  const std::string out = (dir.path() / "cli.out").string();
+  const std::string err = (dir.path() / "cli.err").string();
+  CliRun run;
+  const pid_t pid = Spawn(dir, ProgramDirectory() + "ps-t58a-cli", std::move(args), out, err);
+  if (pid <= 0) {
+    ADD_FAILURE() << "cannot start ps-t58a-cli";
+    return run;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = TempDir::ReadFile(out);
+  run.err = TempDir::ReadFile(err);
+  return run;
+}
+
+class CliEndToEnd : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return (dir_.path() / name).string(); }
+
+  // A clone file of model 7 with a comment of our own in channel position 20.
+  std::string UserFile(const std::string& name, const std::string& comment) const {
+    cmcEeprom image;
+    EXPECT_TRUE(LoadRaw(InitialFile(7), &image));
+    for (size_t i = 0; i < comment.size(); ++i)
+      image.SetByte(kUserByte + static_cast<int32_t>(i), static_cast<uint8_t>(comment[i]));
+    EXPECT_TRUE(SaveRaw(File(name), image));
+    return File(name);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(CliEndToEnd, ReadSavesWhatTheProgramWouldHaveOpenedAndSaved) {
+  const std::string served = UserFile("served.icf", "FROM RADIO");
+  Radio radio(dir_, {"--baud", "0", "--image", served});
+  const CliRun read = Cli(dir_, {"read", File("read.icf"), "--device", radio.link()});
+  ASSERT_EQ(read.status, 0) << read.err << radio.Log();
+
+  // The same as opening the radio's memory from a file and saving it again.
+  const CliRun resave = Cli(dir_, {"resave", served, File("resaved.icf")});
+  ASSERT_EQ(resave.status, 0) << resave.err;
+  cmcEeprom got;
+  cmcEeprom expected;
+  ASSERT_TRUE(LoadRaw(File("read.icf"), &got));
+  ASSERT_TRUE(LoadRaw(File("resaved.icf"), &expected));
+  EXPECT_TRUE(got.IsEqual(expected));
+  EXPECT_EQ(got.GetByte(kUserByte), 'F');
+
+  const CliRun diff = Cli(dir_, {"diff", File("read.icf"), File("resaved.icf")});
+  EXPECT_EQ(diff.status, 0) << diff.out;
+  EXPECT_EQ(diff.out, "");
+}
+
+TEST_F(CliEndToEnd, WriteSendsTheNarrowRangeAndTheRadioKeepsTheRest) {
+  Radio radio(dir_, {"--baud", "0", "--save-written", File("written.icf")});
+  const std::string in = UserFile("in.icf", "TO RADIO");
+  const CliRun write = Cli(dir_, {"write", in, "--device", radio.link(), "--yes"});
+  ASSERT_EQ(write.status, 0) << write.err << radio.Log();
+
+  cmcEeprom written;
+  cmcEeprom served;
+  cmcEeprom merged;
+  ASSERT_TRUE(LoadRaw(File("written.icf"), &written));
+  ASSERT_TRUE(LoadRaw(InitialFile(7), &served));
+  // What the program sends: the file with the factory values merged in, as a save does.
+  ASSERT_EQ(Cli(dir_, {"resave", in, File("merged.icf")}).status, 0);
+  ASSERT_TRUE(LoadRaw(File("merged.icf"), &merged));
+  int outside = 0;
+  int inside = 0;
+  for (int32_t a = 0; a <= kCloneAreaLast; ++a) {
+    const bool sent = a >= 0x02F0 && a <= 0x3E9F;
+    const uint8_t want = sent ? merged.GetByte(a) : served.GetByte(a);
+    if (written.GetByte(a) != want) ++(sent ? inside : outside);
+  }
+  EXPECT_EQ(inside, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(written.GetByte(kUserByte), 'T');
+}
+
+TEST_F(CliEndToEnd, InfoPrintsTheModelCodeAndTheIdentificationRecord) {
+  Radio radio(dir_, {"--baud", "9600", "--version", "1234"});
+  const CliRun info = Cli(dir_, {"info", "--device", radio.link()});
+  ASSERT_EQ(info.status, 0) << info.err << radio.Log();
+  EXPECT_NE(info.out.find("model code: 33380001\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("revision: 1.234\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  00: 22 00 00 00 00 00 01"), std::string::npos) << info.out;
+}
+
+TEST_F(CliEndToEnd, FaultsEndWithTheirExitStatus) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> radio;
+    std::vector<std::string> cli;  // the device is added
+    int status;
+  } cases[] = {
+      {"silent radio", {"--silent"}, {"info"}, 5},
+      {"radio forbids reading", {"--byte23", "1"}, {"read", "OUT"}, 6},
+      {"write not confirmed", {"--confirm-status", "1"}, {"write", "IN", "--yes"}, 10},
+      {"mobile radio, handheld model",
+       {"--model", "2"},
+       {"write", "IN", "--yes", "--model", "7"},
+       13},
+      {"write not confirmed by the user", {}, {"write", "IN"}, 1},
+  };
+  const std::string in = UserFile("in.icf", "FAULT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("written.icf"));
+    fs::remove(File("out.icf"));
+    std::vector<std::string> radio_args = c.radio;
+    radio_args.insert(radio_args.end(), {"--baud", "0", "--save-written", File("written.icf")});
+    Radio radio(dir_, radio_args);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.cli) {
+      args.push_back(arg == "IN" ? in : arg == "OUT" ? File("out.icf") : arg);
+    }
+    args.insert(args.end(), {"--device", radio.link()});
+    const CliRun run = Cli(dir_, args);
+    EXPECT_EQ(run.status, c.status) << run.err << radio.Log();
+    EXPECT_FALSE(fs::exists(File("out.icf")));
+    if (c.status != 10) {
+      EXPECT_FALSE(fs::exists(File("written.icf")));
+    }
+  }
+}
+
+TEST_F(CliEndToEnd, PortThatCannotBeOpenedAndBadCommandLines) {
+  const CliRun missing = Cli(dir_, {"info", "--device", File("no-such-port")});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("COM1"), std::string::npos) << missing.err;
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"info", "extra"},
+                                             {"read"},
+                                             {"frobnicate"},
+                                             {"info", "--port", "300"},
+                                             {"check", "a.icf", "--port", "2"}}) {
+    EXPECT_EQ(Cli(dir_, args).status, 64);
+  }
+}
+
+}  // namespace
