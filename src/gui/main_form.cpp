@@ -5,14 +5,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
 #include "app/environ.h"
+#include "gui/clone_windows.h"
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
 #include "gui/menu_bridge.h"
@@ -27,12 +30,8 @@
 #include "sheet/body_definition.h"
 #include "sheet/canvas_font.h"
 #include "sheet/cell_parser.h"
-#include "sheet/event_codes.h"
 
 namespace {
-
-// Event codes of the main window.
-constexpr int32_t kEvPortChanged = 2;
 
 // Colours of the message panel until a status text sets its own.
 constexpr uint32_t kClWindowText = 0x80000008u;
@@ -40,11 +39,6 @@ constexpr uint32_t kClBtnFace = 0x8000000Fu;
 
 // The smallest left panel the splitter leaves.
 constexpr int kMinLeftPanel = 8;
-
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The position category of a channel sheet, for its row conditions and usable view.
 PositionCategory CategoryOfSheet(const std::string& key) {
@@ -75,16 +69,6 @@ bool Contains(const TreeNode& node, const TreeNode* wanted) {
 
 }  // namespace
 
-std::string SheetKeyOf(const std::string& reference) {
-  std::string key = reference.substr(0, reference.find(','));
-  const size_t open = key.find('[');
-  const size_t close = key.find(']');
-  if (open != std::string::npos && close != std::string::npos && close > open) {
-    key = key.substr(close + 1);
-  }
-  return key;
-}
-
 // --- Status bar ---
 
 StatusMessagePanel::StatusMessagePanel(const SystemPalette& palette, QWidget* parent)
@@ -107,9 +91,11 @@ void StatusMessagePanel::paintEvent(QPaintEvent*) {
 
 // --- Form ---
 
-MainForm::MainForm(indEnviron& settings, indMain& controller, std::string program_dir)
+MainForm::MainForm(indEnviron& settings, indMain& controller, cuiMain& main_window,
+                   std::string program_dir)
     : settings_(settings),
       controller_(controller),
+      main_(main_window),
       program_dir_(std::move(program_dir)),
       palette_(PaletteFromQt(QApplication::palette())),
       measure_(palette_),
@@ -117,23 +103,20 @@ MainForm::MainForm(indEnviron& settings, indMain& controller, std::string progra
       bar_images_(MakeToolbarImages()) {
   setWindowIcon(AppIcon());
   setWindowTitle(QString::fromStdString(AppTitle()));
-  QApplication::setApplicationDisplayName(QString());
   // The form's font is the font of the overlay's basic cell of the main form.
   cmcCellObj form_cell;
   ParseCell(&form_cell, GTex().GetLine("GI_Form_Main_BasicCell", 0), nullptr, nullptr, false);
   if (const FontSpec* font = form_cell.EffectiveFont()) setFont(ToQFont(ToCanvasFont(*font)));
   setMinimumSize(kMinWidth, kMinHeight);
   ApplyBounds();
-  periodic_.setInterval(kPeriodicMs);
-  connect(&periodic_, &QTimer::timeout, this, [this] { PeriodicTick(); });
-  EvMan().Subscribe(&MainForm::OnEvent, this);
 }
 
 MainForm::~MainForm() {
-  periodic_.stop();
-  EvMan().Unsubscribe(&MainForm::OnEvent, this);
+  main_.clone_manager().SetView(nullptr);
+  main_.SetFormHost(nullptr);
+  main_.SetSheetHost(nullptr);
+  main_.SetWarningCheck(nullptr);
   controller_.SetSheetHost(nullptr);
-  controller_.SetWindowHost(nullptr);
   InstallCellHandler({});
   if (sheet_panel_) delete sheet_panel_.data();
   delete tree_view_;
@@ -156,14 +139,9 @@ void MainForm::ApplyBounds() {
 }
 
 void MainForm::Attach(const std::vector<std::string>& arguments) {
-  controller_.SetSheetHost(this);
-  controller_.SetWindowHost(this);
   InstallCellHandler([this](cmcCellCapsule& capsule, int mode) {
     return HandleCell(*this, capsule, mode == kHandlerAction);
   });
-  controller_.StartDocument();
-  modified_ = false;
-  RefreshTitle();
 
   // Main menu.
   menu_ = std::make_unique<cuiMenu>(GTex(), "GI_Menu_Main");
@@ -176,17 +154,17 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   toolbar_->Build();
   toolbar_bridge_ = new ToolBarBridge(*toolbar_, *bar_images_, this);
   toolbar_bridge_->SetVisible(settings_.toolbar_visible);
-  EvMan().Send(kEvPortChanged);
 
   // Left panel, splitter and right panel.
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setHandleWidth(3);
   splitter_->setChildrenCollapsible(false);
   splitter_->setOpaqueResize(true);
-  left_panel_ = new QFrame(splitter_);
-  static_cast<QFrame*>(left_panel_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  static_cast<QFrame*>(left_panel_)->setLineWidth(2);
-  left_panel_->setMinimumWidth(kMinLeftPanel);
+  auto* left = new QFrame(splitter_);
+  left->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  left->setLineWidth(2);
+  left->setMinimumWidth(kMinLeftPanel);
+  left_panel_ = left;
   auto* left_layout = new QVBoxLayout(left_panel_);
   left_layout->setContentsMargins(2, 2, 2, 2);
   const int delay = std::atoi(GTex().GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
@@ -200,9 +178,6 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   splitter_->addWidget(right_panel_);
   splitter_->setStretchFactor(1, 1);
   setCentralWidget(splitter_);
-
-  // The controller's tree build: the window's, then the model's name on the root node.
-  controller_.BuildTree();
   const int left_width = std::max(settings_.splitter_v, kMinLeftPanel);
   splitter_->setSizes({left_width, std::max(1, width() - left_width)});
 
@@ -214,65 +189,18 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   statusBar()->addPermanentWidget(last_panel_);
   statusBar()->setSizeGripEnabled(true);
 
+  // The main window object starts the document, builds the tree and runs from here on.
+  controller_.SetSheetHost(this);
+  main_.SetSheetHost(this);
+  main_.SetFormHost(this);
+  main_.SetWarningCheck(this);
+  main_.clone_manager().SetView(this);
+  main_.Attach();
   controller_.ScanCommandLine(arguments);
   attached_ = true;
-  periodic_.start();
 }
 
-// --- Document ---
-
-QString MainForm::DocumentTitle() const {
-  return QString::fromStdString(FileNameOf(GetDocumentPath()) + " - " + AppTitle());
-}
-
-void MainForm::RefreshTitle() {
-  setWindowTitle(DocumentTitle());
-}
-
-std::string MainForm::GetDocumentPath() const {
-  if (!document_path_.empty()) return document_path_;
-  std::string folder = settings_.current_directory;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + "Untitled";
-}
-
-void MainForm::NoteEdit() {
-  if (!modified_ && controller_.working_image().IsDifferent(controller_.baseline_image())) {
-    modified_ = true;
-    RefreshTitle();
-  }
-  EvMan().Send(kEvCommandStates);
-}
-
-void MainForm::NewDocument() {}
-void MainForm::OpenDocument() {}
-void MainForm::LoadDocument(const std::string&) {}
-void MainForm::SaveDocument(const std::string&) {}
-void MainForm::SaveDocumentAs() {}
-
-void MainForm::DocumentReset() {
-  modified_ = false;
-  document_path_.clear();
-  RefreshTitle();
-}
-
-const cmcEeprom& MainForm::CompareImage() const {
-  return controller_.compare_image();
-}
-
-bool MainForm::CanPrintCurrentSheet() const {
-  return sheet_panel_ && sheet_panel_->Sheet().IsPrintable();
-}
-
-void MainForm::RelayoutSheet() {
-  font_size_changed_ = true;
-  CloseSheet();
-}
-
-void MainForm::ToggleToolbar() {
-  settings_.toolbar_visible = !settings_.toolbar_visible;
-  if (toolbar_bridge_ != nullptr) toolbar_bridge_->SetVisible(settings_.toolbar_visible);
-}
+// --- Cell host ---
 
 int MainForm::EditMenuItemCount() const {
   if (!menu_) return 0;
@@ -295,72 +223,74 @@ void MainForm::PaintLine(cmcCellCapsule& capsule, int32_t x1, int32_t y1, int32_
   if (capsule.canvas != nullptr) capsule.canvas->Line({x1, y1}, {x2, y2}, colour, 1);
 }
 
+int MainForm::Evaluate(cmcCellObj& cell) {
+  cmcCellCapsule capsule;
+  capsule.cell = &cell;
+  RunCellHandler(InstalledCellHandler(), capsule, kHandlerDraw);
+  return capsule.flags & (kCapsuleWarning | kCapsuleError);
+}
+
 // --- Sheets ---
 
-std::unique_ptr<SheetPanel> MainForm::MakeSheetPanel(const std::string& reference) {
-  const std::string key = SheetKeyOf(reference);
-  auto hook = std::make_unique<ChannelSheetControls>(controller_.working_image(), clone_info_,
-                                                     controller_.ModelType(), CategoryOfSheet(key),
-                                                     settings_.ch_list_type);
-  auto sheet = std::make_unique<cuiSheet>(GTex(), key, nullptr, std::nullopt, tree_images_.get());
-  sheet->SetControlHook(hook.get());
-  sheet->SetMeasureCanvas(&measure_);
-  for (const SavedPosition& saved : saved_positions_) {
-    if (saved.key == key) {
-      sheet->SetSavedPosition(saved.position);
-      break;
-    }
-  }
-  if (font_size_changed_) sheet->ResetColumnWidths();
-  font_size_changed_ = false;
-  sheet->Build();
-  return std::make_unique<SheetPanel>(std::move(sheet), std::move(hook), palette_);
+std::optional<GridPosition> MainForm::SheetPosition() const {
+  if (!sheet_panel_ || !sheet_panel_->Sheet().Built()) return std::nullopt;
+  const ::SheetPosition position = sheet_panel_->Sheet().Position();
+  return GridPosition{position.col, position.row, position.left_col, position.top_row};
 }
 
-void MainForm::OpenSheet(const std::string& reference) {
-  CloseSheet();
-  std::unique_ptr<SheetPanel> panel = MakeSheetPanel(reference);
-  sheet_key_ = SheetKeyOf(reference);
-  sheet_panel_ = panel.release();
-  right_panel_->layout()->addWidget(sheet_panel_);
-  sheet_panel_->show();
-  if (focus_on_sheet_ && sheet_panel_->Sheet().Enabled()) {
-    sheet_panel_->Grid()->setFocus(Qt::OtherFocusReason);
-  } else if (tree_view_ != nullptr) {
-    tree_view_->setFocus(Qt::OtherFocusReason);
-  }
-}
-
-void MainForm::CloseSheet() {
+void MainForm::DestroySheet() {
   if (!sheet_panel_) return;
-  cuiSheet& sheet = sheet_panel_->Sheet();
-  if (sheet.Built()) {
-    saved_positions_.erase(
-        std::remove_if(saved_positions_.begin(), saved_positions_.end(),
-                       [&](const SavedPosition& saved) { return saved.key == sheet_key_; }),
-        saved_positions_.end());
-    saved_positions_.insert(saved_positions_.begin(), {sheet_key_, sheet.Position()});
-  }
-  focus_on_sheet_ = tree_view_ == nullptr || !tree_view_->hasFocus();
   SheetPanel* panel = sheet_panel_.data();
   sheet_panel_.clear();
   sheet_key_.clear();
   panel->Retire();
 }
 
-void MainForm::PeriodicTick() {
-  if (sheet_panel_ || !isVisible()) return;
-  if (tree_ && tree_->Selected() != nullptr) {
-    ActivateTreeNode(tree_->Selected());
-  } else if (!saved_positions_.empty()) {
-    OpenSheet(saved_positions_.front().key);
+void MainForm::CreateSheet(const std::string& reference,
+                           const std::optional<GridPosition>& position, bool font_size_changed) {
+  DestroySheet();
+  const std::string key = cuiMain::SheetKeyOf(reference);
+  auto hook = std::make_unique<ChannelSheetControls>(controller_.working_image(),
+                                                     main_.clone_info(), controller_.ModelType(),
+                                                     CategoryOfSheet(key), settings_.ch_list_type);
+  auto sheet = std::make_unique<cuiSheet>(GTex(), key, nullptr, std::nullopt, tree_images_.get());
+  sheet->SetControlHook(hook.get());
+  sheet->SetMeasureCanvas(&measure_);
+  if (position) {
+    sheet->SetSavedPosition({position->col, position->row, position->left_col, position->top_row});
   }
+  // A new font size lays the columns out afresh.
+  if (font_size_changed) sheet->ResetColumnWidths();
+  sheet->Build();
+  sheet_key_ = key;
+  sheet_panel_ = new SheetPanel(std::move(sheet), std::move(hook), palette_);
+  right_panel_->layout()->addWidget(sheet_panel_);
+  sheet_panel_->show();
+}
+
+bool MainForm::SheetCanPrint() const {
+  return sheet_panel_ && sheet_panel_->Sheet().IsPrintable();
+}
+
+bool MainForm::TreeIsActiveControl() const {
+  return tree_view_ != nullptr && tree_view_->hasFocus();
+}
+
+bool MainForm::FocusSheet() {
+  if (!sheet_panel_ || !sheet_panel_->Sheet().Enabled()) return false;
+  sheet_panel_->Grid()->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void MainForm::FocusTree() {
+  if (tree_view_ != nullptr) tree_view_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainForm::ActivateTreeNode(TreeNode* node) {
   if (node == nullptr || !node->cell) return;
   // The node that shows the open sheet does nothing.
-  if (sheet_panel_ && node->cell->event_text && SheetKeyOf(*node->cell->event_text) == sheet_key_) {
+  if (sheet_panel_ && node->cell->event_text &&
+      cuiMain::SheetKeyOf(*node->cell->event_text) == sheet_key_) {
     return;
   }
   cmcCellObj cell = *node->cell;
@@ -370,6 +300,10 @@ void MainForm::ActivateTreeNode(TreeNode* node) {
   RunCellHandler(InstalledCellHandler(), capsule, kHandlerDraw);
 }
 
+void MainForm::ActivateSelectedNode() {
+  if (tree_) ActivateTreeNode(tree_->Selected());
+}
+
 // --- Tree ---
 
 void MainForm::BuildTree() {
@@ -377,12 +311,47 @@ void MainForm::BuildTree() {
   tree_view_->SetModel(nullptr, {}, {});
   tree_ = std::make_unique<cuiTree>(GTex(), "GI_Tree_Main", left_panel_);
   tree_->Build();
+  tree_view_->hide();
   tree_view_->SetModel(
-      tree_.get(), [this](TreeNode* node) { ActivateTreeNode(node); }, [] {});
-  CloseSheet();
-  EvMan().Send(kEvRebuildChannelSheets);
+      tree_.get(), [this](TreeNode* node) { ActivateTreeNode(node); },
+      [this] {
+        main_.CheckWarnings();
+        tree_view_->RefreshMarks();
+      });
+}
+
+void MainForm::ShowTree() {
+  if (tree_view_ == nullptr || !tree_) return;
   tree_view_->Rebuild();
+  tree_view_->show();
   if (!tree_->Nodes().empty()) tree_view_->SelectNow(tree_->Nodes().front().get());
+}
+
+void MainForm::ClearOverlayMarks() {
+  if (!tree_) return;
+  tree_->ClearMarks();
+  if (tree_view_ != nullptr) tree_view_->RefreshMarks();
+}
+
+int MainForm::MarkSheets(const std::vector<std::string>& sheet_names, int mark) {
+  if (!tree_) return 0;
+  const int count = tree_->Mark(sheet_names, mark);
+  if (tree_view_ != nullptr) tree_view_->RefreshMarks();
+  return count;
+}
+
+std::vector<std::string> MainForm::SheetNames() const {
+  std::vector<std::string> names;
+  if (!tree_) return names;
+  std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> walk =
+      [&](const std::vector<std::unique_ptr<TreeNode>>& nodes) {
+        for (const std::unique_ptr<TreeNode>& node : nodes) {
+          if (node->cell && node->cell->event_text) names.push_back(*node->cell->event_text);
+          walk(node->children);
+        }
+      };
+  walk(tree_->Nodes());
+  return names;
 }
 
 int MainForm::RootChildShowing(const std::string& sheet_name) const {
@@ -461,8 +430,7 @@ bool MainForm::CurrentChannel(int* position_category, int* position) const {
 void MainForm::ReopenCurrentSheet(std::optional<int> channel_position) {
   if (!sheet_panel_) return;
   const std::string key = sheet_key_;
-  CloseSheet();
-  OpenSheet(key);
+  main_.OpenSheet(key);
   if (!channel_position || !sheet_panel_) return;
   cuiSheet& sheet = sheet_panel_->Sheet();
   const GridCell current = sheet.Current();
@@ -476,9 +444,24 @@ void MainForm::ReopenCurrentSheet(std::optional<int> channel_position) {
   }
 }
 
-// --- Status bar ---
+// --- Form host ---
 
-void MainForm::ShowMakerPanel(const std::string& text) {
+void MainForm::SetTitle(const std::string& title) {
+  setWindowTitle(QString::fromStdString(title));
+}
+
+void MainForm::SetToolbarVisible(bool visible) {
+  if (toolbar_bridge_ != nullptr) toolbar_bridge_->SetVisible(visible);
+}
+
+void MainForm::RepaintStatusBar() {
+  if (message_panel_ != nullptr) {
+    message_panel_->SetMessage(main_.status_text(), main_.status_text_colour(),
+                               main_.status_background());
+  }
+}
+
+void MainForm::AddMakerPanel(const std::string& text) {
   if (maker_panel_ != nullptr) return;
   maker_panel_ = new QLabel(QString::fromStdString(text), statusBar());
   maker_panel_->setAlignment(Qt::AlignCenter);
@@ -496,44 +479,72 @@ void MainForm::ShowMakerPanel(const std::string& text) {
   last_panel_->show();
 }
 
-// --- Events ---
-
-void MainForm::OnEvent(void* self, const cmcEvent& event) {
-  static_cast<MainForm*>(self)->HandleEvent(event);
+void MainForm::ShowAbout() {
+  QString text = QString::fromStdString(GTex().GetMultiLine("GI_App_About_Label_Reg"));
+  text.replace(QStringLiteral("%s"), QString());
+  QMessageBox box(QMessageBox::NoIcon,
+                  QString::fromStdString(GTex().GetLine("GI_App_About_Caption", 0)), text,
+                  QMessageBox::Ok, this);
+  box.setIconPixmap(TreeImage(kImgRig, 48));
+  box.exec();
 }
 
-void MainForm::HandleEvent(const cmcEvent& event) {
-  switch (event.type) {
-    case kEvPortChanged:
-      EvMan().Send(kEvCommandStates);
-      EvMan().Send(kEvToolbarStates);
-      break;
-    case kEvStatusText:
-      if (message_panel_ != nullptr) {
-        message_panel_->SetMessage(std::string(event.Text()), static_cast<uint32_t>(event.first),
-                                   static_cast<uint32_t>(event.second));
-      }
-      break;
-    default:
-      break;
+void MainForm::ShowCloneInformation(const std::string& caption, const std::string& sheet_name) {
+  new CloneInfoWindow(this, QString::fromStdString(caption), sheet_name, palette_,
+                      tree_images_.get());
+}
+
+std::optional<WindowPlacement> MainForm::NormalPlacement() const {
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  return WindowPlacement{normal.left(), normal.top(), normal.width(), normal.height(),
+                         left_panel_ != nullptr ? left_panel_->width() : 0};
+}
+
+// --- Clone progress ---
+
+void MainForm::SetInputEnabled(bool enabled) {
+  input_enabled_ = enabled;
+  menuBar()->setEnabled(enabled);
+  if (centralWidget() != nullptr) centralWidget()->setEnabled(enabled);
+  if (toolbar_bridge_ != nullptr) {
+    for (QToolBar* bar : toolbar_bridge_->Bars()) bar->setEnabled(enabled);
   }
+}
+
+void MainForm::SetMainWindowEnabled(bool enabled) {
+  SetInputEnabled(enabled);
+  if (enabled) {
+    activateWindow();
+    if (!FocusSheet()) FocusTree();
+  }
+}
+
+void MainForm::ShowProgress() {
+  if (progress_ == nullptr) progress_ = new CloneProgressWindow(this);
+  progress_->Bar()->SetFilled(0);
+  progress_->ShowOver(this);
+}
+
+void MainForm::PaintProgress(int filled_cells) {
+  if (progress_ != nullptr) progress_->Bar()->SetFilled(filled_cells);
+}
+
+void MainForm::HideProgress() {
+  if (progress_ == nullptr) return;
+  progress_->hide();
+  progress_->deleteLater();
+  progress_ = nullptr;
 }
 
 // --- Window ---
 
-void MainForm::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  RefreshTitle();
-}
-
 void MainForm::closeEvent(QCloseEvent* event) {
-  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-  settings_.left = normal.left();
-  settings_.top = normal.top();
-  settings_.width = normal.width();
-  settings_.height = normal.height();
-  if (left_panel_ != nullptr) settings_.splitter_v = left_panel_->width();
-  periodic_.stop();
-  CloseSheet();
+  // Nothing closes while a clone operation runs; otherwise the document decides (the save
+  // question) and stores the window's placement.
+  if (!input_enabled_ || !main_.QueryClose()) {
+    event->ignore();
+    return;
+  }
+  main_.CloseSheet();
   event->accept();
 }

@@ -12,7 +12,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +20,9 @@
 #include "app/controller_hosts.h"
 #include "app/environ.h"
 #include "app/main_controller.h"
+#include "app/main_window.h"
+#include "app/main_window_hosts.h"
+#include "comm/clone_progress_view.h"
 #include "gui/qt_canvas.h"
 #include "gui/sheet_panel.h"
 #include "radio/cell_host.h"
@@ -38,19 +40,25 @@ class StatusMessagePanel;
 class ToolBarBridge;
 class TreeView;
 
+class CloneProgressWindow;
+
 class MainForm : public QMainWindow,
                  public CellHost,
                  public ChannelSheetHost,
-                 public MainWindowHost {
+                 public MainSheetHost,
+                 public MainFormHost,
+                 public CloneProgressView,
+                 public WarningCheckEvaluator {
   Q_OBJECT
  public:
   static constexpr int kMinWidth = 400;
   static constexpr int kMinHeight = 200;
   static constexpr int kPeriodicMs = 50;
 
-  // The main window of the controller; settings and controller must outlive it. The form is
-  // built but not shown: Attach builds the window's content.
-  MainForm(indEnviron& settings, indMain& controller, std::string program_dir);
+  // The window of the main window object; settings, controller and main window must outlive
+  // it. The form is built but not shown: Attach builds the window's content.
+  MainForm(indEnviron& settings, indMain& controller, cuiMain& main_window,
+           std::string program_dir);
   ~MainForm() override;
 
   // Builds menu, toolbar, panels, tree and status bar from the overlay, starts the document
@@ -65,45 +73,46 @@ class MainForm : public QMainWindow,
   MainMenuBridge* MenuBridge() const { return menu_bridge_; }
   ToolBarBridge* ToolBar() const { return toolbar_bridge_; }
   StatusMessagePanel* MessagePanel() const { return message_panel_; }
-  bool IsModified() const { return modified_; }
+  bool IsModified() const { return main_.IsModified(); }
+  cuiMain& MainWindow() { return main_; }
+  CloneProgressWindow* ProgressWindow() const { return progress_; }
   const SystemPalette& Palette() const { return palette_; }
   const QtImageList& TreeImages() const { return *tree_images_; }
-  // The window title the document gives: "<file name> - <application title>".
-  QString DocumentTitle() const;
 
-  // Closes the current sheet, remembering where its cursor stood.
-  void CloseSheet();
+  // Input to the menus, toolbar, tree and sheet: off while a clone operation runs.
+  void SetInputEnabled(bool enabled);
+  bool InputEnabled() const { return input_enabled_; }
 
   // --- CellHost ---
   cmcEeprom& WorkingImage() override { return controller_.working_image(); }
-  const cmcEeprom& CompareImage() const override;
+  const cmcEeprom& CompareImage() const override { return controller_.compare_image(); }
   indEnviron& Settings() override { return settings_; }
   cmcFCache& SelectionLists() override { return selection_lists_; }
   int ModelType() const override { return controller_.ModelType(); }
   bool IsMakerMode() const override { return controller_.IsMakerMode(); }
-  const CloneInfoRecord& CloneInformation() const override { return clone_info_; }
+  const CloneInfoRecord& CloneInformation() const override { return main_.clone_info(); }
   RowClipboard* Clipboard() override { return nullptr; }
-  void NoteEdit() override;
-  void NewDocument() override;
-  void OpenDocument() override;
-  void LoadDocument(const std::string& path) override;
-  void SaveDocument(const std::string& path) override;
-  void SaveDocumentAs() override;
-  bool IsUntitled() const override { return document_path_.empty(); }
-  std::string GetDocumentPath() const override;
-  std::string CurrentDirectory() const override { return settings_.current_directory; }
-  bool CanPrintCurrentSheet() const override;
-  void PrintCurrent() override {}
-  void PrintAll() override {}
-  void CloseMainForm() override { close(); }
-  void RelayoutSheet() override;
-  void ToggleToolbar() override;
-  void OpenPortDialog(int) override {}
-  void CloneRead() override {}
-  void CloneWrite() override {}
-  void CloneInfo() override {}
+  void NoteEdit() override { main_.NoteEdit(); }
+  void NewDocument() override { main_.NewDocument(); }
+  void OpenDocument() override { main_.OpenDocument(); }
+  void LoadDocument(const std::string& path) override { main_.LoadDocument(path); }
+  void SaveDocument(const std::string& path) override { main_.SaveDocument(path); }
+  void SaveDocumentAs() override { main_.SaveDocumentAs(); }
+  bool IsUntitled() const override { return main_.IsUntitled(); }
+  std::string GetDocumentPath() const override { return main_.GetDocumentPath(); }
+  std::string CurrentDirectory() const override { return main_.current_directory(); }
+  bool CanPrintCurrentSheet() const override { return main_.CanPrintCurrent(); }
+  void PrintCurrent() override { main_.PrintCurrent(); }
+  void PrintAll() override { main_.PrintAll(); }
+  void CloseMainForm() override { main_.Exit(); }
+  void RelayoutSheet() override { main_.SetFontSize(settings_.font_size_percentage); }
+  void ToggleToolbar() override { main_.ToggleToolbar(); }
+  void OpenPortDialog(int kind) override { main_.OpenPortDialog(kind); }
+  void CloneRead() override { main_.CloneRead(); }
+  void CloneWrite() override { main_.CloneWrite(); }
+  void CloneInfo() override { main_.CloneInfo(); }
   void ChangeModel(int model, bool ask) override { controller_.ChangeModel(model, ask); }
-  void OpenSheet(const std::string& reference) override;
+  void OpenSheet(const std::string& reference) override { main_.OpenSheet(reference); }
   const void* MainMenu() const override { return menu_.get(); }
   int EditMenuItemCount() const override;
   std::string ProgramFolder() const override { return program_dir_; }
@@ -124,34 +133,59 @@ class MainForm : public QMainWindow,
   bool CurrentChannel(int* position_category, int* position) const override;
   void ReopenCurrentSheet(std::optional<int> channel_position) override;
 
-  // --- MainWindowHost ---
+  // --- MainSheetHost ---
+  bool HasSheet() const override { return !sheet_panel_.isNull(); }
+  std::optional<GridPosition> SheetPosition() const override;
+  void DestroySheet() override;
+  void CreateSheet(const std::string& reference, const std::optional<GridPosition>& position,
+                   bool font_size_changed) override;
+  bool SheetCanPrint() const override;
+  bool TreeIsActiveControl() const override;
+  bool FocusSheet() override;
+  void FocusTree() override;
   void BuildTree() override;
-  void DocumentReset() override;
-  void ShowMakerPanel(const std::string& text) override;
+  void ShowTree() override;
+  void ActivateSelectedNode() override;
+  void ClearOverlayMarks() override;
+  int MarkSheets(const std::vector<std::string>& sheet_names, int mark) override;
+  std::vector<std::string> SheetNames() const override;
+
+  // --- MainFormHost ---
+  void SetTitle(const std::string& title) override;
+  bool IsFormVisible() const override { return isVisible(); }
+  void CloseForm() override { close(); }
+  void SetToolbarVisible(bool visible) override;
+  void RepaintStatusBar() override;
+  void AddMakerPanel(const std::string& text) override;
+  void ShowAbout() override;
+  void ShowCloneInformation(const std::string& caption, const std::string& sheet_name) override;
+  std::optional<WindowPlacement> NormalPlacement() const override;
+
+  // --- CloneProgressView ---
+  void SetMainWindowEnabled(bool enabled) override;
+  void ShowProgress() override;
+  void PaintProgress(int filled_cells) override;
+  void HideProgress() override;
+
+  // --- WarningCheckEvaluator ---
+  int Evaluate(cmcCellObj& cell) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
-  void HandleEvent(const cmcEvent& event);
-  void PeriodicTick();
   void ActivateTreeNode(TreeNode* node);
-  void RefreshTitle();
   void ApplyBounds();
-  void LayOutStatusBar();
-  std::unique_ptr<SheetPanel> MakeSheetPanel(const std::string& reference);
 
   indEnviron& settings_;
   indMain& controller_;
+  cuiMain& main_;
   std::string program_dir_;
   SystemPalette palette_;
   MeasureCanvas measure_;
   std::unique_ptr<QtImageList> tree_images_;
   std::unique_ptr<QtImageList> bar_images_;
   cmcFCache selection_lists_;
-  CloneInfoRecord clone_info_{};
 
   std::unique_ptr<cuiMenu> menu_;
   MainMenuBridge* menu_bridge_ = nullptr;
@@ -167,17 +201,8 @@ class MainForm : public QMainWindow,
   StatusMessagePanel* message_panel_ = nullptr;
   QLabel* maker_panel_ = nullptr;
   QWidget* last_panel_ = nullptr;
-
-  std::string document_path_;
-  bool modified_ = false;
-  struct SavedPosition {
-    std::string key;
-    SheetPosition position;
-  };
-  std::vector<SavedPosition> saved_positions_;
-  bool focus_on_sheet_ = false;
-  bool font_size_changed_ = false;
-  QTimer periodic_;
+  CloneProgressWindow* progress_ = nullptr;
+  bool input_enabled_ = true;
   bool attached_ = false;
 };
 
@@ -198,6 +223,3 @@ class StatusMessagePanel : public QWidget {
   uint32_t text_colour_;
   uint32_t background_;
 };
-
-// The sheet key of a sheet reference: without ",arguments" and after the "]" of a "[tag]".
-std::string SheetKeyOf(const std::string& reference);

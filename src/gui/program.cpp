@@ -1,6 +1,7 @@
 #include "gui/program.h"
 
 #include "overlay/overlays.h"
+#include "platform/serial_device.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
   events_ = std::make_unique<cmcEvMan>(timers_);
   InstallEvMan(events_.get());
   controller_ = std::make_unique<indMain>(*settings_, program_dir_, *events_);
-  form_ = std::make_unique<MainForm>(*settings_, *controller_, program_dir_);
+  main_window_ = std::make_unique<cuiMain>(*controller_, *settings_, program_dir_,
+                                           MakeSystemSerialDevice(), timers_, *events_);
+  form_ = std::make_unique<MainForm>(*settings_, *controller_, *main_window_, program_dir_);
   ui_.SetMainWindow(form_.get());
   form_->Attach(arguments);
   if (show) form_->show();
@@ -37,6 +40,7 @@ MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
 Program::~Program() {
   ui_.SetMainWindow(nullptr);
   form_.reset();
+  main_window_.reset();
   controller_.reset();
   if (events_) {
     InstallEvMan(nullptr);

@@ -1,7 +1,8 @@
 // The desktop program's process-wide objects, created in their fixed order and destroyed in
 // reverse: the toolkit services (user interface, timers, screen), the settings with the
 // single-instance guard, the main and help overlay stores, the event manager, the
-// application controller and the main form. main() runs one; tests run one per case.
+// application controller with its main window object (cuiMain) and the main form. main() runs one;
+// tests run one per case.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/environ.h"
 #include "app/main_controller.h"
+#include "app/main_window.h"
 #include "gui/main_form.h"
 #include "gui/qt_screen.h"
 #include "gui/qt_timer_service.h"
@@ -37,6 +39,7 @@ class Program {
 
   MainForm& Form() { return *form_; }
   indMain& Controller() { return *controller_; }
+  cuiMain& MainWindow() { return *main_window_; }
   indEnviron& Settings() { return *settings_; }
   cmcEvMan& Events() { return *events_; }
   QtTimerService& Timers() { return timers_; }
@@ -52,5 +55,6 @@ class Program {
   std::unique_ptr<cmcHelpGTex> help_;
   std::unique_ptr<cmcEvMan> events_;
   std::unique_ptr<indMain> controller_;
+  std::unique_ptr<cuiMain> main_window_;
   std::unique_ptr<MainForm> form_;
 };

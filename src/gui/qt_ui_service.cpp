@@ -99,3 +99,27 @@ std::optional<std::string> ChooseFileWithDialog(bool save, const std::string& de
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
+
+std::optional<std::string> QtUiService::ChooseOpenFile(const FileDialogRequest& request) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::nullopt;
+  return ChooseFileWithDialog(false, request.default_extension, request.filter, request.folder,
+                              request.proposed_name, Owner());
+}
+
+std::optional<std::string> QtUiService::ChooseSaveFile(const FileDialogRequest& request) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::nullopt;
+  return ChooseFileWithDialog(true, request.default_extension, request.filter, request.folder,
+                              request.proposed_name, Owner());
+}
+
+void QtUiService::SetBusyCursor(bool busy) {
+  if (busy == busy_ || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    return;
+  }
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}

@@ -1,4 +1,5 @@
-// The user-interface service of the desktop program: Qt message boxes.
+// The user-interface service of the desktop program: Qt message boxes, file dialogs and the
+// busy cursor.
 //
 // Messages are modal over the window that is active (the main window while it is shown).
 // Fatal faults reach it through FatalError with the error icon and the program's file name
@@ -20,11 +21,16 @@ class QtUiService : public UiService {
 
   MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                         MsgButtons buttons) override;
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+  // The hourglass: an override cursor for the whole application.
+  void SetBusyCursor(bool busy) override;
 
  private:
   QWidget* Owner() const;
 
   QPointer<QWidget> main_window_;
+  bool busy_ = false;
 };
 
 // The toolkit's filter text of an overlay filter: pairs of a description and a pattern list
