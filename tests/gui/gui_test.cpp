@@ -358,6 +358,101 @@ class GuiTest : public QObject {
     for (const auto& c : cases) QCOMPARE(QtFilterOf(c.overlay), QString::fromUtf8(c.qt));
   }
 
+  void saveWritesAFileTheToolAcceptsAndThatReopens() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    QVERIFY(Sheet().Editor().open);
+    Grid()->EditorWidget()->selectAll();
+    QTest::keyClicks(Grid()->EditorWidget(), "MARINA");
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
+    QVERIFY(Form().IsModified());
+
+    // File > Save on an untitled document asks where to save.
+    TempDir folder;
+    const std::string path = (folder.path() / "marina.icf").string();
+    ui_->QueueFile(path);
+    QAction* save = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Save);
+    QVERIFY(save != nullptr);
+    save->trigger();
+    Pump();
+    QVERIFY(QFileInfo::exists(QString::fromStdString(path)));
+    QVERIFY(!Form().IsModified());
+    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("marina.icf - ")));
+    const cmcEeprom saved = program_->Controller().working_image();
+
+#ifdef PST_CLI_PROGRAM
+    QProcess check;
+    check.start(QStringLiteral(PST_CLI_PROGRAM),
+                {QStringLiteral("check"), QString::fromStdString(path)});
+    QVERIFY(check.waitForFinished(20000));
+    QCOMPARE(check.exitCode(), 0);
+#endif
+
+    // Reopened, the file gives the same bytes.
+    QAction* create = Form().MenuBridge()->ActionForLabel(CL_Menu_File_New);
+    QVERIFY(create != nullptr);
+    create->trigger();
+    Pump();
+    QVERIFY(program_->Controller().working_image().IsDifferent(saved));
+    QCOMPARE(program_->MainWindow().LoadDocument(path), 0);
+    Pump();
+    QVERIFY(!program_->Controller().working_image().IsDifferent(saved));
+    QVERIFY(!Form().IsModified());
+    QVERIFY(ui_->shown().empty());
+  }
+
+#ifdef PST_SIM_PROGRAM
+  void cloneReadFromTheSimulatedRadioFillsTheSheets() {
+    TempDir folder;
+    const QString link = QString::fromStdString((folder.path() / "radio").string());
+    // A radio of another model type than the program's, so that the read visibly changes it.
+    const QString image = QString::fromStdString(ProgramFolder() + "PST58A_T312_08.icf");
+    QProcess sim;
+    sim.start(QStringLiteral(PST_SIM_PROGRAM),
+              {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("0"),
+               QStringLiteral("--link"), link});
+    QVERIFY(sim.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000));
+    program_->Settings().port_map[1] = link.toStdString();
+    program_->Settings().com_port = 1;
+    QCOMPARE(program_->Controller().ModelType(), 7);
+
+    QAction* read = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read);
+    QVERIFY(read != nullptr);
+    read->trigger();
+    bool saw_progress = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          saw_progress = saw_progress || Form().ProgressWindow() != nullptr;
+          return !program_->MainWindow().IsCloneCommandRunning();
+        },
+        30000));
+    Pump(100);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QCOMPARE(program_->MainWindow().LastCloneOutcome(), 0);
+    QVERIFY(saw_progress);
+    QVERIFY(Form().ProgressWindow() == nullptr);
+    QVERIFY(Form().InputEnabled());
+    QCOMPARE(program_->Controller().ModelType(), 8);
+    QVERIFY(Form().IsModified());
+    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("Untitled - ")));
+    QVERIFY(Form().TreeModel()->Nodes().front()->caption.find("Handheld, Europe") !=
+            std::string::npos);
+    // The periodic task opens the sheet again, showing what was read.
+    SheetPanel* panel = OpenFromTree("GI_Sheet_IntCh");
+    QVERIFY(panel != nullptr);
+    const std::optional<GridCell> comment = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(comment.has_value());
+    QVERIFY(!Sheet().CellText(comment->col, comment->row).empty());
+    QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
+  }
+#endif
+
   void screenshots() {
     Form().findChild<QSplitter*>()->setSizes({230, 770});
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
