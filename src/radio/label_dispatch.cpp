@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/fatal.h"
+#include "radio/settings_labels.h"
 #include "radio/value_format.h"
 #include "sheet/colour_table.h"
 #include "sheet/event_manager.h"
@@ -34,6 +35,14 @@ const LabelTable& Labels() {
     RegisterMiscLabels(built);
     RegisterChannelLabels(built);
     RegisterRowLabels(built);
+    RegisterDscSettingLabels(built);
+    RegisterCommonSettingLabels(built);
+    RegisterConfigSettingLabels(built);
+    RegisterSoftKeyLabels(built);
+    RegisterAtisSettingLabels(built);
+    RegisterMakerSettingLabels(built);
+    RegisterCheckLabels(built);
+    RegisterCloneInfoLabels(built);
     return built;
   }();
   return table;

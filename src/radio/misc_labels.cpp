@@ -160,8 +160,7 @@ int NotOffered(CellCall& call) {
 void RegisterMiscLabels(LabelTable& table) {
   table.Set(CL_Null, NullCell);
   table.Set(Flex0, ShowCaption);
-  // The soft-key lists mark the functions a model lacks (settings memory map).
-  table.Set(CL_FlexMarking, ShowCaption);
+  // CL_FlexMarking marks the soft-key functions a model lacks: soft_key_labels.cpp.
   table.Set(CL_EeDebugWin_Adr, EeAddress);
   table.SetRange(CL_EeDebugWin_0, CL_EeDebugWin_F, EeByte);
   table.Set(CL_Free_Byte_Dec, FreeByteDec);

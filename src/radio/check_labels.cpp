@@ -1,0 +1,105 @@
+// The check labels (CL_Check_*): one per sheet of the warning list, each drawing the cells of
+// its sheet that can carry a mark and answering the worst mark found. The warning check of
+// the main window runs them after every edit, so that the tree can flag the sheets that need
+// attention before a clone write.
+
+#include <cstdint>
+
+#include "radio/handle_cell.h"
+#include "radio/label_dispatch.h"
+#include "radio/settings_labels.h"
+#include "radio/value_format.h"
+
+namespace {
+
+// The mark of the cell (category, label) over the positions first..last: the error bit as
+// soon as one position has it, else the warning bit when any position has that.
+uint8_t WorstMark(CellHost& host, int32_t category, int32_t label, int32_t first, int32_t last) {
+  uint8_t worst = 0;
+  for (int32_t p = first; p <= last; ++p) {
+    const uint8_t mark = CellCheckBits(host, category, label, p);
+    if (mark & kCapsuleError) return kCapsuleError;
+    worst |= mark;
+  }
+  return worst;
+}
+
+int Answer(CellCall& call, uint8_t mark) {
+  call.capsule.flags |= mark;
+  ShowText(call.capsule, CellCaption(call.cell));
+  return kHandleDone;
+}
+
+// A channel table: any priority or call channel that is skipped.
+int ChannelTable(CellCall& call, int32_t category) {
+  const uint8_t mark =
+      WorstMark(call.host, category, CL_ChList_Atr, 0, channel_map::kPositions - 1);
+  return Answer(call, mark & kCapsuleError);
+}
+
+int IntChannels(CellCall& call) {
+  return ChannelTable(call, CT_IntCh);
+}
+
+int UsaChannels(CellCall& call) {
+  return ChannelTable(call, CT_UsaCh);
+}
+
+int CanChannels(CellCall& call) {
+  return ChannelTable(call, CT_CanCh);
+}
+
+// Every weather channel skipped.
+int WeatherChannels(CellCall& call) {
+  const uint8_t mark = WorstMark(call.host, CT_WxCh, CL_WX_ChAtr, 0, channel_map::kWxCount - 1);
+  return Answer(call, mark & kCapsuleError);
+}
+
+// The own MMSI is a group ID.
+int SelfId(CellCall& call) {
+  return Answer(call, CellCheckBits(call.host, kNoCategory, CL_ComDsc_SelfId, 0) & kCapsuleError);
+}
+
+inline constexpr int32_t kDscCallRows = 59;
+
+// A call type whose highest alarm volume is below its lowest.
+int DscCalls(CellCall& call) {
+  uint8_t mark = 0;
+  for (const int32_t label : {CL_DscCall_Alarm_Min, CL_DscCall_Alarm_Max}) {
+    mark |= WorstMark(call.host, kNoCategory, label, 0, kDscCallRows - 1);
+  }
+  mark &= kCapsuleError;
+  return Answer(call, mark);
+}
+
+// DSC IDs: an ID held twice is a warning, a station without a name an error.
+int DscIds(CellCall& call) {
+  const int32_t last = channel_map::kDscIdCount - 1;
+  const uint8_t duplicate =
+      WorstMark(call.host, CT_DscIndId, CL_DscIndId_Id, 0, last) & kCapsuleWarning;
+  const uint8_t unnamed =
+      WorstMark(call.host, CT_DscIndId, CL_DscIndId_Comment, 0, last) & kCapsuleError;
+  return Answer(call, unnamed != 0 ? unnamed : duplicate);
+}
+
+inline constexpr int32_t kSoftKeyCount = 20;
+
+// A soft key assigned a function the radio lacks.
+int SoftKeys(CellCall& call) {
+  const uint8_t mark =
+      WorstMark(call.host, kNoCategory, CL_ComConf_KeyAssign_SoftKey, 0, kSoftKeyCount - 1);
+  return Answer(call, mark & kCapsuleError);
+}
+
+}  // namespace
+
+void RegisterCheckLabels(LabelTable& table) {
+  table.Set(CL_Check_Int_ChInh, IntChannels);
+  table.Set(CL_Check_Usa_ChInh, UsaChannels);
+  table.Set(CL_Check_Can_ChInh, CanChannels);
+  table.Set(CL_Check_WX_ChInh, WeatherChannels);
+  table.Set(CL_Check_Dsc_SelfId, SelfId);
+  table.Set(CL_Check_Dsc_Call, DscCalls);
+  table.Set(CL_Check_Dsc_Id, DscIds);
+  table.Set(CL_Check_Conf_Softkey, SoftKeys);
+}

@@ -1,0 +1,193 @@
+// The DSC settings (CL_ComDsc_*): the own station's ID, DSC on the channel plans, replies,
+// channel 70, the alarm table, and the DSC call table (CL_DscCall_*), whose 59 rows of 7
+// bytes set per call type what is sent and received and how its alarm sounds.
+
+#include <string>
+
+#include "radio/list_format.h"
+#include "radio/setting_cells.h"
+#include "radio/settings_labels.h"
+#include "radio/value_format.h"
+#include "sheet/event_codes.h"
+#include "sheet/event_manager.h"
+#include "sheet/selection_cache.h"
+
+namespace {
+
+inline constexpr int32_t kSelfId = 0x1A20;
+inline constexpr int kSelfIdDigits = 9;
+
+inline constexpr int32_t kCh70WatchMode = 0x0951;
+inline constexpr int32_t kCh70WatchSaving = 0x0952;
+
+// The DSC call table: row n at 0x1A37 + 7·n.
+inline constexpr int32_t kCallTable = 0x1A37;
+inline constexpr int32_t kCallRows = 59;
+inline constexpr int32_t kCallRowSize = 7;
+inline constexpr int32_t kCallAlarmMin = 4;
+inline constexpr int32_t kCallAlarmMax = 5;
+
+constexpr SettingField CallByte(int32_t offset) {
+  return Byte(kCallTable + offset).Rows(kCallRows, kCallRowSize);
+}
+constexpr SettingField CallBits(int32_t offset, uint8_t mask) {
+  return Bits(kCallTable + offset, mask).Rows(kCallRows, kCallRowSize);
+}
+
+// The MMSI of the own station. An MMSI starting with one 0 is a group's ID, which a station
+// cannot have as its own.
+int SelfId(CellCall& call) {
+  std::string id;
+  const int result = IdWithCheckByte(call, kSelfId, kSelfIdDigits, &id);
+  if (id.size() >= 2 && id[0] == '0' && id[1] != '0') call.capsule.flags |= kCapsuleError;
+  return result;
+}
+
+// Channel 70 watch is kept in two bytes: a mode byte and, for mode 0, a power-saving switch.
+// List value 0 off, 1 on, 2 on with power saving, 3 always on.
+int Ch70WatchValue(const cmcEeprom& image) {
+  const uint8_t mode = image.GetByte(kCh70WatchMode);
+  if (mode == 0) return image.GetByte(kCh70WatchSaving) == 1 ? 1 : 0;
+  return mode == 2 ? 3 : 2;
+}
+
+int Ch70Watch(CellCall& call) {
+  cmcEeprom& image = call.host.WorkingImage();
+  const int model = call.host.ModelType();
+  const bool us_list = model == 7 || model == 12 || model == 13;
+  const std::string list = us_list ? "GI_Sheet_Sel_Ch70WatchU" : "GI_Sheet_Sel_Ch70WatchE";
+  const int value = Ch70WatchValue(image);
+  const FormatAnswer<int32_t> answer =
+      FormatSelection(call.capsule, call.host.SelectionLists(), list, value);
+  if (answer.value && *answer.value != value) {
+    struct Bytes {
+      uint8_t mode;
+      uint8_t saving;
+    };
+    constexpr Bytes kStored[] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}};
+    // A value the radio has no setting for is not written.
+    if (*answer.value >= 0 && *answer.value < 4) {
+      const Bytes& stored = kStored[*answer.value];
+      image.SetByte(kCh70WatchMode, stored.mode);
+      image.SetByte(kCh70WatchSaving, stored.saving);
+    }
+  }
+  return answer.result;
+}
+
+// The alarm volume of a call type may range from its lowest to its highest volume; a highest
+// below the lowest is an error, shown on both cells of the row.
+void AlarmVolumeRange(CellCall& call, bool changed) {
+  const int32_t row = call.position();
+  if (row < 0 || row >= kCallRows) return;
+  if (changed) {
+    call.change_flags |= kChangeChannelAttributes;
+    const int32_t partner =
+        call.label() == CL_DscCall_Alarm_Min ? CL_DscCall_Alarm_Max : CL_DscCall_Alarm_Min;
+    EvMan().Post(kEvRepaintLabel, 0, partner);
+  }
+  const cmcEeprom& image = call.host.WorkingImage();
+  const int32_t base = kCallTable + kCallRowSize * row;
+  if (image.GetByte(base + kCallAlarmMax) < image.GetByte(base + kCallAlarmMin)) {
+    call.capsule.flags |= kCapsuleError;
+  }
+}
+
+constexpr const char* kShutdownList = "GI_Sheet_Sel_DSC_ALM_Shutdown";
+constexpr const char* kChCallList = "GI_Sheet_Sel_ChCall";
+
+const SettingEntry kDscSettings[] = {
+    Able(CL_ComDsc_IntCh, Bit(0x1A34, 1)),
+    Able(CL_ComDsc_UsaCh, Bit(0x1A34, 0)).Grey(BitClear<0x09E8, 0>),
+    Able(CL_ComDsc_CanCh, Bit(0x1A34, 2)).Grey(BitClear<0x09E8, 2>),
+    Timer(CL_ComDsc_TScanTimer, Byte(0x0CDA), 1, 60, 180),
+    List(CL_ComDsc_IndAutoAck, Bit(0x0940, 7), "GI_Sheet_Sel_AutoAckInd"),
+    List(CL_ComDsc_PosAutoAck, Bit(0x0940, 6), "GI_Sheet_Sel_AutoAck"),
+    List(CL_ComDsc_TestAutoAck, Bit(0x0940, 5), "GI_Sheet_Sel_AutoAck"),
+    List(CL_ComDsc_Ch16Switch, Byte(0x093D), "GI_Sheet_Sel_Ch16Sw"),
+    List(CL_ComDsc_DscDataOutput, Byte(0x093E), "GI_Sheet_Sel_DscDataOutput"),
+    List(CL_ComDsc_Ch70SqlLv, Byte(0x093F), "GI_Sheet_Sel_Ch70SqlLevel"),
+
+    OnOff(CL_ComDsc_Alarm_OnOff_Safety, Bit(0x0940, 3)),
+    OnOff(CL_ComDsc_Alarm_OnOff_Routine, Bit(0x0940, 4)),
+    OnOff(CL_ComDsc_Alarm_OnOff_Warning, Bit(0x0940, 2)),
+    OnOff(CL_ComDsc_Alarm_OnOff_SelfTerm, Bit(0x0940, 1)),
+    OnOff(CL_ComDsc_Alarm_OnOff_Discrete, Bit(0x0940, 0)),
+
+    // The alarm table: sound, volume, how it stops and whether the display flashes.
+    Fixed(CL_ComDsc_Alarm_Kind_Tx, "TX"),
+    Fixed(CL_ComDsc_Alarm_Kind_DistressTx, "Count + TX"),
+    Fixed(CL_ComDsc_Alarm_Kind_NoMmsi, "Warning"),
+    Fixed(CL_ComDsc_Alarm_Kind_PosCeases, "Warning"),
+    Fixed(CL_ComDsc_Alarm_Kind_Pos4hr, "Warning"),
+    Fixed(CL_ComDsc_Alarm_Kind_Pos23hr, "Warning"),
+    Fixed(CL_ComDsc_Alarm_Kind_SelfTerm, "Self-Terminate"),
+    Fixed(CL_ComDsc_Alarm_Kind_Discrete1, "Discrete1"),
+    Fixed(CL_ComDsc_Alarm_Kind_Discrete2, "Discrete2"),
+    Fixed(CL_ComDsc_Alarm_Kind_Inactivity, "Discrete1"),
+
+    Integer(CL_ComDsc_Alarm_Vol_Tx, Byte(0x1BE1), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_DistressTx, Byte(0x1BDD), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_NoMmsi, Byte(0x1BD5), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_PosCeases, Byte(0x1BD9), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Pos4hr, Byte(0x1BF5), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Pos23hr, Byte(0x1BF9), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_SelfTerm, Byte(0x1BE5), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Discrete1, Byte(0x1BFD), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Discrete2, Byte(0x1BF1), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Inactivity, Byte(0x1BE9), 0, 100),
+
+    Fixed(CL_ComDsc_Alarm_Shutdown_Tx, "---"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_DistressTx, "---"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_NoMmsi, "Auto"),
+    // The high 4 bits of these bytes belong to the factory.
+    List(CL_ComDsc_Alarm_Shutdown_PosCeases, Bits(0x1BDB, 0x0F), kShutdownList),
+    List(CL_ComDsc_Alarm_Shutdown_Pos4hr, Bits(0x1BF7, 0x0F), kShutdownList),
+    List(CL_ComDsc_Alarm_Shutdown_Pos23hr, Bits(0x1BFB, 0x0F), kShutdownList),
+    Fixed(CL_ComDsc_Alarm_Shutdown_SelfTerm, "Auto"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_Discrete1, "Auto"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_Discrete2, "Auto"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_Inactivity, "Auto"),
+
+    Fixed(CL_ComDsc_Alarm_Visual_Tx, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_DistressTx, "ON"),
+    Fixed(CL_ComDsc_Alarm_Visual_NoMmsi, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_PosCeases, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_Pos4hr, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_Pos23hr, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_SelfTerm, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_Discrete1, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_Discrete2, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_Inactivity, "OFF"),
+
+    List(CL_ComDsc_AllCall_ChCall, Bit(0x1A36, 2), "GI_Sheet_Sel_ChCall_AllShips"),
+    List(CL_ComDsc_GroupCall_ChCall, Bit(0x1A36, 1), kChCallList),
+    List(CL_ComDsc_IndvCall_ChCall, Bit(0x1A36, 0), kChCallList),
+
+    // The call table, one row per call type and priority.
+    OnOff(CL_DscCall_Tx, CallByte(0)),
+    Fixed(CL_DscCall_Tx_ON, "ON"),
+    Fixed(CL_DscCall_Tx_OFF, "OFF"),
+    OnOff(CL_DscCall_Rx, CallByte(1)),
+    Fixed(CL_DscCall_Rx_ON, "ON"),
+    Fixed(CL_DscCall_Rx_OFF, "OFF"),
+    List(CL_DscCall_TxPow, CallByte(2), "GI_Sheet_Sel_DscCall_Power"),
+    Fixed(CL_DscCall_Alarm_Distress, "Two tone"),
+    Fixed(CL_DscCall_Alarm_Distress_ACK, "Distress ACK"),
+    Fixed(CL_DscCall_Alarm_Urgency, "Urgency"),
+    Fixed(CL_DscCall_Alarm_Urgency_ACK, "Urgency ACK"),
+    Fixed(CL_DscCall_Alarm_Safety, "Routine"),
+    Fixed(CL_DscCall_Alarm_Safety_ACK, "Routine ACK"),
+    Integer(CL_DscCall_Alarm_Min, CallByte(kCallAlarmMin), 0, 100).After(AlarmVolumeRange),
+    Integer(CL_DscCall_Alarm_Max, CallByte(kCallAlarmMax), 0, 100).After(AlarmVolumeRange),
+    List(CL_DscCall_Alarm_Shutdown, CallBits(6, 0x0F), kShutdownList),
+    OnOff(CL_DscCall_Alarm_Visual, CallBits(6, 0xF0)),
+};
+
+}  // namespace
+
+void RegisterDscSettingLabels(LabelTable& table) {
+  table.Set(CL_ComDsc_SelfId, SelfId);
+  table.Set(CL_ComDsc_Ch70Watch, Ch70Watch);
+  RegisterSettings(table, kDscSettings);
+}

@@ -1,0 +1,114 @@
+// The soft keys (CL_ComConf_KeyAssign_SoftKey): twenty keys, each assigned one function from a
+// list that depends on the model, and the marks of that list (CL_FlexMarking).
+//
+// A function the radio lacks, because the feature it belongs to is switched off or missing
+// on the model, is still offered but marked: the key's cell carries the error mark, and in
+// the drop-down list the function is drawn in the marked colour.
+
+#include <string>
+
+#include "radio/list_format.h"
+#include "radio/setting_cells.h"
+#include "radio/settings_labels.h"
+#include "radio/value_format.h"
+#include "sheet/selection_cache.h"
+
+namespace {
+
+inline constexpr int32_t kSoftKeys = 0x0926;
+inline constexpr int32_t kSoftKeyCount = 20;
+
+// The colour index of a marked item in a drop-down list.
+inline constexpr int kMarkedItem = 3;
+
+// Function values whose feature can be missing.
+enum SoftKeyFunction : int32_t {
+  kFnScan = 0,
+  kFnWatch = 1,
+  kFnPublicAddress = 4,
+  kFnRxSpeaker = 5,
+  kFnHorn = 6,
+  kFnIntercom = 7,
+  kFnAquaQuake = 9,
+  kFnScanType = 10,
+};
+
+bool IsHandheld(int model) {
+  return model >= 7;
+}
+
+// The list of soft-key functions for the model: handheld USA, handheld others, mobile USA
+// and Australia, mobile others.
+std::string SoftKeyList(int model) {
+  if (model == 7 || model == 12 || model == 13) return "GI_Sheet_Sel_KeyAs_SkeyHU";
+  if (IsHandheld(model)) return "GI_Sheet_Sel_KeyAs_SkeyHE";
+  if (model == 0 || model == 6) return "GI_Sheet_Sel_KeyAs_SkeyMU";
+  return "GI_Sheet_Sel_KeyAs_SkeyME";
+}
+
+bool BitSet(const cmcEeprom& image, int32_t address, int bit) {
+  return ((image.GetByte(address) >> bit) & 1) != 0;
+}
+
+// Whether the radio can carry out the function with the image's feature switches.
+bool Available(const cmcEeprom& image, int model, int32_t function) {
+  switch (function) {
+    case kFnScan:
+      return BitSet(image, 0x09E8, 4);
+    case kFnWatch:
+      return BitSet(image, 0x09E9, 6) || BitSet(image, 0x09E9, 7);
+    case kFnAquaQuake:
+      return BitSet(image, 0x09E9, 2);
+    case kFnScanType:
+      return !IsHandheld(model) || BitSet(image, 0x09E8, 4);
+    case kFnIntercom:
+      return BitSet(image, 0x0CD0, 0);
+    case kFnPublicAddress:
+      return BitSet(image, 0x0CD0, 2);
+    case kFnRxSpeaker:
+      return BitSet(image, 0x0CD0, 4);
+    case kFnHorn:
+      return BitSet(image, 0x0CD0, 1);
+    default:
+      return true;
+  }
+}
+
+int SoftKey(CellCall& call) {
+  const int32_t key = call.position();
+  if (key < 0 || key >= kSoftKeyCount) return RefuseInput(call, "");
+  cmcEeprom& image = call.host.WorkingImage();
+  const int model = call.host.ModelType();
+  const int32_t address = kSoftKeys + key;
+  const int32_t value = image.GetByte(address);
+  const FormatAnswer<int32_t> answer = FormatSelection(call.capsule, call.host.SelectionLists(),
+                                                       SoftKeyList(model), value, CL_FlexMarking);
+  int32_t assigned = value;
+  if (answer.value && *answer.value != value) {
+    assigned = *answer.value & 0xFF;
+    image.SetByte(address, static_cast<uint8_t>(assigned));
+  }
+  if (!Available(image, model, assigned)) call.capsule.flags |= kCapsuleError;
+  return answer.result;
+}
+
+// An item of a list: its caption, marked when the list belongs to a soft key and the radio
+// lacks the item's function.
+int FlexMarking(CellCall& call) {
+  ShowText(call.capsule, CellCaption(call.cell));
+  const cmcCellCapsule* owner = call.capsule.owner;
+  if (owner == nullptr || owner->cell == nullptr) return kHandleDone;
+  if (owner->cell->label != CL_ComConf_KeyAssign_SoftKey) return kHandleDone;
+  if (!Available(call.host.WorkingImage(), call.host.ModelType(), call.cell.index)) {
+    call.capsule.colour_index = kMarkedItem;
+    call.capsule.flags |= kCapsuleError;
+  }
+  return kHandleDone;
+}
+
+}  // namespace
+
+void RegisterSoftKeyLabels(LabelTable& table) {
+  table.Set(CL_ComConf_KeyAssign_SoftKey, SoftKey);
+  table.Set(CL_FlexMarking, FlexMarking);
+}
