@@ -26,6 +26,7 @@
 #include "gui/qt_canvas.h"
 #include "gui/sheet_panel.h"
 #include "radio/cell_host.h"
+#include "radio/channel_clipboard.h"
 #include "sheet/event_manager.h"
 #include "sheet/menu_model.h"
 #include "sheet/selection_cache.h"
@@ -91,7 +92,7 @@ class MainForm : public QMainWindow,
   int ModelType() const override { return controller_.ModelType(); }
   bool IsMakerMode() const override { return controller_.IsMakerMode(); }
   const CloneInfoRecord& CloneInformation() const override { return main_.clone_info(); }
-  RowClipboard* Clipboard() override { return nullptr; }
+  RowClipboard* Clipboard() override { return &clipboard_; }
   void NoteEdit() override { main_.NoteEdit(); }
   void NewDocument() override { main_.NewDocument(); }
   void OpenDocument() override { main_.OpenDocument(); }
@@ -186,6 +187,7 @@ class MainForm : public QMainWindow,
   std::unique_ptr<QtImageList> tree_images_;
   std::unique_ptr<QtImageList> bar_images_;
   cmcFCache selection_lists_;
+  cmcClipCh clipboard_;  // the row clipboard, empty at start
 
   std::unique_ptr<cuiMenu> menu_;
   MainMenuBridge* menu_bridge_ = nullptr;
