@@ -122,6 +122,9 @@ class GuiTest : public QObject {
     program_.reset();
     Pump();
     ui_.reset();
+    // Every case starts from the default settings.
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") +
+                  QStringLiteral("/Vesk/PS-T58A-T312/settings.json"));
   }
 
   void startsUntitled() {
