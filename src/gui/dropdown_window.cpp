@@ -1,0 +1,86 @@
+#include "gui/dropdown_window.h"
+
+#include <QHBoxLayout>
+#include <QHideEvent>
+
+#include "gui/grid_widget.h"
+#include "gui/qt_screen.h"
+#include "overlay/overlays.h"
+
+namespace {
+
+// The raised edge (1) and the border (2) around the list, on each side.
+constexpr int kFrame = 3;
+
+QPointer<DropDownWindow>& CurrentWindow() {
+  static QPointer<DropDownWindow> current;
+  return current;
+}
+
+}  // namespace
+
+DropDownWindow* DropDownWindow::Open(const cmcCellCapsule& requester, const QRect& cell,
+                                     const SystemPalette& palette) {
+  if (DropDownWindow* open = Current()) open->Flector().Close(false);
+  auto* window = new DropDownWindow(requester, palette);
+  CurrentWindow() = window;
+  window->Place(cell);
+  window->show();
+  window->activateWindow();
+  window->grid_->setFocus(Qt::PopupFocusReason);
+  return window;
+}
+
+DropDownWindow* DropDownWindow::Current() {
+  DropDownWindow* window = CurrentWindow().data();
+  return window != nullptr && !window->closing_ ? window : nullptr;
+}
+
+DropDownWindow::DropDownWindow(const cmcCellCapsule& requester, const SystemPalette& palette)
+    : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), measure_(palette) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowTitle(QString::fromStdString(AppTitle()));
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(1);
+  const PopupRequest& request = requester.popup;
+  flector_ = std::make_unique<cuiFlector>(requester, request.list_label, request.value, GTex(),
+                                          request.list_name, &measure_);
+  flector_->SetClosedHandler([this](bool) { OnClosed(); });
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(kFrame - 1, kFrame - 1, kFrame - 1, kFrame - 1);
+  grid_ = new GridWidget(flector_->Sheet(), palette, this);
+  grid_->SetKeyFilter([this](int key) {
+    if (key != kKeyEscape) return false;
+    flector_->KeyDown(key, 0);
+    return true;
+  });
+  // The window takes exactly the list's size, however small.
+  grid_->setMinimumSize(1, 1);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  layout->addWidget(grid_);
+}
+
+DropDownWindow::~DropDownWindow() {
+  if (grid_ != nullptr) grid_->Detach();
+}
+
+void DropDownWindow::Place(const QRect& cell) {
+  const ScreenRect placed = flector_->Place(
+      {cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height()}, WorkArea(),
+      2 * kFrame, 2 * kFrame);
+  grid_->SyncFromModel();
+  setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
+}
+
+void DropDownWindow::OnClosed() {
+  if (closing_) return;
+  closing_ = true;
+  hide();
+  deleteLater();
+}
+
+void DropDownWindow::hideEvent(QHideEvent* event) {
+  QFrame::hideEvent(event);
+  // A click outside closes the popup: the list closes without a choice.
+  if (flector_->IsOpen()) flector_->Close(false);
+}

@@ -1,0 +1,144 @@
+#include "gui/menu_bridge.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <functional>
+
+#include "gui/qt_canvas.h"
+#include "sheet/event_codes.h"
+
+namespace {
+
+// Whether the item is still part of the model's tree (a command may have rebuilt it).
+bool Contains(const MenuItem& parent, const MenuItem* item) {
+  for (const std::unique_ptr<MenuItem>& child : parent.items) {
+    if (child.get() == item || Contains(*child, item)) return true;
+  }
+  return false;
+}
+
+QString Caption(const std::string& caption) {
+  return QString::fromStdString(caption);
+}
+
+}  // namespace
+
+QKeySequence ShortcutOf(const std::string& name) {
+  if (name.empty()) return {};
+  // The overlay names keys the way the desktop system spells them.
+  if (name == "Enter") return QKeySequence(Qt::Key_Return);
+  if (name == "Del") return QKeySequence(Qt::Key_Delete);
+  if (name == "Ins") return QKeySequence(Qt::Key_Insert);
+  return QKeySequence::fromString(QString::fromStdString(name), QKeySequence::PortableText);
+}
+
+void FillMenu(QMenu* menu, cuiMenu& model, MenuItem& parent, bool with_shortcuts,
+              const QtImageList* images) {
+  for (const std::unique_ptr<MenuItem>& child : parent.items) {
+    MenuItem* item = child.get();
+    if (!item->visible) continue;
+    if (item->caption == "-") {
+      menu->addSeparator();
+      continue;
+    }
+    if (!item->items.empty()) {
+      QMenu* sub = menu->addMenu(Caption(item->caption));
+      sub->setEnabled(item->enabled);
+      FillMenu(sub, model, *item, with_shortcuts, images);
+      continue;
+    }
+    QAction* action = menu->addAction(Caption(item->caption));
+    action->setEnabled(item->enabled && item->click != nullptr);
+    if (item->checked) {
+      action->setCheckable(true);
+      action->setChecked(true);
+    }
+    if (images != nullptr && item->image_index >= 0) {
+      const QPixmap image = images->Image(item->image_index);
+      if (!image.isNull()) action->setIcon(QIcon(image));
+    }
+    const QKeySequence shortcut = ShortcutOf(item->shortcut);
+    if (!shortcut.isEmpty()) {
+      if (with_shortcuts) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+      } else {
+        action->setText(action->text() + "\t" + shortcut.toString(QKeySequence::NativeText));
+      }
+    }
+    QObject::connect(action, &QAction::triggered, menu, [&model, item] {
+      // The item's state may have changed since the menu was built: ask again first.
+      model.RefreshStates();
+      if (!Contains(model.Root(), item) || !item->visible || !item->enabled) return;
+      model.Click(*item);
+    });
+  }
+}
+
+MainMenuBridge::MainMenuBridge(cuiMenu& model, QMenuBar* bar) : model_(model), bar_(bar) {
+  bar_->setNativeMenuBar(false);
+  EvMan().Subscribe(&MainMenuBridge::OnEvent, this);
+  Sync();
+}
+
+MainMenuBridge::~MainMenuBridge() {
+  EvMan().Unsubscribe(&MainMenuBridge::OnEvent, this);
+}
+
+void MainMenuBridge::OnEvent(void* self, const cmcEvent& event) {
+  if (event.type == kEvCommandStates || event.type == kEvMirror || event.type == kEvUnmirror) {
+    static_cast<MainMenuBridge*>(self)->ScheduleSync();
+  }
+}
+
+void MainMenuBridge::ScheduleSync() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    scheduled_ = false;
+    // Never rebuild a menu the user has open: its actions would vanish under the mouse.
+    if (QApplication::activePopupWidget() != nullptr) {
+      ScheduleSync();
+      return;
+    }
+    Sync();
+  });
+}
+
+void MainMenuBridge::Sync() {
+  if (!bar_) return;
+  model_.RefreshStates();
+  bar_->clear();
+  for (const std::unique_ptr<MenuItem>& top : model_.Root().items) {
+    if (!top->visible) continue;
+    QMenu* menu = bar_->addMenu(QString::fromStdString(top->caption));
+    menu->setEnabled(top->enabled);
+    FillMenu(menu, model_, *top, true);
+    // A top-level item without sub-items (the Edit menu with no cell pop-up to mirror).
+    if (top->items.empty()) menu->setEnabled(false);
+  }
+}
+
+QAction* MainMenuBridge::ActionForLabel(int32_t label) const {
+  if (!bar_) return nullptr;
+  // Walk the model and the menus side by side by caption would be fragile; find the item and
+  // match the action by its text instead.
+  const MenuItem* wanted = const_cast<cuiMenu&>(model_).FindByLabel(label);
+  if (wanted == nullptr) return nullptr;
+  const QString caption = QString::fromStdString(wanted->caption);
+  std::function<QAction*(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+      if (action->menu() != nullptr) {
+        if (QAction* found = search(action->menu()->actions())) return found;
+      } else if (action->text().section('\t', 0, 0) == caption) {
+        return action;
+      }
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  return search(bar_->actions());
+}

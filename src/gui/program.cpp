@@ -1,0 +1,61 @@
+#include "gui/program.h"
+
+#include "overlay/overlays.h"
+#include "platform/serial_device.h"
+
+namespace {
+
+constexpr const char* kMutexName = "Vesk PS-T58A/T312 APP Exclusive Mutex";
+constexpr const char* kSettingsKey = "Software\\Vesk\\PS-T58A/T312";
+
+}  // namespace
+
+Program::Program(std::string program_dir, bool install_ui)
+    : program_dir_(std::move(program_dir)), install_ui_(install_ui) {
+  if (install_ui_) SetUiService(&ui_);
+  SetTimerService(&timers_);
+  InstallScreenQuery(&screen_);
+  settings_ = std::make_unique<indEnviron>(kMutexName, kSettingsKey, kSettingsKey);
+}
+
+MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
+  overlay_ = std::make_unique<cmcGTex>();
+  overlay_->SetFile(program_dir_ + indMain::kOverlayBaseName + ".OVL");
+  InstallGTex(overlay_.get());
+  help_ = std::make_unique<cmcHelpGTex>();
+  help_->SetProgramFolder(program_dir_);
+  InstallHelpGTex(help_.get());
+  events_ = std::make_unique<cmcEvMan>(timers_);
+  InstallEvMan(events_.get());
+  controller_ = std::make_unique<indMain>(*settings_, program_dir_, *events_);
+  main_window_ = std::make_unique<cuiMain>(*controller_, *settings_, program_dir_,
+                                           MakeSystemSerialDevice(), timers_, *events_);
+  form_ = std::make_unique<MainForm>(*settings_, *controller_, *main_window_, program_dir_);
+  ui_.SetMainWindow(form_.get());
+  form_->Attach(arguments);
+  if (show) form_->show();
+  return *form_;
+}
+
+Program::~Program() {
+  ui_.SetMainWindow(nullptr);
+  form_.reset();
+  main_window_.reset();
+  controller_.reset();
+  if (events_) {
+    InstallEvMan(nullptr);
+    events_.reset();
+  }
+  if (help_) {
+    InstallHelpGTex(nullptr);
+    help_.reset();
+  }
+  if (overlay_) {
+    InstallGTex(nullptr);
+    overlay_.reset();
+  }
+  settings_.reset();
+  InstallScreenQuery(nullptr);
+  SetTimerService(nullptr);
+  if (install_ui_) SetUiService(nullptr);
+}

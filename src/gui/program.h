@@ -1,0 +1,60 @@
+// The desktop program's process-wide objects, created in their fixed order and destroyed in
+// reverse: the toolkit services (user interface, timers, screen), the settings with the
+// single-instance guard, the main and help overlay stores, the event manager, the
+// application controller with its main window object (cuiMain) and the main form. main() runs one;
+// tests run one per case.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/environ.h"
+#include "app/main_controller.h"
+#include "app/main_window.h"
+#include "gui/main_form.h"
+#include "gui/qt_screen.h"
+#include "gui/qt_timer_service.h"
+#include "gui/qt_ui_service.h"
+#include "overlay/help_store.h"
+#include "overlay/text_store.h"
+#include "sheet/event_manager.h"
+
+class Program {
+ public:
+  // Needs the QApplication. Installs the timer and screen services and, unless the caller
+  // has its own (tests), the Qt user-interface service; then claims the single-instance
+  // guard and, in the first instance only, reads the settings.
+  explicit Program(std::string program_dir, bool install_ui = true);
+  // Destroys everything in reverse order; the settings are written last (first instance).
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool IsFirstInstance() const { return settings_->IsFirstInstance(); }
+
+  // The rest of the start: overlays, event manager, controller and the main form, attached
+  // with the command line and shown when `show`. Only in the first instance.
+  MainForm& Start(const std::vector<std::string>& arguments, bool show = true);
+
+  MainForm& Form() { return *form_; }
+  indMain& Controller() { return *controller_; }
+  cuiMain& MainWindow() { return *main_window_; }
+  indEnviron& Settings() { return *settings_; }
+  cmcEvMan& Events() { return *events_; }
+  QtTimerService& Timers() { return timers_; }
+
+ private:
+  std::string program_dir_;
+  bool install_ui_;
+  QtUiService ui_;
+  QtTimerService timers_;
+  QtScreenQuery screen_;
+  std::unique_ptr<indEnviron> settings_;
+  std::unique_ptr<cmcGTex> overlay_;
+  std::unique_ptr<cmcHelpGTex> help_;
+  std::unique_ptr<cmcEvMan> events_;
+  std::unique_ptr<indMain> controller_;
+  std::unique_ptr<cuiMain> main_window_;
+  std::unique_ptr<MainForm> form_;
+};

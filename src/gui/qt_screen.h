@@ -1,0 +1,15 @@
+// The screen and its work area (the screen less the panels and task bars of the desktop), as
+// the toolkit reports them.
+#pragma once
+
+#include "platform/screen_query.h"
+#include "sheet/window_placement.h"
+
+class QtScreenQuery : public ScreenQuery {
+ public:
+  // The primary screen's size; the fallback size while there is no screen.
+  ScreenSize PrimaryScreenSize() const override;
+};
+
+// The primary screen's work area in screen coordinates (right and bottom outside).
+ScreenRect WorkArea();

@@ -1,0 +1,500 @@
+// The desktop program driven through its real widgets, with the real overlay and initial
+// clone files, on the offscreen platform.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "gui/clone_windows.h"
+#include "gui/dropdown_window.h"
+#include "gui/grid_widget.h"
+#include "gui/menu_bridge.h"
+#include "gui/program.h"
+#include "gui/qt_ui_service.h"
+#include "gui/sheet_panel.h"
+#include "gui/tree_view.h"
+#include "gui/value_edit_window.h"
+#include "overlay/overlays.h"
+#include "radio/cell_tables.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  return QFileInfo(QStringLiteral(PST_GUI_PROGRAM)).absolutePath().toStdString() + "/";
+}
+
+// Lets posted events, timers and deferred deletions run for a while.
+void Pump(int ms = 0) {
+  QTest::qWait(ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The first cell of the sheet with this label, or nothing.
+std::optional<GridCell> FindLabel(cuiSheet& sheet, int32_t label, int from_row = 0) {
+  for (int row = from_row; row < sheet.Rows(); ++row) {
+    for (int col = 0; col < sheet.Columns(); ++col) {
+      if (sheet.Cell(col, row).label == label && sheet.IsSelectable(col, row)) {
+        return GridCell{col, row};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Saves a picture of the widget where the screenshots go (PST_SCREENSHOT_DIR, else the
+// working folder's "screenshots").
+QString SaveShot(QWidget& widget, const QString& name) {
+  QString folder = qEnvironmentVariable("PST_SCREENSHOT_DIR");
+  if (folder.isEmpty()) folder = QDir::current().filePath(QStringLiteral("screenshots"));
+  QDir().mkpath(folder);
+  const QString path = QDir(folder).filePath(name);
+  widget.grab().save(path);
+  return path;
+}
+
+}  // namespace
+
+class GuiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<ScriptedUi> ui_;
+  std::unique_ptr<Program> program_;
+
+  MainForm& Form() { return program_->Form(); }
+
+  // Selects the tree node that shows the sheet, as a click would, and waits for the sheet.
+  SheetPanel* OpenFromTree(const std::string& sheet_name) {
+    TreeNode* node = Form().TreeModel()->FindByEventText(sheet_name);
+    if (node == nullptr) return nullptr;
+    Form().Tree()->SelectNow(node);
+    Pump();
+    return Form().CurrentSheet();
+  }
+
+  GridWidget* Grid() { return Form().CurrentSheet()->Grid(); }
+  cuiSheet& Sheet() { return Form().CurrentSheet()->Sheet(); }
+
+  void ClickCell(GridCell cell) {
+    const std::optional<CellRect> rect = Sheet().Grid().CellRectOf(cell.col, cell.row);
+    QVERIFY(rect.has_value());
+    const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  }
+
+ private slots:
+  void init() {
+    ui_ = std::make_unique<ScriptedUi>();
+    program_ = std::make_unique<Program>(ProgramFolder(), false);
+    QVERIFY(program_->IsFirstInstance());
+    std::vector<std::string> arguments{"ps-t58a"};
+    const QString test = QTest::currentTestFunction();
+    if (test == QStringLiteral("makerSwitchShowsTheMakerPanel")) {
+      arguments.push_back("/TAMWICK");
+      ui_->QueueAnswer(MsgAnswer::Ok);
+    }
+    if (test == QStringLiteral("windowStaysReachable")) {
+      program_->Settings().left = 100000;
+      program_->Settings().top = -500;
+    }
+    program_->Start(arguments);
+    if (test == QStringLiteral("windowStaysReachable")) return;
+    Form().resize(1000, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+    Pump();
+  }
+
+  void cleanup() {
+    program_.reset();
+    Pump();
+    ui_.reset();
+    // Every case starts from the default settings.
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") +
+                  QStringLiteral("/Vesk/PS-T58A-T312/settings.json"));
+  }
+
+  void startsUntitled() {
+    QCOMPARE(Form().windowTitle(),
+             QStringLiteral("Untitled - ") + QString::fromStdString(AppTitle()));
+    QVERIFY(!Form().IsModified());
+    QVERIFY(Form().menuBar()->actions().size() >= 6);
+    QVERIFY(ui_->shown().empty());
+  }
+
+  void everyTreeNodeOpensItsSheet() {
+    std::vector<std::string> names;
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> collect =
+        [&](const std::vector<std::unique_ptr<TreeNode>>& nodes) {
+          for (const auto& node : nodes) {
+            if (node->cell && node->cell->event_text) names.push_back(*node->cell->event_text);
+            collect(node->children);
+          }
+        };
+    collect(Form().TreeModel()->Nodes());
+    QVERIFY(names.size() >= 8);
+    for (const std::string& name : names) {
+      SheetPanel* panel = OpenFromTree(name);
+      QVERIFY2(panel != nullptr, name.c_str());
+      QCOMPARE(panel->Sheet().Name(), name);
+      QVERIFY2(panel->Sheet().Built(), name.c_str());
+      QVERIFY(panel->isVisible());
+    }
+    QVERIFY(ui_->shown().empty());
+  }
+
+  void typingACommentChangesTheImage() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    QCOMPARE(Sheet().Current(), *cell);
+    const cmcEeprom before = program_->Controller().working_image();
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    if (!Sheet().Editor().open) QTest::keyClick(Grid(), Qt::Key_Return);
+    QVERIFY(Sheet().Editor().open);
+    QLineEdit* editor = Grid()->EditorWidget();
+    QVERIFY(editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, "HARBOUR");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+    QVERIFY(!Sheet().Editor().open);
+    QVERIFY(program_->Controller().working_image().IsDifferent(before));
+    QVERIFY(Form().IsModified());
+    QVERIFY(Sheet().CellText(cell->col, cell->row).find("HARBOUR") != std::string::npos);
+  }
+
+  void selectionListStepsAndDropsDown() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Tag, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    const std::string first = Sheet().CellText(cell->col, cell->row);
+    QTest::keyClick(Grid(), Qt::Key_Space);
+    const std::string stepped = Sheet().CellText(cell->col, cell->row);
+    QVERIFY(stepped != first);
+    QVERIFY(Form().IsModified());
+
+    // Enter opens the list next to the cell with the current value chosen.
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    DropDownWindow* list = DropDownWindow::Current();
+    QVERIFY(list != nullptr);
+    QVERIFY(list->isVisible());
+    const QRect cell_rect = Grid()->CellScreenRect(cell->col, cell->row);
+    QCOMPARE(list->geometry().top(), cell_rect.bottom() + 1);
+    cuiSheet& choices = list->Flector().Sheet();
+    const GridCell chosen_before = choices.Current();
+    QCOMPARE(choices.CellText(chosen_before.col, chosen_before.row), stepped);
+    SaveShot(*list, QStringLiteral("drop-down.png"));
+    // Another choice, taken with Enter.
+    QTest::keyClick(list->Grid(), Qt::Key_Down);
+    const GridCell other = choices.Current();
+    QVERIFY(!(other == chosen_before));
+    const std::string wanted = choices.CellText(other.col, other.row);
+    QTest::keyClick(list->Grid(), Qt::Key_Return);
+    Pump();
+    QVERIFY(DropDownWindow::Current() == nullptr);
+    QCOMPARE(Sheet().CellText(cell->col, cell->row), wanted);
+
+    // Escape closes the list without a choice.
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    list = DropDownWindow::Current();
+    QVERIFY(list != nullptr);
+    QTest::keyClick(list->Grid(), Qt::Key_Down);
+    QTest::keyClick(list->Grid(), Qt::Key_Escape);
+    Pump();
+    QVERIFY(DropDownWindow::Current() == nullptr);
+    QCOMPARE(Sheet().CellText(cell->col, cell->row), wanted);
+  }
+
+  void latitudeOpensTheValueEditWindow() {
+    QVERIFY(OpenFromTree("GI_Sheet_Waypt") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_Waypt_Lat);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    const std::string before = Sheet().CellText(cell->col, cell->row);
+
+    // A digit opens the window with that digit as the first degree digit.
+    QTest::keyClick(Grid(), Qt::Key_5);
+    ValueEditWindow* window = ValueEditWindow::Current();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->geometry().top(), Grid()->CellScreenRect(cell->col, cell->row).bottom() + 1);
+    QVERIFY(window->Field()->text().startsWith(QStringLiteral(" 5")));
+
+    // 91 degrees is no latitude: OK stays disabled, Enter does nothing.
+    QTest::keyClick(window->Field(), Qt::Key_Home);
+    QTest::keyClicks(window->Field(), "91");
+    QVERIFY(!window->OkButton()->isEnabled());
+    QTest::keyClick(window->Field(), Qt::Key_Return);
+    QVERIFY(ValueEditWindow::Current() == window);
+
+    // 45 degrees 30.5000 minutes north, taken with OK.
+    QTest::keyClick(window->Field(), Qt::Key_Home);
+    QTest::keyClicks(window->Field(), "45305000N");
+    QVERIFY(window->OkButton()->isEnabled());
+    SaveShot(*window, QStringLiteral("value-edit.png"));
+    QTest::mouseClick(window->OkButton(), Qt::LeftButton);
+    Pump();
+    QVERIFY(ValueEditWindow::Current() == nullptr);
+    const std::string after = Sheet().CellText(cell->col, cell->row);
+    QVERIFY2(after != before, after.c_str());
+    QVERIFY2(after.find("45") != std::string::npos, after.c_str());
+    QVERIFY(Form().IsModified());
+
+    // Cancel sends nothing.
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    window = ValueEditWindow::Current();
+    QVERIFY(window != nullptr);
+    QTest::keyClicks(window->Field(), "1");
+    QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+    Pump();
+    QVERIFY(ValueEditWindow::Current() == nullptr);
+    QCOMPARE(Sheet().CellText(cell->col, cell->row), after);
+  }
+
+  void editMenuMirrorsTheCellPopupMenu() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    Pump(20);
+    QVERIFY(!Sheet().PopupMenuName().empty());
+    QAction* edit = Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit);
+    QVERIFY(edit != nullptr);
+    QVERIFY(edit->isEnabled());
+    edit->trigger();
+    Pump();
+    QVERIFY(Sheet().Editor().open);
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Escape);
+    QVERIFY(!Sheet().Editor().open);
+  }
+
+  void columnBorderDragResizesTheColumn() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    const cuiGrid& grid = Sheet().Grid();
+    const int32_t width = grid.ColWidth(cell->col);
+    const std::optional<CellRect> heading = grid.CellRectOf(cell->col, 0);
+    QVERIFY(heading.has_value());
+    const QPoint border(heading->right + 1, (heading->top + heading->bottom) / 2);
+    QTest::mousePress(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)),
+                     Grid()->viewport()->mapToGlobal(QPointF(border + QPoint(40, 0))),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid()->viewport(), &move);
+    QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
+    QCOMPARE(grid.ColWidth(cell->col), width + 40);
+  }
+
+  void cloneWindows() {
+    CloneProgressWindow progress(&Form());
+    progress.ShowOver(&Form());
+    QCOMPARE(progress.windowTitle(), QStringLiteral("Cloning"));
+    progress.Bar()->SetFilled(16);
+    QCOMPARE(progress.Bar()->Filled(), 16);
+    // The user cannot close it.
+    QVERIFY(!progress.close());
+    QVERIFY(progress.isVisible());
+
+    auto* info = new CloneInfoWindow(&Form(), QString::fromStdString(AppTitle()),
+                                     "GI_Sheet_CloneInfo", Form().Palette(), nullptr);
+    QPointer<CloneInfoWindow> guard(info);
+    QVERIFY(info->isVisible());
+    QVERIFY(info->Sheet().Built());
+    SaveShot(*info, QStringLiteral("clone-info.png"));
+    QTest::keyClick(info->OkButton(), Qt::Key_Return);
+    Pump();
+    QVERIFY(guard.isNull() || !guard->isVisible());
+  }
+
+  void makerSwitchShowsTheMakerPanel() {
+    QVERIFY(program_->Controller().IsMakerMode());
+    QCOMPARE(static_cast<int>(ui_->shown().size()), 1);
+    QLabel* panel = nullptr;
+    for (QLabel* label : Form().statusBar()->findChildren<QLabel*>()) {
+      if (label->text() == QStringLiteral("Maker mode")) panel = label;
+    }
+    QVERIFY(panel != nullptr);
+    QVERIFY(panel->isVisible());
+    // Maker sheets stay in the tree.
+    QVERIFY(Form().TreeModel()->FindByEventText("GI_Sheet_Maker") != nullptr);
+  }
+
+  void windowStaysReachable() {
+    const ScreenRect work = WorkArea();
+    QCOMPARE(Form().geometry().left(), work.right - 16);
+    QCOMPARE(Form().geometry().top(), work.top);
+    QVERIFY(Form().minimumWidth() == 400 && Form().minimumHeight() == 200);
+  }
+
+  void fileDialogFilters() {
+    const struct {
+      const char* overlay;
+      const char* qt;
+    } cases[] = {
+        {"Clone files (*.icf)|*.icf|All files (*)|*",
+         "Clone files (*.icf) (*.icf);;All files (*) (*)"},
+        {"Clone files|*.icf;*.ICF", "Clone files (*.icf *.ICF)"},
+        {"", ""},
+        {"Dangling description", ""},
+    };
+    for (const auto& c : cases) QCOMPARE(QtFilterOf(c.overlay), QString::fromUtf8(c.qt));
+  }
+
+  void saveWritesAFileTheToolAcceptsAndThatReopens() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    QVERIFY(Sheet().Editor().open);
+    Grid()->EditorWidget()->selectAll();
+    QTest::keyClicks(Grid()->EditorWidget(), "MARINA");
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
+    QVERIFY(Form().IsModified());
+
+    // File > Save on an untitled document asks where to save.
+    TempDir folder;
+    const std::string path = (folder.path() / "marina.icf").string();
+    ui_->QueueFile(path);
+    QAction* save = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Save);
+    QVERIFY(save != nullptr);
+    save->trigger();
+    Pump();
+    QVERIFY(QFileInfo::exists(QString::fromStdString(path)));
+    QVERIFY(!Form().IsModified());
+    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("marina.icf - ")));
+    const cmcEeprom saved = program_->Controller().working_image();
+
+#ifdef PST_CLI_PROGRAM
+    QProcess check;
+    check.start(QStringLiteral(PST_CLI_PROGRAM),
+                {QStringLiteral("check"), QString::fromStdString(path)});
+    QVERIFY(check.waitForFinished(20000));
+    QCOMPARE(check.exitCode(), 0);
+#endif
+
+    // Reopened, the file gives the same bytes.
+    QAction* create = Form().MenuBridge()->ActionForLabel(CL_Menu_File_New);
+    QVERIFY(create != nullptr);
+    create->trigger();
+    Pump();
+    QVERIFY(program_->Controller().working_image().IsDifferent(saved));
+    QCOMPARE(program_->MainWindow().LoadDocument(path), 0);
+    Pump();
+    QVERIFY(!program_->Controller().working_image().IsDifferent(saved));
+    QVERIFY(!Form().IsModified());
+    QVERIFY(ui_->shown().empty());
+  }
+
+#ifdef PST_SIM_PROGRAM
+  void cloneReadFromTheSimulatedRadioFillsTheSheets() {
+    TempDir folder;
+    const QString link = QString::fromStdString((folder.path() / "radio").string());
+    // A radio of another model type than the program's, so that the read visibly changes it.
+    const QString image = QString::fromStdString(ProgramFolder() + "PST58A_T312_08.icf");
+    QProcess sim;
+    sim.start(QStringLiteral(PST_SIM_PROGRAM),
+              {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("0"),
+               QStringLiteral("--link"), link});
+    QVERIFY(sim.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000));
+    program_->Settings().port_map[1] = link.toStdString();
+    program_->Settings().com_port = 1;
+    QCOMPARE(program_->Controller().ModelType(), 7);
+
+    QAction* read = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read);
+    QVERIFY(read != nullptr);
+    read->trigger();
+    bool saw_progress = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          saw_progress = saw_progress || Form().ProgressWindow() != nullptr;
+          return !program_->MainWindow().IsCloneCommandRunning();
+        },
+        30000));
+    Pump(100);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QCOMPARE(program_->MainWindow().LastCloneOutcome(), 0);
+    QVERIFY(saw_progress);
+    QVERIFY(Form().ProgressWindow() == nullptr);
+    QVERIFY(Form().InputEnabled());
+    QCOMPARE(program_->Controller().ModelType(), 8);
+    QVERIFY(Form().IsModified());
+    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("Untitled - ")));
+    QVERIFY(Form().TreeModel()->Nodes().front()->caption.find("Handheld, Europe") !=
+            std::string::npos);
+    // The periodic task opens the sheet again, showing what was read.
+    SheetPanel* panel = OpenFromTree("GI_Sheet_IntCh");
+    QVERIFY(panel != nullptr);
+    const std::optional<GridCell> comment = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    QVERIFY(comment.has_value());
+    QVERIFY(!Sheet().CellText(comment->col, comment->row).empty());
+    QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
+  }
+#endif
+
+  void screenshots() {
+    Form().findChild<QSplitter*>()->setSizes({230, 770});
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    Grid()->setFocus();
+    Pump(50);
+    const QString main = SaveShot(Form(), QStringLiteral("main-int-channels.png"));
+    QVERIFY(QFileInfo(main).size() > 0);
+    QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
+    Pump(50);
+    QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("settings-common.png"))).size() > 0);
+  }
+
+  void secondInstanceExitsSilently() {
+    QProcess second;
+    second.setProcessChannelMode(QProcess::SeparateChannels);
+    second.start(QStringLiteral(PST_GUI_PROGRAM), {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardError().isEmpty());
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+  }
+};
+
+int main(int argc, char** argv) {
+  // Settings and the instance lock live in a folder of the test's own.
+  TempDir home;
+  const std::string config = (home.path() / "config").string();
+  const std::string runtime = (home.path() / "run").string();
+  QDir().mkpath(QString::fromStdString(config));
+  QDir().mkpath(QString::fromStdString(runtime));
+  QFile::setPermissions(QString::fromStdString(runtime),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  GuiTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "gui_test.moc"
