@@ -128,6 +128,9 @@ int RunCliCommand(const CliOptions& options, indEnviron& settings, CliContext& c
   if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
   const std::string& command = options.command;
   if (command == "diff") return Diff(options, context);
+  // What show prints must not depend on how the desktop program was last left: the channel
+  // tables list every channel, not only those in use.
+  if (command == "show") settings.ch_list_type = false;
 
   ConsoleProgress progress(context.progress, context.show_progress);
   indMain controller(settings, context.data_dir);

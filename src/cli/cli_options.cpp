@@ -163,7 +163,8 @@ Commands:
   diff A B          list the bytes of clone file B that differ from A ("%04X : %02X -> %02X")
   show FILE SHEET   open FILE as the program does and print the sheet SHEET (a name that
                     'sheets' lists) as the program shows it: one line per row, the cells
-                    separated by tabs (--csv: as comma-separated values)
+                    separated by tabs (--csv: as comma-separated values); the channel
+                    tables list every channel, also those not in use
   sheets            list the sheets of the tree for the model type, in tree order
 
 Options of sheets and show:

@@ -308,6 +308,7 @@ TEST_F(CliCommandTest, SheetsListsTheTreeOfTheModelType) {
 }
 
 TEST_F(CliCommandTest, ShowPrintsTheSheetOfTheFileAsTheProgramShowsIt) {
+  settings_->ch_list_type = true;  // the desktop program was left in the usable view
   EXPECT_EQ(RunCli({"show", Initial(7), "GI_Sheet_IntCh"}), 0);
   const std::vector<std::string> rows = Lines(printed_);
   ASSERT_EQ(rows.size(), 1u + 304u);
