@@ -8,38 +8,17 @@
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/main_window.h"
+#include "app/workspace.h"
 #include "cli/console_progress.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
+#include "sheet/sheet_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kOverlayFile = "PST58A_T312.OVL";
-
-// The tree as far as the warning check needs it while the tool has no tree model: every
-// sheet the check names counts, as if each had its node.
-class CountingSheets : public MainSheetHost {
- public:
-  bool HasSheet() const override { return false; }
-  std::optional<GridPosition> SheetPosition() const override { return std::nullopt; }
-  void DestroySheet() override {}
-  void CreateSheet(const std::string&, const std::optional<GridPosition>&, bool) override {}
-  bool SheetCanPrint() const override { return false; }
-  bool TreeIsActiveControl() const override { return false; }
-  bool FocusSheet() override { return false; }
-  void FocusTree() override {}
-  bool HasTree() const override { return true; }
-  void BuildTree() override {}
-  void ShowTree() override {}
-  void ActivateSelectedNode() override {}
-  void ClearOverlayMarks() override {}
-  int MarkSheets(const std::vector<std::string>& names, int) override {
-    return static_cast<int>(names.size());
-  }
-  std::vector<std::string> SheetNames() const override { return {}; }
-};
 
 // A clone command's outcome as the tool's exit status.
 int ExitOfOutcome(int outcome) {
@@ -92,6 +71,35 @@ int Diff(const CliOptions& options, CliContext& context) {
   return lines.empty() ? 0 : kExitDiffer;
 }
 
+void PrintSheetNames(const cuiWorkspace& workspace, FILE* out) {
+  for (const std::string& name : workspace.SheetNames()) std::fprintf(out, "%s\n", name.c_str());
+}
+
+// Opens the file as the program does and prints the sheet's rows. Only the sheets the tree
+// offers for the file's model type can be shown, as in the program.
+int Show(const CliOptions& options, cuiMain& window, indMain& controller, cuiWorkspace& workspace,
+         CliContext& context) {
+  const std::string& path = options.args[0];
+  const std::string& sheet_name = options.args[1];
+  const int code = window.LoadDocument(path);
+  if (code != kIcfOk) return code == kDocumentCancelled ? kExitCancelled : code;
+  if (options.model && *options.model != controller.ModelType()) {
+    std::fprintf(stderr, "ps-t58a-cli: %s holds model type %d, which it is shown as\n",
+                 path.c_str(), controller.ModelType());
+  }
+  if (!workspace.OpenTreeSheet(sheet_name)) {
+    std::fprintf(stderr,
+                 "ps-t58a-cli: the tree of model type %d has no sheet '%s' ('sheets --model %d' "
+                 "lists its sheets, with --maker the maker's too)\n",
+                 controller.ModelType(), sheet_name.c_str(), controller.ModelType());
+    return kExitUsage;
+  }
+  const std::string text = SheetAsText(
+      *workspace.CurrentSheet(), options.csv ? SheetTextFormat::kCsv : SheetTextFormat::kTabs);
+  std::fputs(text.c_str(), context.out);
+  return 0;
+}
+
 // Lets the clone command run to its end.
 void WaitForClone(const cuiMain& window, CliContext& context) {
   while (window.IsCloneCommandRunning()) context.run_timers();
@@ -120,23 +128,31 @@ int RunCliCommand(const CliOptions& options, indEnviron& settings, CliContext& c
   if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
   const std::string& command = options.command;
   if (command == "diff") return Diff(options, context);
-  if (command == "show" || command == "sheets") {
-    std::fprintf(stderr, "ps-t58a-cli: '%s' is not available in this build yet\n", command.c_str());
-    return kExitUnavailable;
-  }
+  // What show prints must not depend on how the desktop program was last left: the channel
+  // tables list every channel, not only those in use.
+  if (command == "show") settings.ch_list_type = false;
 
-  CountingSheets sheets;
   ConsoleProgress progress(context.progress, context.show_progress);
   indMain controller(settings, context.data_dir);
   cuiMain window(controller, settings, context.data_dir, context.make_device());
-  window.SetSheetHost(&sheets);
-  window.SetWarningCheck(context.check);
+  // The program's tree, sheets and warning check, without a window. Column widths are not
+  // kept: the tool never writes the settings.
+  WorkspaceOptions workspace_options;
+  workspace_options.program_dir = context.data_dir;
+  cuiWorkspace workspace(controller, window, settings, workspace_options);
+  if (context.check != nullptr) window.SetWarningCheck(context.check);
   window.clone_manager().SetView(&progress);
   window.Attach();
   if (options.maker) {
     controller.EnterMakerMode();
     if (!controller.IsMakerMode()) return kExitCancelled;
   }
+
+  if (command == "sheets") {
+    PrintSheetNames(workspace, context.out);
+    return 0;
+  }
+  if (command == "show") return Show(options, window, controller, workspace, context);
 
   if (command == "check") {
     const int code = window.LoadDocument(options.args[0]);

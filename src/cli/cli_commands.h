@@ -1,5 +1,6 @@
 // The commands of ps-t58a-cli, on the program's own core: the desktop program's main window
-// (cuiMain) without a window, its controller and its clone manager.
+// (cuiMain) without a window, its controller, its clone manager and its workspace (the tree,
+// the sheets and the warning check).
 #pragma once
 
 #include <cstdio>
@@ -21,12 +22,13 @@ struct CliContext {
   std::function<std::unique_ptr<SerialDevice>()> make_device = [] {
     return MakeSystemSerialDevice();
   };
-  // Evaluates the warning check's lines before a write; none finds nothing.
+  // Evaluates the warning check's lines before a write instead of the program's own check
+  // (the per-cell handler); none: the program's.
   WarningCheckEvaluator* check = nullptr;
   // Lets the timers run a little (the clone operations run on them): one pass of the
   // process's poll loop by default.
   std::function<void()> run_timers;
-  FILE* out = stdout;          // what a command prints (info, diff)
+  FILE* out = stdout;          // what a command prints (info, diff, show, sheets)
   FILE* progress = stderr;     // the progress bar
   bool show_progress = false;  // draw it (on a terminal)
 };

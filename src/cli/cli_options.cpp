@@ -161,8 +161,17 @@ Commands:
   read OUT          read the radio's memory and save it as the clone file OUT
   write IN          write the clone file IN into the radio
   diff A B          list the bytes of clone file B that differ from A ("%04X : %02X -> %02X")
-  show FILE SHEET   print a sheet of a clone file (not available in this build yet)
-  sheets            list the sheets of the tree (not available in this build yet)
+  show FILE SHEET   open FILE as the program does and print the sheet SHEET (a name that
+                    'sheets' lists) as the program shows it: one line per row, the cells
+                    separated by tabs (--csv: as comma-separated values); the channel
+                    tables list every channel, also those not in use
+  sheets            list the sheets of the tree for the model type, in tree order
+
+Options of sheets and show:
+  --model N         the model type whose tree sheets lists (default: the program's
+                    setting); show always shows a file as its own model type
+  --maker           maker mode: the maker sheets too (asks the maker caution)
+  --csv             show: comma-separated values
 
 Options of info, read and write:
   --port N          the serial port number 1-256 (default: the program's Port setting)
@@ -174,11 +183,11 @@ Options of info, read and write:
   --yes             answer every question with yes; without it questions are asked on a
                     terminal and otherwise answered no
 
-Exit status: 0 success; check and resave: the clone file error code 1-9; info, read and
-write: the clone result code 2-17; 1 a question was answered no (or diff: the files
-differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line; 65 the
-data check refused the write; 66 the file to write could not be opened; 69 a command not
-available yet; 73 the file read could not be saved.
+Exit status: 0 success; check, resave and show: the clone file error code 1-9; info, read
+and write: the clone result code 2-17; 1 a question was answered no (or diff: the files
+differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show: a
+sheet the model type does not have); 65 the data check refused the write; 66 the file to
+write could not be opened; 73 the file read could not be saved.
 
 The program's settings (port, speed, model type, port map) are read but never written.
 )";

@@ -19,14 +19,13 @@ struct CliOptions {
 };
 
 // Exit statuses besides the result codes of clone files (1-9) and clone operations (0-17).
-inline constexpr int kExitCancelled = 1;     // a question was answered no; nothing was done
-inline constexpr int kExitDiffer = 1;        // diff: the images differ
-inline constexpr int kExitDiffTrouble = 2;   // diff: a file could not be read
-inline constexpr int kExitUsage = 64;        // a bad command line
-inline constexpr int kExitDataError = 65;    // write: the warning check found errors
-inline constexpr int kExitNoInput = 66;      // write: the file to write could not be opened
-inline constexpr int kExitUnavailable = 69;  // a command this build cannot run yet
-inline constexpr int kExitCantCreate = 73;   // read: the file could not be saved
+inline constexpr int kExitCancelled = 1;    // a question was answered no; nothing was done
+inline constexpr int kExitDiffer = 1;       // diff: the images differ
+inline constexpr int kExitDiffTrouble = 2;  // diff: a file could not be read
+inline constexpr int kExitUsage = 64;       // a bad command line
+inline constexpr int kExitDataError = 65;   // write: the warning check found errors
+inline constexpr int kExitNoInput = 66;     // write: the file to write could not be opened
+inline constexpr int kExitCantCreate = 73;  // read: the file could not be saved
 
 // Parses the arguments after the program name: the command, its operands and the options
 // it accepts ("--name value" or "--name=value"), in any order. False with a message in

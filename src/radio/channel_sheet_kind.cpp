@@ -49,6 +49,7 @@ ChannelSheetControls::ChannelSheetControls(const cmcEeprom& image, const CloneIn
     : image_(image),
       info_(info),
       model_type_(model_type),
+      usable_view_(usable_view),
       positions_(ChannelRowPositions(image, category, usable_view)) {}
 
 int ChannelSheetControls::DefaultLoopCount() {
@@ -64,6 +65,15 @@ int ChannelSheetControls::OnControlWord(std::string_view word, std::string_view 
 int32_t ChannelSheetControls::PositionOfRow(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= positions_.size()) return 0;
   return positions_[static_cast<size_t>(row)];
+}
+
+int32_t ChannelSheetControls::LoopCellIndex(int32_t index) {
+  return PositionOfRow(index);
+}
+
+void ChannelSheetControls::AdjustStyle(SheetStyle& style, std::string_view style_line,
+                                       cmcGTex& store) {
+  ApplyUsableTitle(style, StyleMarksWithUsable(style_line), usable_view_, store);
 }
 
 bool StyleMarksWithUsable(std::string_view style_line) {

@@ -58,10 +58,18 @@ class ChannelSheetControls : public CellsControlHook {
   // at least one row) show position 0.
   int32_t PositionOfRow(int row) const;
 
+  // The cells of loop row i are the cells of the position that row shows (PositionOfRow): in
+  // the usable view the rows skip the positions out of use.
+  int32_t LoopCellIndex(int32_t index) override;
+
+  // A title marked "(WithUsable)" says so while the usable view is on (ApplyUsableTitle).
+  void AdjustStyle(SheetStyle& style, std::string_view style_line, cmcGTex& store) override;
+
  private:
   const cmcEeprom& image_;
   const CloneInfoRecord& info_;
   int model_type_;
+  bool usable_view_;
   std::vector<int32_t> positions_;
 };
 

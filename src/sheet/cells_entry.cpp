@@ -19,6 +19,7 @@ struct Loop {
   std::optional<size_t> start;
   std::optional<size_t> end;
   std::optional<int> count;
+  bool sized_by_kind = false;  // written without a count
 };
 
 // Appends the block's rows count - 1 more times once start, end and count are all known.
@@ -27,8 +28,12 @@ void CloseLoopIfComplete(Loop* loop, std::vector<LayoutRow>* rows) {
   const size_t start = *loop->start;
   const size_t end = std::min(*loop->end, rows->size());
   const int count = *loop->count;
+  const bool sized_by_kind = loop->sized_by_kind;
   *loop = Loop{};
   if (end <= start) return;
+  if (sized_by_kind) {
+    for (size_t i = start; i < end; ++i) (*rows)[i].kind_loop = true;
+  }
   const int64_t block = static_cast<int64_t>(end - start);
   const int64_t total = static_cast<int64_t>(rows->size()) + block * (count - 1);
   if (total > kMaxSheetRows) IllegalCellAssign();
@@ -55,7 +60,7 @@ int ApplyControlLine(std::string_view line, CellsControlHook* hook, bool* select
     if (word == "LoopFrom") {
       const int count = argument.empty() ? (hook != nullptr ? hook->DefaultLoopCount() : 1)
                                          : text_scan::ParseInt(argument);
-      *loop = Loop{rows->size(), std::nullopt, std::max(count, 1)};
+      *loop = Loop{rows->size(), std::nullopt, std::max(count, 1), argument.empty()};
     } else if (word == "LoopTo") {
       loop->end = rows->size();
     } else if (word == "SelectON") {

@@ -16,6 +16,7 @@
 
 #include "overlay/text_store.h"
 #include "sheet/cell_obj.h"
+#include "sheet/sheet_style.h"
 
 // Limits that keep a damaged entry from exhausting memory; a layout beyond them is refused
 // like one without rows ("Illegal Cell assign"). The largest real sheet has about a thousand
@@ -29,6 +30,7 @@ struct LayoutRow {
   bool selectable = true;           // may take part in a range selection (SelectON / SelectOFF)
   bool repeat_of_previous = false;  // same entry line as the row above: a one-line block
                                     // repeated, whose cells are the row above's with index + 1
+  bool kind_loop = false;  // in a "LoopFrom" block without a count, which the sheet kind sized
 };
 
 struct CellsLayout {
@@ -37,8 +39,9 @@ struct CellsLayout {
   int columns = 0;                 // the largest number of cells in any row line
 };
 
-// Control words a sheet kind adds to the entry grammar (the channel sheets add "LoopFrom"
-// without a count and conditional words that skip lines).
+// What a sheet kind adds to the definition language: control words of the entry grammar (the
+// channel sheets add "LoopFrom" without a count and conditional words that skip lines), the
+// rows such a loop stands for, and changes to the style.
 class CellsControlHook {
  public:
   virtual ~CellsControlHook() = default;
@@ -53,6 +56,19 @@ class CellsControlHook {
     (void)word;
     (void)argument;
     return 0;
+  }
+
+  // The index a cell of a row in a "LoopFrom" block without a count carries, from the index
+  // the grammar gave it (its row line's index plus the number of rows before it in the
+  // block). A kind whose loop rows stand for a selection of records maps it; the grammar
+  // keeps it.
+  virtual int32_t LoopCellIndex(int32_t index) { return index; }
+
+  // Called with the sheet's style as read from its style line, before the sheet uses it.
+  virtual void AdjustStyle(SheetStyle& style, std::string_view style_line, cmcGTex& store) {
+    (void)style;
+    (void)style_line;
+    (void)store;
   }
 };
 

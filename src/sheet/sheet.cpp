@@ -126,6 +126,7 @@ void cuiSheet::Build() {
   // repeated blocks as the first build did.
   vars_ = {};
   style_ = ReadStyle(*store_, name_);
+  if (hook_ != nullptr) hook_->AdjustStyle(style_, store_->GetLine(name_ + "_Style", 0), *store_);
   ReadBase();
   MakeCells();
   ChooseCurrent();

@@ -109,6 +109,9 @@ void cuiSheet::MakeCells() {
     rows_[static_cast<size_t>(r)] = {layout_row.line, layout_row.selectable};
     const uint8_t flags = ranges && layout_row.selectable ? kCellRangeAllowed : 0;
     std::vector<cmcCellObj>& row_cells = parsed[static_cast<size_t>(r)];
+    if (layout_row.kind_loop && hook_ != nullptr) {
+      for (cmcCellObj& cell : row_cells) cell.index = hook_->LoopCellIndex(cell.index);
+    }
     for (int c = 0; c < cols; ++c) {
       clsSheetCellId& slot = At(c, r);
       slot.cell = std::move(row_cells[static_cast<size_t>(c)]);

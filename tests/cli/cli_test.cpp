@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -185,6 +186,7 @@ class CliCommandTest : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(ParseCliOptions(args, &options, &error)) << error;
     std::rewind(out_);
+    ApplyCliSettings(options, settings_.get());
     const int status = RunCliCommand(options, *settings_, context_);
     printed_.clear();
     const long end = std::ftell(out_);
@@ -270,6 +272,100 @@ TEST_F(CliCommandTest, SettingsOptionsApplyForTheRunOnly) {
   EXPECT_EQ(settings_->port_map.at(7), "/dev/pts/9");
   EXPECT_EQ(settings_->com_speed_high, 1);
   EXPECT_EQ(settings_->model_type, 3);
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree and the sheets
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_F(CliCommandTest, SheetsListsTheTreeOfTheModelType) {
+  EXPECT_EQ(RunCli({"sheets", "--model", "3"}), 0);
+  const std::vector<std::string> inland = Lines(printed_);
+  EXPECT_EQ(inland.front(), "GI_Sheet_IntCh");
+  EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_Atis"), 1);
+  EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_UsaCh"), 0);
+  EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_Maker"), 0);
+
+  EXPECT_EQ(RunCli({"sheets", "--model", "7"}), 0);
+  const std::vector<std::string> usa = Lines(printed_);
+  EXPECT_EQ(std::count(usa.begin(), usa.end(), "GI_Sheet_UsaCh"), 1);
+  EXPECT_EQ(std::count(usa.begin(), usa.end(), "GI_Sheet_Atis"), 0);
+
+  // Maker mode only after the caution; refused, nothing is listed.
+  EXPECT_EQ(RunCli({"sheets", "--maker"}), kExitCancelled);
+  EXPECT_EQ(printed_, "");
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  EXPECT_EQ(RunCli({"sheets", "--maker"}), 0);
+  EXPECT_EQ(Lines(printed_).back(), "GI_Sheet_Maker");
+}
+
+TEST_F(CliCommandTest, ShowPrintsTheSheetOfTheFileAsTheProgramShowsIt) {
+  settings_->ch_list_type = true;  // the desktop program was left in the usable view
+  EXPECT_EQ(RunCli({"show", Initial(7), "GI_Sheet_IntCh"}), 0);
+  const std::vector<std::string> rows = Lines(printed_);
+  ASSERT_EQ(rows.size(), 1u + 304u);
+  EXPECT_EQ(rows[0], "Ch\tUse\tScan tag\tReceive only\tLow power\tSimplex or duplex\tComment");
+  // Position 32 is channel 16, the distress and calling channel.
+  EXPECT_TRUE(rows[1 + 32].starts_with("16  \t")) << rows[1 + 32];
+  for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 6);
+
+  EXPECT_EQ(RunCli({"show", Initial(9), "GI_Sheet_FreeCh", "--csv"}), 0);
+  // Headings of two lines keep their line feed inside quotes.
+  EXPECT_TRUE(printed_.starts_with("No.,Name,\"Receive\nMHz\",\"Transmit\nMHz\"\n1,"))
+      << printed_.substr(0, 80);
+
+  // The file decides the model type, as when the program opens it.
+  EXPECT_EQ(RunCli({"show", Initial(3), "GI_Sheet_Atis", "--model", "7"}), 0);
+  EXPECT_FALSE(printed_.empty());
+}
+
+TEST_F(CliCommandTest, ShowRefusesSheetsTheModelTypeDoesNotHaveAndFilesItCannotOpen) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"show", Initial(7), "GI_Sheet_Atis"}, kExitUsage},   // no ATIS on this model
+      {{"show", Initial(7), "GI_Sheet_Maker"}, kExitUsage},  // maker mode only
+      {{"show", Initial(7), "GI_Sheet_Nonsense"}, kExitUsage},
+      {{"show", Initial(7), "GI_Sheet_Sel_ChTag"}, kExitUsage},  // a list, not a sheet of the tree
+      {{"show", (dir_.path() / "missing.icf").string(), "GI_Sheet_IntCh"}, kIcfFileOpen},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunCli(c.args), c.status) << c.args[1] << " " << c.args[2];
+    EXPECT_EQ(printed_, "");
+  }
+}
+
+// Without a check of its own the tool runs the program's warning check before a write.
+TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
+  cmcEeprom image;
+  image.SetSize(kImageSize);
+  cmcIcfFile reader;
+  reader.Attach(&image);
+  reader.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  ASSERT_EQ(reader.Read(Initial(7), kIcfFileRanges), kIcfOk);
+  // Skip the INT table's priority channel.
+  const int32_t priority = image.GetByte(0x09E4) | image.GetByte(0x09E5) << 8;
+  image.SetByte(0x0420 + priority, static_cast<uint8_t>(image.GetByte(0x0420 + priority) | 0x80));
+  const std::string path = (dir_.path() / "skipped.icf").string();
+  cmcIcfFile writer;
+  writer.Attach(&image);
+  writer.SetModelCodeHigh(0x3338);
+  writer.SetModelCodeLow(0x0001);
+  writer.SetMapRevision(kIcfMapRevision);
+  ASSERT_EQ(writer.Write(path, kIcfFileRanges), kIcfOk);
+
+  EXPECT_EQ(RunCli({"write", path, "--yes"}), kExitDataError);
+  EXPECT_EQ(opens_, 0);
+  EXPECT_EQ(ui_.shown().back().text, overlay_.GetMultiLine("GI_Mess_DataError"));
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ TEST(ChannelSheetKindTest, TheUsableViewShowsChannelsInUseAndThePriorityAndCallC
   EXPECT_EQ(usable.PositionOfRow(4), 300);
   EXPECT_EQ(usable.PositionOfRow(5), 0);
   EXPECT_EQ(usable.PositionOfRow(-1), 0);
+  // The cells of loop row i are those of the i-th usable position.
+  EXPECT_EQ(usable.LoopCellIndex(1), 18);
+  EXPECT_EQ(usable.LoopCellIndex(4), 300);
   ChannelSheetControls all(image, info, 7, kPosUsa, false);
   EXPECT_EQ(all.DefaultLoopCount(), 304);
   EXPECT_EQ(all.PositionOfRow(77), 77);
@@ -136,6 +139,17 @@ TEST(ChannelSheetKindTest, MarkedTitlesSayWhenOnlyChannelsInUseAreShown) {
   SheetStyle untitled;
   ApplyUsableTitle(untitled, true, true, store);
   EXPECT_FALSE(untitled.title.has_value());
+
+  // The sheet kind applies it to the style the sheet reads.
+  const cmcEeprom image = NewImage();
+  const CloneInfoRecord info{};
+  for (const bool usable_view : {false, true}) {
+    ChannelSheetControls controls(image, info, 7, kPosInt, usable_view);
+    SheetStyle read = plain;
+    controls.AdjustStyle(read, int_style, store);
+    EXPECT_EQ(read.title, usable_view ? "International channels - channels in use only"
+                                      : "International channels");
+  }
 }
 
 }  // namespace

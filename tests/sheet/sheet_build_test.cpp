@@ -232,6 +232,45 @@ TEST_F(SheetBuildTest, TheSheetKindsControlWordsShapeTheRows) {
   EXPECT_EQ(sheet->Cell(0, 0).display_text, "row");
 }
 
+// A kind whose count-less loop rows stand for chosen records, and which retitles its sheets.
+class SelectingHook : public CellsControlHook {
+ public:
+  int DefaultLoopCount() override { return 2; }
+  int32_t LoopCellIndex(int32_t index) override { return 100 + 10 * index; }
+  void AdjustStyle(SheetStyle& style, std::string_view style_line, cmcGTex&) override {
+    style.title = std::string(style_line) + "!";
+  }
+};
+
+TEST_F(SheetBuildTest, TheSheetKindPicksTheRecordsOfItsLoopRowsAndAdjustsTheStyle) {
+  SetOverlay({
+      "#GI_Sheet_R_Style",
+      "(Own)",
+      "#GI_Sheet_R_BasicCell",
+      "{S}",
+      "#GI_Sheet_R_Cells",
+      "{(%CL_ChList_Tag[7])}head",
+      ":(LoopFrom)",
+      "{(%CL_ChList_Tag[0])}kind|{(%CL_ChList_Poc[1])}kind",
+      ":(LoopTo)",
+      ":(LoopFrom 2)",
+      "{(%CL_ChList_Tag[0])}counted",
+      ":(LoopTo)",
+      "#",
+  });
+  SelectingHook hook;
+  auto sheet = Build("GI_Sheet_R", [&](cuiSheet& s) { s.SetControlHook(&hook); });
+  ASSERT_EQ(sheet->Rows(), 5);
+  const int32_t indices[5][2] = {{7, 0}, {100, 110}, {110, 120}, {0, 0}, {1, 0}};
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(sheet->Cell(0, r).index, indices[r][0]) << r;
+    if (r == 1 || r == 2) {
+      EXPECT_EQ(sheet->Cell(1, r).index, indices[r][1]) << r;
+    }
+  }
+  EXPECT_EQ(sheet->TitleText(), "(Own)!");
+}
+
 TEST_F(SheetBuildTest, CellOutsideTheGridIsFatal) {
   SetOverlay(ListLines());
   auto sheet = Build("GI_Sheet_L");

@@ -1,0 +1,378 @@
+#include "app/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/environ.h"
+#include "app/main_controller.h"
+#include "app/main_window.h"
+#include "app/settings_width_store.h"
+#include "overlay/overlays.h"
+#include "platform/json_settings_file.h"
+#include "platform/settings_store.h"
+#include "radio/cell_tables.h"
+#include "radio/channel_sheet_kind.h"
+#include "sheet/sheet_text.h"
+#include "support/manual_clock.h"
+#include "support/memory_line.h"
+#include "support/recording_canvas.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kDataDir = std::string(PST_SOURCE_DATA_DIR) + "/";
+
+// Image addresses the tests edit or read.
+constexpr int32_t kCommentBase = 0x0D60;   // 10 bytes per channel position
+constexpr int32_t kIntBits = 0x0420;       // one byte per INT position; bit 7 skips it
+constexpr int32_t kIntPriority = 0x09E4;   // the INT table's priority channel (16-bit)
+constexpr int32_t kDscIdBase = 0x1C20;     // 16 bytes per DSC individual ID
+constexpr int32_t kWaypointBase = 0x3AA0;  // 20 bytes per waypoint
+
+// Records what the workspace asks of the window that shows it.
+class RecordingView : public WorkspaceView {
+ public:
+  void SheetOpened(cuiSheet& sheet) override { log.push_back("opened " + sheet.Name()); }
+  void SheetClosing(cuiSheet& sheet) override { log.push_back("closing " + sheet.Name()); }
+  void TreeRebuilt(cuiTree&) override { log.push_back("tree rebuilt"); }
+  void TreeShown() override { log.push_back("tree shown"); }
+  void FocusSheet() override { log.push_back("focus sheet"); }
+  void FocusTree() override { log.push_back("focus tree"); }
+  std::vector<std::string> log;
+};
+
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  WorkspaceTest()
+      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
+        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
+        events_(clock_),
+        widths_(user_) {
+    InstallSettingsStores(&user_, &machine_);
+    settings_ =
+        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
+    settings_->current_directory = dir_.path().string();
+    overlay_.SetFile(kDataDir + "PST58A_T312.OVL");
+    InstallGTex(&overlay_);
+    InstallEvMan(&events_);
+    measure_.SetKeepCalls(false);
+  }
+  ~WorkspaceTest() override {
+    workspace_.reset();
+    window_.reset();
+    controller_.reset();
+    InstallEvMan(nullptr);
+    InstallGTex(nullptr);
+    settings_.reset();
+    InstallSettingsStores(nullptr, nullptr);
+  }
+
+  // The program of model type m, started as the desktop program starts it.
+  void Start(int m = 7) {
+    workspace_.reset();
+    window_.reset();
+    controller_.reset();
+    settings_->model_type = m;
+    controller_ = std::make_unique<indMain>(*settings_, kDataDir, events_);
+    window_ = std::make_unique<cuiMain>(*controller_, *settings_, kDataDir,
+                                        std::make_unique<MemoryLine>(clock_), clock_, events_);
+    WorkspaceOptions options;
+    options.program_dir = kDataDir;
+    options.widths = &widths_;
+    options.measure = &measure_;
+    workspace_ =
+        std::make_unique<cuiWorkspace>(*controller_, *window_, *settings_, options, clock_);
+    workspace_->SetView(&view_);
+    window_->Attach();
+    ui_.Clear();
+  }
+
+  cuiSheet& Open(const std::string& sheet_name) {
+    EXPECT_TRUE(workspace_->OpenTreeSheet(sheet_name)) << sheet_name;
+    cuiSheet* sheet = workspace_->CurrentSheet();
+    EXPECT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Name(), sheet_name);
+    return *sheet;
+  }
+
+  // The grid cell of the open sheet with this label and index.
+  static std::optional<GridCell> Find(const cuiSheet& sheet, int32_t label, int32_t index) {
+    for (int r = 0; r < sheet.Rows(); ++r) {
+      for (int c = 0; c < sheet.Columns(); ++c) {
+        const cmcCellObj& cell = sheet.Cell(c, r);
+        if (cell.label == label && cell.index == index) return GridCell{c, r};
+      }
+    }
+    return std::nullopt;
+  }
+
+  const TreeNode* Node(const std::string& sheet_name) {
+    return workspace_->Tree()->FindByEventText(sheet_name);
+  }
+
+  std::string Comment(int32_t position) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+      text.push_back(static_cast<char>(WorkingImage().GetByte(kCommentBase + 10 * position + i)));
+    }
+    return text;
+  }
+
+  cmcEeprom& WorkingImage() { return controller_->working_image(); }
+
+  TempDir dir_;
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+  std::unique_ptr<indEnviron> settings_;
+  cmcGTex overlay_;
+  ManualClock clock_;
+  cmcEvMan events_;
+  ScriptedUi ui_;
+  SettingsWidthStore widths_;
+  RecordingCanvas measure_;
+  RecordingView view_;
+  std::unique_ptr<indMain> controller_;
+  std::unique_ptr<cuiMain> window_;
+  std::unique_ptr<cuiWorkspace> workspace_;
+};
+
+// The tree offers the sheets of the model type: the plans its default image enables, ATIS only
+// for the models that have it, waypoints only on handheld sets, the maker sheet only in maker
+// mode.
+TEST_F(WorkspaceTest, TheTreeOffersTheSheetsOfTheModelType) {
+  const std::vector<std::string> usa_handheld = {
+      "GI_Sheet_IntCh",   "GI_Sheet_UsaCh",  "GI_Sheet_CanCh",  "GI_Sheet_WxCh",
+      "GI_Sheet_FreeCh",  "GI_Sheet_DscCh",  "GI_Sheet_DscId",  "GI_Sheet_DscSet",
+      "GI_Sheet_DscCall", "GI_Sheet_Common", "GI_Sheet_Config", "GI_Sheet_Waypt"};
+  const std::vector<std::string> inland_mobile = {
+      "GI_Sheet_IntCh",   "GI_Sheet_FreeCh", "GI_Sheet_DscCh",  "GI_Sheet_DscId", "GI_Sheet_DscSet",
+      "GI_Sheet_DscCall", "GI_Sheet_Common", "GI_Sheet_Config", "GI_Sheet_Atis"};
+  struct Case {
+    int model;
+    std::vector<std::string> sheets;
+  } cases[] = {{7, usa_handheld}, {3, inland_mobile}};
+  for (const Case& c : cases) {
+    Start(c.model);
+    EXPECT_EQ(workspace_->SheetNames(), c.sheets) << "model " << c.model;
+    const std::string& root = workspace_->Tree()->Nodes().front()->caption;
+    EXPECT_TRUE(root.ends_with(overlay_.GetLine("GI_AppInd_Model", c.model))) << root;
+  }
+
+  ui_.QueueAnswer(MsgAnswer::Ok);  // the maker caution
+  controller_->EnterMakerMode();
+  const std::vector<std::string> names = workspace_->SheetNames();
+  EXPECT_EQ(names.back(), "GI_Sheet_Maker");
+}
+
+// Opening sheets from the tree: the sheet is built with the handler's texts, the view hears of
+// it, and the main window remembers where the cursor stood for the next time.
+TEST_F(WorkspaceTest, OpensSheetsFromTheTreeAndComesBackToTheSamePlace) {
+  Start(7);
+  cuiSheet& ints = Open("GI_Sheet_IntCh");
+  EXPECT_EQ(workspace_->CurrentSheetKey(), "GI_Sheet_IntCh");
+  EXPECT_EQ(workspace_->Tree()->Selected(), Node("GI_Sheet_IntCh"));
+  ASSERT_EQ(ints.Rows(), 1 + 304);
+  // Channel 16 is position 32: its row shows the channel number, not the sample text.
+  const std::optional<GridCell> ch16 = Find(ints, CL_ChList_No, 32);
+  ASSERT_TRUE(ch16);
+  EXPECT_EQ(ints.CellText(ch16->col, ch16->row), "16  ");
+  ASSERT_TRUE(ints.SelectCell(ch16->col + 1, ch16->row));
+
+  Open("GI_Sheet_FreeCh");
+  EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), "closing GI_Sheet_IntCh"), 1);
+  cuiSheet& again = Open("GI_Sheet_IntCh");
+  EXPECT_EQ(again.Current(), (GridCell{ch16->col + 1, ch16->row}));
+
+  // The node of the open sheet does nothing; another node's sheet replaces it.
+  const size_t opened = view_.log.size();
+  workspace_->ActivateTreeNode(workspace_->Tree()->FindByEventText("GI_Sheet_IntCh"));
+  EXPECT_EQ(view_.log.size(), opened);
+  EXPECT_FALSE(workspace_->OpenTreeSheet("GI_Sheet_Atis"));  // not offered for model 7
+  EXPECT_EQ(workspace_->CurrentSheetKey(), "GI_Sheet_IntCh");
+}
+
+// Typing into a channel comment and pressing Enter writes the image through the handler, and
+// the document becomes modified.
+TEST_F(WorkspaceTest, TypingAChannelCommentChangesTheImageAndTheModifiedState) {
+  Start(7);
+  cuiSheet& ints = Open("GI_Sheet_IntCh");
+  const std::optional<GridCell> comment = Find(ints, CL_ChList_Comment, 32);
+  ASSERT_TRUE(comment);
+  ASSERT_TRUE(ints.SelectCell(comment->col, comment->row));
+  EXPECT_FALSE(window_->IsModified());
+
+  ints.Char('h');  // a printable character starts the editor with it
+  ASSERT_TRUE(ints.Editor().open);
+  ints.EditorTextChanged("harbour", 7, 0);
+  EXPECT_TRUE(ints.EditorKeyDown(kKeyEnter, 0));
+
+  EXPECT_FALSE(ints.Editor().open);
+  EXPECT_EQ(Comment(32), "HARBOUR   ");
+  EXPECT_EQ(ints.CellText(comment->col, comment->row), "HARBOUR");
+  EXPECT_TRUE(window_->IsModified());
+
+  // Escape throws the typed text away.
+  ints.Char('x');
+  ints.EditorTextChanged("xyz", 3, 0);
+  ints.EditorKeyDown(kKeyEscape, 0);
+  EXPECT_EQ(Comment(32), "HARBOUR   ");
+}
+
+// The warning check runs over the tree 250 ms after an edit: skipping the INT priority
+// channel marks the INT sheet with an error; a DSC ID held twice marks the ID sheet, and the
+// collapsed DSC node above it, with a warning until the node is expanded.
+TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
+  Start(7);
+  int errors = -1;
+  int warnings = -1;
+  window_->CheckWarnings(&errors, &warnings);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(warnings, 0);
+
+  cuiSheet& ints = Open("GI_Sheet_IntCh");
+  const int32_t priority = WorkingImage().GetByte(kIntPriority);
+  const std::optional<GridCell> use = Find(ints, CL_ChList_Atr, priority);
+  ASSERT_TRUE(use);
+  ASSERT_TRUE(ints.SelectCell(use->col, use->row));
+  ints.Char(' ');  // Space skips the channel
+  EXPECT_NE(WorkingImage().GetByte(kIntBits + priority) & 0x80, 0);
+  EXPECT_EQ(Node("GI_Sheet_IntCh")->overlay, -1);
+  clock_.Advance(cuiMain::kWarningCheckDelayMs + cuiMain::kPeriodicIntervalMs);
+  EXPECT_EQ(Node("GI_Sheet_IntCh")->overlay, kTreeErrorOverlay);
+
+  for (const int32_t p : {3, 7}) {
+    const uint8_t record[16] = {21,  1,   23,  45,  60,  'S', 'H', 'I',
+                                'P', ' ', ' ', ' ', ' ', ' ', ' ', 0};
+    for (int i = 0; i < 16; ++i) WorkingImage().SetByte(kDscIdBase + 16 * p + i, record[i]);
+  }
+  window_->CheckWarnings(&errors, &warnings);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(warnings, 1);
+  const TreeNode* ids = Node("GI_Sheet_DscId");
+  EXPECT_EQ(ids->overlay, kTreeWarningOverlay);
+  EXPECT_EQ(ids->parent->overlay, kTreeWarningOverlay);
+  workspace_->SetNodeExpanded(*ids->parent, true);
+  EXPECT_EQ(ids->parent->overlay, -1);
+  EXPECT_EQ(ids->overlay, kTreeWarningOverlay);
+}
+
+// The usable view shows only the channels in use (and the priority and call channels), each
+// row's cells those of its channel, and says so in the title; switching it (event 28) keeps
+// the cursor on its channel.
+TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChannel) {
+  Start(7);
+  const int32_t skipped = 21;  // channel 10A
+  WorkingImage().SetByte(kIntBits + skipped, WorkingImage().GetByte(kIntBits + skipped) | 0x80);
+  cuiSheet& all = Open("GI_Sheet_IntCh");
+  const std::string title = *all.TitleText();
+  const std::optional<GridCell> ch16 = Find(all, CL_ChList_Comment, 32);
+  ASSERT_TRUE(ch16);
+  ASSERT_TRUE(all.SelectCell(ch16->col, ch16->row));
+
+  indMain::PostReopenChannelSheet(true, events_);
+  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  EXPECT_TRUE(settings_->ch_list_type);
+  cuiSheet* usable = workspace_->CurrentSheet();
+  ASSERT_NE(usable, nullptr);
+  const std::vector<int32_t> positions = ChannelRowPositions(WorkingImage(), kPosInt, true);
+  ASSERT_LT(positions.size(), 304u);
+  ASSERT_EQ(usable->Rows(), 1 + static_cast<int>(positions.size()));
+  for (size_t i = 0; i < positions.size(); ++i) {
+    EXPECT_EQ(usable->Cell(0, 1 + static_cast<int>(i)).index, positions[i]) << i;
+  }
+  EXPECT_FALSE(Find(*usable, CL_ChList_No, skipped));
+  EXPECT_EQ(*usable->TitleText(),
+            title + " " + overlay_.GetLine("GI_AppInd_chSheet_Usable_Title", 0));
+  const GridCell current = usable->Current();
+  EXPECT_EQ(usable->Cell(current.col, current.row).label, CL_ChList_Comment);
+  EXPECT_EQ(usable->Cell(current.col, current.row).index, 32);
+  EXPECT_EQ(usable->CellText(0, current.row), "16  ");
+}
+
+// Column widths the user sets are kept in the settings and come back with the sheet.
+TEST_F(WorkspaceTest, ColumnWidthsAreKeptInTheSettings) {
+  Start(7);
+  Open("GI_Sheet_FreeCh").SetColumnWidth(1, 77);
+  EXPECT_EQ(indEnviron::ReadInteger(
+                user_, std::string(kSettingsRootKey) + "\\Display\\FreeCh\\colwidth", "1"),
+            77);
+  Open("GI_Sheet_IntCh");
+  EXPECT_EQ(Open("GI_Sheet_FreeCh").Grid().ColWidth(1), 77);
+}
+
+// The focused sheet's pop-up menu appears in the main menu's Edit menu, and its rows can be
+// copied and pasted through it (the row clipboard).
+TEST_F(WorkspaceTest, TheSheetsPopUpCommandsReachTheMenuAndTheRowClipboard) {
+  Start(7);
+  const int without_sheet = workspace_->EditMenuItemCount();
+  cuiSheet& waypoints = Open("GI_Sheet_Waypt");
+  ASSERT_TRUE(workspace_->FocusSheet());
+  EXPECT_FALSE(workspace_->TreeIsActiveControl());
+  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  EXPECT_GT(workspace_->EditMenuItemCount(), without_sheet);
+
+  const uint8_t first[20] = {'H', 'O', 'M',  'E',  ' ',  ' ',  ' ',  ' ',  ' ',  ' ',
+                             0,   0,   0x10, 0x20, 0x30, 0x01, 0x40, 0x50, 0x60, 0x02};
+  for (int i = 0; i < 20; ++i) WorkingImage().SetByte(kWaypointBase + i, first[i]);
+  const std::optional<GridCell> row0 = Find(waypoints, CL_Waypt_Name, 0);
+  const std::optional<GridCell> row2 = Find(waypoints, CL_Waypt_Name, 2);
+  ASSERT_TRUE(row0 && row2);
+  ASSERT_TRUE(waypoints.SelectCell(row0->col, row0->row));
+  waypoints.PopupCommand(CL_PMenu_Copy);
+  ASSERT_TRUE(waypoints.SelectCell(row2->col, row2->row));
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  waypoints.PopupCommand(CL_PMenu_Paste);
+  for (int i = 0; i < 20; ++i) {
+    if (i == 10 || i == 11) continue;  // not part of a waypoint's record
+    EXPECT_EQ(WorkingImage().GetByte(kWaypointBase + 40 + i), first[i]) << i;
+  }
+  EXPECT_EQ(waypoints.CellText(row2->col, row2->row), "HOME");
+
+  workspace_->FocusTree();
+  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  EXPECT_EQ(workspace_->EditMenuItemCount(), without_sheet);
+}
+
+// A model chosen in the main menu, after the question, starts a new document of that model:
+// the tree follows it and the open sheet closes.
+TEST_F(WorkspaceTest, AModelChosenInTheMenuRebuildsTheTree) {
+  Start(7);
+  Open("GI_Sheet_UsaCh");
+  MenuItem* model3 = nullptr;
+  std::vector<MenuItem*> pending = {&workspace_->Menu().Root()};
+  while (!pending.empty() && model3 == nullptr) {
+    MenuItem* item = pending.back();
+    pending.pop_back();
+    if (item->cell && item->cell->label == CL_Model && item->cell->index == 3) model3 = item;
+    for (const auto& child : item->items) pending.push_back(child.get());
+  }
+  ASSERT_NE(model3, nullptr);
+
+  workspace_->Menu().Click(*model3);  // the question is answered Cancel
+  EXPECT_EQ(controller_->ModelType(), 7);
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  workspace_->Menu().Click(*model3);
+  EXPECT_EQ(controller_->ModelType(), 3);
+  EXPECT_EQ(workspace_->CurrentSheet(), nullptr);
+  EXPECT_FALSE(workspace_->ShowsSheet("GI_Sheet_UsaCh"));
+  EXPECT_TRUE(workspace_->ShowsSheet("GI_Sheet_Atis"));
+  EXPECT_EQ(WorkingImage().GetByte(0x0D39), 3);
+}
+
+// What show prints: the sheet's rows as the handler draws them.
+TEST_F(WorkspaceTest, ASheetReadsAsTextRows) {
+  Start(9);
+  const std::string text = SheetAsText(Open("GI_Sheet_FreeCh"), SheetTextFormat::kTabs);
+  const std::string first_line = text.substr(0, text.find('\n'));
+  EXPECT_EQ(first_line, "No.\tName\tReceive MHz\tTransmit MHz");
+  // The United Kingdom models preset free channel M1.
+  EXPECT_NE(text.find("\n1\tM1\t"), std::string::npos) << text.substr(0, 300);
+}
+
+}  // namespace
