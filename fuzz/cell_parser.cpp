@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the cell parser and to the cells-entry layout: every line as a row
 // line, all lines as a cells entry (with a hook that adds skipping words), as a body entry,
-// and the first line as a style line and a font spec. The fatal faults of a definition
+// and the first line as a style line and a font description. The fatal faults of a definition
 // (unknown names, bad channel variables, "Illegal Cell assign"...) are expected results: the
 // message service here turns them into an exception so that the run goes on.
 #include "sheet/cell_parser.h"
@@ -14,7 +14,7 @@
 #include "platform/ui_service.h"
 #include "sheet/body_definition.h"
 #include "sheet/cells_entry.h"
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 #include "sheet/sheet_style.h"
 
 namespace {
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Guarded([&] { ParseBodyLines(lines, &base, &Models()); });
   Guarded([&] {
     ParseStyle(lines[0]);
-    FontSpec font;
+    FontRecord font;
     ParseFont(lines[0], &font);
   });
   SetUiService(nullptr);

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct CommandSpec {
+struct CommandForm {
   int operands;
   std::set<std::string> options;
 };
@@ -15,8 +15,8 @@ struct CommandSpec {
 const std::set<std::string> kCloneOptions = {"--port",  "--device", "--high-speed",
                                              "--maker", "--yes",    "--model"};
 
-const std::map<std::string, CommandSpec>& Commands() {
-  static const std::map<std::string, CommandSpec> commands = {
+const std::map<std::string, CommandForm>& Commands() {
+  static const std::map<std::string, CommandForm> commands = {
       {"check", {1, {}}},
       {"resave", {2, {}}},
       {"info", {0, kCloneOptions}},
@@ -106,15 +106,15 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
     return false;
   }
   if (options->help) return true;
-  const CommandSpec& spec = command->second;
-  if (static_cast<int>(options->args.size()) != spec.operands) {
-    *error = "'" + options->command + "' takes " + std::to_string(spec.operands) + " operand" +
-             (spec.operands == 1 ? "" : "s");
+  const CommandForm& form = command->second;
+  if (static_cast<int>(options->args.size()) != form.operands) {
+    *error = "'" + options->command + "' takes " + std::to_string(form.operands) + " operand" +
+             (form.operands == 1 ? "" : "s");
     return false;
   }
 
   for (const auto& [name, value] : given) {
-    if (spec.options.count(name) == 0) {
+    if (form.options.count(name) == 0) {
       *error = "'" + options->command + "' does not take the option '" + name + "'";
       return false;
     }

@@ -84,7 +84,7 @@ CloneInfoWindow::CloneInfoWindow(QWidget* owner, const QString& caption,
       measure_(palette) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(caption);
-  FontSpec font;
+  FontRecord font;
   ParseFont(GTex().GetText("CellModel_BasicDialog"), &font);
   setFont(ToQFont(ToCanvasFont(font)));
 

@@ -106,7 +106,7 @@ MainForm::MainForm(indEnviron& settings, indMain& controller, cuiMain& main_wind
   // The form's font is the font of the overlay's basic cell of the main form.
   cmcCellObj form_cell;
   ParseCell(&form_cell, GTex().GetLine("GI_Form_Main_BasicCell", 0), nullptr, nullptr, false);
-  if (const FontSpec* font = form_cell.EffectiveFont()) setFont(ToQFont(ToCanvasFont(*font)));
+  if (const FontRecord* font = form_cell.EffectiveFont()) setFont(ToQFont(ToCanvasFont(*font)));
   setMinimumSize(kMinWidth, kMinHeight);
   ApplyBounds();
 }

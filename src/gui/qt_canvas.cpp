@@ -8,7 +8,7 @@
 #include <memory>
 #include <tuple>
 
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 
 namespace {
 

@@ -24,9 +24,9 @@ QPointer<ValueEditWindow>& CurrentWindow() {
 }
 
 QFont DialogFont() {
-  FontSpec spec;
-  ParseFont(GTex().GetText("CellModel_BasicDialog"), &spec);
-  return ToQFont(ToCanvasFont(spec));
+  FontRecord record;
+  ParseFont(GTex().GetText("CellModel_BasicDialog"), &record);
+  return ToQFont(ToCanvasFont(record));
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ ValueEditWindow::ValueEditWindow(cuiSheet& sheet, const cmcCellCapsule& capsule)
   outer->setContentsMargins(7, 7, 7, 7);
   outer->setSpacing(6);
   field_ = new MaskedField(*this, this);
-  QFont field_font = ToQFont(ToCanvasFont(FontSpec{}));
+  QFont field_font = ToQFont(ToCanvasFont(FontRecord{}));
   field_font.setPointSize(11);
   field_->setFont(field_font);
   outer->addWidget(field_);

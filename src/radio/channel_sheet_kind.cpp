@@ -1,7 +1,7 @@
 #include "radio/channel_sheet_kind.h"
 
 #include "radio/position_record.h"
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 #include "sheet/text_scan.h"
 
 namespace {
@@ -83,6 +83,6 @@ bool StyleMarksWithUsable(std::string_view style_line) {
 void ApplyUsableTitle(SheetStyle& style, bool with_usable, bool usable_view, cmcGTex& store) {
   if (!with_usable || !usable_view || !style.title) return;
   *style.title += " " + store.GetLine("GI_AppInd_chSheet_Usable_Title", 0);
-  style.title_font = FontSpec{};
+  style.title_font = FontRecord{};
   ParseFont(store.GetLine("GI_AppInd_chSheet_Usable_Font", 0), &style.title_font);
 }

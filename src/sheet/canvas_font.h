@@ -2,15 +2,15 @@
 #pragma once
 
 #include "platform/canvas.h"
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 
-inline CanvasFont ToCanvasFont(const FontSpec& spec) {
+inline CanvasFont ToCanvasFont(const FontRecord& record) {
   CanvasFont font;
-  font.charset = spec.charset;
-  font.face = spec.face;
-  font.height = spec.height;
-  font.size = spec.size;
-  font.style = spec.style;
-  font.pitch = spec.pitch;
+  font.charset = record.charset;
+  font.face = record.face;
+  font.height = record.height;
+  font.size = record.size;
+  font.style = record.style;
+  font.pitch = record.pitch;
   return font;
 }

@@ -56,7 +56,7 @@ const std::string* cmcCellObj::PopupMenuName() const {
   return nullptr;
 }
 
-const FontSpec* cmcCellObj::EffectiveFont() const {
+const FontRecord* cmcCellObj::EffectiveFont() const {
   for (const cmcCellObj* cell = this; cell != nullptr; cell = cell->parent) {
     if (cell->font) return &*cell->font;
   }

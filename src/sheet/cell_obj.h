@@ -13,7 +13,7 @@
 
 #include "radio/cell_tables.h"
 #include "sheet/colour_table.h"
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 
 // A sheet's channel variables @ch0 to @ch9. They start at 0 when a sheet is created and keep
 // their values from cell to cell and row to row while its cells are parsed.
@@ -55,7 +55,7 @@ class cmcCellObj {
   uint8_t lines = 0;                      // kLines* bits and user flags 0 to 3
   uint8_t more_user_flags = 0;            // bits 0-3: user flags 4 to 7
   Colour colour = clWindow;               // background
-  std::optional<FontSpec> font;           // own font; none: the base cell's font is used
+  std::optional<FontRecord> font;           // own font; none: the base cell's font is used
   std::optional<std::string> popup_menu;  // own pop-up menu definition name
   std::optional<std::string> display_text;  // own text after escape processing
 
@@ -82,5 +82,5 @@ class cmcCellObj {
 
   // The own font of this record or of the nearest ancestor that has one; null when none has
   // (the toolkit's default font is meant).
-  const FontSpec* EffectiveFont() const;
+  const FontRecord* EffectiveFont() const;
 };

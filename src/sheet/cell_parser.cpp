@@ -120,7 +120,7 @@ void ApplyGroup(cmcCellObj* record, std::string_view group, cmcGTex& store, int 
   } else if (StartsWith(group, "Font=")) {
     if (!record->font) {
       const cmcCellObj* parent = record->parent;
-      record->font = (parent != nullptr && parent->font) ? *parent->font : FontSpec{};
+      record->font = (parent != nullptr && parent->font) ? *parent->font : FontRecord{};
     }
     ParseFont(group.substr(5), &*record->font);
   } else if (StartsWith(group, "%")) {

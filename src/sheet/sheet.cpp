@@ -72,8 +72,8 @@ bool cuiSheet::IsSelectable(int col, int row) const {
   return At(col, row).cell.Selectable();
 }
 
-const FontSpec& cuiSheet::FontOf(const cmcCellObj& cell) const {
-  const FontSpec* font = cell.EffectiveFont();
+const FontRecord& cuiSheet::FontOf(const cmcCellObj& cell) const {
+  const FontRecord* font = cell.EffectiveFont();
   return font != nullptr ? *font : default_font_;
 }
 

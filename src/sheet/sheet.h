@@ -91,7 +91,7 @@ struct SheetEditor {
   int caret = 0;     // selection start, in characters
   int selection_length = 0;
   CellRect rect;  // where it goes, in grid client coordinates
-  FontSpec font;  // the edited cell's font
+  FontRecord font;  // the edited cell's font
 };
 
 // What the sheet asks of the widget that shows it. Every call may be ignored; a sheet without
@@ -329,7 +329,7 @@ class cuiSheet {
 
   clsSheetCellId& At(int col, int row);
   const clsSheetCellId& At(int col, int row) const;
-  const FontSpec& FontOf(const cmcCellObj& cell) const;
+  const FontRecord& FontOf(const cmcCellObj& cell) const;
   int32_t Scaled(int32_t pixels) const;
 
   cmcGTex* store_;
@@ -356,7 +356,7 @@ class cuiSheet {
 
   SheetStyle style_;
   std::unique_ptr<cmcCellObj> base_;
-  FontSpec default_font_;  // for cells without a font anywhere in their chain
+  FontRecord default_font_;  // for cells without a font anywhere in their chain
   ChannelVars vars_{};
   std::vector<clsSheeRowAtr> rows_;
   std::vector<clsSheetCellId> cells_;

@@ -10,14 +10,14 @@
 
 #include "overlay/text_store.h"
 #include "sheet/colour_table.h"
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 
 enum class MultiSelectMode { kOff, kCells, kLines };
 
 struct SheetStyle {
   std::optional<std::string> title;  // "TitleString=": a title bar above the grid
   Colour title_colour = clGrayText;  // "TitleColor=": the title bar's colour
-  FontSpec title_font;               // "TitleFont=": applied to the toolkit default font
+  FontRecord title_font;               // "TitleFont=": applied to the toolkit default font
   int fixed_cols = 0;                // "FixedCols=": heading columns, see LimitFixed
   int fixed_rows = 0;                // "FixedRows=": heading rows, see LimitFixed
   bool printable = true;             // "NoPrint" clears it

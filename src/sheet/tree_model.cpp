@@ -73,8 +73,8 @@ void cuiTree::Build() {
   BodyDefinition body = ReadBody(*store_, name_);
   base_ = std::make_unique<cmcCellObj>(*body.base);
   colour_ = base_->colour;
-  const FontSpec* font = base_->EffectiveFont();
-  font_ = font != nullptr ? *font : FontSpec{};
+  const FontRecord* font = base_->EffectiveFont();
+  font_ = font != nullptr ? *font : FontRecord{};
   AddNodes(&nodes_, body.items, base_.get(), nullptr);
   if (!nodes_.empty()) nodes_.front()->expanded = true;
 }

@@ -51,7 +51,7 @@ class cuiTree {
   const std::vector<std::unique_ptr<TreeNode>>& Nodes() const { return nodes_; }
   // The tree's background and font: the base cell's.
   Colour BackgroundColour() const { return colour_; }
-  const FontSpec& Font() const { return font_; }
+  const FontRecord& Font() const { return font_; }
 
   TreeNode* Selected() const { return selected_; }
   // The selected node's record; null when nothing is selected.
@@ -86,7 +86,7 @@ class cuiTree {
   bool subscribed_ = false;
   std::unique_ptr<cmcCellObj> base_;
   Colour colour_ = clWindow;
-  FontSpec font_;
+  FontRecord font_;
   std::vector<std::unique_ptr<TreeNode>> nodes_;
   TreeNode* selected_ = nullptr;
   std::function<void(TreeNode*)> on_select_;

@@ -7,7 +7,7 @@
 
 #include "overlay/text_store.h"
 #include "sheet/colour_table.h"
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ cmcCellObj Model() {
   model.lines = 0x35;
   model.more_user_flags = 0x0A;
   model.colour = 0x123456;
-  model.font = FontSpec{};
+  model.font = FontRecord{};
   model.popup_menu = "GI_PMenu_Edit";
   model.display_text = "caption";
   return model;
@@ -35,7 +35,7 @@ TEST(CellObj, FreshRecordDefaults) {
 TEST(CellObj, ResetFromAParentCopiesAllButFontAndPopupMenu) {
   const cmcCellObj model = Model();
   cmcCellObj cell;
-  cell.font = FontSpec{};
+  cell.font = FontRecord{};
   cell.popup_menu = "old";
   cell.ResetFrom(&model);
   EXPECT_EQ(cell.parent, &model);

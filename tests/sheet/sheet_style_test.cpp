@@ -10,7 +10,7 @@ TEST(SheetStyle, DefaultsWhenNothingIsSet) {
   const SheetStyle style = ParseStyle("text outside groups (Unknown=1)(noprint)");
   EXPECT_FALSE(style.title);
   EXPECT_EQ(style.title_colour, 0x80000011u);
-  EXPECT_EQ(style.title_font, FontSpec{});
+  EXPECT_EQ(style.title_font, FontRecord{});
   EXPECT_EQ(style.fixed_cols, 0);
   EXPECT_EQ(style.fixed_rows, 0);
   EXPECT_TRUE(style.printable);

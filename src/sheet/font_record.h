@@ -1,8 +1,8 @@
-// The core's font record and the font specs of the definition language.
+// The core's font record and the font descriptions of the definition language.
 //
-// A font spec is seven fields separated by ",": charset, face name, colour, height, size,
+// A font description is seven fields separated by ",": charset, face name, colour, height, size,
 // style, pitch; for example "DEFAULT_CHARSET,,clWindowText,-17,,,". The core only records what
-// the spec asks for; the GUI maps the record to a real font.
+// the description asks for; the GUI maps the record to a real font.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +11,13 @@
 
 #include "sheet/colour_table.h"
 
-// Style bits of FontSpec::style.
+// Style bits of FontRecord::style.
 inline constexpr uint8_t kFontBold = 0x01;
 inline constexpr uint8_t kFontItalic = 0x02;
 inline constexpr uint8_t kFontUnderline = 0x04;
 inline constexpr uint8_t kFontStrikeOut = 0x08;
 
-// Pitch values of FontSpec::pitch.
+// Pitch values of FontRecord::pitch.
 inline constexpr int32_t kPitchDefault = 0;
 inline constexpr int32_t kPitchVariable = 1;
 inline constexpr int32_t kPitchFixed = 2;
@@ -28,7 +28,7 @@ inline constexpr int32_t kDefaultCharset = 1;
 // Screen resolution that links height in pixels and size in points, as the toolkit's fonts do.
 inline constexpr int32_t kFontPixelsPerInch = 96;
 
-// The face a spec starts from: "MS Sans Serif", or the Japanese default face when the system
+// The face a description starts from: "MS Sans Serif", or the Japanese default face when the system
 // language is Japanese. The record keeps this name; the GUI decides what it looks like.
 inline constexpr const char* kDefaultFaceWestern = "MS Sans Serif";
 inline constexpr const char* kDefaultFaceJapanese = "ＭＳ Ｐゴシック";
@@ -38,7 +38,7 @@ void SetJapaneseDefaultFace(bool japanese);
 
 // A font as the definition language describes it. A default record is the toolkit's default
 // font: default charset, the system default face, window-text colour, 8 points, no style.
-struct FontSpec {
+struct FontRecord {
   int32_t charset = kDefaultCharset;
   std::string face = SystemDefaultFace();
   Colour colour = clWindowText;
@@ -52,11 +52,11 @@ struct FontSpec {
   void SetHeight(int32_t pixels);
   void SetSize(int32_t points);
 
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontRecord&) const = default;
 };
 
-// Applies a font spec to the font: each present, non-empty field replaces its part; missing
+// Applies a font description to the font: each present, non-empty field replaces its part; missing
 // and empty fields, unknown names and a height or size of 0 change nothing. A present face
 // field first resets the face to SystemDefaultFace(), so an empty one selects that face.
 // Height and size may be "%" p: p percent of the current value, a result of 0 becoming 1.
-void ParseFont(std::string_view spec, FontSpec* font);
+void ParseFont(std::string_view text, FontRecord* font);

@@ -1,4 +1,4 @@
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 
 #include <array>
 #include <vector>
@@ -85,24 +85,24 @@ void SetJapaneseDefaultFace(bool japanese) {
   g_japanese_face = japanese;
 }
 
-void FontSpec::SetHeight(int32_t pixels) {
+void FontRecord::SetHeight(int32_t pixels) {
   height = pixels;
   size = NegatedMulDiv(pixels, 72, kFontPixelsPerInch);
 }
 
-void FontSpec::SetSize(int32_t points) {
+void FontRecord::SetSize(int32_t points) {
   size = points;
   height = NegatedMulDiv(points, kFontPixelsPerInch, 72);
 }
 
-void ParseFont(std::string_view spec, FontSpec* font) {
+void ParseFont(std::string_view text, FontRecord* font) {
   std::array<std::string_view, 7> fields;
   size_t count = 0;
   while (count < fields.size()) {
-    const size_t comma = spec.find(',');
-    fields[count++] = SkipBlanks(spec.substr(0, comma));
+    const size_t comma = text.find(',');
+    fields[count++] = SkipBlanks(text.substr(0, comma));
     if (comma == std::string_view::npos) break;
-    spec.remove_prefix(comma + 1);
+    text.remove_prefix(comma + 1);
   }
 
   if (!fields[0].empty()) {

@@ -1,4 +1,4 @@
-#include "sheet/font_spec.h"
+#include "sheet/font_record.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 
 namespace {
 
-FontSpec Font(int32_t height, uint8_t style = 0) {
-  FontSpec font;
+FontRecord Font(int32_t height, uint8_t style = 0) {
+  FontRecord font;
   font.SetHeight(height);
   font.style = style;
   return font;
 }
 
-TEST(FontSpec, DefaultIsTheToolkitDefaultFont) {
-  const FontSpec font;
+TEST(FontRecord, DefaultIsTheToolkitDefaultFont) {
+  const FontRecord font;
   EXPECT_EQ(font.charset, 1);
   EXPECT_EQ(font.face, "MS Sans Serif");
   EXPECT_EQ(font.colour, clWindowText);
@@ -24,10 +24,10 @@ TEST(FontSpec, DefaultIsTheToolkitDefaultFont) {
   EXPECT_EQ(font.pitch, 0);
 }
 
-TEST(FontSpec, HeightsAndSizes) {
+TEST(FontRecord, HeightsAndSizes) {
   struct Case {
     int32_t height;
-    const char* spec;
+    const char* text;
     int32_t new_height;
     int32_t new_size;
   };
@@ -47,16 +47,16 @@ TEST(FontSpec, HeightsAndSizes) {
       {-17, ",,,,99999999999,,", INT32_MIN, INT32_MAX},
   };
   for (const Case& c : cases) {
-    FontSpec font = Font(c.height);
-    ParseFont(c.spec, &font);
-    EXPECT_EQ(font.height, c.new_height) << c.height << " " << c.spec;
-    EXPECT_EQ(font.size, c.new_size) << c.height << " " << c.spec;
+    FontRecord font = Font(c.height);
+    ParseFont(c.text, &font);
+    EXPECT_EQ(font.height, c.new_height) << c.height << " " << c.text;
+    EXPECT_EQ(font.size, c.new_size) << c.height << " " << c.text;
   }
 }
 
-TEST(FontSpec, NamedFields) {
+TEST(FontRecord, NamedFields) {
   struct Case {
-    const char* spec;
+    const char* text;
     int32_t charset;
     std::string face;
     Colour colour;
@@ -77,29 +77,29 @@ TEST(FontSpec, NamedFields) {
       {"", 0, "Courier", 0x0000FF, kFontUnderline, 1},
   };
   for (const Case& c : cases) {
-    FontSpec font;
+    FontRecord font;
     font.charset = 0;
     font.face = "Courier";
     font.colour = 0x0000FF;
     font.style = kFontUnderline;
     font.pitch = 1;
-    ParseFont(c.spec, &font);
-    EXPECT_EQ(font.charset, c.charset) << c.spec;
-    EXPECT_EQ(font.face, c.face) << c.spec;
-    EXPECT_EQ(font.colour, c.colour) << c.spec;
-    EXPECT_EQ(font.style, c.style) << c.spec;
-    EXPECT_EQ(font.pitch, c.pitch) << c.spec;
+    ParseFont(c.text, &font);
+    EXPECT_EQ(font.charset, c.charset) << c.text;
+    EXPECT_EQ(font.face, c.face) << c.text;
+    EXPECT_EQ(font.colour, c.colour) << c.text;
+    EXPECT_EQ(font.style, c.style) << c.text;
+    EXPECT_EQ(font.pitch, c.pitch) << c.text;
   }
 }
 
-TEST(FontSpec, JapaneseSystemsStartFromTheJapaneseFace) {
+TEST(FontRecord, JapaneseSystemsStartFromTheJapaneseFace) {
   SetJapaneseDefaultFace(true);
-  FontSpec font;
+  FontRecord font;
   font.face = "Arial";
   ParseFont(",", &font);
   SetJapaneseDefaultFace(false);
   EXPECT_EQ(font.face, "ＭＳ Ｐゴシック");
-  EXPECT_EQ(FontSpec{}.face, "MS Sans Serif");
+  EXPECT_EQ(FontRecord{}.face, "MS Sans Serif");
 }
 
 TEST(ColourTable, ExactNamesOnly) {
