@@ -27,14 +27,11 @@
 #include "app/factory_merge.h"
 #include "app/maker_access.h"
 #include "radio/eeprom.h"
+#include "sheet/event_codes.h"
 #include "sheet/event_manager.h"
 
 class cmcCellObj;
 class indEnviron;
-
-// Event codes the controller handles.
-inline constexpr int32_t kEvRebuildChannelSheets = 27;
-inline constexpr int32_t kEvReopenChannelSheet = 28;
 
 // Colours of the maker panel in the status bar (0x00BBGGRR): white text on maroon.
 inline constexpr uint32_t kMakerPanelBackground = 0x000080;

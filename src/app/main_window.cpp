@@ -166,7 +166,7 @@ void cuiMain::NoteEdit() {
 }
 
 void cuiMain::CommitEdit() {
-  events_.Send(kEvCommitEdits);
+  events_.Send(kEvCommitEditors);
 }
 
 MsgAnswer cuiMain::AskSaveChanges(bool write_another) {
@@ -692,8 +692,8 @@ void cuiMain::OnEvent(void* self, const cmcEvent& event) {
   MainFormHost* form = window->form_;
   switch (event.type) {
     case kEvPortChanged:
-      window->events_.Send(kEvMenusRefresh);
-      window->events_.Send(kEvToolbarsRefresh);
+      window->events_.Send(kEvCommandStates);
+      window->events_.Send(kEvToolbarStates);
       break;
     case kEvAbout:
       if (form != nullptr) form->ShowAbout();

@@ -37,25 +37,13 @@
 #include "platform/timer_service.h"
 #include "platform/ui_service.h"
 #include "sheet/colour_table.h"
+#include "sheet/event_codes.h"
 #include "sheet/event_manager.h"
 #include "sheet/task.h"
 #include "sheet/tick.h"
 
 class indEnviron;
 class indMain;
-
-// Event codes the main window sends, posts or handles.
-inline constexpr int32_t kEvPortChanged = 2;
-inline constexpr int32_t kEvAbout = 3;
-inline constexpr int32_t kEvStatusText = 4;
-inline constexpr int32_t kEvFreeDebugWindow = 5;
-inline constexpr int32_t kEvEeDebugWindow = 6;
-inline constexpr int32_t kEvDebugCompare = 7;
-inline constexpr int32_t kEvSetCompareReference = 8;
-inline constexpr int32_t kEvMenusRefresh = 9;
-inline constexpr int32_t kEvToolbarsRefresh = 20;
-inline constexpr int32_t kEvCommitEdits = 21;
-inline constexpr int32_t kEvWarningCheckDone = 23;
 
 // File commands: 0 for success, a clone file result code (1-9) for a failed read or write,
 // or this when the user cancelled (a question, a dialog).

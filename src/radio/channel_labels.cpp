@@ -110,7 +110,7 @@ int ChannelUse(CellCall& call) {
       record.channel_bits &= static_cast<uint8_t>(~kChInhibit);
       record.Commit();
       call.change_flags |= kChangeChannelAttributes;
-      EvMan().Post(kEvReopenChannels, 0, 0);
+      EvMan().Post(kEvReopenChannelSheet, 0, 0);
       break;
     case DesignationCommand::kToggleInhibit:
       record.channel_bits ^= kChInhibit;
@@ -118,7 +118,7 @@ int ChannelUse(CellCall& call) {
       call.change_flags |= kChangeChannelAttributes;
       break;
     case DesignationCommand::kToggleView:
-      EvMan().Post(kEvReopenChannels, 0, 1);
+      EvMan().Post(kEvReopenChannelSheet, 0, 1);
       break;
     case DesignationCommand::kNone:
       break;
@@ -155,7 +155,7 @@ int DscUse(CellCall& call) {
   int result = kHandleDone;
   if (BitList(call, "GI_Sheet_Sel_DscChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
-    EvMan().Post(kEvRepaintLabelCells, 0, CL_DSC_ChAtr);
+    EvMan().Post(kEvRepaintLabel, 0, CL_DSC_ChAtr);
   }
   return result;
 }
@@ -179,7 +179,7 @@ int WeatherUse(CellCall& call) {
   int result = kHandleDone;
   if (BitList(call, "GI_Sheet_Sel_WxChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
-    EvMan().Post(kEvRepaintLabelCells, 0, CL_WX_ChAtr);
+    EvMan().Post(kEvRepaintLabel, 0, CL_WX_ChAtr);
   }
   // With every weather channel skipped the radio has none to listen to.
   if (call.record.image != nullptr && AllWeatherChannelsSkipped(*call.record.image)) {

@@ -90,7 +90,7 @@ int FileExit(CellCall& call) {
 // menu into it.
 int EditTop(CellCall& call) {
   return OnEnter(call, [&] {
-    EvMan().PostText(kEvMirrorMenu, EvObjectArg(call.host.MainMenu()), CL_Menu_Edit_Top,
+    EvMan().PostText(kEvMirror, EvObjectArg(call.host.MainMenu()), CL_Menu_Edit_Top,
                      "GI_PMenu_NoItem");
   });
 }
@@ -115,7 +115,7 @@ int PortCom(CellCall& call) {
   SetFlag(call, kUserFlagChecked, settings.com_port == call.position());
   return OnEnter(call, [&] {
     settings.com_port = std::clamp(call.position(), 1, indEnviron::kMaxComPort);
-    EvMan().Send(kEvRefreshCommands);
+    EvMan().Send(kEvPortChanged);
   });
 }
 

@@ -74,6 +74,6 @@ void SetFlag(CellCall& call, int flag, bool on) {
 
 void PostStatusText(const std::string& text) {
   static const Colour button_face = ParseColour("clBtnFace").value_or(0x8000000Fu);
-  EvMan().PostText(kEvStatusLine, static_cast<intptr_t>(clWindowText),
+  EvMan().PostText(kEvStatusText, static_cast<intptr_t>(clWindowText),
                    static_cast<intptr_t>(button_face), text);
 }

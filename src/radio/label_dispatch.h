@@ -19,6 +19,7 @@
 #include "radio/position_record.h"
 #include "sheet/cell_capsule.h"
 #include "sheet/cell_obj.h"
+#include "sheet/event_codes.h"
 
 // Change flags handed to the capsule's change callback.
 inline constexpr int kChangeAlways = 0x01;
@@ -97,17 +98,3 @@ void SetFlag(CellCall& call, int flag, bool on);
 // Posts a status-line text (event 4) in window text on button face; the empty text clears the
 // line.
 void PostStatusText(const std::string& text);
-
-// Event codes the handler raises.
-inline constexpr int32_t kEvRefreshCommands = 2;
-inline constexpr int32_t kEvAbout = 3;
-inline constexpr int32_t kEvStatusLine = 4;
-inline constexpr int32_t kEvFreeDebugWindow = 5;
-inline constexpr int32_t kEvEeDebugWindow = 6;
-inline constexpr int32_t kEvDebugCompare = 7;
-inline constexpr int32_t kEvSetCompareReference = 8;
-inline constexpr int32_t kEvMirrorMenu = 11;
-inline constexpr int32_t kEvRepaintAll = 13;
-inline constexpr int32_t kEvRepaintLabelCells = 15;
-inline constexpr int32_t kEvEeDebugGoTo = 24;
-inline constexpr int32_t kEvReopenChannels = 28;

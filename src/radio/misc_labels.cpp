@@ -77,7 +77,7 @@ int EeByte(CellCall& call) {
   const FormatAnswer<uint8_t> answer = FormatHexByte(call.capsule, value, reference);
   if (answer.value && *answer.value != value) {
     working.SetByte(address, *answer.value);
-    EvMan().Post(kEvRepaintAll);
+    EvMan().Post(kEvRepaintBound);
   }
   if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
     return kHandleConsumed;

@@ -87,7 +87,7 @@ int DscId(CellCall& call) {
   if (answer.value) {
     record.dsc_id = *answer.value;
     record.Commit();
-    EvMan().Post(kEvRepaintLabelCells, 0, CL_DscIndId_Id);
+    EvMan().Post(kEvRepaintLabel, 0, CL_DscIndId_Id);
   }
   if (record.InUse() && record.image != nullptr &&
       channel_map::IsValidPosition(record.category, record.position) &&

@@ -5,8 +5,14 @@
 #include <cstdint>
 
 // Event codes.
-inline constexpr int32_t kEvGoingAway = 1;            // second: the object that goes away
-inline constexpr int32_t kEvStatusText = 4;           // first: text colour, second: background
+inline constexpr int32_t kEvGoingAway = 1;        // second: the object that goes away
+inline constexpr int32_t kEvPortChanged = 2;      // command states after a port change
+inline constexpr int32_t kEvAbout = 3;            // open the About box
+inline constexpr int32_t kEvStatusText = 4;       // first: text colour, second: background
+inline constexpr int32_t kEvFreeDebugWindow = 5;  // maker debug windows and compare
+inline constexpr int32_t kEvEeDebugWindow = 6;
+inline constexpr int32_t kEvDebugCompare = 7;
+inline constexpr int32_t kEvSetCompareReference = 8;
 inline constexpr int32_t kEvCommandStates = 9;        // menus refresh their items
 inline constexpr int32_t kEvUnmirror = 10;            // second: label of the host item
 inline constexpr int32_t kEvMirror = 11;              // first: cuiMenu, second: label, data: name
@@ -19,9 +25,14 @@ inline constexpr int32_t kEvRepaintIndexUpTo = 17;    // second: index; cells wi
 inline constexpr int32_t kEvRepaintIndexFrom = 18;    // second: index; cells with index >= it
 inline constexpr int32_t kEvCurrentCellChanged = 19;  // data: the cell key, 12 bytes
 inline constexpr int32_t kEvToolbarStates = 20;
-inline constexpr int32_t kEvCommitEditors = 21;  // commit editors, close drop-downs
+inline constexpr int32_t kEvCommitEditors = 21;     // commit editors, close drop-downs
+inline constexpr int32_t kEvDebugLine = 22;         // append a line to the free debug window
+inline constexpr int32_t kEvWarningCheckDone = 23;  // debug windows refresh
+inline constexpr int32_t kEvEeDebugGoTo = 24;       // second: the address to show
 inline constexpr int32_t kEvAskTreeCaption = 25;
-inline constexpr int32_t kEvSelectTreeNode = 26;  // data: the node's event text
+inline constexpr int32_t kEvSelectTreeNode = 26;        // data: the node's event text
+inline constexpr int32_t kEvRebuildChannelSheets = 27;  // prune the tree's channel sheets
+inline constexpr int32_t kEvReopenChannelSheet = 28;    // second: toggle the usable view
 
 // Repaint flag bits, each comparing a cell with the requesting cell (category c, label l,
 // index i).

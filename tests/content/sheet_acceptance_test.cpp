@@ -197,8 +197,8 @@ TEST_P(SheetAcceptance, EverySheetOfTheTreeShowsEveryCellWithoutFault) {
   }
 
   // The menus and the toolbar ask the handler for the state of every item.
-  events_.Send(kEvMenusRefresh);
-  events_.Send(kEvToolbarsRefresh);
+  events_.Send(kEvCommandStates);
+  events_.Send(kEvToolbarStates);
 
   EXPECT_TRUE(problems_.empty()) << problems_.size() << " faults:\n" << Report(problems_);
 }
