@@ -147,7 +147,7 @@ TEST_F(CheckLabelsTest, SoftKeyFunctionsAreMarkedWhileTheirFeatureIsOff) {
       {0, 0x09E8, 0x10, 7, false},   // scan
       {1, 0x09E9, 0xC0, 7, false},   // dual or tri watch: neither
       {1, 0x09E9, 0x40, 7, true},    // tri watch alone suffices
-      {9, 0x09E9, 0x04, 7, false},   // AquaQuake
+      {9, 0x09E9, 0x04, 7, false},   // water drain
       {10, 0x09E8, 0x10, 7, false},  // scan type on a handheld
       {10, 0x09E8, 0x10, 0, true},   // ... but not on a mobile set
       {7, 0x0CD0, 0x01, 0, false},   // intercom

@@ -373,12 +373,12 @@ const Case kCases[] = {
      Look::kPlain,
      2},
     {CL_ComConf_KeyAssign_Dial, {}, Space(), {}, "", Look::kFixed, 4},
-    // Soft keys: AquaQuake on a radio without it is marked.
+    // Soft keys: The water-drain key on a radio without it is marked.
     {CL_ComConf_KeyAssign_SoftKey,
      {{0x0926 + 4, 0}, {0x09E9, 0xFB}},
      Pick(9),
      {{0x0926 + 4, 9}},
-     "AquaQuake",
+     "Water drain",
      Look::kError,
      4},
     {CL_ComConf_KeyAssign_SoftKey,
