@@ -1,6 +1,6 @@
-// Where the three marine channel tables lie in the image, as far as the controller needs it:
-// the factory-value merge re-stores channel rows, and re-opening a channel sheet looks for
-// the nearest usable channel.
+// Where the three marine channel tables lie in the image, under the names the controller
+// uses: the factory-value merge re-stores channel rows, and re-opening a channel sheet looks
+// for the nearest usable channel. The layout itself belongs to the channel memory map.
 //
 // The tables come in image order USA, INT, CAN (table index 0, 1, 2). Each has one byte of
 // channel bits per position (bit 7 inhibit, bit 6 tag, bit 5 Poc, bit 2 TX inhibit, bit 1
@@ -12,50 +12,37 @@
 
 #include "radio/cell_tables.h"
 #include "radio/eeprom.h"
+#include "radio/position_record.h"
 
-inline constexpr int kChannelPositions = 304;
-inline constexpr int kMarinePositions = 234;  // 0-233 marine, 234-303 the free channels
+inline constexpr int kChannelPositions = channel_map::kPositions;
+inline constexpr int kMarinePositions = channel_map::kMarinePositions;
 inline constexpr int kLastChannelPosition = kChannelPositions - 1;
 
-inline constexpr int32_t kChannelBitsUsa = 0x02F0;
-inline constexpr int32_t kChannelBitsInt = 0x0420;
-inline constexpr int32_t kChannelBitsCan = 0x0550;
-inline constexpr int32_t kCallChannelWords = 0x08E0;      // 3 x 16-bit, table order
-inline constexpr int32_t kPriorityChannelWords = 0x09E2;  // 3 x 16-bit, table order
-inline constexpr int32_t kChannelComments = 0x0D60;       // 304 x 10 bytes
-inline constexpr int kTextLength = 10;
+inline constexpr int32_t kChannelBitsUsa = channel_map::kBitsUsa;
+inline constexpr int32_t kChannelBitsInt = channel_map::kBitsInt;
+inline constexpr int32_t kChannelBitsCan = channel_map::kBitsCan;
+inline constexpr int32_t kCallChannelWords = channel_map::kCallWords;
+inline constexpr int32_t kPriorityChannelWords = channel_map::kPriorityWords;
+inline constexpr int32_t kChannelComments = channel_map::kComments;
+inline constexpr int kTextLength = channel_map::kTextLength;
 
-inline constexpr uint8_t kChannelInhibit = 0x80;
+inline constexpr uint8_t kChannelInhibit = channel_map::kByteInhibit;
 
 // The table index of a channel position category: USA 0, INT 1, CAN 2; -1 for any other.
-constexpr int ChannelTableIndex(int32_t position_category) {
-  switch (position_category) {
-    case kPosUsa:
-      return 0;
-    case kPosInt:
-      return 1;
-    case kPosCan:
-      return 2;
-    default:
-      return -1;
-  }
+inline int ChannelTableIndex(int32_t position_category) {
+  return channel_map::TableIndex(static_cast<PositionCategory>(position_category));
 }
 
 // The address of the channel bits of table t (0-2).
-constexpr int32_t ChannelBitsBase(int table) {
-  return table == 0 ? kChannelBitsUsa : table == 1 ? kChannelBitsInt : kChannelBitsCan;
-}
+inline int32_t ChannelBitsBase(int table) { return channel_map::TableBits(table); }
 
 // A little-endian 16-bit word of the image, signed as the position words are.
 inline int32_t ImageWord(const cmcEeprom& image, int32_t address) {
-  auto word = static_cast<uint16_t>(image.GetByte(address) | (image.GetByte(address + 1) << 8));
-  return static_cast<int16_t>(word);
+  return channel_map::SignedWord(image, address);
 }
 
 // Whether position p of table t shows in the usable-channels view: not inhibited, or the
 // table's priority or call channel.
 inline bool IsChannelUsable(const cmcEeprom& image, int table, int p) {
-  if ((image.GetByte(ChannelBitsBase(table) + p) & kChannelInhibit) == 0) return true;
-  return ImageWord(image, kPriorityChannelWords + 2 * table) == p ||
-         ImageWord(image, kCallChannelWords + 2 * table) == p;
+  return channel_map::IsUsableChannel(image, table, p);
 }
