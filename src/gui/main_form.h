@@ -42,8 +42,6 @@ class MainForm : public QMainWindow,
                  public CloneProgressView {
   Q_OBJECT
  public:
-  static constexpr int kPeriodicMs = 50;
-
   // The window of the main window object; settings, controller and main window must outlive
   // it. Builds the workspace (menu and toolbar models); Attach builds the window's content.
   MainForm(indEnviron& settings, indMain& controller, cuiMain& main_window,
