@@ -3,18 +3,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
 #include "app/environ.h"
+#include "app/window_bounds.h"
 #include "gui/clone_windows.h"
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
@@ -23,11 +26,7 @@
 #include "gui/sheet_panel.h"
 #include "gui/toolbar_bridge.h"
 #include "gui/tree_view.h"
-#include "overlay/help_store.h"
 #include "overlay/overlays.h"
-#include "radio/channel_sheet_kind.h"
-#include "radio/handle_cell.h"
-#include "sheet/body_definition.h"
 #include "sheet/canvas_font.h"
 #include "sheet/cell_parser.h"
 
@@ -40,32 +39,23 @@ constexpr uint32_t kClBtnFace = 0x8000000Fu;
 // The smallest left panel the splitter leaves.
 constexpr int kMinLeftPanel = 8;
 
-// The position category of a channel sheet, for its row conditions and usable view.
-PositionCategory CategoryOfSheet(const std::string& key) {
-  if (key == "GI_Sheet_IntCh") return kPosInt;
-  if (key == "GI_Sheet_UsaCh") return kPosUsa;
-  if (key == "GI_Sheet_CanCh") return kPosCan;
-  return kPosNone;
-}
+// The About box. The characters typed into it go to the controller, which listens for the
+// maker access word and the greeting word. Keys the focused button does not use come here.
+class AboutBox : public QMessageBox {
+ public:
+  AboutBox(indMain& controller, const QString& caption, const QString& text, QWidget* parent)
+      : QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent),
+        controller_(controller) {}
 
-bool NodeShows(const TreeNode& node, const std::string& sheet_name) {
-  return node.cell && node.cell->event_text && *node.cell->event_text == sheet_name;
-}
-
-bool AnyShows(const std::vector<std::unique_ptr<TreeNode>>& nodes, const std::string& name) {
-  for (const std::unique_ptr<TreeNode>& node : nodes) {
-    if (NodeShows(*node, name) || AnyShows(node->children, name)) return true;
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    for (const char32_t key : event->text().toUcs4()) controller_.OnAboutKey(key);
+    QMessageBox::keyPressEvent(event);
   }
-  return false;
-}
 
-bool Contains(const TreeNode& node, const TreeNode* wanted) {
-  if (&node == wanted) return true;
-  for (const std::unique_ptr<TreeNode>& child : node.children) {
-    if (Contains(*child, wanted)) return true;
-  }
-  return false;
-}
+ private:
+  indMain& controller_;
+};
 
 }  // namespace
 
@@ -107,52 +97,43 @@ MainForm::MainForm(indEnviron& settings, indMain& controller, cuiMain& main_wind
   cmcCellObj form_cell;
   ParseCell(&form_cell, GTex().GetLine("GI_Form_Main_BasicCell", 0), nullptr, nullptr, false);
   if (const FontRecord* font = form_cell.EffectiveFont()) setFont(ToQFont(ToCanvasFont(*font)));
-  setMinimumSize(kMinWidth, kMinHeight);
+  setMinimumSize(kMinWindowWidth, kMinWindowHeight);
   ApplyBounds();
+
+  WorkspaceOptions options;
+  options.program_dir = program_dir_;
+  options.widths = &widths_;
+  options.measure = &measure_;
+  options.images = tree_images_.get();
+  workspace_ = std::make_unique<cuiWorkspace>(controller_, main_, settings_, options);
+  workspace_->SetView(this);
 }
 
 MainForm::~MainForm() {
   main_.clone_manager().SetView(nullptr);
   main_.SetFormHost(nullptr);
-  main_.SetSheetHost(nullptr);
-  main_.SetWarningCheck(nullptr);
-  controller_.SetSheetHost(nullptr);
-  InstallCellHandler({});
+  // The widgets let go of the workspace's models before the models go.
   if (sheet_panel_) delete sheet_panel_.data();
-  delete tree_view_;
-  tree_view_ = nullptr;
-  tree_.reset();
+  if (tree_view_ != nullptr) tree_view_->SetModel(nullptr, {}, {});
+  delete menu_bridge_;
+  menu_bridge_ = nullptr;
+  delete toolbar_bridge_;
+  toolbar_bridge_ = nullptr;
+  workspace_->SetView(nullptr);
+  workspace_.reset();
 }
 
 void MainForm::ApplyBounds() {
-  const ScreenRect work = WorkArea();
-  int left = settings_.left;
-  int top = settings_.top;
-  const int width = std::max(settings_.width, kMinWidth);
-  const int height = std::max(settings_.height, kMinHeight);
-  // Keep at least a corner of the window reachable inside the work area.
-  if (left > work.right - 16) left = work.right - 16;
-  if (top > work.bottom - 16) top = work.bottom - 16;
-  if (left + width < work.left + 16) left = work.left + 16 - width;
-  if (top < work.top) top = work.top;
-  setGeometry(left, top, width, height);
+  const WindowBounds bounds = KeepWindowReachable(
+      WorkArea(), {settings_.left, settings_.top, settings_.width, settings_.height});
+  setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
 void MainForm::Attach(const std::vector<std::string>& arguments) {
-  InstallCellHandler([this](cmcCellCapsule& capsule, int mode) {
-    return HandleCell(*this, capsule, mode == kHandlerAction);
-  });
-
-  // Main menu.
-  menu_ = std::make_unique<cuiMenu>(GTex(), "GI_Menu_Main");
-  menu_->Build();
-  menu_bridge_ = new MainMenuBridge(*menu_, menuBar());
+  // Main menu and toolbar: views of the workspace's models.
+  menu_bridge_ = new MainMenuBridge(workspace_->Menu(), menuBar());
   menu_bridge_->setParent(this);
-
-  // Toolbar.
-  toolbar_ = std::make_unique<cuiToolBar>(GTex(), "GI_ToolBar_Main");
-  toolbar_->Build();
-  toolbar_bridge_ = new ToolBarBridge(*toolbar_, *bar_images_, this);
+  toolbar_bridge_ = new ToolBarBridge(workspace_->ToolBar(), *bar_images_, this);
   toolbar_bridge_->SetVisible(settings_.toolbar_visible);
 
   // Left panel, splitter and right panel.
@@ -170,6 +151,7 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   const int delay = std::atoi(GTex().GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
   tree_view_ = new TreeView(*tree_images_, delay, left_panel_);
   tree_view_->setFrameShape(QFrame::NoFrame);
+  tree_view_->installEventFilter(this);
   left_layout->addWidget(tree_view_);
   right_panel_ = new QFrame(splitter_);
   auto* right_layout = new QVBoxLayout(right_panel_);
@@ -190,258 +172,76 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   statusBar()->setSizeGripEnabled(true);
 
   // The main window object starts the document, builds the tree and runs from here on.
-  controller_.SetSheetHost(this);
-  main_.SetSheetHost(this);
   main_.SetFormHost(this);
-  main_.SetWarningCheck(this);
   main_.clone_manager().SetView(this);
   main_.Attach();
   controller_.ScanCommandLine(arguments);
-  attached_ = true;
 }
 
-// --- Cell host ---
+// --- Workspace view ---
 
-int MainForm::EditMenuItemCount() const {
-  if (!menu_) return 0;
-  const MenuItem* edit = menu_->FindByLabel(CL_Menu_Edit_Top);
-  return edit != nullptr ? static_cast<int>(edit->items.size()) : 0;
+void MainForm::SheetOpened(cuiSheet& sheet) {
+  if (sheet_panel_) sheet_panel_->Retire();
+  sheet_panel_ = new SheetPanel(sheet, workspace_->Handler(), palette_);
+  sheet_panel_->Grid()->installEventFilter(this);
+  right_panel_->layout()->addWidget(sheet_panel_);
+  sheet_panel_->show();
+  // The workspace may still move the sheet's cursor after opening it (a sheet reopened at
+  // its channel): the grid follows once that call is done.
+  QPointer<SheetPanel> panel = sheet_panel_;
+  QTimer::singleShot(0, this, [panel] {
+    if (panel && panel->Grid() != nullptr) panel->Grid()->SyncFromModel();
+  });
 }
 
-int32_t MainForm::HelpContext(const cmcCellObj& cell) const {
-  return controller_.LookupHelpContext(cell);
-}
-
-void MainForm::PaintRect(cmcCellCapsule& capsule, const CellRect& rect, uint32_t colour) {
-  if (capsule.canvas != nullptr) {
-    capsule.canvas->FillRect({rect.left, rect.top, rect.right, rect.bottom}, colour);
-  }
-}
-
-void MainForm::PaintLine(cmcCellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                         uint32_t colour) {
-  if (capsule.canvas != nullptr) capsule.canvas->Line({x1, y1}, {x2, y2}, colour, 1);
-}
-
-int MainForm::Evaluate(cmcCellObj& cell) {
-  cmcCellCapsule capsule;
-  capsule.cell = &cell;
-  RunCellHandler(InstalledCellHandler(), capsule, kHandlerDraw);
-  return capsule.flags & (kCapsuleWarning | kCapsuleError);
-}
-
-// --- Sheets ---
-
-std::optional<GridPosition> MainForm::SheetPosition() const {
-  if (!sheet_panel_ || !sheet_panel_->Sheet().Built()) return std::nullopt;
-  const ::SheetPosition position = sheet_panel_->Sheet().Position();
-  return GridPosition{position.col, position.row, position.left_col, position.top_row};
-}
-
-void MainForm::DestroySheet() {
-  if (!sheet_panel_) return;
+void MainForm::SheetClosing(cuiSheet& sheet) {
+  if (!sheet_panel_ || &sheet_panel_->Sheet() != &sheet) return;
   SheetPanel* panel = sheet_panel_.data();
   sheet_panel_.clear();
-  sheet_key_.clear();
   panel->Retire();
 }
 
-void MainForm::CreateSheet(const std::string& reference,
-                           const std::optional<GridPosition>& position, bool font_size_changed) {
-  DestroySheet();
-  const std::string key = cuiMain::SheetKeyOf(reference);
-  auto hook = std::make_unique<ChannelSheetControls>(controller_.working_image(),
-                                                     main_.clone_info(), controller_.ModelType(),
-                                                     CategoryOfSheet(key), settings_.ch_list_type);
-  auto sheet = std::make_unique<cuiSheet>(GTex(), key, nullptr, std::nullopt, tree_images_.get());
-  sheet->SetControlHook(hook.get());
-  sheet->SetMeasureCanvas(&measure_);
-  if (position) {
-    sheet->SetSavedPosition({position->col, position->row, position->left_col, position->top_row});
-  }
-  // A new font size lays the columns out afresh.
-  if (font_size_changed) sheet->ResetColumnWidths();
-  sheet->Build();
-  sheet_key_ = key;
-  sheet_panel_ = new SheetPanel(std::move(sheet), std::move(hook), palette_);
-  right_panel_->layout()->addWidget(sheet_panel_);
-  sheet_panel_->show();
+void MainForm::TreeRebuilt(cuiTree& tree) {
+  if (tree_view_ == nullptr) return;
+  tree_view_->hide();
+  tree_view_->SetModel(
+      &tree, [this](TreeNode* node) { workspace_->ActivateTreeNode(node); },
+      [this](TreeNode& node, bool expanded) { workspace_->SetNodeExpanded(node, expanded); });
 }
 
-bool MainForm::SheetCanPrint() const {
-  return sheet_panel_ && sheet_panel_->Sheet().IsPrintable();
+void MainForm::TreeChanged() {
+  if (tree_view_ != nullptr) tree_view_->Rebuild();
 }
 
-bool MainForm::TreeIsActiveControl() const {
-  return tree_view_ != nullptr && tree_view_->hasFocus();
+void MainForm::TreeMarksChanged() {
+  if (tree_view_ != nullptr) tree_view_->RefreshMarks();
 }
 
-bool MainForm::FocusSheet() {
-  if (!sheet_panel_ || !sheet_panel_->Sheet().Enabled()) return false;
-  sheet_panel_->Grid()->setFocus(Qt::OtherFocusReason);
-  return true;
+void MainForm::TreeShown() {
+  if (tree_view_ == nullptr) return;
+  tree_view_->Rebuild();
+  tree_view_->show();
+}
+
+void MainForm::FocusSheet() {
+  if (sheet_panel_) sheet_panel_->Grid()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainForm::FocusTree() {
   if (tree_view_ != nullptr) tree_view_->setFocus(Qt::OtherFocusReason);
 }
 
-void MainForm::ActivateTreeNode(TreeNode* node) {
-  if (node == nullptr || !node->cell) return;
-  // The node that shows the open sheet does nothing.
-  if (sheet_panel_ && node->cell->event_text &&
-      cuiMain::SheetKeyOf(*node->cell->event_text) == sheet_key_) {
-    return;
-  }
-  cmcCellObj cell = *node->cell;
-  cmcCellCapsule capsule;
-  capsule.cell = &cell;
-  capsule.action = kActionEnter;
-  RunCellHandler(InstalledCellHandler(), capsule, kHandlerDraw);
-}
-
-void MainForm::ActivateSelectedNode() {
-  if (tree_) ActivateTreeNode(tree_->Selected());
-}
-
-// --- Tree ---
-
-void MainForm::BuildTree() {
-  if (tree_view_ == nullptr) return;
-  tree_view_->SetModel(nullptr, {}, {});
-  tree_ = std::make_unique<cuiTree>(GTex(), "GI_Tree_Main", left_panel_);
-  tree_->Build();
-  tree_view_->hide();
-  tree_view_->SetModel(
-      tree_.get(), [this](TreeNode* node) { ActivateTreeNode(node); },
-      [this] {
-        main_.CheckWarnings();
-        tree_view_->RefreshMarks();
-      });
-}
-
-void MainForm::ShowTree() {
-  if (tree_view_ == nullptr || !tree_) return;
-  tree_view_->Rebuild();
-  tree_view_->show();
-  if (!tree_->Nodes().empty()) tree_view_->SelectNow(tree_->Nodes().front().get());
-}
-
-void MainForm::ClearOverlayMarks() {
-  if (!tree_) return;
-  tree_->ClearMarks();
-  if (tree_view_ != nullptr) tree_view_->RefreshMarks();
-}
-
-int MainForm::MarkSheets(const std::vector<std::string>& sheet_names, int mark) {
-  if (!tree_) return 0;
-  const int count = tree_->Mark(sheet_names, mark);
-  if (tree_view_ != nullptr) tree_view_->RefreshMarks();
-  return count;
-}
-
-std::vector<std::string> MainForm::SheetNames() const {
-  std::vector<std::string> names;
-  if (!tree_) return names;
-  std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> walk =
-      [&](const std::vector<std::unique_ptr<TreeNode>>& nodes) {
-        for (const std::unique_ptr<TreeNode>& node : nodes) {
-          if (node->cell && node->cell->event_text) names.push_back(*node->cell->event_text);
-          walk(node->children);
-        }
-      };
-  walk(tree_->Nodes());
-  return names;
-}
-
-int MainForm::RootChildShowing(const std::string& sheet_name) const {
-  if (!tree_ || tree_->Nodes().empty()) return -1;
-  const auto& children = tree_->Nodes().front()->children;
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (NodeShows(*children[i], sheet_name)) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-bool MainForm::ShowsSheet(const std::string& sheet_name) const {
-  return tree_ && AnyShows(tree_->Nodes(), sheet_name);
-}
-
-void MainForm::InsertRootChild(const std::string& body_line, int position) {
-  if (!tree_ || tree_->Nodes().empty()) return;
-  TreeNode& root = *tree_->Nodes().front();
-  const cmcCellObj* base = root.cell ? root.cell->parent : nullptr;
-  std::vector<BodyItem> items = ParseBodyLines({body_line}, base, &GTex());
-  if (items.empty()) return;
-  auto node = std::make_unique<TreeNode>();
-  node->cell = std::make_unique<cmcCellObj>(std::move(items.front().cell));
-  node->cell->parent = base;
-  node->caption = node->cell->display_text.value_or("");
-  node->image_index = node->cell->image_index;
-  node->parent = &root;
-  const size_t at = std::min(static_cast<size_t>(std::max(position, 0)), root.children.size());
-  root.children.insert(root.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
-  if (tree_view_ != nullptr) tree_view_->Rebuild();
-}
-
-bool MainForm::RemoveFirstNodeWithUserFlag(int flag) {
-  if (!tree_) return false;
-  std::function<bool(std::vector<std::unique_ptr<TreeNode>>&)> remove =
-      [&](std::vector<std::unique_ptr<TreeNode>>& nodes) {
-        for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-          if ((*it)->cell && (*it)->cell->UserFlag(flag)) {
-            if (tree_->Selected() != nullptr && Contains(**it, tree_->Selected())) {
-              tree_->Select(nullptr);
-            }
-            nodes.erase(it);
-            return true;
-          }
-          if (remove((*it)->children)) return true;
-        }
-        return false;
-      };
-  // Top-level nodes are never removed by flag: the tree keeps its root.
-  for (const std::unique_ptr<TreeNode>& top : tree_->Nodes()) {
-    if (remove(top->children)) {
-      if (tree_view_ != nullptr) tree_view_->Rebuild();
-      return true;
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  // The workspace keeps which of tree and sheet has the input focus (the Edit menu and the
+  // commands depend on it).
+  if (event->type() == QEvent::FocusIn && workspace_) {
+    if (watched == tree_view_) {
+      workspace_->NoteTreeFocus(true);
+    } else if (sheet_panel_ && watched == sheet_panel_->Grid()) {
+      workspace_->NoteTreeFocus(false);
     }
   }
-  return false;
-}
-
-void MainForm::AppendRootText(const std::string& text) {
-  if (!tree_ || tree_->Nodes().empty()) return;
-  tree_->Nodes().front()->caption += text;
-  if (tree_view_ != nullptr) tree_view_->Rebuild();
-}
-
-bool MainForm::CurrentChannel(int* position_category, int* position) const {
-  if (!sheet_panel_) return false;
-  const PositionCategory category = CategoryOfSheet(sheet_key_);
-  if (category == kPosNone) return false;
-  cuiSheet& sheet = sheet_panel_->Sheet();
-  const GridCell current = sheet.Current();
-  *position_category = category;
-  *position = sheet.Cell(current.col, current.row).index;
-  return true;
-}
-
-void MainForm::ReopenCurrentSheet(std::optional<int> channel_position) {
-  if (!sheet_panel_) return;
-  const std::string key = sheet_key_;
-  main_.OpenSheet(key);
-  if (!channel_position || !sheet_panel_) return;
-  cuiSheet& sheet = sheet_panel_->Sheet();
-  const GridCell current = sheet.Current();
-  for (int row = 0; row < sheet.Rows(); ++row) {
-    if (sheet.IsSelectable(current.col, row) &&
-        sheet.Cell(current.col, row).index == *channel_position) {
-      sheet.SelectCell(current.col, row);
-      sheet_panel_->Grid()->SyncFromModel();
-      break;
-    }
-  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 // --- Form host ---
@@ -482,9 +282,9 @@ void MainForm::AddMakerPanel(const std::string& text) {
 void MainForm::ShowAbout() {
   QString text = QString::fromStdString(GTex().GetMultiLine("GI_App_About_Label_Reg"));
   text.replace(QStringLiteral("%s"), QString());
-  QMessageBox box(QMessageBox::NoIcon,
-                  QString::fromStdString(GTex().GetLine("GI_App_About_Caption", 0)), text,
-                  QMessageBox::Ok, this);
+  AboutBox box(controller_, QString::fromStdString(GTex().GetLine("GI_App_About_Caption", 0)), text,
+               this);
+  box.setObjectName(QStringLiteral("aboutBox"));
   box.setIconPixmap(TreeImage(kImgRig, 48));
   box.exec();
 }
@@ -515,7 +315,7 @@ void MainForm::SetMainWindowEnabled(bool enabled) {
   SetInputEnabled(enabled);
   if (enabled) {
     activateWindow();
-    if (!FocusSheet()) FocusTree();
+    if (!workspace_->FocusSheet()) workspace_->FocusTree();
   }
 }
 

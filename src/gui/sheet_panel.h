@@ -1,16 +1,15 @@
 // The sheet area's content: one sheet model with its title bar and grid widget.
 //
-// The panel owns the sheet model (and the control hook its layout asked) for as long as it
-// is shown. A sheet is retired rather than destroyed at once: the model may be in the middle
-// of the call that closes it (a command run from one of its cells), so it stops drawing and
-// taking input at once and goes away when control is back in the event loop.
+// The sheet model belongs to the workspace (app/workspace.h), which says when it closes. A
+// panel is retired rather than destroyed at once: it may be in the middle of the input that
+// closed the sheet, so it stops drawing and forwarding at once and goes away when control is
+// back in the event loop.
 #pragma once
 
 #include <QFrame>
-#include <memory>
 
 #include "gui/qt_canvas.h"
-#include "sheet/cells_entry.h"
+#include "sheet/cell_handler.h"
 #include "sheet/sheet.h"
 
 class GridWidget;
@@ -19,12 +18,13 @@ class QLabel;
 class SheetPanel : public QFrame {
   Q_OBJECT
  public:
-  // Shows a built sheet. hook: the control hook the sheet was laid out with (may be null).
-  SheetPanel(std::unique_ptr<cuiSheet> sheet, std::unique_ptr<CellsControlHook> hook,
-             const SystemPalette& palette, QWidget* parent = nullptr);
+  // Shows a built sheet, which must stay until the panel is retired; its cells run through
+  // `handler` (the workspace's).
+  SheetPanel(cuiSheet& sheet, CellHandler handler, const SystemPalette& palette,
+             QWidget* parent = nullptr);
   ~SheetPanel() override;
 
-  cuiSheet& Sheet() { return *sheet_; }
+  cuiSheet& Sheet() { return sheet_; }
   GridWidget* Grid() const { return grid_; }
   QLabel* Title() const { return title_; }
 
@@ -32,8 +32,7 @@ class SheetPanel : public QFrame {
   void Retire();
 
  private:
-  std::unique_ptr<CellsControlHook> hook_;
-  std::unique_ptr<cuiSheet> sheet_;
+  cuiSheet& sheet_;
   QLabel* title_ = nullptr;
   GridWidget* grid_ = nullptr;
 };

@@ -30,8 +30,13 @@ TreeView::TreeView(const QtImageList& images, int delay_ms, QWidget* parent)
   connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnCurrentChanged(); });
   const auto expansion = [this](QTreeWidgetItem* item, bool expanded) {
     if (updating_ || model_ == nullptr) return;
-    if (TreeNode* node = NodeOf(item)) model_->SetExpanded(*node, expanded);
-    if (on_expand_) on_expand_();
+    TreeNode* node = NodeOf(item);
+    if (node == nullptr) return;
+    if (on_expand_) {
+      on_expand_(*node, expanded);
+    } else {
+      model_->SetExpanded(*node, expanded);
+    }
   };
   connect(this, &QTreeWidget::itemExpanded, this,
           [expansion](QTreeWidgetItem* item) { expansion(item, true); });
@@ -40,7 +45,7 @@ TreeView::TreeView(const QtImageList& images, int delay_ms, QWidget* parent)
 }
 
 void TreeView::SetModel(cuiTree* model, std::function<void(TreeNode*)> on_select,
-                        std::function<void()> on_expand) {
+                        std::function<void(TreeNode&, bool)> on_expand) {
   delay_.stop();
   model_ = model;
   on_select_ = std::move(on_select);

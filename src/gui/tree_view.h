@@ -2,8 +2,8 @@
 //
 // Shows the model's nodes with their images and the warning and error overlay marks, follows
 // the model's selection (also when event 26 selects a node) and reports the user's selection
-// to the model after the overlay's change delay, and expansion changes at once. What a
-// selected node does is the model's owner's business.
+// to its owner after the overlay's change delay, and expansion changes at once. What a
+// selected node does, and what an expansion changes, is the owner's business.
 #pragma once
 
 #include <QTimer>
@@ -22,9 +22,10 @@ class TreeView : public QTreeWidget {
   TreeView(const QtImageList& images, int delay_ms, QWidget* parent = nullptr);
 
   // Shows the model (null: nothing) and takes over its selection handler; `on_select` then
-  // gets every selection, `on_expand` every expansion change.
+  // gets every selection, `on_expand` every expansion or collapse the user asks for (it
+  // changes the model; without it the view changes the model itself).
   void SetModel(cuiTree* model, std::function<void(TreeNode*)> on_select,
-                std::function<void()> on_expand);
+                std::function<void(TreeNode&, bool)> on_expand);
   cuiTree* Model() const { return model_; }
 
   // Rebuilds the items after the model's nodes changed (inserted, removed, renamed).
@@ -47,7 +48,7 @@ class TreeView : public QTreeWidget {
   const QtImageList& images_;
   cuiTree* model_ = nullptr;
   std::function<void(TreeNode*)> on_select_;
-  std::function<void()> on_expand_;
+  std::function<void(TreeNode&, bool)> on_expand_;
   std::map<const TreeNode*, QTreeWidgetItem*> items_;
   QTimer delay_;
   bool updating_ = false;

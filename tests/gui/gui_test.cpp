@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <functional>
@@ -338,6 +339,46 @@ class GuiTest : public QObject {
     QVERIFY(panel->isVisible());
     // Maker sheets stay in the tree.
     QVERIFY(Form().TreeModel()->FindByEventText("GI_Sheet_Maker") != nullptr);
+  }
+
+  void aboutBoxTakesTheMakerAccessWord() {
+    QVERIFY(!program_->Controller().IsMakerMode());
+    ui_->QueueAnswer(MsgAnswer::Ok);  // the maker caution
+    QAction* about = Form().MenuBridge()->ActionForLabel(CL_Help_About);
+    QVERIFY(about != nullptr);
+    // The box is modal: it is typed into from a timer while it runs. The keys go where a
+    // user's would, to the box's focused button, which passes on what it has no use for.
+    bool typed = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (typed || window->objectName() != QStringLiteral("aboutBox") || !window->isVisible()) {
+          continue;
+        }
+        typed = true;
+        QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        QTest::keyClicks(target, "TamWick");
+        SaveShot(*window, QStringLiteral("about.png"));
+        QTest::keyClick(target, Qt::Key_Return);
+      }
+    });
+    watch.start();
+    about->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return typed; }, 5000));
+    Pump();
+    watch.stop();
+    QVERIFY(program_->Controller().IsMakerMode());
+    QCOMPARE(static_cast<int>(ui_->shown().size()), 1);
+    bool panel_shown = false;
+    for (QLabel* label : Form().statusBar()->findChildren<QLabel*>()) {
+      panel_shown =
+          panel_shown || (label->text() == QStringLiteral("Maker mode") && label->isVisible());
+    }
+    QVERIFY(panel_shown);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      QVERIFY(window->objectName() != QStringLiteral("aboutBox") || !window->isVisible());
+    }
   }
 
   void windowStaysReachable() {
