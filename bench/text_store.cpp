@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -57,43 +58,37 @@ void BM_IndexWholeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexWholeFile)->Unit(benchmark::kMillisecond);
 
+// A store over the overlay with every entry indexed.
+std::unique_ptr<cmcGTex> IndexedStore() {
+  auto store = std::make_unique<cmcGTex>();
+  store->SetFile(OverlayPath());
+  store->HasKey("GI_Bench_Long");
+  return store;
+}
+
 void BM_RandomKeyLookup(benchmark::State& state) {
-  cmcGTex store;
-  store.SetFile(OverlayPath());
-  store.HasKey("GI_Bench_Long");  // index everything first
+  auto store = IndexedStore();
   std::mt19937 random(42);
   std::uniform_int_distribution<int> pick(0, kEntries - 1);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(store.GetLine(Key(pick(random)), 2));
+    benchmark::DoNotOptimize(store->GetLine(Key(pick(random)), 2));
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RandomKeyLookup);
 
-void BM_SequentialLinesOfOneEntry(benchmark::State& state) {
-  cmcGTex store;
-  store.SetFile(OverlayPath());
-  store.HasKey("GI_Bench_Long");
+// Lines 0 .. n-1 of one entry, over and over: with n = 1000 every read goes to the file
+// (sequential reading through the entry's cursor), with n = 40 every read hits the cache.
+void BM_LinesOfOneEntry(benchmark::State& state) {
+  auto store = IndexedStore();
+  const int lines = static_cast<int>(state.range(0));
   int n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(store.GetLine("GI_Bench_Long", n));
-    n = n == 999 ? 0 : n + 1;
+    benchmark::DoNotOptimize(store->GetLine("GI_Bench_Long", n));
+    n = n + 1 == lines ? 0 : n + 1;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SequentialLinesOfOneEntry);
-
-void BM_RepeatedReadsOf40Lines(benchmark::State& state) {
-  cmcGTex store;
-  store.SetFile(OverlayPath());
-  store.HasKey("GI_Bench_Long");
-  int n = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(store.GetLine("GI_Bench_Long", n));
-    n = n == 39 ? 0 : n + 1;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_RepeatedReadsOf40Lines);
+BENCHMARK(BM_LinesOfOneEntry)->Arg(1000)->Arg(40);
 
 }  // namespace
