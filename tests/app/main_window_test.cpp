@@ -22,6 +22,7 @@
 #include "sheet/cell_obj.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/program_environment.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -165,29 +166,13 @@ class FakeCheck : public WarningCheckEvaluator {
   int evaluations = 0;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
  protected:
-  MainWindowTest()
-      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
-        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
-        events_(clock_) {
-    InstallSettingsStores(&user_, &machine_);
-    settings_ =
-        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
-    settings_->current_directory = dir_.path().string();
-    overlay_.SetFile(kDataDir + "/PST58A_T312.OVL");
-    InstallGTex(&overlay_);
-    InstallEvMan(&events_);
-    events_.Subscribe(&MainWindowTest::OnEvent, this);
-  }
+  MainWindowTest() { events_.Subscribe(&MainWindowTest::OnEvent, this); }
   ~MainWindowTest() override {
     window_.reset();
     controller_.reset();
     events_.Unsubscribe(&MainWindowTest::OnEvent, this);
-    InstallEvMan(nullptr);
-    InstallGTex(nullptr);
-    settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
   }
 
   static void OnEvent(void* self, const cmcEvent& event) {
@@ -244,14 +229,6 @@ class MainWindowTest : public ::testing::Test {
   // A user byte: the comment of channel position 20.
   static constexpr int32_t kUserByte = 0x0D60 + 10 * 20;
 
-  TempDir dir_;
-  JsonSettingsFile user_;
-  JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
-  ManualClock clock_;
-  cmcEvMan events_;
-  ScriptedUi ui_;
   FakeForm form_;
   FakeSheets sheets_;
   FakeCheck check_;

@@ -20,6 +20,7 @@
 #include "sheet/sheet_text.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/program_environment.h"
 #include "support/recording_canvas.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -47,30 +48,13 @@ class RecordingView : public WorkspaceView {
   std::vector<std::string> log;
 };
 
-class WorkspaceTest : public ::testing::Test {
+class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
  protected:
-  WorkspaceTest()
-      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
-        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
-        events_(clock_),
-        widths_(user_) {
-    InstallSettingsStores(&user_, &machine_);
-    settings_ =
-        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
-    settings_->current_directory = dir_.path().string();
-    overlay_.SetFile(kDataDir + "PST58A_T312.OVL");
-    InstallGTex(&overlay_);
-    InstallEvMan(&events_);
-    measure_.SetKeepCalls(false);
-  }
+  WorkspaceTest() : widths_(user_) { measure_.SetKeepCalls(false); }
   ~WorkspaceTest() override {
     workspace_.reset();
     window_.reset();
     controller_.reset();
-    InstallEvMan(nullptr);
-    InstallGTex(nullptr);
-    settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
   }
 
   // The program of model type m, started as the desktop program starts it.
@@ -126,14 +110,6 @@ class WorkspaceTest : public ::testing::Test {
 
   cmcEeprom& WorkingImage() { return controller_->working_image(); }
 
-  TempDir dir_;
-  JsonSettingsFile user_;
-  JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
-  ManualClock clock_;
-  cmcEvMan events_;
-  ScriptedUi ui_;
   SettingsWidthStore widths_;
   RecordingCanvas measure_;
   RecordingView view_;

@@ -26,6 +26,7 @@
 #include "radio/handle_cell.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/program_environment.h"
 #include "support/recording_canvas.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -54,29 +55,13 @@ const std::set<int32_t>& UnhandledByDesign() {
 
 using Config = std::tuple<int, bool>;  // model type, maker mode
 
-class SheetAcceptance : public ::testing::TestWithParam<Config> {
+class SheetAcceptance : public ::testing::TestWithParam<Config>, protected ProgramEnvironment {
  protected:
-  SheetAcceptance()
-      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
-        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
-        events_(clock_) {
-    InstallSettingsStores(&user_, &machine_);
-    settings_ =
-        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
-    settings_->current_directory = dir_.path().string();
-    overlay_.SetFile(DataDir() + "/PST58A_T312.OVL");
-    InstallGTex(&overlay_);
-    InstallEvMan(&events_);
-    canvas_.SetKeepCalls(false);
-  }
+  SheetAcceptance() { canvas_.SetKeepCalls(false); }
   ~SheetAcceptance() override {
     workspace_.reset();
     window_.reset();
     controller_.reset();
-    InstallEvMan(nullptr);
-    InstallGTex(nullptr);
-    settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
   }
 
   void Start(int model, bool maker) {
@@ -159,14 +144,6 @@ class SheetAcceptance : public ::testing::TestWithParam<Config> {
     }
   }
 
-  TempDir dir_;
-  JsonSettingsFile user_;
-  JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
-  ManualClock clock_;
-  cmcEvMan events_;
-  ScriptedUi ui_;
   RecordingCanvas canvas_;
   std::unique_ptr<indMain> controller_;
   std::unique_ptr<cuiMain> window_;

@@ -1,0 +1,35 @@
+// What a test of the whole program needs installed around it: the settings in a temporary
+// folder (read through a settings object that never takes the instance lock), the program's
+// own overlay, a manual clock with the event manager on it, and a scripted user interface.
+// Fixtures derive from it next to ::testing::Test and free what they build on top of it
+// (controller, window, workspace) in their own destructors, before it uninstalls.
+#pragma once
+
+#include <memory>
+
+#include "app/environ.h"
+#include "overlay/overlays.h"
+#include "overlay/text_store.h"
+#include "platform/json_settings_file.h"
+#include "platform/settings_store.h"
+#include "sheet/event_manager.h"
+#include "support/manual_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+class ProgramEnvironment {
+ protected:
+  ProgramEnvironment();
+  ~ProgramEnvironment();
+  ProgramEnvironment(const ProgramEnvironment&) = delete;
+  ProgramEnvironment& operator=(const ProgramEnvironment&) = delete;
+
+  TempDir dir_;
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+  std::unique_ptr<indEnviron> settings_;
+  cmcGTex overlay_;
+  ManualClock clock_;
+  cmcEvMan events_;
+  ScriptedUi ui_;
+};
