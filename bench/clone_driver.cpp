@@ -113,7 +113,7 @@ std::vector<uint8_t> MemoryFrames() {
   return stream;
 }
 
-void Configure(cmcCloneDrv* driver) {
+void Configure(CloneDriver* driver) {
   driver->Port().SetPortResolver([](int) { return std::string("/dev/bench"); });
   driver->SetPort(1, "9600,N,8,1");
   driver->SetModelCode(0x3338, 0);
@@ -127,10 +127,10 @@ void BM_ReadFullImage(benchmark::State& state) {
   static constexpr AddressRange kRanges[] = {{0x0000, 0x3F0F}, {1, 0}};
   for (auto _ : state) {
     JumpClock clock;
-    cmcCloneDrv driver(std::make_unique<AnsweringLine>(reply), clock);
+    CloneDriver driver(std::make_unique<AnsweringLine>(reply), clock);
     Configure(&driver);
     int code = -1;
-    driver.StartRead(kRanges, [&](dst_CDrv_Result& result) { code = result.result; });
+    driver.StartRead(kRanges, [&](CloneResult& result) { code = result.result; });
     clock.RunUntil([&] { return code >= 0; });
     if (code != kCloneOk) state.SkipWithError("the read failed");
   }
@@ -141,14 +141,14 @@ BENCHMARK(BM_ReadFullImage)->Unit(benchmark::kMillisecond);
 
 void BM_WriteNarrow(benchmark::State& state) {
   static constexpr AddressRange kRanges[] = {{0x02F0, 0x3E9F}, {1, 0}};
-  cmcEeprom image;
+  EepromImage image;
   image.SetSize(kImageSize);
   for (auto _ : state) {
     JumpClock clock;
-    cmcCloneDrv driver(std::make_unique<AnsweringLine>(std::vector<uint8_t>{}), clock);
+    CloneDriver driver(std::make_unique<AnsweringLine>(std::vector<uint8_t>{}), clock);
     Configure(&driver);
     int code = -1;
-    driver.StartWrite(image, kRanges, [&](dst_CDrv_Result& result) { code = result.result; });
+    driver.StartWrite(image, kRanges, [&](CloneResult& result) { code = result.result; });
     clock.RunUntil([&] { return code >= 0; });
     if (code != kCloneOk) state.SkipWithError("the write failed");
   }

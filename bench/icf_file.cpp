@@ -33,7 +33,7 @@ class BenchFolder {
   std::string path_;
 };
 
-void FillImage(cmcEeprom* image) {
+void FillImage(EepromImage* image) {
   image->SetSize(kImageSize);
   for (int32_t a = 0; a < kImageSize; ++a) image->SetByte(a, static_cast<uint8_t>(a * 37 + 11));
   image->SetByte(0x0D3A, 1);
@@ -42,9 +42,9 @@ void FillImage(cmcEeprom* image) {
 void BM_WriteFullImage(benchmark::State& state) {
   BenchFolder folder;
   if (!folder.ok()) return state.SkipWithError("no temporary folder");
-  cmcEeprom image;
+  EepromImage image;
   FillImage(&image);
-  cmcIcfFile icf;
+  IcfFile icf;
   icf.Attach(&image);
   icf.SetComment("BENCH");
   icf.SetMapRevision(kIcfMapRevision);
@@ -70,9 +70,9 @@ class DiscardingWriter : public AtomicFileWriter {
 };
 
 void BM_WriteFullImageWithoutDisk(benchmark::State& state) {
-  cmcEeprom image;
+  EepromImage image;
   FillImage(&image);
-  cmcIcfFile icf;
+  IcfFile icf;
   icf.Attach(&image);
   icf.SetMapRevision(kIcfMapRevision);
   icf.SetWriterFactory([] { return std::make_unique<DiscardingWriter>(); });
@@ -85,19 +85,19 @@ BENCHMARK(BM_WriteFullImageWithoutDisk)->Unit(benchmark::kMicrosecond);
 void BM_ReadFullImage(benchmark::State& state) {
   BenchFolder folder;
   if (!folder.ok()) return state.SkipWithError("no temporary folder");
-  cmcEeprom source;
+  EepromImage source;
   FillImage(&source);
-  cmcIcfFile writer;
+  IcfFile writer;
   writer.Attach(&source);
   writer.SetMapRevision(kIcfMapRevision);
   const std::string path = folder.File("bench.icf");
   if (writer.Write(path, kIcfFileRanges) != 0) return state.SkipWithError("write failed");
 
-  cmcEeprom image;
+  EepromImage image;
   image.SetSize(kImageSize);
-  cmcIcfFile icf;
+  IcfFile icf;
   icf.Attach(&image);
-  icf.SetMapRevisionCheck(cmcIcfFile::AcceptsProgramRevision);
+  icf.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
   for (auto _ : state) {
     if (icf.Read(path, kIcfFileRanges) != 0) return state.SkipWithError("read failed");
   }

@@ -96,16 +96,16 @@ std::vector<std::string> ChannelSheetLines() {
   };
 }
 
-cmcGTex& Store() {
-  static cmcGTex* store = [] {
-    auto* s = new cmcGTex();
+TextStore& Store() {
+  static TextStore* store = [] {
+    auto* s = new TextStore();
     s->SetLines(ChannelSheetLines());
     return s;
   }();
   return *store;
 }
 
-int ChannelHandler(cmcCellCapsule& capsule, int mode) {
+int ChannelHandler(CellCapsule& capsule, int mode) {
   if (mode != kHandlerDraw || capsule.cell == nullptr) return kHandleDone;
   const int32_t position = capsule.cell->index;
   switch (capsule.cell->label) {
@@ -122,15 +122,15 @@ int ChannelHandler(cmcCellCapsule& capsule, int mode) {
   return kHandleDone;
 }
 
-std::unique_ptr<cuiSheet> BuildSheet(BenchCanvas& canvas) {
-  auto sheet = std::make_unique<cuiSheet>(Store(), "GI_Sheet_BenchCh");
+std::unique_ptr<Sheet> BuildSheet(BenchCanvas& canvas) {
+  auto sheet = std::make_unique<Sheet>(Store(), "GI_Sheet_BenchCh");
   sheet->SetMeasureCanvas(&canvas);
   sheet->SetHandler(ChannelHandler);
   sheet->Build();
   return sheet;
 }
 
-void DrawRows(cuiSheet& sheet, BenchCanvas& canvas, int first, int last) {
+void DrawRows(Sheet& sheet, BenchCanvas& canvas, int first, int last) {
   for (int r = first; r <= last; ++r) {
     for (int c = 0; c < sheet.Columns(); ++c) {
       if (const std::optional<CellRect> rect = sheet.Grid().CellRectOf(c, r)) {
@@ -143,7 +143,7 @@ void DrawRows(cuiSheet& sheet, BenchCanvas& canvas, int first, int last) {
 void BM_BuildChannelSheet(benchmark::State& state) {
   BenchCanvas canvas;
   for (auto _ : state) {
-    std::unique_ptr<cuiSheet> sheet = BuildSheet(canvas);
+    std::unique_ptr<Sheet> sheet = BuildSheet(canvas);
     benchmark::DoNotOptimize(sheet->Rows());
   }
   state.counters["rows"] = kChannels + 1;
@@ -152,7 +152,7 @@ BENCHMARK(BM_BuildChannelSheet)->Unit(benchmark::kMillisecond);
 
 void BM_DrawVisibleRows(benchmark::State& state) {
   BenchCanvas canvas;
-  std::unique_ptr<cuiSheet> sheet = BuildSheet(canvas);
+  std::unique_ptr<Sheet> sheet = BuildSheet(canvas);
   sheet->FocusChanged(true);
   for (auto _ : state) {
     canvas.Clear();
@@ -165,7 +165,7 @@ BENCHMARK(BM_DrawVisibleRows)->Unit(benchmark::kMillisecond);
 
 void BM_DrawEveryCell(benchmark::State& state) {
   BenchCanvas canvas;
-  std::unique_ptr<cuiSheet> sheet = BuildSheet(canvas);
+  std::unique_ptr<Sheet> sheet = BuildSheet(canvas);
   for (auto _ : state) {
     canvas.Clear();
     DrawRows(*sheet, canvas, 0, sheet->Rows() - 1);

@@ -46,7 +46,7 @@ const std::string& OverlayPath() {
 
 void BM_IndexWholeFile(benchmark::State& state) {
   for (auto _ : state) {
-    cmcGTex store;
+    TextStore store;
     store.SetFile(OverlayPath());
     benchmark::DoNotOptimize(store.GetText(Key(kEntries - 1)));
   }
@@ -59,8 +59,8 @@ void BM_IndexWholeFile(benchmark::State& state) {
 BENCHMARK(BM_IndexWholeFile)->Unit(benchmark::kMillisecond);
 
 // A store over the overlay with every entry indexed.
-std::unique_ptr<cmcGTex> IndexedStore() {
-  auto store = std::make_unique<cmcGTex>();
+std::unique_ptr<TextStore> IndexedStore() {
+  auto store = std::make_unique<TextStore>();
   store->SetFile(OverlayPath());
   store->HasKey("GI_Bench_Long");
   return store;

@@ -44,8 +44,8 @@ class SkippingHook : public CellsControlHook {
   }
 };
 
-cmcGTex& Models() {
-  static cmcGTex store;
+TextStore& Models() {
+  static TextStore store;
   static const bool filled = store.SetLines({
       "#CellModel_A",
       "S<_WHB(Color=clGray)",
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUiService(&ui);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> lines = Split(bytes);
-  cmcCellObj base;
+  CellRecord base;
   Guarded([&] { ApplyAttributes(&base, "($B)(PopupMenu=P)", &Models()); });
   ChannelVars vars{};
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Guarded([&] {
       std::string_view rest = line;
       while (!rest.empty()) {
-        cmcCellObj cell;
+        CellRecord cell;
         rest = ParseCell(&cell, rest, &base, &vars, false, &Models());
       }
     });

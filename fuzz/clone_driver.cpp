@@ -51,7 +51,7 @@ class FuzzLine : public SerialDevice {
  public:
   FuzzLine(const uint8_t* data, size_t size, bool echo) : data_(data), size_(size), echo_(echo) {}
 
-  void SetDriver(const cmcCloneDrv* driver) { driver_ = driver; }
+  void SetDriver(const CloneDriver* driver) { driver_ = driver; }
 
   SerialOpenResult Open(const std::string&, const SerialSettings&) override {
     if (open_) return SerialOpenResult::kFailed;
@@ -95,7 +95,7 @@ class FuzzLine : public SerialDevice {
   bool echo_;
   bool open_ = false;
   std::deque<uint8_t> input_;
-  const cmcCloneDrv* driver_ = nullptr;
+  const CloneDriver* driver_ = nullptr;
 };
 
 }  // namespace
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzClock clock;
   auto line = std::make_unique<FuzzLine>(data + 1, size - 1, echo);
   FuzzLine* raw_line = line.get();
-  cmcCloneDrv driver(std::move(line), clock);
+  CloneDriver driver(std::move(line), clock);
   raw_line->SetDriver(&driver);
   driver.Port().SetPortResolver([](int) { return std::string("/dev/fuzz"); });
   driver.SetPort(1, "9600,N,8,1");
@@ -121,13 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int calls = 0;
   int code = -1;
-  auto done = [&](dst_CDrv_Result& result) {
+  auto done = [&](CloneResult& result) {
     ++calls;
     code = result.result;
   };
   static constexpr AddressRange kRead[] = {{0x0000, 0x3F0F}, {1, 0}};
   static constexpr AddressRange kWrite[] = {{0x0005, 0x0034}, {1, 0}};
-  cmcEeprom image;
+  EepromImage image;
   image.SetSize(kImageSize);
   bool started = false;
   switch (operation) {

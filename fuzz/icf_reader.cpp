@@ -56,7 +56,7 @@ struct Setup {
                       "#GI_Mess_FileErr_Newer",
                       "9",
                       "#End_Of_Ovl"});
-    InstallGTex(&overlay);
+    InstallTextStore(&overlay);
     SetUiService(&ui);
     char name[] = "/tmp/fuzz-icf-XXXXXX";
     int fd = mkstemp(name);
@@ -69,14 +69,14 @@ struct Setup {
     static Setup setup;
     return setup;
   }
-  cmcGTex overlay;
+  TextStore overlay;
   SilentUi ui;
   std::string path;
 };
 
-const cmcEeprom& PatternImage() {
-  static const cmcEeprom pattern = [] {
-    cmcEeprom image;
+const EepromImage& PatternImage() {
+  static const EepromImage pattern = [] {
+    EepromImage image;
     image.SetSize(kImageSize);
     for (int32_t a = 0; a < kImageSize; ++a) image.SetByte(a, static_cast<uint8_t>(a * 131 + 7));
     return image;
@@ -85,12 +85,12 @@ const cmcEeprom& PatternImage() {
 }
 
 void ReadOnce(const std::string& path, bool with_ranges) {
-  const cmcEeprom& before = PatternImage();
-  cmcEeprom image;
+  const EepromImage& before = PatternImage();
+  EepromImage image;
   image.CopyFrom(before);
-  cmcIcfFile icf;
+  IcfFile icf;
   icf.Attach(&image);
-  icf.SetMapRevisionCheck(cmcIcfFile::AcceptsProgramRevision);
+  icf.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
   int code = with_ranges ? icf.Read(path, kIcfFileRanges) : icf.Read(path);
   if (code < 0 || code > 8 || code == kIcfFileAccess) std::abort();
   if (code != kIcfOk && image.IsDifferent(before)) std::abort();

@@ -1,5 +1,5 @@
 // Fuzzes the settings file reader: the file format on its own, and the settings read through
-// it by indEnviron.
+// it by ProgramSettings.
 //
 // Properties checked: a refused file leaves no tree behind; an accepted file prints to a text
 // that parses back to the same tree; whatever the file holds, the settings come out within
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 
@@ -70,14 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(std::fwrite(data, 1, size, file) == size);
   Check(std::fclose(file) == 0);
 
-  indEnviron env("fuzz settings", "Software\\Vesk\\PS-T58A/T312", "Software\\Vesk\\PS-T58A/T312");
+  ProgramSettings env("fuzz settings", "Software\\Vesk\\PS-T58A/T312",
+                      "Software\\Vesk\\PS-T58A/T312");
   Check(env.IsFirstInstance());
-  Check(env.marker == indEnviron::kSettingsMarker);
+  Check(env.marker == ProgramSettings::kSettingsMarker);
   Check(env.com_port >= 1 && env.com_port <= 256);
   Check(env.com_speed_high == 0 || env.com_speed_high == 1);
   Check(env.font_size_percentage >= 25 && env.font_size_percentage <= 1000);
   Check(env.printer_font_size >= 8 && env.printer_font_size <= 12);
-  Check(env.recent.Count() <= indEnviron::kRecentCapacity);
+  Check(env.recent.Count() <= ProgramSettings::kRecentCapacity);
   for (const auto& [port, path] : env.port_map) Check(port >= 1 && port <= 256 && !path.empty());
   return 0;
 }

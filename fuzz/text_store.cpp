@@ -27,7 +27,7 @@ std::vector<std::string> Split(const std::string& bytes) {
   return lines;
 }
 
-void Exercise(cmcGTex& store, const std::vector<std::string>& lines) {
+void Exercise(TextStore& store, const std::vector<std::string>& lines) {
   std::string text;
   int asked = 0;
   for (const std::string& line : lines) {
@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    cmcGTex from_file;
+    TextStore from_file;
     from_file.SetFile(path);
     Exercise(from_file, lines);
   }
 
-  cmcGTex from_lines;
+  TextStore from_lines;
   from_lines.SetLines(lines);
   Exercise(from_lines, lines);
   return 0;

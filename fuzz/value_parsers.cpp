@@ -14,7 +14,7 @@
 #include "radio/position_format.h"
 #include "radio/text_format.h"
 #include "radio/value_edit.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
 namespace {
 
@@ -24,15 +24,15 @@ void Check(bool condition) {
 
 int host;
 
-cmcCellCapsule Commit(const std::string& text, int mode = kEditCommit) {
-  cmcCellCapsule capsule;
+CellCapsule Commit(const std::string& text, int mode = kEditCommit) {
+  CellCapsule capsule;
   capsule.editing_host = &host;
   capsule.edit_mode = mode;
   capsule.edit_text = text;
   return capsule;
 }
 
-void CheckDisplay(const cmcCellCapsule& capsule) {
+void CheckDisplay(const CellCapsule& capsule) {
   const int length = CharCount(capsule.display_text);
   Check(capsule.caret >= 0 && capsule.caret <= length);
   Check(capsule.selection_length >= 0 && capsule.caret + capsule.selection_length <= length);
@@ -43,12 +43,12 @@ void Integers(const std::string& text) {
                                    IntegerFormat(200, 700).WithStep(50), IntegerFormat(-50, 50),
                                    IntegerFormat(INT32_MIN, INT32_MAX)};
   for (const IntegerFormat& format : formats) {
-    cmcCellCapsule capsule = Commit(text);
+    CellCapsule capsule = Commit(text);
     const FormatAnswer<int32_t> answer = FormatInteger(capsule, 0, format);
     if (answer.value) Check(*answer.value >= format.minimum && *answer.value <= format.maximum);
     CheckDisplay(capsule);
   }
-  cmcCellCapsule capsule = Commit(text);
+  CellCapsule capsule = Commit(text);
   const FormatAnswer<uint8_t> byte = FormatByteInteger(capsule, 0, 0, 100);
   if (byte.value) Check(*byte.value <= 100);
 }
@@ -58,7 +58,7 @@ void Timers(const std::string& text) {
                                  TimerFormat(1, 0, 255).WithOff(), TimerFormat(1000, 50, 200),
                                  TimerFormat(1000000, 0, INT32_MAX)};
   for (const TimerFormat& format : formats) {
-    cmcCellCapsule capsule = Commit(text);
+    CellCapsule capsule = Commit(text);
     const FormatAnswer<int32_t> answer = FormatTimer(capsule, 100, format);
     if (answer.value) {
       Check((*answer.value >= format.minimum && *answer.value <= format.maximum) ||
@@ -69,7 +69,7 @@ void Timers(const std::string& text) {
 }
 
 void TimeOffsets(const std::string& text) {
-  cmcCellCapsule capsule = Commit(text);
+  CellCapsule capsule = Commit(text);
   const FormatAnswer<int32_t> answer = FormatTimeOffset(capsule, 0);
   if (answer.value) Check(*answer.value >= -kMaxTimeOffset && *answer.value <= kMaxTimeOffset);
   CheckDisplay(capsule);
@@ -77,7 +77,7 @@ void TimeOffsets(const std::string& text) {
 
 void Frequencies(const std::string& text) {
   for (const FrequencyCell cell : {FrequencyCell::kReceive, FrequencyCell::kTransmit}) {
-    cmcCellCapsule capsule = Commit(text);
+    CellCapsule capsule = Commit(text);
     const FrequencyAnswer answer = FormatFrequency(capsule, cell, 156050000, 156050000);
     for (const std::optional<uint32_t>& hz : {answer.receive, answer.transmit}) {
       if (!hz) continue;
@@ -90,7 +90,7 @@ void Frequencies(const std::string& text) {
 
 void DigitIds(const std::string& text) {
   for (const int digits : {9, 10}) {
-    cmcCellCapsule capsule = Commit(text);
+    CellCapsule capsule = Commit(text);
     const FormatAnswer<DigitId> answer = FormatDigitId(capsule, kNoDigitId, digits);
     Check(answer.value.has_value());
     Check(DigitIdSet(*answer.value) || *answer.value == kNoDigitId);
@@ -101,7 +101,7 @@ void DigitIds(const std::string& text) {
 void Texts(const std::string& text) {
   for (const TextCharSet set :
        {TextCharSet::kPrintable, TextCharSet::kComment, TextCharSet::kName}) {
-    cmcCellCapsule capsule = Commit(text);
+    CellCapsule capsule = Commit(text);
     const FormatAnswer<std::string> answer = FormatText(capsule, "0123456789", set);
     Check(answer.value.has_value() && answer.value->size() == 10);
     for (const char c : *answer.value) Check(c >= 32 && c <= 126);
@@ -110,12 +110,12 @@ void Texts(const std::string& text) {
 }
 
 void Positions(const std::string& text) {
-  cmcCellObj chosen;
-  cmcCellCapsule owner;
+  CellRecord chosen;
+  CellCapsule owner;
   owner.cell = &chosen;
   for (const PositionAxis axis : {PositionAxis::kLatitude, PositionAxis::kLongitude}) {
     const int64_t limit = (axis == PositionAxis::kLatitude ? 90 : 180) * kUnitsPerDegree;
-    cmcCellCapsule capsule = Commit(text, kEditChosen);
+    CellCapsule capsule = Commit(text, kEditChosen);
     capsule.owner = &owner;
     const FormatAnswer<int32_t> answer = FormatPosition(capsule, axis, 0);
     if (answer.value) {
@@ -128,7 +128,7 @@ void Positions(const std::string& text) {
     // The dialog on the same text: whatever it commits is the starting text or valid.
     const int kind = axis == PositionAxis::kLatitude ? kMaskLatitude : kMaskLongitude;
     const std::string start = PositionDialogText(axis, 0);
-    cmcValueEdit edit(kind, start, text.empty() ? 0 : static_cast<unsigned char>(text[0]));
+    ValueEdit edit(kind, start, text.empty() ? 0 : static_cast<unsigned char>(text[0]));
     edit.SetText(text);
     for (const char c : text) {
       switch (static_cast<unsigned char>(c) % 8) {
@@ -156,10 +156,10 @@ void Positions(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static cmcGTex store;
+  static TextStore store;
   static const bool installed = [] {
     store.SetLines({"#GI_AppInd_TimerOff", "OFF", "#End_Of_Ovl"});
-    InstallGTex(&store);
+    InstallTextStore(&store);
     return true;
   }();
   (void)installed;

@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
   StderrUi ui;
   SetUiService(&ui);
   // The clone file messages come from the main overlay, which lives in the data folder.
-  cmcGTex overlay;
+  TextStore overlay;
   overlay.SetFile(std::string(argv[2]) + "/PST58A_T312.OVL");
-  InstallGTex(&overlay);
+  InstallTextStore(&overlay);
   InitialImageSource source;
   std::string error;
   if (!source.Load(argv[1], &error)) {
@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int model = 0; model < kModelTypeCount; ++model) {
-    cmcEeprom image;
+    EepromImage image;
     source.Build(model, &image);
-    cmcIcfFile file;
+    IcfFile file;
     file.Attach(&image);
     file.SetModelCodeHigh(kIcfModelHigh);
     file.SetModelCodeLow(kIcfModelLow);
@@ -48,6 +48,6 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", path.c_str());
   }
-  InstallGTex(nullptr);
+  InstallTextStore(nullptr);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "radio/cell_tables.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "radio/position_record.h"
 
 inline constexpr int kChannelPositions = channel_map::kPositions;
@@ -34,15 +34,17 @@ inline int ChannelTableIndex(int32_t position_category) {
 }
 
 // The address of the channel bits of table t (0-2).
-inline int32_t ChannelBitsBase(int table) { return channel_map::TableBits(table); }
+inline int32_t ChannelBitsBase(int table) {
+  return channel_map::TableBits(table);
+}
 
 // A little-endian 16-bit word of the image, signed as the position words are.
-inline int32_t ImageWord(const cmcEeprom& image, int32_t address) {
+inline int32_t ImageWord(const EepromImage& image, int32_t address) {
   return channel_map::SignedWord(image, address);
 }
 
 // Whether position p of table t shows in the usable-channels view: not inhibited, or the
 // table's priority or call channel.
-inline bool IsChannelUsable(const cmcEeprom& image, int table, int p) {
+inline bool IsChannelUsable(const EepromImage& image, int table, int p) {
   return channel_map::IsUsableChannel(image, table, p);
 }

@@ -1,7 +1,7 @@
 // What the application controller needs from the main window, the navigation tree and the
 // current sheet, without knowing how they are built.
 //
-// The controller (indMain, app/main_controller.h) decides which channel sheets the tree
+// The controller (MainController, app/main_controller.h) decides which channel sheets the tree
 // offers, when the document is reset and when the maker panel appears; the window, the tree
 // model and the sheet engine carry that out. They implement these interfaces and hand them
 // to the controller; tests hand in simple doubles.

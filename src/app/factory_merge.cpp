@@ -75,7 +75,7 @@ constexpr int32_t kCarriedCallBytes[] = {0x1A4C, 0x1A61, 0x1A6F, 0x1A76, 0x1A7D,
 
 class Merge {
  public:
-  Merge(cmcEeprom& t, const cmcEeprom& s, MergeMode mode, int model)
+  Merge(EepromImage& t, const EepromImage& s, MergeMode mode, int model)
       : t_(t), s_(s), mode1_(mode == MergeMode::kBeforeSave), model_(model) {}
 
   void Run() {
@@ -375,8 +375,8 @@ class Merge {
     t_.SetByte(kMirrorBlockLast, RunCheckValue(t_, kMirrorBlock, kMirrorBlockLast - 1));
   }
 
-  cmcEeprom& t_;
-  const cmcEeprom& s_;
+  EepromImage& t_;
+  const EepromImage& s_;
   bool mode1_;
   int model_;
 };
@@ -401,7 +401,7 @@ void ApplyNameSuffixRule(uint8_t* text, size_t length) {
   if (last != 'A' && last != 'B' && last != ' ') last = ' ';
 }
 
-uint8_t RunCheckValue(const cmcEeprom& image, int32_t first, int32_t last) {
+uint8_t RunCheckValue(const EepromImage& image, int32_t first, int32_t last) {
   unsigned sum = 0;
   for (int32_t a = first; a <= last; ++a) sum += image.GetByte(a);
   return static_cast<uint8_t>(~sum & 0xFF);
@@ -412,12 +412,12 @@ int VersionNumber(uint8_t d0, uint8_t d1, uint8_t d2, uint8_t d3, bool zero_when
   return (d0 - '0') * 1000 + (d1 - '0') * 100 + (d2 - '0') * 10 + (d3 - '0');
 }
 
-int ImageDataVersion(const cmcEeprom& image, bool zero_when_not_digits) {
+int ImageDataVersion(const EepromImage& image, bool zero_when_not_digits) {
   return VersionNumber(image.GetByte(0x015A), image.GetByte(0x015C), image.GetByte(0x015D),
                        image.GetByte(0x015E), zero_when_not_digits);
 }
 
-void MergeDefaults(cmcEeprom& target, const cmcEeprom& source, MergeMode mode, int model_type) {
+void MergeDefaults(EepromImage& target, const EepromImage& source, MergeMode mode, int model_type) {
   // Checked before the first byte moves, so that a wrong image is never half merged.
   if (target.GetSize() < kImageSize || source.GetSize() < kImageSize)
     FatalError("MergeDefaults: the image is smaller than the radio's memory.");

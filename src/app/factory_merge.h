@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 
 enum class MergeMode : int {
   kAfterLoad = 0,   // after a file was opened or the radio read; on the default image
@@ -26,7 +26,7 @@ enum class MergeMode : int {
 // size (kImageSize); a smaller image is a program fault (fatal, nothing changed). The model
 // type should be 0-14: any other number belongs to no group, so only the unconditional
 // places are carried.
-void MergeDefaults(cmcEeprom& target, const cmcEeprom& source, MergeMode mode, int model_type);
+void MergeDefaults(EepromImage& target, const EepromImage& source, MergeMode mode, int model_type);
 
 // Text rule N1 (upper-case text): lower-case letters become upper case, every other byte
 // outside 0x20-0x5F becomes a blank.
@@ -39,7 +39,7 @@ void ApplyNameSuffixRule(uint8_t* text, size_t length);
 
 // The check value the radio keeps after a run of bytes: the one's complement of the low byte
 // of their sum. first..last is inclusive and must lie in the image.
-uint8_t RunCheckValue(const cmcEeprom& image, int32_t first, int32_t last);
+uint8_t RunCheckValue(const EepromImage& image, int32_t first, int32_t last);
 
 // The data version of the four ASCII digits d0 d1 d2 d3: d0*1000 + d1*100 + d2*10 + d3, each
 // digit being its byte minus "0". With `zero_when_not_digits` the number is 0 when any of
@@ -50,4 +50,4 @@ int VersionNumber(uint8_t d0, uint8_t d1, uint8_t d2, uint8_t d3, bool zero_when
 
 // The data version of an image: the digits at 0x015A, 0x015C, 0x015D and 0x015E (0x015B is
 // not a digit).
-int ImageDataVersion(const cmcEeprom& image, bool zero_when_not_digits);
+int ImageDataVersion(const EepromImage& image, bool zero_when_not_digits);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-std::vector<std::string> DebugCompareLines(const cmcEeprom& reference, const cmcEeprom& image) {
+std::vector<std::string> DebugCompareLines(const EepromImage& reference, const EepromImage& image) {
   if (reference.GetSize() != image.GetSize()) return {"Not match size !"};
   std::vector<std::string> lines;
   const uint8_t* a = reference.Data();

@@ -5,15 +5,15 @@
 #include <utility>
 
 #include "app/channel_layout.h"
-#include "app/environ.h"
 #include "app/model_types.h"
+#include "app/program_settings.h"
 #include "file/icf_file.h"
 #include "overlay/help_store.h"
 #include "overlay/overlays.h"
 #include "platform/fatal.h"
 #include "platform/program_path.h"
 #include "platform/ui_service.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
 namespace {
 
@@ -41,21 +41,22 @@ constexpr int kMinMessagePanelWidth = 100;
 
 }  // namespace
 
-indMain::indMain(indEnviron& settings, std::string program_dir, cmcEvMan& events)
+MainController::MainController(ProgramSettings& settings, std::string program_dir,
+                               EventManager& events)
     : settings_(settings), program_dir_(std::move(program_dir)), events_(events) {
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   working_.SetSize(kEepromSize);
   default_.SetSize(kEepromSize);
   baseline_.SetSize(kEepromSize);
   compare_.SetSize(kEepromSize);
-  events_.Subscribe(&indMain::OnEvent, this);
+  events_.Subscribe(&MainController::OnEvent, this);
 }
 
-indMain::~indMain() {
-  events_.Unsubscribe(&indMain::OnEvent, this);
+MainController::~MainController() {
+  events_.Unsubscribe(&MainController::OnEvent, this);
 }
 
-void indMain::StartDocument() {
+void MainController::StartDocument() {
   if (!IsModelType(settings_.model_type)) settings_.model_type = kDefaultModelType;
   LoadDefaultImage(settings_.model_type);
   working_.CopyFrom(default_);
@@ -63,24 +64,24 @@ void indMain::StartDocument() {
   compare_.CopyFrom(default_);
 }
 
-void indMain::ScanCommandLine(std::span<const std::string> arguments) {
+void MainController::ScanCommandLine(std::span<const std::string> arguments) {
   for (const std::string& argument : arguments) {
     if (IsMakerSwitch(argument, settings_.maker_key)) EnterMakerMode();
   }
 }
 
-int indMain::ModelType() const {
+int MainController::ModelType() const {
   return settings_.model_type;
 }
 
-bool indMain::IsImageRefused(const cmcEeprom& image) const {
+bool MainController::IsImageRefused(const EepromImage& image) const {
   if (!image.IsValidAddress(kAcceptByteAddress)) return true;
   // A model byte that is no model type would send the program looking for an initial file
   // that does not exist, which is fatal: refuse the image instead.
   return image.GetByte(kAcceptByteAddress) != 1 || !IsModelType(image.GetByte(kModelByteAddress));
 }
 
-bool indMain::AdoptImage(cmcEeprom& image) {
+bool MainController::AdoptImage(EepromImage& image) {
   if (IsImageRefused(image)) return false;
   // The model follows the image first, so that the factory values come from the default
   // image of the image's own model.
@@ -90,16 +91,16 @@ bool indMain::AdoptImage(cmcEeprom& image) {
   return true;
 }
 
-void indMain::MergeDefaults(cmcEeprom& image, MergeMode mode) {
+void MainController::MergeDefaults(EepromImage& image, MergeMode mode) {
   ::MergeDefaults(image, default_, mode, settings_.model_type);
 }
 
-bool indMain::ChangeModel(int m, bool ask) {
+bool MainController::ChangeModel(int m, bool ask) {
   if (!IsModelType(m) || m == settings_.model_type) return false;
   if (ask) {
-    MsgAnswer answer =
-        CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_AppMess_ChangeModel"),
-                                MsgIcon::Warning, MsgButtons::OkCancel);
+    MsgAnswer answer = CurrentUi().ShowMessage(
+        AppTitle(), CurrentTextStore().GetMultiLine("GI_AppMess_ChangeModel"), MsgIcon::Warning,
+        MsgButtons::OkCancel);
     if (answer != MsgAnswer::Ok) return false;
   }
   settings_.model_type = m;
@@ -113,49 +114,50 @@ bool indMain::ChangeModel(int m, bool ask) {
   return true;
 }
 
-void indMain::LoadDefaultImage(int m) {
-  std::string path = program_dir_ + GTex().GetLine("GI_App_InitialFile", m);
-  cmcIcfFile file;
+void MainController::LoadDefaultImage(int m) {
+  std::string path = program_dir_ + CurrentTextStore().GetLine("GI_App_InitialFile", m);
+  IcfFile file;
   file.Attach(&default_);
   file.SetModelCodeHigh(kModelCodeHigh);
   file.SetModelCodeLow(kModelCodeLow);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   if (file.Read(path, kIcfFileRanges) != kIcfOk || IsImageRefused(default_))
     FatalError("Cannot open '" + path + "'.");
   ::MergeDefaults(default_, default_, MergeMode::kAfterLoad, m);
 }
 
-void indMain::BuildTree() {
+void MainController::BuildTree() {
   // Without a window nothing rebuilds the tree, and the caption must not grow by a second
   // model name.
   if (window_ == nullptr) return;
   window_->BuildTree();
   if (sheets_ != nullptr && sheets_->HasTree())
-    sheets_->AppendRootText(GTex().GetLine("GI_AppInd_Model", settings_.model_type));
+    sheets_->AppendRootText(CurrentTextStore().GetLine("GI_AppInd_Model", settings_.model_type));
 }
 
-int32_t indMain::LookupHelpContext(const cmcCellObj& cell) const {
-  return HelpGTex().TopicContext(cell.label);
+int32_t MainController::LookupHelpContext(const CellRecord& cell) const {
+  return CurrentHelpStore().TopicContext(cell.label);
 }
 
-bool indMain::AskMakerCaution() {
-  return CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_Mess_Maker_Caution"),
+bool MainController::AskMakerCaution() {
+  return CurrentUi().ShowMessage(AppTitle(),
+                                 CurrentTextStore().GetMultiLine("GI_Mess_Maker_Caution"),
                                  MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
-void indMain::EnterMakerMode() {
+void MainController::EnterMakerMode() {
   if (maker_mode_ || !AskMakerCaution()) return;
   maker_mode_ = true;
   BuildTree();
-  maker_status_text_ = GTex().GetText("GI_StatusPanel_Maker");
+  maker_status_text_ = CurrentTextStore().GetText("GI_StatusPanel_Maker");
   if (window_ != nullptr) window_->ShowMakerPanel(maker_status_text_);
 }
 
-bool indMain::ConfirmMakerAction() {
+bool MainController::ConfirmMakerAction() {
   return !maker_mode_ || AskMakerCaution();
 }
 
-void indMain::OnAboutKey(char32_t key) {
+void MainController::OnAboutKey(char32_t key) {
   switch (about_keys_.OnKey(key, settings_.maker_key)) {
     case AboutKeyWatcher::Heard::kAccessWord:
       EnterMakerMode();
@@ -169,13 +171,13 @@ void indMain::OnAboutKey(char32_t key) {
   }
 }
 
-int indMain::MessagePanelWidth(int bar_width, std::span<const int> other_panel_widths) {
+int MainController::MessagePanelWidth(int bar_width, std::span<const int> other_panel_widths) {
   int others = 0;
   for (int w : other_panel_widths) others += w;
   return std::max(bar_width - others, kMinMessagePanelWidth);
 }
 
-void indMain::RebuildChannelSheets() {
+void MainController::RebuildChannelSheets() {
   if (sheets_ == nullptr || !sheets_->HasTree()) return;
   int p = sheets_->RootChildShowing("GI_Sheet_IntCh") + 1;  // 0 without an INT sheet
   uint8_t plans = working_.GetByte(kPlanBits);
@@ -193,10 +195,10 @@ void indMain::RebuildChannelSheets() {
   if (!maker_mode_) RemoveNodesWithFlag(kFlagMakerOnly);
 }
 
-void indMain::InsertSheetNode(const std::string& sheet_name, int position) {
+void MainController::InsertSheetNode(const std::string& sheet_name, int position) {
   if (sheets_->ShowsSheet(sheet_name)) return;
   std::string line;
-  for (int n = 0; GTex().TryGetLine("GI_Tree_Main_Body", n, &line); ++n) {
+  for (int n = 0; CurrentTextStore().TryGetLine("GI_Tree_Main_Body", n, &line); ++n) {
     if (line.starts_with("#")) return;
     if (line.find(sheet_name) != std::string::npos) {
       sheets_->InsertRootChild(line, position);
@@ -205,12 +207,12 @@ void indMain::InsertSheetNode(const std::string& sheet_name, int position) {
   }
 }
 
-void indMain::RemoveNodesWithFlag(int flag) {
+void MainController::RemoveNodesWithFlag(int flag) {
   while (sheets_->RemoveFirstNodeWithUserFlag(flag)) {
   }
 }
 
-void indMain::ReopenChannelSheet(bool toggle_usable_view) {
+void MainController::ReopenChannelSheet(bool toggle_usable_view) {
   if (toggle_usable_view) settings_.ch_list_type = !settings_.ch_list_type;
   if (sheets_ == nullptr) return;
   int category = 0;
@@ -232,12 +234,12 @@ void indMain::ReopenChannelSheet(bool toggle_usable_view) {
   sheets_->ReopenCurrentSheet(found.value_or(0));
 }
 
-void indMain::PostReopenChannelSheet(bool toggle_usable_view, cmcEvMan& events) {
+void MainController::PostReopenChannelSheet(bool toggle_usable_view, EventManager& events) {
   events.Post(kEvReopenChannelSheet, 0, toggle_usable_view ? 1 : 0);
 }
 
-void indMain::OnEvent(void* self, const cmcEvent& event) {
-  auto* controller = static_cast<indMain*>(self);
+void MainController::OnEvent(void* self, const Event& event) {
+  auto* controller = static_cast<MainController*>(self);
   if (event.type == kEvRebuildChannelSheets) {
     controller->RebuildChannelSheets();
   } else if (event.type == kEvReopenChannelSheet) {

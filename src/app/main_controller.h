@@ -1,4 +1,4 @@
-// indMain: the application controller, the one object that knows this radio family.
+// MainController: the application controller, the one object that knows this radio family.
 //
 // It knows the image size and model code, the model types and their groups, which default
 // image belongs to a model type and where it is, which images are refused, how an image is
@@ -11,7 +11,7 @@
 // app/controller_hosts.h; without them the controller still keeps its images and model and
 // simply leaves the tree and the window alone. It reads and changes the settings it shares
 // with the rest of the program (model type, usable-channels view, maker access word) in the
-// indEnviron it is given.
+// ProgramSettings it is given.
 //
 // Events: the controller subscribes to the event manager for its life and acts on 27
 // (rebuild the channel sheets of the tree) and 28 (re-open the channel sheet, second argument
@@ -26,18 +26,18 @@
 #include "app/controller_hosts.h"
 #include "app/factory_merge.h"
 #include "app/maker_access.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "sheet/event_codes.h"
 #include "sheet/event_manager.h"
 
-class cmcCellObj;
-class indEnviron;
+class CellRecord;
+class ProgramSettings;
 
 // Colours of the maker panel in the status bar (0x00BBGGRR): white text on maroon.
 inline constexpr uint32_t kMakerPanelBackground = 0x000080;
 inline constexpr uint32_t kMakerPanelText = 0xFFFFFF;
 
-class indMain {
+class MainController {
  public:
   static constexpr const char* kOverlayBaseName = "PST58A_T312";
   static constexpr int32_t kEepromSize = kImageSize;
@@ -47,10 +47,11 @@ class indMain {
   // `settings` and `events` must outlive the controller. `program_dir` is the folder the
   // initial clone files are in (a trailing "/" is added when missing). Every image starts
   // with the program's size, all 0x00; maker mode is off. Subscribes to `events`.
-  indMain(indEnviron& settings, std::string program_dir, cmcEvMan& events = EvMan());
-  ~indMain();
-  indMain(const indMain&) = delete;
-  indMain& operator=(const indMain&) = delete;
+  MainController(ProgramSettings& settings, std::string program_dir,
+                 EventManager& events = CurrentEventManager());
+  ~MainController();
+  MainController(const MainController&) = delete;
+  MainController& operator=(const MainController&) = delete;
 
   // The window, tree and sheets to act on; null (the default) for none. The caller keeps
   // ownership and sets null before destroying what it set.
@@ -68,10 +69,10 @@ class indMain {
   void ScanCommandLine(std::span<const std::string> arguments);
 
   // --- Images ---
-  cmcEeprom& working_image() { return working_; }
-  cmcEeprom& baseline_image() { return baseline_; }
-  cmcEeprom& compare_image() { return compare_; }
-  const cmcEeprom& default_image() const { return default_; }
+  EepromImage& working_image() { return working_; }
+  EepromImage& baseline_image() { return baseline_; }
+  EepromImage& compare_image() { return compare_; }
+  const EepromImage& default_image() const { return default_; }
 
   // The current model type (the ModelType setting).
   int ModelType() const;
@@ -80,21 +81,21 @@ class indMain {
   // not 1, or byte 0x0D39 names no model type (0-14), or the image is too small to hold
   // them. The open flow then shows the data error (code 8) and the clone read refuses with
   // code 15, and nothing changes.
-  bool IsImageRefused(const cmcEeprom& image) const;
+  bool IsImageRefused(const EepromImage& image) const;
 
   // Whether the image was made for a newer program: never for this one.
-  bool IsImageNewer(const cmcEeprom&) const { return false; }
+  bool IsImageNewer(const EepromImage&) const { return false; }
 
   // Takes an image that was just loaded from a file or read from the radio (normally the
   // working image): the model type follows byte 0x0D39 without a question (loading that
   // model's default image and rebuilding the tree), the factory values of that model are
   // merged in (mode 0), and event 27 is sent. A refused image (IsImageRefused) is not
   // adopted: false, and nothing changes.
-  bool AdoptImage(cmcEeprom& image);
+  bool AdoptImage(EepromImage& image);
 
   // Merges the default image's factory values into the image (app/factory_merge.h) for the
   // current model type.
-  void MergeDefaults(cmcEeprom& image, MergeMode mode);
+  void MergeDefaults(EepromImage& image, MergeMode mode);
 
   // Switches to model type m. Nothing happens (false) when m is the current model type or
   // not a model type, or when `ask` is set and the user does not confirm the change
@@ -118,7 +119,7 @@ class indMain {
 
   // The help context number of the cell's label from the help overlay; 0 when the label has
   // no topic or its topic no context.
-  int32_t LookupHelpContext(const cmcCellObj& cell) const;
+  int32_t LookupHelpContext(const CellRecord& cell) const;
 
   // --- Maker mode ---
   bool IsMakerMode() const { return maker_mode_; }
@@ -155,24 +156,25 @@ class indMain {
   void ReopenChannelSheet(bool toggle_usable_view);
 
   // Posts event 28 as the channel attribute cell does.
-  static void PostReopenChannelSheet(bool toggle_usable_view, cmcEvMan& events = EvMan());
+  static void PostReopenChannelSheet(bool toggle_usable_view,
+                                     EventManager& events = CurrentEventManager());
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
   bool AskMakerCaution();
   void InsertSheetNode(const std::string& sheet_name, int position);
   void RemoveNodesWithFlag(int flag);
 
-  indEnviron& settings_;
+  ProgramSettings& settings_;
   std::string program_dir_;
-  cmcEvMan& events_;
+  EventManager& events_;
   ChannelSheetHost* sheets_ = nullptr;
   MainWindowHost* window_ = nullptr;
 
-  cmcEeprom working_;
-  cmcEeprom default_;
-  cmcEeprom baseline_;
-  cmcEeprom compare_;
+  EepromImage working_;
+  EepromImage default_;
+  EepromImage baseline_;
+  EepromImage compare_;
 
   bool maker_mode_ = false;
   std::string maker_status_text_;

@@ -1,7 +1,7 @@
 // How maker mode is unlocked: the maker switch on the command line and the key sequence typed
 // into the About box.
 //
-// The access word is a per-user setting (indEnviron::maker_key, "tamwick" unless the user
+// The access word is a per-user setting (ProgramSettings::maker_key, "tamwick" unless the user
 // stores another). The command-line switch is "/" followed by the word; both the switch and
 // the typed sequence are compared without regard to ASCII letter case. An empty access word
 // unlocks nothing: a lone "/" or any key must never open the factory ranges.

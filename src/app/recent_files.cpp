@@ -23,21 +23,21 @@ std::string WithoutTrailingSeparator(std::string folder) {
 
 }  // namespace
 
-cmcRecent::cmcRecent(int capacity) : capacity_(capacity) {}
+RecentFiles::RecentFiles(int capacity) : capacity_(capacity) {}
 
-void cmcRecent::AddToTop(const std::string& path) {
+void RecentFiles::AddToTop(const std::string& path) {
   Remove(path);
   entries_.insert(entries_.begin(), path);
   Trim();
 }
 
-void cmcRecent::Append(const std::string& path) {
+void RecentFiles::Append(const std::string& path) {
   Remove(path);
   entries_.push_back(path);
   Trim();
 }
 
-std::string cmcRecent::DisplayText(int index, const std::string& folder) const {
+std::string RecentFiles::DisplayText(int index, const std::string& folder) const {
   if (index < 0 || index >= Count()) return {};
   const std::string& entry = entries_[static_cast<size_t>(index)];
   size_t slash = entry.rfind('/');
@@ -53,11 +53,11 @@ std::string cmcRecent::DisplayText(int index, const std::string& folder) const {
   return entry;
 }
 
-void cmcRecent::Remove(const std::string& path) {
+void RecentFiles::Remove(const std::string& path) {
   std::erase_if(entries_, [&](const std::string& entry) { return EqualIgnoringCase(entry, path); });
 }
 
-void cmcRecent::Trim() {
+void RecentFiles::Trim() {
   size_t capacity = capacity_ > 0 ? static_cast<size_t>(capacity_) : 0;
   if (entries_.size() > capacity) entries_.resize(capacity);
 }

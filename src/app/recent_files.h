@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-class cmcRecent {
+class RecentFiles {
  public:
   // An empty list that holds at most `capacity` entries (none when capacity <= 0).
-  explicit cmcRecent(int capacity);
+  explicit RecentFiles(int capacity);
 
   // Removes every entry equal to path ignoring case, puts path first and drops entries from
   // the end while the list is too long.

@@ -4,9 +4,9 @@
 #include <functional>
 #include <utility>
 
-#include "app/environ.h"
+#include "app/document_window.h"
 #include "app/main_controller.h"
-#include "app/main_window.h"
+#include "app/program_settings.h"
 #include "overlay/overlays.h"
 #include "radio/channel_sheet_kind.h"
 #include "radio/handle_cell.h"
@@ -49,17 +49,17 @@ void CollectSheetNames(const std::vector<std::unique_ptr<TreeNode>>& nodes,
 
 }  // namespace
 
-cuiWorkspace::cuiWorkspace(indMain& controller, cuiMain& window, indEnviron& settings,
-                           WorkspaceOptions options, TimerService& timers)
+Workspace::Workspace(MainController& controller, DocumentWindow& window, ProgramSettings& settings,
+                     WorkspaceOptions options, TimerService& timers)
     : controller_(controller),
       window_(window),
       settings_(settings),
       program_dir_(options.program_dir),
       options_(std::move(options)),
       saved_sheet_settings_(CurrentSheetSettings()),
-      reaper_(std::make_unique<cmcTask>(timers)) {
+      reaper_(std::make_unique<PeriodicTask>(timers)) {
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
-  handler_ = [this](cmcCellCapsule& capsule, int mode) {
+  handler_ = [this](CellCapsule& capsule, int mode) {
     return HandleCell(*this, capsule, mode == kHandlerAction);
   };
   InstallCellHandler(handler_);
@@ -69,12 +69,12 @@ cuiWorkspace::cuiWorkspace(indMain& controller, cuiMain& window, indEnviron& set
   sheet_settings.printer_font_size = settings_.printer_font_size;
   sheet_settings.widths = options_.widths;
 
-  reaper_->SetCallback(&cuiWorkspace::OnReaperTick, this);
+  reaper_->SetCallback(&Workspace::OnReaperTick, this);
 
-  menu_ = std::make_unique<cuiMenu>(GTex(), "GI_Menu_Main");
+  menu_ = std::make_unique<MenuModel>(CurrentTextStore(), "GI_Menu_Main");
   menu_->SetHandler(handler_);
   menu_->Build();
-  toolbar_ = std::make_unique<cuiToolBar>(GTex(), "GI_ToolBar_Main");
+  toolbar_ = std::make_unique<ToolBarModel>(CurrentTextStore(), "GI_ToolBar_Main");
   toolbar_->SetHandler(handler_);
   toolbar_->Build();
 
@@ -83,7 +83,7 @@ cuiWorkspace::cuiWorkspace(indMain& controller, cuiMain& window, indEnviron& set
   window_.SetWarningCheck(this);
 }
 
-cuiWorkspace::~cuiWorkspace() {
+Workspace::~Workspace() {
   window_.SetWarningCheck(nullptr);
   window_.SetSheetHost(nullptr);
   controller_.SetSheetHost(nullptr);
@@ -100,7 +100,7 @@ cuiWorkspace::~cuiWorkspace() {
 // ---------------------------------------------------------------------------------------
 // Retired sheets and trees
 
-void cuiWorkspace::RetireSheet() {
+void Workspace::RetireSheet() {
   if (view_ != nullptr) view_->SheetClosing(*sheet_);
   // What the main window did not commit before closing the sheet is not taken any more: the
   // image it was typed for may already have been replaced.
@@ -113,23 +113,23 @@ void cuiWorkspace::RetireSheet() {
   reaper_->SetInterval(1);
 }
 
-void cuiWorkspace::RetireTree() {
+void Workspace::RetireTree() {
   tree_->SetSelectionHandler({});
   retired_trees_.push_back(std::move(tree_));
   reaper_->SetInterval(1);
 }
 
-void cuiWorkspace::FreeRetired() {
+void Workspace::FreeRetired() {
   // Moved out first: freeing a sheet sends events that may retire nothing, but must not find
   // the lists half cleared.
   std::vector<RetiredSheet> sheets = std::move(retired_sheets_);
-  std::vector<std::unique_ptr<cuiTree>> trees = std::move(retired_trees_);
+  std::vector<std::unique_ptr<TreeModel>> trees = std::move(retired_trees_);
   retired_sheets_.clear();
   retired_trees_.clear();
 }
 
-void cuiWorkspace::OnReaperTick(void* self) {
-  auto* workspace = static_cast<cuiWorkspace*>(self);
+void Workspace::OnReaperTick(void* self) {
+  auto* workspace = static_cast<Workspace*>(self);
   workspace->reaper_->SetInterval(-1);
   workspace->FreeRetired();
 }
@@ -137,11 +137,11 @@ void cuiWorkspace::OnReaperTick(void* self) {
 // ---------------------------------------------------------------------------------------
 // Input to the tree
 
-void cuiWorkspace::SelectNode(TreeNode* node) {
+void Workspace::SelectNode(TreeNode* node) {
   if (tree_) tree_->Select(node);
 }
 
-bool cuiWorkspace::SelectSheetNode(const std::string& sheet_name) {
+bool Workspace::SelectSheetNode(const std::string& sheet_name) {
   if (!tree_) return false;
   TreeNode* node = tree_->FindByEventText(sheet_name);
   if (node == nullptr) return false;
@@ -149,34 +149,34 @@ bool cuiWorkspace::SelectSheetNode(const std::string& sheet_name) {
   return true;
 }
 
-void cuiWorkspace::ActivateTreeNode(TreeNode* node) {
+void Workspace::ActivateTreeNode(TreeNode* node) {
   if (node == nullptr || !node->cell || node->cell->label == kNoLabel) return;
   // The node that shows the open sheet does nothing.
   if (sheet_ && node->cell->event_text &&
-      cuiMain::SheetKeyOf(*node->cell->event_text) == sheet_key_) {
+      DocumentWindow::SheetKeyOf(*node->cell->event_text) == sheet_key_) {
     return;
   }
   window_.CommitEdit();
   // A copy: the command may rebuild the tree and free the node.
-  cmcCellObj cell = *node->cell;
-  cmcCellCapsule capsule;
+  CellRecord cell = *node->cell;
+  CellCapsule capsule;
   capsule.cell = &cell;
   capsule.action = kActionEnter;
   RunCellHandler(handler_, capsule, kHandlerDraw);
 }
 
-void cuiWorkspace::SetNodeExpanded(TreeNode& node, bool expanded) {
+void Workspace::SetNodeExpanded(TreeNode& node, bool expanded) {
   if (!tree_) return;
   tree_->SetExpanded(node, expanded);
   window_.CheckWarnings();
 }
 
-void cuiWorkspace::NoteTreeFocus(bool tree_focused) {
+void Workspace::NoteTreeFocus(bool tree_focused) {
   tree_focused_ = tree_focused;
   if (sheet_) sheet_->FocusChanged(!tree_focused);
 }
 
-bool cuiWorkspace::OpenTreeSheet(const std::string& sheet_name) {
+bool Workspace::OpenTreeSheet(const std::string& sheet_name) {
   if (!ShowsSheet(sheet_name)) return false;
   TreeNode* node = tree_->FindByEventText(sheet_name);
   if (tree_->Selected() == node) {
@@ -190,163 +190,163 @@ bool cuiWorkspace::OpenTreeSheet(const std::string& sheet_name) {
 // ---------------------------------------------------------------------------------------
 // CellHost
 
-cmcEeprom& cuiWorkspace::WorkingImage() {
+EepromImage& Workspace::WorkingImage() {
   return controller_.working_image();
 }
 
-const cmcEeprom& cuiWorkspace::CompareImage() const {
+const EepromImage& Workspace::CompareImage() const {
   return controller_.compare_image();
 }
 
-int cuiWorkspace::ModelType() const {
+int Workspace::ModelType() const {
   return controller_.ModelType();
 }
 
-bool cuiWorkspace::IsMakerMode() const {
+bool Workspace::IsMakerMode() const {
   return controller_.IsMakerMode();
 }
 
-const CloneInfoRecord& cuiWorkspace::CloneInformation() const {
+const CloneInfoRecord& Workspace::CloneInformation() const {
   return window_.clone_info();
 }
 
-void cuiWorkspace::NoteEdit() {
+void Workspace::NoteEdit() {
   window_.NoteEdit();
 }
 
-void cuiWorkspace::NewDocument() {
+void Workspace::NewDocument() {
   window_.NewDocument();
 }
 
-void cuiWorkspace::OpenDocument() {
+void Workspace::OpenDocument() {
   window_.OpenDocument();
 }
 
-void cuiWorkspace::LoadDocument(const std::string& path) {
+void Workspace::LoadDocument(const std::string& path) {
   window_.LoadDocument(path);
 }
 
-void cuiWorkspace::SaveDocument(const std::string& path) {
+void Workspace::SaveDocument(const std::string& path) {
   window_.SaveDocument(path);
 }
 
-void cuiWorkspace::SaveDocumentAs() {
+void Workspace::SaveDocumentAs() {
   window_.SaveDocumentAs();
 }
 
-bool cuiWorkspace::IsUntitled() const {
+bool Workspace::IsUntitled() const {
   return window_.IsUntitled();
 }
 
-std::string cuiWorkspace::GetDocumentPath() const {
+std::string Workspace::GetDocumentPath() const {
   return window_.GetDocumentPath();
 }
 
-std::string cuiWorkspace::CurrentDirectory() const {
+std::string Workspace::CurrentDirectory() const {
   return window_.current_directory();
 }
 
-bool cuiWorkspace::CanPrintCurrentSheet() const {
+bool Workspace::CanPrintCurrentSheet() const {
   return window_.CanPrintCurrent();
 }
 
-void cuiWorkspace::PrintCurrent() {
+void Workspace::PrintCurrent() {
   window_.PrintCurrent();
 }
 
-void cuiWorkspace::PrintAll() {
+void Workspace::PrintAll() {
   window_.PrintAll();
 }
 
-void cuiWorkspace::CloseMainForm() {
+void Workspace::CloseMainForm() {
   window_.Exit();
 }
 
-void cuiWorkspace::RelayoutSheet() {
+void Workspace::RelayoutSheet() {
   window_.SetFontSize(settings_.font_size_percentage);
 }
 
-void cuiWorkspace::ToggleToolbar() {
+void Workspace::ToggleToolbar() {
   window_.ToggleToolbar();
 }
 
-void cuiWorkspace::OpenPortDialog(int kind) {
+void Workspace::OpenPortDialog(int kind) {
   window_.OpenPortDialog(kind);
 }
 
-void cuiWorkspace::CloneRead() {
+void Workspace::CloneRead() {
   window_.CloneRead();
 }
 
-void cuiWorkspace::CloneWrite() {
+void Workspace::CloneWrite() {
   window_.CloneWrite();
 }
 
-void cuiWorkspace::CloneInfo() {
+void Workspace::CloneInfo() {
   window_.CloneInfo();
 }
 
-void cuiWorkspace::ChangeModel(int model, bool ask) {
+void Workspace::ChangeModel(int model, bool ask) {
   controller_.ChangeModel(model, ask);
 }
 
-void cuiWorkspace::OpenSheet(const std::string& reference) {
+void Workspace::OpenSheet(const std::string& reference) {
   window_.OpenSheet(reference);
 }
 
-int cuiWorkspace::EditMenuItemCount() const {
+int Workspace::EditMenuItemCount() const {
   const MenuItem* edit = menu_->FindByLabel(CL_Menu_Edit_Top);
   return edit != nullptr ? static_cast<int>(edit->items.size()) : 0;
 }
 
-int32_t cuiWorkspace::HelpContext(const cmcCellObj& cell) const {
+int32_t Workspace::HelpContext(const CellRecord& cell) const {
   return controller_.LookupHelpContext(cell);
 }
 
-void cuiWorkspace::ShowHelpTopic(const std::string& help_file, int32_t context) {
+void Workspace::ShowHelpTopic(const std::string& help_file, int32_t context) {
   if (view_ != nullptr) view_->ShowHelpTopic(help_file, context);
 }
 
-void cuiWorkspace::ShowHelpContents(const std::string& help_file) {
+void Workspace::ShowHelpContents(const std::string& help_file) {
   if (view_ != nullptr) view_->ShowHelpContents(help_file);
 }
 
-void cuiWorkspace::PaintRect(cmcCellCapsule& capsule, const CellRect& rect, uint32_t colour) {
+void Workspace::PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) {
   if (capsule.canvas != nullptr) {
     capsule.canvas->FillRect({rect.left, rect.top, rect.right, rect.bottom}, colour);
   }
 }
 
-void cuiWorkspace::PaintLine(cmcCellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2,
-                             int32_t y2, uint32_t colour) {
+void Workspace::PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                          uint32_t colour) {
   if (capsule.canvas != nullptr) capsule.canvas->Line({x1, y1}, {x2, y2}, colour, 1);
 }
 
 // ---------------------------------------------------------------------------------------
 // The sheet area
 
-std::optional<GridPosition> cuiWorkspace::SheetPosition() const {
+std::optional<GridPosition> Workspace::SheetPosition() const {
   if (!sheet_ || !sheet_->Built()) return std::nullopt;
   const ::SheetPosition position = sheet_->Position();
   return GridPosition{position.col, position.row, position.left_col, position.top_row};
 }
 
-void cuiWorkspace::DestroySheet() {
+void Workspace::DestroySheet() {
   if (sheet_) RetireSheet();
 }
 
-void cuiWorkspace::CreateSheet(const std::string& reference,
-                               const std::optional<GridPosition>& position,
-                               bool font_size_changed) {
+void Workspace::CreateSheet(const std::string& reference,
+                            const std::optional<GridPosition>& position, bool font_size_changed) {
   DestroySheet();
-  const std::string key = cuiMain::SheetKeyOf(reference);
+  const std::string key = DocumentWindow::SheetKeyOf(reference);
   // The user's font size may have changed since the last sheet was built.
   CurrentSheetSettings().font_size_percentage = settings_.font_size_percentage;
   CurrentSheetSettings().printer_font_size = settings_.printer_font_size;
   auto kind = std::make_unique<ChannelSheetControls>(controller_.working_image(),
                                                      window_.clone_info(), controller_.ModelType(),
                                                      CategoryOfSheet(key), settings_.ch_list_type);
-  auto sheet = std::make_unique<cuiSheet>(GTex(), key, nullptr, std::nullopt, options_.images);
+  auto sheet =
+      std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
   sheet->SetHandler(handler_);
   sheet->SetControlHook(kind.get());
   sheet->SetMeasureCanvas(options_.measure);
@@ -362,11 +362,11 @@ void cuiWorkspace::CreateSheet(const std::string& reference,
   if (view_ != nullptr) view_->SheetOpened(*sheet_);
 }
 
-bool cuiWorkspace::SheetCanPrint() const {
+bool Workspace::SheetCanPrint() const {
   return sheet_ && sheet_->IsPrintable();
 }
 
-bool cuiWorkspace::FocusSheet() {
+bool Workspace::FocusSheet() {
   if (!sheet_ || !sheet_->Enabled()) return false;
   tree_focused_ = false;
   sheet_->FocusChanged(true);
@@ -374,7 +374,7 @@ bool cuiWorkspace::FocusSheet() {
   return true;
 }
 
-void cuiWorkspace::FocusTree() {
+void Workspace::FocusTree() {
   tree_focused_ = true;
   if (sheet_) sheet_->FocusChanged(false);
   if (view_ != nullptr) view_->FocusTree();
@@ -383,44 +383,44 @@ void cuiWorkspace::FocusTree() {
 // ---------------------------------------------------------------------------------------
 // The tree
 
-void cuiWorkspace::BuildTree() {
+void Workspace::BuildTree() {
   if (tree_) RetireTree();
-  tree_ = std::make_unique<cuiTree>(GTex(), "GI_Tree_Main");
+  tree_ = std::make_unique<TreeModel>(CurrentTextStore(), "GI_Tree_Main");
   tree_->Build();
   tree_->SetSelectionHandler([this](TreeNode* node) { ActivateTreeNode(node); });
   if (view_ != nullptr) view_->TreeRebuilt(*tree_);
 }
 
-void cuiWorkspace::ShowTree() {
+void Workspace::ShowTree() {
   if (!tree_) return;
   if (view_ != nullptr) view_->TreeShown();
   if (!tree_->Nodes().empty()) SelectNode(tree_->Nodes().front().get());
 }
 
-void cuiWorkspace::ActivateSelectedNode() {
+void Workspace::ActivateSelectedNode() {
   if (tree_) ActivateTreeNode(tree_->Selected());
 }
 
-void cuiWorkspace::ClearOverlayMarks() {
+void Workspace::ClearOverlayMarks() {
   if (!tree_) return;
   tree_->ClearMarks();
   if (view_ != nullptr) view_->TreeMarksChanged();
 }
 
-int cuiWorkspace::MarkSheets(const std::vector<std::string>& sheet_names, int mark) {
+int Workspace::MarkSheets(const std::vector<std::string>& sheet_names, int mark) {
   if (!tree_) return 0;
   const int count = tree_->Mark(sheet_names, mark);
   if (view_ != nullptr) view_->TreeMarksChanged();
   return count;
 }
 
-std::vector<std::string> cuiWorkspace::SheetNames() const {
+std::vector<std::string> Workspace::SheetNames() const {
   std::vector<std::string> names;
   if (tree_) CollectSheetNames(tree_->Nodes(), &names);
   return names;
 }
 
-int cuiWorkspace::RootChildShowing(const std::string& sheet_name) const {
+int Workspace::RootChildShowing(const std::string& sheet_name) const {
   if (!tree_ || tree_->Nodes().empty()) return -1;
   const auto& children = tree_->Nodes().front()->children;
   for (size_t i = 0; i < children.size(); ++i) {
@@ -429,18 +429,18 @@ int cuiWorkspace::RootChildShowing(const std::string& sheet_name) const {
   return -1;
 }
 
-bool cuiWorkspace::ShowsSheet(const std::string& sheet_name) const {
+bool Workspace::ShowsSheet(const std::string& sheet_name) const {
   return tree_ && AnyShows(tree_->Nodes(), sheet_name);
 }
 
-void cuiWorkspace::InsertRootChild(const std::string& body_line, int position) {
+void Workspace::InsertRootChild(const std::string& body_line, int position) {
   if (!tree_ || tree_->Nodes().empty()) return;
   TreeNode& root = *tree_->Nodes().front();
-  const cmcCellObj* base = root.cell ? root.cell->parent : nullptr;
-  std::vector<BodyItem> items = ParseBodyLines({body_line}, base, &GTex());
+  const CellRecord* base = root.cell ? root.cell->parent : nullptr;
+  std::vector<BodyItem> items = ParseBodyLines({body_line}, base, &CurrentTextStore());
   if (items.empty()) return;
   auto node = std::make_unique<TreeNode>();
-  node->cell = std::make_unique<cmcCellObj>(std::move(items.front().cell));
+  node->cell = std::make_unique<CellRecord>(std::move(items.front().cell));
   node->cell->parent = base;
   node->caption = node->cell->display_text.value_or("");
   node->image_index = node->cell->image_index;
@@ -450,7 +450,7 @@ void cuiWorkspace::InsertRootChild(const std::string& body_line, int position) {
   if (view_ != nullptr) view_->TreeChanged();
 }
 
-bool cuiWorkspace::RemoveFirstNodeWithUserFlag(int flag) {
+bool Workspace::RemoveFirstNodeWithUserFlag(int flag) {
   if (!tree_) return false;
   std::function<bool(std::vector<std::unique_ptr<TreeNode>>&)> remove =
       [&](std::vector<std::unique_ptr<TreeNode>>& nodes) {
@@ -477,13 +477,13 @@ bool cuiWorkspace::RemoveFirstNodeWithUserFlag(int flag) {
   return false;
 }
 
-void cuiWorkspace::AppendRootText(const std::string& text) {
+void Workspace::AppendRootText(const std::string& text) {
   if (!tree_ || tree_->Nodes().empty()) return;
   tree_->Nodes().front()->caption += text;
   if (view_ != nullptr) view_->TreeChanged();
 }
 
-bool cuiWorkspace::CurrentChannel(int* position_category, int* position) const {
+bool Workspace::CurrentChannel(int* position_category, int* position) const {
   if (!sheet_ || !sheet_->Built()) return false;
   const PositionCategory category = CategoryOfSheet(sheet_key_);
   if (category == kPosNone) return false;
@@ -493,7 +493,7 @@ bool cuiWorkspace::CurrentChannel(int* position_category, int* position) const {
   return true;
 }
 
-void cuiWorkspace::ReopenCurrentSheet(std::optional<int> channel_position) {
+void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
   if (!sheet_) return;
   const std::string key = sheet_key_;
   window_.OpenSheet(key);
@@ -511,8 +511,8 @@ void cuiWorkspace::ReopenCurrentSheet(std::optional<int> channel_position) {
 // ---------------------------------------------------------------------------------------
 // The warning check
 
-int cuiWorkspace::Evaluate(cmcCellObj& cell) {
-  cmcCellCapsule capsule;
+int Workspace::Evaluate(CellRecord& cell) {
+  CellCapsule capsule;
   capsule.cell = &cell;
   HandleCell(*this, capsule, false);
   return capsule.flags & (kCapsuleWarning | kCapsuleError);

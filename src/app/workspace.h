@@ -1,8 +1,8 @@
-// cuiWorkspace: the main window's content without the window: the navigation tree, the one
-// open sheet, the main menu, the toolbar and the row clipboard, joined to the document (cuiMain)
-// and the controller (indMain) through the per-cell handler.
+// Workspace: the main window's content without the window: the navigation tree, the one
+// open sheet, the main menu, the toolbar and the row clipboard, joined to the document
+// (DocumentWindow) and the controller (MainController) through the per-cell handler.
 //
-// It is what cuiMain and indMain ask of the sheet area and the tree (MainSheetHost,
+// It is what DocumentWindow and MainController ask of the sheet area and the tree (MainSheetHost,
 // ChannelSheetHost), what the per-cell handler asks of the main window (CellHost), and what
 // evaluates the warning check's lines (WarningCheckEvaluator). Every sheet, the tree, the menu
 // and the toolbar run their cells through HandleCell on this workspace, which it also installs
@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/controller_hosts.h"
-#include "app/main_window_hosts.h"
+#include "app/document_window_hosts.h"
 #include "platform/canvas.h"
 #include "platform/timer_service.h"
 #include "radio/cell_host.h"
@@ -39,15 +39,15 @@
 #include "sheet/column_width_store.h"
 #include "sheet/event_manager.h"
 #include "sheet/menu_model.h"
-#include "sheet/selection_cache.h"
+#include "sheet/periodic_task.h"
+#include "sheet/selection_list_cache.h"
 #include "sheet/sheet.h"
-#include "sheet/task.h"
 #include "sheet/toolbar_model.h"
 #include "sheet/tree_model.h"
 
-class cuiMain;
-class indEnviron;
-class indMain;
+class DocumentWindow;
+class ProgramSettings;
+class MainController;
 class ChannelSheetControls;
 
 // What the workspace tells the window that shows it. Every call may be ignored.
@@ -55,12 +55,12 @@ class WorkspaceView {
  public:
   virtual ~WorkspaceView() = default;
   // A sheet was opened and built; it stays valid until SheetClosing names it.
-  virtual void SheetOpened(cuiSheet&) {}
+  virtual void SheetOpened(Sheet&) {}
   // The sheet is closing: the window stops showing it and forwards nothing more to it.
-  virtual void SheetClosing(cuiSheet&) {}
+  virtual void SheetClosing(Sheet&) {}
   // A new tree replaced the old one (which must no longer be shown); it is hidden until
   // TreeShown.
-  virtual void TreeRebuilt(cuiTree&) {}
+  virtual void TreeRebuilt(TreeModel&) {}
   // Nodes were inserted or removed, or a caption changed.
   virtual void TreeChanged() {}
   // The overlay marks of the nodes changed.
@@ -86,36 +86,36 @@ struct WorkspaceOptions {
   const ImageList* images = nullptr;
 };
 
-class cuiWorkspace : public CellHost,
-                     public ChannelSheetHost,
-                     public MainSheetHost,
-                     public WarningCheckEvaluator {
+class Workspace : public CellHost,
+                  public ChannelSheetHost,
+                  public MainSheetHost,
+                  public WarningCheckEvaluator {
  public:
   // Joins the workspace to the controller and the main window (their sheet host, the warning
   // check), installs HandleCell on it as the program's handler, sets the sheets' settings
   // (font size, width store) and builds the main menu (GI_Menu_Main) and the toolbar
   // (GI_ToolBar_Main) from the installed overlay. Controller, window, settings and the timer
-  // service must outlive it; the models talk through the installed event manager (EvMan()). The
-  // document starts when the caller attaches the main window (cuiMain::Attach), which builds the
-  // tree.
-  cuiWorkspace(indMain& controller, cuiMain& window, indEnviron& settings,
-               WorkspaceOptions options = {}, TimerService& timers = CurrentTimers());
+  // service must outlive it; the models talk through the installed event manager
+  // (CurrentEventManager()). The document starts when the caller attaches the main window
+  // (DocumentWindow::Attach), which builds the tree.
+  Workspace(MainController& controller, DocumentWindow& window, ProgramSettings& settings,
+            WorkspaceOptions options = {}, TimerService& timers = CurrentTimers());
   // Closes the sheet, frees tree, menu and toolbar, and undoes what the constructor set up.
-  ~cuiWorkspace() override;
-  cuiWorkspace(const cuiWorkspace&) = delete;
-  cuiWorkspace& operator=(const cuiWorkspace&) = delete;
+  ~Workspace() override;
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
 
   void SetView(WorkspaceView* view) { view_ = view; }
 
   // --- The models a window shows ---
   // The tree (null before the first build) and the open sheet (null when none).
-  cuiTree* Tree() const { return tree_.get(); }
-  cuiSheet* CurrentSheet() const { return sheet_.get(); }
+  TreeModel* Tree() const { return tree_.get(); }
+  Sheet* CurrentSheet() const { return sheet_.get(); }
   // The sheet key of the open sheet; empty when none.
   const std::string& CurrentSheetKey() const { return sheet_key_; }
-  cuiMenu& Menu() { return *menu_; }
-  cuiToolBar& ToolBar() { return *toolbar_; }
-  cmcClipCh& RowClipboardModel() { return clipboard_; }
+  MenuModel& Menu() { return *menu_; }
+  ToolBarModel& ToolBar() { return *toolbar_; }
+  ChannelClipboard& RowClipboardModel() { return clipboard_; }
   // The handler every cell of the workspace runs through.
   const CellHandler& Handler() const { return handler_; }
 
@@ -141,10 +141,10 @@ class cuiWorkspace : public CellHost,
   bool OpenTreeSheet(const std::string& sheet_name);
 
   // --- CellHost ---
-  cmcEeprom& WorkingImage() override;
-  const cmcEeprom& CompareImage() const override;
-  indEnviron& Settings() override { return settings_; }
-  cmcFCache& SelectionLists() override { return selection_lists_; }
+  EepromImage& WorkingImage() override;
+  const EepromImage& CompareImage() const override;
+  ProgramSettings& Settings() override { return settings_; }
+  SelectionListCache& SelectionLists() override { return selection_lists_; }
   int ModelType() const override;
   bool IsMakerMode() const override;
   const CloneInfoRecord& CloneInformation() const override;
@@ -173,11 +173,11 @@ class cuiWorkspace : public CellHost,
   const void* MainMenu() const override { return menu_.get(); }
   int EditMenuItemCount() const override;
   std::string ProgramFolder() const override { return program_dir_; }
-  int32_t HelpContext(const cmcCellObj& cell) const override;
+  int32_t HelpContext(const CellRecord& cell) const override;
   void ShowHelpTopic(const std::string& help_file, int32_t context) override;
   void ShowHelpContents(const std::string& help_file) override;
-  void PaintRect(cmcCellCapsule& capsule, const CellRect& rect, uint32_t colour) override;
-  void PaintLine(cmcCellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+  void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) override;
+  void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour) override;
 
   // --- ChannelSheetHost ---
@@ -209,7 +209,7 @@ class cuiWorkspace : public CellHost,
 
   // --- WarningCheckEvaluator ---
   // Draws the line's cell through the handler: its warning and error bits.
-  int Evaluate(cmcCellObj& cell) override;
+  int Evaluate(CellRecord& cell) override;
 
  private:
   static void OnReaperTick(void* self);
@@ -217,32 +217,32 @@ class cuiWorkspace : public CellHost,
   void RetireTree();
   void FreeRetired();
 
-  indMain& controller_;
-  cuiMain& window_;
-  indEnviron& settings_;
+  MainController& controller_;
+  DocumentWindow& window_;
+  ProgramSettings& settings_;
   std::string program_dir_;
   WorkspaceOptions options_;
   WorkspaceView* view_ = nullptr;
   SheetSettings saved_sheet_settings_;
 
   CellHandler handler_;
-  cmcFCache selection_lists_;
-  cmcClipCh clipboard_;
-  std::unique_ptr<cuiMenu> menu_;
-  std::unique_ptr<cuiToolBar> toolbar_;
-  std::unique_ptr<cuiTree> tree_;
+  SelectionListCache selection_lists_;
+  ChannelClipboard clipboard_;
+  std::unique_ptr<MenuModel> menu_;
+  std::unique_ptr<ToolBarModel> toolbar_;
+  std::unique_ptr<TreeModel> tree_;
   // The hook is declared before the sheet, which refers to it, so that it goes after it.
   std::unique_ptr<ChannelSheetControls> sheet_kind_;
-  std::unique_ptr<cuiSheet> sheet_;
+  std::unique_ptr<Sheet> sheet_;
   std::string sheet_key_;
   bool tree_focused_ = false;
 
   // Replaced objects waiting to be freed, and the task that frees them.
   struct RetiredSheet {
     std::unique_ptr<ChannelSheetControls> kind;
-    std::unique_ptr<cuiSheet> sheet;
+    std::unique_ptr<Sheet> sheet;
   };
   std::vector<RetiredSheet> retired_sheets_;
-  std::vector<std::unique_ptr<cuiTree>> retired_trees_;
-  std::unique_ptr<cmcTask> reaper_;
+  std::vector<std::unique_ptr<TreeModel>> retired_trees_;
+  std::unique_ptr<PeriodicTask> reaper_;
 };

@@ -4,10 +4,10 @@
 #include <system_error>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/document_window.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
-#include "app/main_window.h"
+#include "app/program_settings.h"
 #include "app/workspace.h"
 #include "cli/console_progress.h"
 #include "file/icf_file.h"
@@ -33,7 +33,7 @@ int ExitOfOutcome(int outcome) {
   }
 }
 
-void PrintInformation(const cuiMain& window, FILE* out) {
+void PrintInformation(const DocumentWindow& window, FILE* out) {
   const auto& record = window.clone_info();
   std::fprintf(out, "model code: %04X%04X\n", static_cast<unsigned>(window.clone_model_high()),
                static_cast<unsigned>(window.clone_model_low()));
@@ -53,17 +53,17 @@ void PrintInformation(const cuiMain& window, FILE* out) {
 }
 
 // A clone file's bytes as they are, for comparing: no factory values merged in.
-bool ReadRawClone(const std::string& path, cmcEeprom* image) {
+bool ReadRawClone(const std::string& path, EepromImage* image) {
   image->SetSize(kImageSize);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(image);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   return file.Read(path, kIcfFileRanges) == kIcfOk;
 }
 
 int Diff(const CliOptions& options, CliContext& context) {
-  cmcEeprom a;
-  cmcEeprom b;
+  EepromImage a;
+  EepromImage b;
   if (!ReadRawClone(options.args[0], &a) || !ReadRawClone(options.args[1], &b))
     return kExitDiffTrouble;
   const std::vector<std::string> lines = DebugCompareLines(a, b);
@@ -71,14 +71,14 @@ int Diff(const CliOptions& options, CliContext& context) {
   return lines.empty() ? 0 : kExitDiffer;
 }
 
-void PrintSheetNames(const cuiWorkspace& workspace, FILE* out) {
+void PrintSheetNames(const Workspace& workspace, FILE* out) {
   for (const std::string& name : workspace.SheetNames()) std::fprintf(out, "%s\n", name.c_str());
 }
 
 // Opens the file as the program does and prints the sheet's rows. Only the sheets the tree
 // offers for the file's model type can be shown, as in the program.
-int Show(const CliOptions& options, cuiMain& window, indMain& controller, cuiWorkspace& workspace,
-         CliContext& context) {
+int Show(const CliOptions& options, DocumentWindow& window, MainController& controller,
+         Workspace& workspace, CliContext& context) {
   const std::string& path = options.args[0];
   const std::string& sheet_name = options.args[1];
   const int code = window.LoadDocument(path);
@@ -101,7 +101,7 @@ int Show(const CliOptions& options, cuiMain& window, indMain& controller, cuiWor
 }
 
 // Lets the clone command run to its end.
-void WaitForClone(const cuiMain& window, CliContext& context) {
+void WaitForClone(const DocumentWindow& window, CliContext& context) {
   while (window.IsCloneCommandRunning()) context.run_timers();
 }
 
@@ -117,14 +117,14 @@ std::string FindDataDirectory(const std::string& program_dir) {
   return "";
 }
 
-void ApplyCliSettings(const CliOptions& options, indEnviron* settings) {
+void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings) {
   if (options.model) settings->model_type = *options.model;
   if (options.port) settings->com_port = *options.port;
   if (!options.device.empty()) settings->port_map[settings->com_port] = options.device;
   if (options.high_speed) settings->com_speed_high = 1;
 }
 
-int RunCliCommand(const CliOptions& options, indEnviron& settings, CliContext& context) {
+int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliContext& context) {
   if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
   const std::string& command = options.command;
   if (command == "diff") return Diff(options, context);
@@ -133,13 +133,13 @@ int RunCliCommand(const CliOptions& options, indEnviron& settings, CliContext& c
   if (command == "show") settings.ch_list_type = false;
 
   ConsoleProgress progress(context.progress, context.show_progress);
-  indMain controller(settings, context.data_dir);
-  cuiMain window(controller, settings, context.data_dir, context.make_device());
+  MainController controller(settings, context.data_dir);
+  DocumentWindow window(controller, settings, context.data_dir, context.make_device());
   // The program's tree, sheets and warning check, without a window. Column widths are not
   // kept: the tool never writes the settings.
   WorkspaceOptions workspace_options;
   workspace_options.program_dir = context.data_dir;
-  cuiWorkspace workspace(controller, window, settings, workspace_options);
+  Workspace workspace(controller, window, settings, workspace_options);
   if (context.check != nullptr) window.SetWarningCheck(context.check);
   window.clone_manager().SetView(&progress);
   window.Attach();

@@ -1,5 +1,5 @@
 // The commands of ps-t58a-cli, on the program's own core: the desktop program's main window
-// (cuiMain) without a window, its controller, its clone manager and its workspace (the tree,
+// (DocumentWindow) without a window, its controller, its clone manager and its workspace (the tree,
 // the sheets and the warning check).
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "cli/cli_options.h"
 #include "platform/serial_device.h"
 
-class indEnviron;
+class ProgramSettings;
 class WarningCheckEvaluator;
 
 // What the commands run with. The defaults are those of the real program.
@@ -39,8 +39,8 @@ std::string FindDataDirectory(const std::string& program_dir);
 
 // Applies the options that change settings for this run only (model type, port, device,
 // speed); the settings are never written.
-void ApplyCliSettings(const CliOptions& options, indEnviron* settings);
+void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings);
 
 // Runs the parsed command with the settings and the installed overlay and user-interface
 // service; returns the exit status (see CliUsage).
-int RunCliCommand(const CliOptions& options, indEnviron& settings, CliContext& context);
+int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliContext& context);

@@ -25,12 +25,12 @@ void ConsoleProgress::ShowProgress() {
 
 void ConsoleProgress::PaintProgress(int filled_cells) {
   if (!enabled_) return;
-  const int cells = std::clamp(filled_cells, 0, indCloneMan::kProgressCells);
+  const int cells = std::clamp(filled_cells, 0, CloneManager::kProgressCells);
   if (cells == shown_) return;
   shown_ = cells;
   const std::string bar =
       std::string(static_cast<size_t>(cells), '#') +
-      std::string(static_cast<size_t>(indCloneMan::kProgressCells - cells), '.');
+      std::string(static_cast<size_t>(CloneManager::kProgressCells - cells), '.');
   std::fprintf(output_, "\rCloning [%s]", bar.c_str());
   std::fflush(output_);
   g_open_line = output_;

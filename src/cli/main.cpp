@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
@@ -41,17 +41,17 @@ int main(int argc, char** argv) {
   context.data_dir = FindDataDirectory(ProgramDirectory());
   if (context.data_dir.empty())
     FatalError("Cannot find the program's data (" + ProgramDirectory() + "PST58A_T312.OVL).");
-  cmcGTex overlay;
+  TextStore overlay;
   overlay.SetFile(context.data_dir + "PST58A_T312.OVL");
-  InstallGTex(&overlay);
+  InstallTextStore(&overlay);
 
-  indEnviron settings(indEnviron::ReadOnly{}, kSettingsKey, kSettingsKey);
+  ProgramSettings settings(ProgramSettings::ReadOnly{}, kSettingsKey, kSettingsKey);
   ApplyCliSettings(options, &settings);
   context.show_progress = isatty(2) != 0;
 
   const int status = RunCliCommand(options, settings, context);
 
-  InstallGTex(nullptr);
+  InstallTextStore(nullptr);
   SetUiService(nullptr);
   return status;
 }

@@ -19,73 +19,73 @@ constexpr int kDrainLimit = 65535;
 
 }  // namespace
 
-cmcCloneDrv::cmcCloneDrv(std::unique_ptr<SerialDevice> device, TimerService& timers)
+CloneDriver::CloneDriver(std::unique_ptr<SerialDevice> device, TimerService& timers)
     : timers_(timers),
-      port_(std::make_unique<cmcComm>(std::move(device), timers)),
+      port_(std::make_unique<SerialPort>(std::move(device), timers)),
       countdown_(timers),
-      tick_(std::make_unique<cmcTask>(timers)) {
-  tick_->SetCallback(&cmcCloneDrv::OnTick, this);
+      tick_(std::make_unique<PeriodicTask>(timers)) {
+  tick_->SetCallback(&CloneDriver::OnTick, this);
 }
 
-cmcCloneDrv::~cmcCloneDrv() {
+CloneDriver::~CloneDriver() {
   *alive_ = false;
   if (tick_->InCallback()) {
     // Destroyed from inside the completion callback: the running tick frees the timer.
     tick_->Stop();
-    cmcTask::DestroyLater(std::move(tick_));
+    PeriodicTask::DestroyLater(std::move(tick_));
   }
 }
 
-void cmcCloneDrv::SetPort(int port_number, std::string_view setup) {
+void CloneDriver::SetPort(int port_number, std::string_view setup) {
   port_number_ = port_number;
   setup_ = setup;
 }
 
-void cmcCloneDrv::SetModelCode(int high, int low) {
+void CloneDriver::SetModelCode(int high, int low) {
   model_high_ = high;
   model_low_ = low;
 }
 
-void cmcCloneDrv::SetImageSize(int size) {
+void CloneDriver::SetImageSize(int size) {
   image_size_ = size;
 }
 
-void cmcCloneDrv::SetCommandPreamble(int count) {
+void CloneDriver::SetCommandPreamble(int count) {
   command_preamble_ = std::max(count, 0);
 }
 
-void cmcCloneDrv::SetDataPreamble(int count) {
+void CloneDriver::SetDataPreamble(int count) {
   data_preamble_ = std::max(count, 0);
   first_data_preamble_ = data_preamble_;
 }
 
-void cmcCloneDrv::SetScript(std::string_view script) {
+void CloneDriver::SetScript(std::string_view script) {
   configured_script_ = script;
 }
 
-void cmcCloneDrv::SetEchoCheck(bool on) {
+void CloneDriver::SetEchoCheck(bool on) {
   echo_check_ = on;
 }
 
-bool cmcCloneDrv::StartInformation(Completion done) {
+bool CloneDriver::StartInformation(Completion done) {
   return Start(kInformation, nullptr, nullptr, std::move(done));
 }
 
-bool cmcCloneDrv::StartRead(Completion done) {
+bool CloneDriver::StartRead(Completion done) {
   return Start(kRead, nullptr, nullptr, std::move(done));
 }
 
-bool cmcCloneDrv::StartRead(std::span<const AddressRange> ranges, Completion done) {
+bool CloneDriver::StartRead(std::span<const AddressRange> ranges, Completion done) {
   return Start(kRead, &ranges, nullptr, std::move(done));
 }
 
-bool cmcCloneDrv::StartWrite(const cmcEeprom& image, std::span<const AddressRange> ranges,
+bool CloneDriver::StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
                              Completion done) {
   return Start(kWrite, &ranges, &image, std::move(done));
 }
 
-bool cmcCloneDrv::Start(Operation operation, const std::span<const AddressRange>* ranges,
-                        const cmcEeprom* image, Completion done) {
+bool CloneDriver::Start(Operation operation, const std::span<const AddressRange>* ranges,
+                        const EepromImage* image, Completion done) {
   if (IsBusy()) return false;
   done_ = std::move(done);
   frame_count_ = 0;
@@ -107,7 +107,7 @@ bool cmcCloneDrv::Start(Operation operation, const std::span<const AddressRange>
   first_data_frame_ = true;
   script_ = configured_script_;
 
-  result_ = std::make_unique<dst_CDrv_Result>();
+  result_ = std::make_unique<CloneResult>();
   result_->operation = operation;
   result_->result = kClonePortFailed;
   result_->model_high = model_high_;
@@ -125,11 +125,11 @@ bool cmcCloneDrv::Start(Operation operation, const std::span<const AddressRange>
   return true;
 }
 
-void cmcCloneDrv::OnTick(void* self) {
-  static_cast<cmcCloneDrv*>(self)->Tick();
+void CloneDriver::OnTick(void* self) {
+  static_cast<CloneDriver*>(self)->Tick();
 }
 
-void cmcCloneDrv::Tick() {
+void CloneDriver::Tick() {
   if (state_ != kIdle) Step();
   if (state_ != kIdle && port_->IsWriteFailed()) {
     result_->result = kCloneSendFailed;
@@ -140,14 +140,14 @@ void cmcCloneDrv::Tick() {
   if (state_ == kIdle) tick_->SetInterval(-1);
 }
 
-bool cmcCloneDrv::Finish() {
+bool CloneDriver::Finish() {
   port_->Close();
   state_ = kIdle;
   receive_.Clear();
   cutter_.Clear();
   outgoing_.Clear();
   echo_.Clear();
-  std::unique_ptr<dst_CDrv_Result> result = std::move(result_);
+  std::unique_ptr<CloneResult> result = std::move(result_);
   Completion done = std::move(done_);
   done_ = nullptr;
   Trace("done with code " + std::to_string(result->result));
@@ -159,7 +159,7 @@ bool cmcCloneDrv::Finish() {
   return *alive;
 }
 
-void cmcCloneDrv::Step() {
+void CloneDriver::Step() {
   StepOutcome outcome{state_ + 1, true};
   // A countdown that ran out before this step ends the operation unless the step moves on.
   const bool ran_out = countdown_.Remaining() == 0;
@@ -204,7 +204,7 @@ void cmcCloneDrv::Step() {
   state_ = outcome.next;
 }
 
-bool cmcCloneDrv::CheckEcho(StepOutcome* outcome) {
+bool CloneDriver::CheckEcho(StepOutcome* outcome) {
   if (!echo_check_) {
     echo_.Clear();
     return true;
@@ -229,7 +229,7 @@ bool cmcCloneDrv::CheckEcho(StepOutcome* outcome) {
   return true;
 }
 
-void cmcCloneDrv::DoStateWork(StepOutcome* outcome) {
+void CloneDriver::DoStateWork(StepOutcome* outcome) {
   switch (state_) {
     case kStart:
       break;
@@ -244,7 +244,7 @@ void cmcCloneDrv::DoStateWork(StepOutcome* outcome) {
     case kWriteRequest: {
       static constexpr uint8_t kCommands[] = {kCmdInformation, 0, kCmdReadRequest, 0,
                                               kCmdWriteRequest};
-      cmcBuff frame;
+      ByteBuffer frame;
       frame.AppendFill(kFramePreamble, static_cast<size_t>(command_preamble_));
       frame.Append(RequestFrame(kCommands[state_ - kInfoRequest],
                                 static_cast<unsigned>(model_high_),
@@ -275,7 +275,7 @@ void cmcCloneDrv::DoStateWork(StepOutcome* outcome) {
   }
 }
 
-void cmcCloneDrv::RunScript(StepOutcome* outcome) {
+void CloneDriver::RunScript(StepOutcome* outcome) {
   const CloneScriptElement element = NextScriptElement(script_);
   switch (element.kind) {
     case CloneScriptElement::Kind::kNone:
@@ -303,7 +303,7 @@ void cmcCloneDrv::RunScript(StepOutcome* outcome) {
   outcome->next = kScript;
 }
 
-void cmcCloneDrv::OpenPort(StepOutcome* outcome) {
+void CloneDriver::OpenPort(StepOutcome* outcome) {
   port_->Close();
   if (!port_->Open(port_number_, setup_)) {
     Trace("cannot open port " + std::to_string(port_number_));
@@ -325,7 +325,7 @@ void cmcCloneDrv::OpenPort(StepOutcome* outcome) {
   }
 }
 
-void cmcCloneDrv::CollectReply(StepOutcome* outcome) {
+void CloneDriver::CollectReply(StepOutcome* outcome) {
   ReadChunk();
   bool found = false;
   std::vector<uint8_t> reply;
@@ -373,7 +373,7 @@ void cmcCloneDrv::CollectReply(StepOutcome* outcome) {
   result_->result = kCloneOk;
 }
 
-int cmcCloneDrv::ReadChunk() {
+int CloneDriver::ReadChunk() {
   uint8_t chunk[kReadChunk];
   const int n = port_->Read(chunk, kReadChunk);
   if (n > 0) {
@@ -383,7 +383,7 @@ int cmcCloneDrv::ReadChunk() {
   return n;
 }
 
-void cmcCloneDrv::Send(const cmcBuff& bytes, bool request) {
+void CloneDriver::Send(const ByteBuffer& bytes, bool request) {
   if (bytes.Length() == 0) return;
   port_->Write(bytes.Data(), static_cast<int>(bytes.Length()));
   echo_.Append(bytes);
@@ -391,13 +391,13 @@ void cmcCloneDrv::Send(const cmcBuff& bytes, bool request) {
   if (trace_) Trace("sent " + TraceBytes(bytes.Data(), bytes.Length()));
 }
 
-void cmcCloneDrv::SettleAndDrain() {
+void CloneDriver::SettleAndDrain() {
   timers_.Sleep(100);
   uint8_t byte = 0;
   for (int drained = 0; drained < kDrainLimit && port_->Read(&byte, 1) > 0; ++drained) {
   }
 }
 
-void cmcCloneDrv::Trace(const std::string& line) {
+void CloneDriver::Trace(const std::string& line) {
   if (trace_) trace_(line);
 }

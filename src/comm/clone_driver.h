@@ -1,11 +1,11 @@
-// cmcCloneDrv: the radio's clone protocol over a cmcComm port.
+// CloneDriver: the radio's clone protocol over a SerialPort port.
 //
 // Three operations: information (the radio's model code and identification block), read
 // (the radio's memory into an image) and write (chosen address ranges of an image into the
 // radio). Each is a state machine stepped by a 10 ms timer on the timer service; nothing
 // blocks except the 100 ms settling pause after each opening of the port, which goes
 // through the timer service's Sleep. When an operation ends the port is closed and a
-// dst_CDrv_Result goes to the completion callback, exactly once per started operation.
+// CloneResult goes to the completion callback, exactly once per started operation.
 //
 // The cable is one shared line: every byte sent comes back as an echo before the radio's
 // answer, and the driver checks that echo byte for byte. Everything the radio sends is
@@ -25,10 +25,10 @@
 #include "comm/serial_port.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "sheet/byte_buffer.h"
-#include "sheet/task.h"
-#include "sheet/tick.h"
+#include "sheet/countdown.h"
+#include "sheet/periodic_task.h"
 
 // Result codes of a clone operation. The driver sets 0, 2, 4 to 10 and 17; the clone
 // manager and its handlers set the others.
@@ -52,23 +52,23 @@ enum CloneResultCode : int {
 
 // What an operation hands to its completion callback. The driver owns it and destroys it
 // after the callback returns; the callback copies what it needs and may change the code.
-struct dst_CDrv_Result {
+struct CloneResult {
   int operation = 0;   // 1 information, 2 read, 3 write
   int result = 2;      // CloneResultCode
   int model_high = 0;  // the driver's setting at start; the radio's after an E1 reply
   int model_low = 0;
-  cmcBuff ident;     // the E1 payload after the four model bytes
-  cmcEeprom image;   // the data of a read, or the copy that a write sends
-  cmcBuff received;  // bit (a % 8) of byte a / 8 set for every address a read delivered
+  ByteBuffer ident;     // the E1 payload after the four model bytes
+  EepromImage image;    // the data of a read, or the copy that a write sends
+  ByteBuffer received;  // bit (a % 8) of byte a / 8 set for every address a read delivered
 };
 
-class cmcCloneDrv {
+class CloneDriver {
  public:
   enum Operation : int { kInformation = 1, kRead = 2, kWrite = 3 };
 
   // Called once when an operation ends, with the port closed and the driver idle, so it may
   // start the next operation.
-  using Completion = std::function<void(dst_CDrv_Result& result)>;
+  using Completion = std::function<void(CloneResult& result)>;
 
   // Receives one line of text per state change and per frame, for diagnosis.
   using TraceSink = std::function<void(const std::string& line)>;
@@ -76,14 +76,14 @@ class cmcCloneDrv {
   // An idle driver on the given serial device (the system's by default) and timer service,
   // which must outlive it. Initial settings: port 1 at "9600,n,8,1", model code 0/0, image
   // size 1, no preambles, no script, echo check off.
-  explicit cmcCloneDrv(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
+  explicit CloneDriver(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
                        TimerService& timers = CurrentTimers());
 
   // Stops the timer (an operation still running is abandoned without its callback) and
   // closes the port. May be called from inside the completion callback.
-  ~cmcCloneDrv();
-  cmcCloneDrv(const cmcCloneDrv&) = delete;
-  cmcCloneDrv& operator=(const cmcCloneDrv&) = delete;
+  ~CloneDriver();
+  CloneDriver(const CloneDriver&) = delete;
+  CloneDriver& operator=(const CloneDriver&) = delete;
 
   // Configuration, used by the next operation that starts.
   void SetPort(int port_number, std::string_view setup);
@@ -101,7 +101,7 @@ class cmcCloneDrv {
   void SetTrace(TraceSink sink) { trace_ = std::move(sink); }
 
   // The port, so that the caller can set its port resolver and ask why an opening failed.
-  cmcComm& Port() { return *port_; }
+  SerialPort& Port() { return *port_; }
 
   bool IsBusy() const { return state_ != 0; }
 
@@ -114,7 +114,7 @@ class cmcCloneDrv {
   bool StartInformation(Completion done);
   bool StartRead(Completion done);
   bool StartRead(std::span<const AddressRange> ranges, Completion done);
-  bool StartWrite(const cmcEeprom& image, std::span<const AddressRange> ranges, Completion done);
+  bool StartWrite(const EepromImage& image, std::span<const AddressRange> ranges, Completion done);
 
   // Progress of the running (or last) operation.
   int State() const { return state_; }
@@ -153,7 +153,7 @@ class cmcCloneDrv {
   };
 
   bool Start(Operation operation, const std::span<const AddressRange>* ranges,
-             const cmcEeprom* image, Completion done);
+             const EepromImage* image, Completion done);
   static void OnTick(void* self);
   void Tick();
   bool Finish();  // false when the callback destroyed the driver
@@ -174,7 +174,7 @@ class cmcCloneDrv {
   int ReadChunk();
   // Writes the bytes and expects them back as echo. A request frame also forgets any
   // half-received frame.
-  void Send(const cmcBuff& bytes, bool request);
+  void Send(const ByteBuffer& bytes, bool request);
   // After every opening: a 100 ms pause, then whatever arrived meanwhile is thrown away.
   void SettleAndDrain();
   void Trace(const std::string& line);
@@ -197,11 +197,11 @@ class cmcCloneDrv {
 
   // The running operation.
   int operation_ = 0;
-  std::unique_ptr<cmcComm> port_;
-  cmcBuff receive_;          // bytes read and not yet consumed
+  std::unique_ptr<SerialPort> port_;
+  ByteBuffer receive_;       // bytes read and not yet consumed
   CloneFrameCutter cutter_;  // the received frame being assembled
-  cmcBuff outgoing_;         // while writing: data frames waiting to be sent
-  cmcBuff echo_;             // bytes sent whose echo has not come back
+  ByteBuffer outgoing_;      // while writing: data frames waiting to be sent
+  ByteBuffer echo_;          // bytes sent whose echo has not come back
   std::string script_;       // what is left of the script
   bool has_ranges_ = false;
   std::vector<AddressRange> ranges_;  // up to, without, the terminator
@@ -211,11 +211,11 @@ class cmcCloneDrv {
   int raw_count_ = 0;
   int frame_count_ = 0;
   int data_count_ = 0;
-  std::unique_ptr<dst_CDrv_Result> result_;
+  std::unique_ptr<CloneResult> result_;
   Completion done_;
   int state_ = kIdle;
-  cmcTick countdown_;
-  std::unique_ptr<cmcTask> tick_;
+  Countdown countdown_;
+  std::unique_ptr<PeriodicTask> tick_;
   // Cleared by the destructor, so that a tick whose callback destroyed the driver stops
   // touching it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

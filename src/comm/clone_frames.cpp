@@ -6,7 +6,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-void AppendHexByte(cmcBuff* out, uint8_t byte) {
+void AppendHexByte(ByteBuffer* out, uint8_t byte) {
   out->AppendByte(static_cast<uint8_t>(kHexDigits[byte >> 4]));
   out->AppendByte(static_cast<uint8_t>(kHexDigits[byte & 0xF]));
 }
@@ -39,11 +39,11 @@ CloneFrameCutter::Result CloneFrameCutter::Push(uint8_t byte) {
   return Result::kNone;
 }
 
-cmcBuff HexTextBytes(std::string_view text) {
-  return cmcBuff::FromHex(text);
+ByteBuffer HexTextBytes(std::string_view text) {
+  return ByteBuffer::FromHex(text);
 }
 
-cmcBuff RequestFrame(uint8_t command, unsigned int model_high, unsigned int model_low) {
+ByteBuffer RequestFrame(uint8_t command, unsigned int model_high, unsigned int model_low) {
   char text[64];
   std::snprintf(text, sizeof text, "FEFE EE EF %02X %04X %04X FD", command, model_high, model_low);
   return HexTextBytes(text);
@@ -56,7 +56,7 @@ uint8_t DataChecksum(int address, const uint8_t* bytes, int count) {
   return static_cast<uint8_t>(0x100 - (sum & 0xFF));
 }
 
-void AppendDataFrame(cmcBuff* out, int preamble, int address, const uint8_t* bytes, int count) {
+void AppendDataFrame(ByteBuffer* out, int preamble, int address, const uint8_t* bytes, int count) {
   if (preamble > 0) out->AppendFill(kFramePreamble, static_cast<size_t>(preamble));
   const uint8_t head[] = {kFramePreamble, kFramePreamble, kRadioAddress, kComputerAddress,
                           kCmdData};
@@ -79,8 +79,8 @@ std::string EndPayload(bool append_count, int frame_count) {
   return payload;
 }
 
-cmcBuff EndFrame(bool append_count, int frame_count) {
-  cmcBuff frame;
+ByteBuffer EndFrame(bool append_count, int frame_count) {
+  ByteBuffer frame;
   const uint8_t head[] = {kFramePreamble, kFramePreamble, kRadioAddress, kComputerAddress, kCmdEnd};
   frame.AppendBytes(head, sizeof head);
   const std::string payload = EndPayload(append_count, frame_count);

@@ -65,22 +65,22 @@ class CloneFrameCutter {
 // The bytes of a hexadecimal text as the protocol's request formats are turned into bytes:
 // every hexadecimal digit (either case) is a nibble, everything else is skipped, nibbles pair
 // high first, an odd last nibble makes a byte with it in the high half.
-cmcBuff HexTextBytes(std::string_view text);
+ByteBuffer HexTextBytes(std::string_view text);
 
 // A request frame "FEFE EE EF <command> <high %04X> <low %04X> FD" (E0, E2, E3).
-cmcBuff RequestFrame(uint8_t command, unsigned int model_high, unsigned int model_low);
+ByteBuffer RequestFrame(uint8_t command, unsigned int model_high, unsigned int model_low);
 
 // Appends one E4 data frame of the computer: `preamble` FE bytes, FE FE EE EF E4, the text
 // of address and count ("%04X%02X"), the bytes as two upper-case digits each, the checksum
 // and FD. count is 0 to 255 and address 0 to 0xFFFF.
-void AppendDataFrame(cmcBuff* out, int preamble, int address, const uint8_t* bytes, int count);
+void AppendDataFrame(ByteBuffer* out, int preamble, int address, const uint8_t* bytes, int count);
 
 // The payload of an end frame: "Vesk Inc." and, when asked for, the frame count modulo 256
 // as two upper-case hexadecimal digits.
 std::string EndPayload(bool append_count, int frame_count);
 
 // The computer's end frame: FE FE EE EF E5, the payload, FD (no preamble).
-cmcBuff EndFrame(bool append_count, int frame_count);
+ByteBuffer EndFrame(bool append_count, int frame_count);
 
 // The checksum of a data record: the two's complement of the 8-bit sum of address high
 // byte, address low byte, count and the data bytes.

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "overlay/overlays.h"
 #include "platform/ui_service.h"
 
@@ -63,41 +63,41 @@ int64_t ExpectedBytes(std::span<const AddressRange> ranges) {
 
 }  // namespace
 
-indCloneMan::indCloneMan(indEnviron& settings, std::unique_ptr<SerialDevice> device,
-                         TimerService& timers)
+CloneManager::CloneManager(ProgramSettings& settings, std::unique_ptr<SerialDevice> device,
+                           TimerService& timers)
     : settings_(settings),
-      driver_(std::make_unique<cmcCloneDrv>(std::move(device), timers)),
-      progress_timer_(std::make_unique<cmcTask>(timers)) {
+      driver_(std::make_unique<CloneDriver>(std::move(device), timers)),
+      progress_timer_(std::make_unique<PeriodicTask>(timers)) {
   driver_->Port().SetPortResolver([this](int port_number) { return PortPath(port_number); });
-  progress_timer_->SetCallback(&indCloneMan::OnProgressTick, this);
+  progress_timer_->SetCallback(&CloneManager::OnProgressTick, this);
 }
 
-indCloneMan::~indCloneMan() {
+CloneManager::~CloneManager() {
   if (progress_timer_->InCallback()) {
     progress_timer_->Stop();
-    cmcTask::DestroyLater(std::move(progress_timer_));
+    PeriodicTask::DestroyLater(std::move(progress_timer_));
   }
   driver_.reset();
   if (progress_shown_ && view_ != nullptr) view_->HideProgress();
 }
 
-std::string indCloneMan::PortPath(int port_number) const {
+std::string CloneManager::PortPath(int port_number) const {
   auto mapped = settings_.port_map.find(port_number);
   if (mapped != settings_.port_map.end()) return mapped->second;
   return DefaultSerialPortPath(port_number);
 }
 
-void indCloneMan::SetModelCode(int high, int low) {
+void CloneManager::SetModelCode(int high, int low) {
   model_high_ = high;
   model_low_ = low;
   driver_->SetModelCode(high, low);
 }
 
-void indCloneMan::SetImageSize(int size) {
+void CloneManager::SetImageSize(int size) {
   driver_->SetImageSize(size);
 }
 
-void indCloneMan::Configure(bool high_speed) {
+void CloneManager::Configure(bool high_speed) {
   const int port = settings_.com_port;
   driver_->SetEchoCheck(true);
   if (high_speed) {
@@ -115,52 +115,52 @@ void indCloneMan::Configure(bool high_speed) {
   }
 }
 
-bool indCloneMan::Information(Completion done) {
+bool CloneManager::Information(Completion done) {
   if (IsBusy()) return false;
-  operation_ = cmcCloneDrv::kInformation;
+  operation_ = CloneDriver::kInformation;
   expected_bytes_ = 0;
   done_ = std::move(done);
   Configure(false);
   if (view_ != nullptr) view_->SetMainWindowEnabled(false);
-  driver_->StartInformation([this](dst_CDrv_Result& result) { OnDriverDone(result); });
+  driver_->StartInformation([this](CloneResult& result) { OnDriverDone(result); });
   return true;
 }
 
-bool indCloneMan::Read(std::span<const AddressRange> ranges, Completion done) {
+bool CloneManager::Read(std::span<const AddressRange> ranges, Completion done) {
   if (IsBusy()) return false;
-  operation_ = cmcCloneDrv::kRead;
+  operation_ = CloneDriver::kRead;
   expected_bytes_ = ExpectedBytes(ranges);
   done_ = std::move(done);
   Configure(settings_.com_speed_high != 0);
-  driver_->StartRead(ranges, [this](dst_CDrv_Result& result) { OnDriverDone(result); });
+  driver_->StartRead(ranges, [this](CloneResult& result) { OnDriverDone(result); });
   StartProgress();
   return true;
 }
 
-bool indCloneMan::Read(Completion done) {
+bool CloneManager::Read(Completion done) {
   if (IsBusy()) return false;
-  operation_ = cmcCloneDrv::kRead;
+  operation_ = CloneDriver::kRead;
   expected_bytes_ = 0;
   done_ = std::move(done);
   Configure(settings_.com_speed_high != 0);
-  driver_->StartRead([this](dst_CDrv_Result& result) { OnDriverDone(result); });
+  driver_->StartRead([this](CloneResult& result) { OnDriverDone(result); });
   StartProgress();
   return true;
 }
 
-bool indCloneMan::Write(const cmcEeprom& image, std::span<const AddressRange> ranges,
-                        Completion done) {
+bool CloneManager::Write(const EepromImage& image, std::span<const AddressRange> ranges,
+                         Completion done) {
   if (IsBusy()) return false;
-  operation_ = cmcCloneDrv::kWrite;
+  operation_ = CloneDriver::kWrite;
   expected_bytes_ = ExpectedBytes(ranges);
   done_ = std::move(done);
   Configure(settings_.com_speed_high != 0);
-  driver_->StartWrite(image, ranges, [this](dst_CDrv_Result& result) { OnDriverDone(result); });
+  driver_->StartWrite(image, ranges, [this](CloneResult& result) { OnDriverDone(result); });
   StartProgress();
   return true;
 }
 
-void indCloneMan::StartProgress() {
+void CloneManager::StartProgress() {
   if (view_ != nullptr) {
     if (!progress_shown_) view_->ShowProgress();
     view_->SetMainWindowEnabled(false);
@@ -170,8 +170,8 @@ void indCloneMan::StartProgress() {
   progress_timer_->SetInterval(kProgressIntervalMs);
 }
 
-void indCloneMan::OnProgressTick(void* self) {
-  auto* manager = static_cast<indCloneMan*>(self);
+void CloneManager::OnProgressTick(void* self) {
+  auto* manager = static_cast<CloneManager*>(self);
   if (!manager->driver_->IsBusy()) {
     manager->progress_timer_->SetInterval(-1);
     return;
@@ -179,25 +179,25 @@ void indCloneMan::OnProgressTick(void* self) {
   if (manager->view_ != nullptr) manager->view_->PaintProgress(manager->ProgressCells());
 }
 
-int indCloneMan::ProgressCells(int64_t data_bytes, int64_t expected_bytes) {
+int CloneManager::ProgressCells(int64_t data_bytes, int64_t expected_bytes) {
   if (expected_bytes <= 0 || data_bytes <= 0) return 0;
   return static_cast<int>(std::min<int64_t>(data_bytes * 33 / expected_bytes, kProgressCells));
 }
 
-int indCloneMan::ProgressCells() const {
+int CloneManager::ProgressCells() const {
   return ProgressCells(driver_->DataByteCount(), expected_bytes_);
 }
 
-void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
+void CloneManager::OnDriverDone(CloneResult& result) {
   // A handler judges only a success of its own operation; without one the answer cannot be
   // judged, which counts as not accepted (a failure code of the driver says more and stays).
-  if (operation_ == cmcCloneDrv::kInformation) {
+  if (operation_ == CloneDriver::kInformation) {
     if (information_handler_) {
       information_handler_(result);
     } else if (result.result == kCloneOk) {
       result.result = kCloneInfoRefused;
     }
-  } else if (operation_ == cmcCloneDrv::kRead) {
+  } else if (operation_ == CloneDriver::kRead) {
     if (read_handler_) {
       read_handler_(result);
     } else if (result.result == kCloneOk) {
@@ -221,9 +221,9 @@ void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
   if (done) done(result);
 }
 
-std::string indCloneMan::ErrorMessage(int code) const {
+std::string CloneManager::ErrorMessage(int code) const {
   if (code == kCloneOk) return "";
-  cmcGTex& texts = GTex();
+  TextStore& texts = CurrentTextStore();
   const int heading = code >= 0 && code <= kCloneSendFailed ? code : 1;
   std::string text = texts.GetLine("GI_Mess_CloneErr_Head", heading);
   if (code == kClonePortFailed) {
@@ -242,7 +242,7 @@ std::string indCloneMan::ErrorMessage(int code) const {
   return text;
 }
 
-void indCloneMan::ShowError(int code) const {
+void CloneManager::ShowError(int code) const {
   if (code == kCloneOk) return;
   CurrentUi().ShowMessage(AppTitle(), ErrorMessage(code), MsgIcon::Error, MsgButtons::Ok);
 }

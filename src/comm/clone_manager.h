@@ -1,4 +1,4 @@
-// indCloneMan: the layer between the main window's clone commands and the protocol driver.
+// CloneManager: the layer between the main window's clone commands and the protocol driver.
 //
 // It owns the driver, configures it from the user's settings before every operation (port
 // number and its device, normal or high speed with their preambles and speed-switch script,
@@ -24,10 +24,10 @@
 #include "comm/clone_progress_view.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
-#include "radio/eeprom.h"
-#include "sheet/task.h"
+#include "radio/eeprom_image.h"
+#include "sheet/periodic_task.h"
 
-class indEnviron;
+class ProgramSettings;
 
 // Port configuration of the two speeds.
 inline constexpr const char* kCloneSetupNormal = "9600,N,8,1";
@@ -37,13 +37,13 @@ inline constexpr int kCloneCommandPreambleHigh = 48;
 inline constexpr int kCloneDataPreambleNormal = 0;
 inline constexpr int kCloneDataPreambleHigh = 50;
 
-class indCloneMan {
+class CloneManager {
  public:
   // Judges a result of its operation; may change the result code. Handlers see every
   // result of their operation and act only on code 0.
-  using Handler = std::function<void(dst_CDrv_Result& result)>;
+  using Handler = std::function<void(CloneResult& result)>;
   // The end of an operation, with the final result code; the manager is idle by then.
-  using Completion = std::function<void(dst_CDrv_Result& result)>;
+  using Completion = std::function<void(CloneResult& result)>;
 
   static constexpr int kProgressCells = 32;
   static constexpr int kProgressIntervalMs = 30;
@@ -52,14 +52,14 @@ class indCloneMan {
   // it). `settings` (port, speed, port map) must outlive it too; they are read afresh
   // before every operation. Port numbers go to the device the settings' port map names,
   // else to the default device of the number.
-  explicit indCloneMan(indEnviron& settings,
-                       std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
-                       TimerService& timers = CurrentTimers());
+  explicit CloneManager(ProgramSettings& settings,
+                        std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
+                        TimerService& timers = CurrentTimers());
 
   // Abandons a running operation without its callbacks and hides the progress window.
-  ~indCloneMan();
-  indCloneMan(const indCloneMan&) = delete;
-  indCloneMan& operator=(const indCloneMan&) = delete;
+  ~CloneManager();
+  CloneManager(const CloneManager&) = delete;
+  CloneManager& operator=(const CloneManager&) = delete;
 
   // Where progress and the main window's state go; null (the default) for nowhere. The
   // caller keeps ownership and sets null before destroying it.
@@ -82,7 +82,7 @@ class indCloneMan {
   bool Information(Completion done);
   bool Read(std::span<const AddressRange> ranges, Completion done);
   bool Read(Completion done);
-  bool Write(const cmcEeprom& image, std::span<const AddressRange> ranges, Completion done);
+  bool Write(const EepromImage& image, std::span<const AddressRange> ranges, Completion done);
 
   // The message of a result code: the heading Head(code), a blank line and the check lines
   // the code calls for; empty for 0. For code 2 the heading names the ComPort number, and
@@ -105,25 +105,25 @@ class indCloneMan {
   std::string PortPath(int port_number) const;
 
   // The driver, for tracing and for asking why the port could not be opened.
-  cmcCloneDrv& driver() { return *driver_; }
+  CloneDriver& driver() { return *driver_; }
 
  private:
   void Configure(bool high_speed);
   void BeginOperation(int operation, std::span<const AddressRange>* ranges, Completion done);
   void StartProgress();
-  void OnDriverDone(dst_CDrv_Result& result);
+  void OnDriverDone(CloneResult& result);
   static void OnProgressTick(void* self);
 
-  indEnviron& settings_;
+  ProgramSettings& settings_;
   CloneProgressView* view_ = nullptr;
   Handler information_handler_;
   Handler read_handler_;
   Completion done_;
-  std::unique_ptr<cmcCloneDrv> driver_;
+  std::unique_ptr<CloneDriver> driver_;
   int model_high_ = 0;
   int model_low_ = 0;
   int64_t expected_bytes_ = 0;
   int operation_ = 0;
   bool progress_shown_ = false;
-  std::unique_ptr<cmcTask> progress_timer_;
+  std::unique_ptr<PeriodicTask> progress_timer_;
 };

@@ -1,4 +1,4 @@
-// The data states of cmcCloneDrv: receiving the radio's memory and sending an image.
+// The data states of CloneDriver: receiving the radio's memory and sending an image.
 #include <algorithm>
 #include <cstring>
 
@@ -21,7 +21,7 @@ constexpr int kFrameAccepted = -1;
 
 }  // namespace
 
-void cmcCloneDrv::ReceiveData(StepOutcome* outcome) {
+void CloneDriver::ReceiveData(StepOutcome* outcome) {
   ReadChunk();
   outcome->next = kReceiveData;
   outcome->progress = false;
@@ -41,7 +41,7 @@ void cmcCloneDrv::ReceiveData(StepOutcome* outcome) {
   }
 }
 
-int cmcCloneDrv::JudgeDataFrame(const std::vector<uint8_t>& frame) {
+int CloneDriver::JudgeDataFrame(const std::vector<uint8_t>& frame) {
   if (trace_) Trace("received " + TraceBytes(frame.data(), frame.size()));
   if (frame.size() < kMinDataFrame || frame[0] != kFramePreamble || frame[1] != kComputerAddress ||
       frame[2] != kRadioAddress) {
@@ -78,7 +78,7 @@ int cmcCloneDrv::JudgeDataFrame(const std::vector<uint8_t>& frame) {
   return kCloneBadFrame;
 }
 
-int cmcCloneDrv::CheckCoverage() const {
+int CloneDriver::CheckCoverage() const {
   // The expected map has one bit per image address. A range reaching outside the image can
   // never be received in full.
   const size_t size = image_size_ > 0 ? static_cast<size_t>(image_size_) : 0;
@@ -92,7 +92,7 @@ int cmcCloneDrv::CheckCoverage() const {
     const int64_t last = std::min<int64_t>(range.last, static_cast<int64_t>(size) - 1);
     for (int64_t a = first; a <= last; ++a) expected[a / 8] |= static_cast<uint8_t>(1u << (a % 8));
   }
-  const cmcBuff& received = result_->received;
+  const ByteBuffer& received = result_->received;
   if (received.Length() > expected.size()) return kCloneAddressError;
   bool missing = unreachable;
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -103,7 +103,7 @@ int cmcCloneDrv::CheckCoverage() const {
   return missing ? kCloneIncomplete : kCloneOk;
 }
 
-void cmcCloneDrv::SendDataFrames(StepOutcome* outcome) {
+void CloneDriver::SendDataFrames(StepOutcome* outcome) {
   outcome->next = kSendData;
   outcome->progress = false;
   for (int step = 0; step < kSendStepsPerTick; ++step) {

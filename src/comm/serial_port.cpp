@@ -53,26 +53,26 @@ CommOpenError ErrorOf(SerialOpenResult result) {
 
 }  // namespace
 
-cmcComm::cmcComm(std::unique_ptr<SerialDevice> device, TimerService& timers)
-    : device_(std::move(device)), send_timer_(std::make_unique<cmcTask>(timers)) {
-  send_timer_->SetCallback(&cmcComm::OnSendTimer, this);
+SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, TimerService& timers)
+    : device_(std::move(device)), send_timer_(std::make_unique<PeriodicTask>(timers)) {
+  send_timer_->SetCallback(&SerialPort::OnSendTimer, this);
 }
 
-cmcComm::~cmcComm() {
+SerialPort::~SerialPort() {
   Close();
   // The send step never calls out of this class, so the timer cannot be inside its own
   // callback here; hand it over anyway rather than rely on that.
   if (send_timer_->InCallback()) {
     send_timer_->Stop();
-    cmcTask::DestroyLater(std::move(send_timer_));
+    PeriodicTask::DestroyLater(std::move(send_timer_));
   }
 }
 
-void cmcComm::SetPortResolver(PortResolver resolver) {
+void SerialPort::SetPortResolver(PortResolver resolver) {
   resolver_ = std::move(resolver);
 }
 
-bool cmcComm::ParseSetup(std::string_view setup, SerialSettings* settings) {
+bool SerialPort::ParseSetup(std::string_view setup, SerialSettings* settings) {
   std::vector<std::string_view> fields = SplitFields(setup);
   if (fields.size() < 4) return false;
   SerialSettings parsed = *settings;
@@ -115,7 +115,7 @@ bool cmcComm::ParseSetup(std::string_view setup, SerialSettings* settings) {
   return true;
 }
 
-bool cmcComm::Open(int port_number, std::string_view setup) {
+bool SerialPort::Open(int port_number, std::string_view setup) {
   if (IsOpen()) {
     last_open_error_ = CommOpenError::kAlreadyOpen;
     return false;
@@ -135,19 +135,19 @@ bool cmcComm::Open(int port_number, std::string_view setup) {
   return last_open_error_ == CommOpenError::kNone;
 }
 
-void cmcComm::Close() {
+void SerialPort::Close() {
   send_timer_->SetInterval(-1);
   device_->Close();
   transmit_.Clear();
   write_failed_ = false;
 }
 
-int cmcComm::WriteTimeoutMs(int count) const {
+int SerialPort::WriteTimeoutMs(int count) const {
   const int64_t per_byte = settings_.baud == 0 ? 0 : 100000 / static_cast<int64_t>(settings_.baud);
   return static_cast<int>(std::min<int64_t>(per_byte * count + 3000, INT32_MAX));
 }
 
-int cmcComm::Write(const uint8_t* bytes, int count) {
+int SerialPort::Write(const uint8_t* bytes, int count) {
   if (!IsOpen()) return 0;
   send_timer_->SetInterval(-1);
   if (count > 0) transmit_.AppendBytes(bytes, static_cast<size_t>(count));
@@ -156,28 +156,28 @@ int cmcComm::Write(const uint8_t* bytes, int count) {
   return 0;
 }
 
-int cmcComm::Read(uint8_t* destination, int capacity) {
+int SerialPort::Read(uint8_t* destination, int capacity) {
   if (!IsOpen() || capacity <= 0) return 0;
   return device_->Read(destination, capacity);
 }
 
-int cmcComm::GetInCount() {
+int SerialPort::GetInCount() {
   return IsOpen() ? device_->InCount() : 0;
 }
 
-int cmcComm::GetOutCount() {
+int SerialPort::GetOutCount() {
   return IsOpen() ? device_->OutCount() : 0;
 }
 
-int cmcComm::GetPendingCount() {
+int SerialPort::GetPendingCount() {
   return GetOutCount() + static_cast<int>(transmit_.Length());
 }
 
-void cmcComm::OnSendTimer(void* self) {
-  static_cast<cmcComm*>(self)->SendStep();
+void SerialPort::OnSendTimer(void* self) {
+  static_cast<SerialPort*>(self)->SendStep();
 }
 
-void cmcComm::SendStep() {
+void SerialPort::SendStep() {
   if (!IsOpen()) {
     send_timer_->SetInterval(-1);
     return;

@@ -1,4 +1,4 @@
-// cmcComm: the program's only access to the clone cable.
+// SerialPort: the program's only access to the clone cable.
 //
 // It opens a numbered port with a setup string such as "9600,N,8,1", hands outgoing bytes
 // to the system in chunks of at most 1,024 bytes driven by a send timer, and returns
@@ -16,7 +16,7 @@
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
 #include "sheet/byte_buffer.h"
-#include "sheet/task.h"
+#include "sheet/periodic_task.h"
 
 // Why the last Open failed, so that the caller can tell the user what to do about it.
 enum class CommOpenError {
@@ -30,7 +30,7 @@ enum class CommOpenError {
   kFailed,            // any other system error
 };
 
-class cmcComm {
+class SerialPort {
  public:
   // Turns a port number into the path of its device; an empty path means there is none.
   using PortResolver = std::function<std::string(int port_number)>;
@@ -42,13 +42,13 @@ class cmcComm {
   // A closed port on the given device (the system's serial device by default), with its
   // send timer on the given timer service, which must outlive the port. Port numbers are
   // resolved with DefaultSerialPortPath until SetPortResolver says otherwise.
-  explicit cmcComm(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
-                   TimerService& timers = CurrentTimers());
+  explicit SerialPort(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
+                      TimerService& timers = CurrentTimers());
 
   // Closes the port; unsent bytes are dropped.
-  ~cmcComm();
-  cmcComm(const cmcComm&) = delete;
-  cmcComm& operator=(const cmcComm&) = delete;
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
 
   // Replaces the mapping from port numbers to device paths (the user's settings may map any
   // number to any path). An empty resolver restores the default mapping.
@@ -113,7 +113,7 @@ class cmcComm {
   int port_number_ = 0;
   bool write_failed_ = false;
   CommOpenError last_open_error_ = CommOpenError::kNone;
-  cmcBuff transmit_;
+  ByteBuffer transmit_;
   SerialSettings settings_;
-  std::unique_ptr<cmcTask> send_timer_;
+  std::unique_ptr<PeriodicTask> send_timer_;
 };

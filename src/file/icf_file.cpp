@@ -64,7 +64,7 @@ void SetBit(std::vector<uint8_t>* bitmap, int32_t address) {
 // Splits a file into lines at each LF, dropping a CR right before it. A line is never cut
 // into pieces however long it is: only its first kKept characters are held, its full length
 // is counted, and whether it contains "MapRev=" is followed over the whole line.
-class cmcIcfFile::LineReader {
+class IcfFile::LineReader {
  public:
   // Longer than any line that can be valid; enough of a comment line to find its number.
   static constexpr size_t kKept = 1024;
@@ -158,21 +158,21 @@ class cmcIcfFile::LineReader {
   bool has_map_rev_ = false;
 };
 
-cmcIcfFile::cmcIcfFile() = default;
+IcfFile::IcfFile() = default;
 
-void cmcIcfFile::Attach(cmcEeprom* image) {
+void IcfFile::Attach(EepromImage* image) {
   image_ = image;
   bitmap_image_size_ = -1;
   if (image_ != nullptr) FitBitmapsToImage();
 }
 
-void cmcIcfFile::RequireImage() const {
+void IcfFile::RequireImage() const {
   if (image_ == nullptr) FatalError("No EEPROM image attached to the ICF file.");
 }
 
 // Images keep their size for life, but should one change after Attach the bitmaps follow it
 // instead of being indexed out of bounds.
-void cmcIcfFile::FitBitmapsToImage() {
+void IcfFile::FitBitmapsToImage() {
   int32_t size = image_->GetSize();
   if (size == bitmap_image_size_) return;
   bitmap_image_size_ = size;
@@ -182,8 +182,7 @@ void cmcIcfFile::FitBitmapsToImage() {
   for (int32_t a = 0; a < size; ++a) SetBit(&required_, a);
 }
 
-void cmcIcfFile::MarkRanges(std::span<const AddressRange> ranges,
-                            std::vector<uint8_t>* bitmap) const {
+void IcfFile::MarkRanges(std::span<const AddressRange> ranges, std::vector<uint8_t>* bitmap) const {
   for (const AddressRange& range : ranges) {
     if (range.last < range.first) break;
     if (!image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last)) break;
@@ -191,7 +190,7 @@ void cmcIcfFile::MarkRanges(std::span<const AddressRange> ranges,
   }
 }
 
-int cmcIcfFile::Write(const std::string& path, std::span<const AddressRange> ranges) {
+int IcfFile::Write(const std::string& path, std::span<const AddressRange> ranges) {
   RequireImage();
   std::unique_ptr<AtomicFileWriter> writer =
       writer_factory_ ? writer_factory_() : NewAtomicFileWriter();
@@ -206,7 +205,7 @@ int cmcIcfFile::Write(const std::string& path, std::span<const AddressRange> ran
   return result;
 }
 
-bool cmcIcfFile::WriteLines(AtomicFileWriter& writer, std::span<const AddressRange> ranges) const {
+bool IcfFile::WriteLines(AtomicFileWriter& writer, std::span<const AddressRange> ranges) const {
   std::string line;
   line.reserve(6 + 2 * static_cast<size_t>(bytes_per_line_) + 2);
 
@@ -245,15 +244,15 @@ bool cmcIcfFile::WriteLines(AtomicFileWriter& writer, std::span<const AddressRan
   return true;
 }
 
-int cmcIcfFile::Read(const std::string& path) {
+int IcfFile::Read(const std::string& path) {
   return ReadFile(path, nullptr);
 }
 
-int cmcIcfFile::Read(const std::string& path, std::span<const AddressRange> ranges) {
+int IcfFile::Read(const std::string& path, std::span<const AddressRange> ranges) {
   return ReadFile(path, &ranges);
 }
 
-int cmcIcfFile::ReadFile(const std::string& path, const std::span<const AddressRange>* ranges) {
+int IcfFile::ReadFile(const std::string& path, const std::span<const AddressRange>* ranges) {
   RequireImage();
   FitBitmapsToImage();
   const int32_t size = image_->GetSize();
@@ -282,7 +281,7 @@ int cmcIcfFile::ReadFile(const std::string& path, const std::span<const AddressR
   return result;
 }
 
-int cmcIcfFile::ReadLines(LineReader& reader) {
+int IcfFile::ReadLines(LineReader& reader) {
   if (!reader.Next()) return reader.error() ? kIcfFileOpen : kIcfFormat;
 
   // The header is eight decimal digits, each taken as a hexadecimal digit.
@@ -318,7 +317,7 @@ int cmcIcfFile::ReadLines(LineReader& reader) {
   return reader.error() ? kIcfFileOpen : kIcfOk;
 }
 
-int cmcIcfFile::ParseDataLine(const std::string& line) {
+int IcfFile::ParseDataLine(const std::string& line) {
   for (char c : line) {
     if (HexValue(c) < 0) return kIcfFormat;
   }
@@ -340,7 +339,7 @@ int cmcIcfFile::ParseDataLine(const std::string& line) {
   return kIcfOk;
 }
 
-int cmcIcfFile::CheckCoverage(std::span<const AddressRange> ranges) {
+int IcfFile::CheckCoverage(std::span<const AddressRange> ranges) {
   RequireImage();
   FitBitmapsToImage();
   std::fill(required_.begin(), required_.end(), 0x00);
@@ -352,7 +351,7 @@ int cmcIcfFile::CheckCoverage(std::span<const AddressRange> ranges) {
   return kIcfCoverage;
 }
 
-std::string cmcIcfFile::MessageKey(int code) {
+std::string IcfFile::MessageKey(int code) {
   switch (code) {
     case kIcfFileOpen:
       return "GI_Mess_FileErr_FileOpen";
@@ -377,10 +376,10 @@ std::string cmcIcfFile::MessageKey(int code) {
   }
 }
 
-void cmcIcfFile::ShowResultMessage(int code) {
+void IcfFile::ShowResultMessage(int code) {
   std::string key = MessageKey(code);
   if (key.empty()) return;
-  std::string text =
-      GTex().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" + GTex().GetMultiLine(key);
+  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" +
+                     CurrentTextStore().GetMultiLine(key);
   CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::Ok);
 }

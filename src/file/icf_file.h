@@ -2,7 +2,7 @@
 //
 // A file is a header line with the model code, comment lines ("#Comment=...", "#MapRev=1")
 // and data lines that each carry an address, a byte count and the bytes in hexadecimal.
-// cmcIcfFile writes an image to such a file and reads one back into an image, checks the
+// IcfFile writes an image to such a file and reads one back into an image, checks the
 // model code, the map revision and which addresses the file covers, and shows its own
 // messages through the user-interface service.
 #pragma once
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 
 // The model code every supported radio uses: the header line reads 33380001.
 inline constexpr unsigned int kIcfModelHigh = 0x3338;
@@ -41,7 +41,7 @@ enum IcfResult : int {
   kIcfNewer = 9,       // the image was made for a newer program
 };
 
-class cmcIcfFile {
+class IcfFile {
  public:
   // Decides whether a file's map revision is acceptable. It receives the revision of the
   // "#MapRev=" line read before the first data line, or -1 when there was none. Whatever
@@ -54,13 +54,13 @@ class cmcIcfFile {
   // Starts with the program's model code 0x3338/0x0001, an empty comment, map revision -1,
   // no map revision check (every file with data lines is refused with code 5 until one is
   // set) and no image.
-  cmcIcfFile();
+  IcfFile();
 
   // Binds the image that Write saves and Read fills; the caller keeps ownership and keeps
   // the image alive while this object uses it. Sizes both address bitmaps for the image and
   // marks every address of the image as required. Write, Read and CheckCoverage without an
   // attached image are a program fault (fatal).
-  void Attach(cmcEeprom* image);
+  void Attach(EepromImage* image);
 
   // The model code written into the header and expected in it. Only the low 16 bits of each
   // part count: the header has room for four hexadecimal digits per part.
@@ -130,7 +130,7 @@ class cmcIcfFile {
   bool WriteLines(AtomicFileWriter& writer, std::span<const AddressRange> ranges) const;
   int ReadFile(const std::string& path, const std::span<const AddressRange>* ranges);
 
-  cmcEeprom* image_ = nullptr;
+  EepromImage* image_ = nullptr;
   unsigned int model_high_ = kIcfModelHigh;
   unsigned int model_low_ = kIcfModelLow;
   std::string comment_;

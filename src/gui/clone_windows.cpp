@@ -85,10 +85,10 @@ CloneInfoWindow::CloneInfoWindow(QWidget* owner, const QString& caption,
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(caption);
   FontRecord font;
-  ParseFont(GTex().GetText("CellModel_BasicDialog"), &font);
+  ParseFont(CurrentTextStore().GetText("CellModel_BasicDialog"), &font);
   setFont(ToQFont(ToCanvasFont(font)));
 
-  sheet_ = std::make_unique<cuiSheet>(GTex(), sheet_name, nullptr, std::nullopt, images);
+  sheet_ = std::make_unique<Sheet>(CurrentTextStore(), sheet_name, nullptr, std::nullopt, images);
   sheet_->SetScrollBars(false);
   sheet_->SetMeasureCanvas(&measure_);
   sheet_->Build();
@@ -109,8 +109,8 @@ CloneInfoWindow::CloneInfoWindow(QWidget* owner, const QString& caption,
   auto* buttons = new QHBoxLayout();
   buttons->setContentsMargins(0, 0, 5, 0);
   buttons->addStretch();
-  ok_ =
-      new QPushButton(QString::fromStdString(GTex().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
+  ok_ = new QPushButton(
+      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);

@@ -63,7 +63,7 @@ class CloneInfoWindow : public QDialog {
                   const SystemPalette& palette, const ImageList* images);
   ~CloneInfoWindow() override;
 
-  cuiSheet& Sheet() { return *sheet_; }
+  Sheet& SheetModel() { return *sheet_; }
   QPushButton* OkButton() const { return ok_; }
 
  protected:
@@ -72,7 +72,7 @@ class CloneInfoWindow : public QDialog {
  private:
   QPointer<QWidget> owner_;
   MeasureCanvas measure_;
-  std::unique_ptr<cuiSheet> sheet_;
+  std::unique_ptr<Sheet> sheet_;
   GridWidget* grid_ = nullptr;
   QPushButton* ok_ = nullptr;
 };

@@ -19,9 +19,9 @@ QPointer<DropDownWindow>& CurrentWindow() {
 
 }  // namespace
 
-DropDownWindow* DropDownWindow::Open(const cmcCellCapsule& requester, const QRect& cell,
+DropDownWindow* DropDownWindow::Open(const CellCapsule& requester, const QRect& cell,
                                      const SystemPalette& palette) {
-  if (DropDownWindow* open = Current()) open->Flector().Close(false);
+  if (DropDownWindow* open = Current()) open->DropDown().Close(false);
   auto* window = new DropDownWindow(requester, palette);
   CurrentWindow() = window;
   window->Place(cell);
@@ -36,22 +36,22 @@ DropDownWindow* DropDownWindow::Current() {
   return window != nullptr && !window->closing_ ? window : nullptr;
 }
 
-DropDownWindow::DropDownWindow(const cmcCellCapsule& requester, const SystemPalette& palette)
+DropDownWindow::DropDownWindow(const CellCapsule& requester, const SystemPalette& palette)
     : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), measure_(palette) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(QString::fromStdString(AppTitle()));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
   const PopupRequest& request = requester.popup;
-  flector_ = std::make_unique<cuiFlector>(requester, request.list_label, request.value, GTex(),
-                                          request.list_name, &measure_);
-  flector_->SetClosedHandler([this](bool) { OnClosed(); });
+  dropdown_ = std::make_unique<DropDownModel>(requester, request.list_label, request.value,
+                                              CurrentTextStore(), request.list_name, &measure_);
+  dropdown_->SetClosedHandler([this](bool) { OnClosed(); });
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kFrame - 1, kFrame - 1, kFrame - 1, kFrame - 1);
-  grid_ = new GridWidget(flector_->Sheet(), palette, this);
+  grid_ = new GridWidget(dropdown_->SheetModel(), palette, this);
   grid_->SetKeyFilter([this](int key) {
     if (key != kKeyEscape) return false;
-    flector_->KeyDown(key, 0);
+    dropdown_->KeyDown(key, 0);
     return true;
   });
   // The window takes exactly the list's size, however small.
@@ -65,7 +65,7 @@ DropDownWindow::~DropDownWindow() {
 }
 
 void DropDownWindow::Place(const QRect& cell) {
-  const ScreenRect placed = flector_->Place(
+  const ScreenRect placed = dropdown_->Place(
       {cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height()}, WorkArea(),
       2 * kFrame, 2 * kFrame);
   grid_->SyncFromModel();
@@ -82,5 +82,5 @@ void DropDownWindow::OnClosed() {
 void DropDownWindow::hideEvent(QHideEvent* event) {
   QFrame::hideEvent(event);
   // A click outside closes the popup: the list closes without a choice.
-  if (flector_->IsOpen()) flector_->Close(false);
+  if (dropdown_->IsOpen()) dropdown_->Close(false);
 }

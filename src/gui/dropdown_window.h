@@ -1,5 +1,5 @@
 // The drop-down window of a selection-list cell: a borderless window next to the cell that
-// shows the list's sheet (a cuiFlector) in a grid widget.
+// shows the list's sheet (a DropDownModel) in a grid widget.
 //
 // The model decides which choice is current, what the mouse and keys do and when a choice
 // is passed on; the window closes itself when the model closes and when it loses the
@@ -20,25 +20,25 @@ class DropDownWindow : public QFrame {
  public:
   // Opens the list the capsule's popup request names for the requesting cell, next to the
   // cell's rectangle on the screen, and shows it. The window frees itself when closed.
-  static DropDownWindow* Open(const cmcCellCapsule& requester, const QRect& cell,
+  static DropDownWindow* Open(const CellCapsule& requester, const QRect& cell,
                               const SystemPalette& palette);
   // The drop-down that is open now (closed ones wait to be freed), or null.
   static DropDownWindow* Current();
 
   ~DropDownWindow() override;
-  cuiFlector& Flector() { return *flector_; }
+  DropDownModel& DropDown() { return *dropdown_; }
   GridWidget* Grid() const { return grid_; }
 
  protected:
   void hideEvent(QHideEvent* event) override;
 
  private:
-  DropDownWindow(const cmcCellCapsule& requester, const SystemPalette& palette);
+  DropDownWindow(const CellCapsule& requester, const SystemPalette& palette);
   void Place(const QRect& cell);
   void OnClosed();
 
   MeasureCanvas measure_;
-  std::unique_ptr<cuiFlector> flector_;
+  std::unique_ptr<DropDownModel> dropdown_;
   GridWidget* grid_ = nullptr;
   bool closing_ = false;
 };

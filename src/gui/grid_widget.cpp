@@ -40,7 +40,7 @@ int LastScrollStart(const std::vector<int32_t>& sizes, int fixed, int32_t client
   return std::max(start, fixed);
 }
 
-std::vector<int32_t> RowHeights(const cuiGrid& grid) {
+std::vector<int32_t> RowHeights(const GridModel& grid) {
   std::vector<int32_t> heights(static_cast<size_t>(grid.RowCount()));
   for (int r = 0; r < grid.RowCount(); ++r) heights[static_cast<size_t>(r)] = grid.RowHeight(r);
   return heights;
@@ -94,7 +94,7 @@ unsigned SheetModifiersOf(Qt::KeyboardModifiers modifiers) {
   return out;
 }
 
-GridWidget::GridWidget(cuiSheet& sheet, const SystemPalette& palette, QWidget* parent,
+GridWidget::GridWidget(Sheet& sheet, const SystemPalette& palette, QWidget* parent,
                        CellHandler handler)
     : QAbstractScrollArea(parent),
       sheet_(&sheet),
@@ -108,7 +108,7 @@ GridWidget::GridWidget(cuiSheet& sheet, const SystemPalette& palette, QWidget* p
   setAttribute(Qt::WA_InputMethodEnabled, false);
   editor_->hide();
   editor_->setFrame(false);
-  editor_->setMaxLength(cuiSheet::kMaxEditorChars);
+  editor_->setMaxLength(Sheet::kMaxEditorChars);
   editor_->installEventFilter(this);
   connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (sheet_ == nullptr || editor_syncing_) return;
@@ -120,7 +120,7 @@ GridWidget::GridWidget(cuiSheet& sheet, const SystemPalette& palette, QWidget* p
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollBar(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollBar(); });
   sheet_->SetHandler(
-      [this](cmcCellCapsule& capsule, int mode) { return HandleCellRequest(capsule, mode); });
+      [this](CellCapsule& capsule, int mode) { return HandleCellRequest(capsule, mode); });
   sheet_->SetView(this);
   SyncFromModel();
 }
@@ -138,7 +138,7 @@ void GridWidget::Detach() {
   editor_->hide();
 }
 
-int GridWidget::HandleCellRequest(cmcCellCapsule& capsule, int mode) {
+int GridWidget::HandleCellRequest(CellCapsule& capsule, int mode) {
   // A capsule copied from the cell that opened a window still carries that window's request;
   // only what this call asks for counts.
   capsule.popup = PopupRequest{};
@@ -154,7 +154,7 @@ int GridWidget::HandleCellRequest(cmcCellCapsule& capsule, int mode) {
 
 void GridWidget::OpenPendingPopup() {
   if (!pending_popup_ || sheet_ == nullptr) return;
-  const cmcCellCapsule capsule = *pending_popup_;
+  const CellCapsule capsule = *pending_popup_;
   pending_popup_.reset();
   const GridCell current = sheet_->Current();
   const QRect cell = CellScreenRect(current.col, current.row);
@@ -192,7 +192,7 @@ QSize GridWidget::FullSize() const {
 void GridWidget::SyncFromModel() {
   if (sheet_ == nullptr) return;
   SyncScrollBars();
-  const cuiGrid& grid = sheet_->Grid();
+  const GridModel& grid = sheet_->Grid();
   if (grid.LeftCol() != shown_left_ || grid.TopRow() != shown_top_) {
     shown_left_ = grid.LeftCol();
     shown_top_ = grid.TopRow();
@@ -204,7 +204,7 @@ void GridWidget::SyncFromModel() {
 
 void GridWidget::SyncScrollBars() {
   if (sheet_ == nullptr) return;
-  const cuiGrid& grid = sheet_->Grid();
+  const GridModel& grid = sheet_->Grid();
   syncing_ = true;
   const bool bars = sheet_->ScrollBars();
   setHorizontalScrollBarPolicy(bars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -241,7 +241,7 @@ std::optional<GridCell> GridWidget::CellAtPoint(const QPoint& point) const {
 
 int GridWidget::SizingColumnAt(const QPoint& point) const {
   if (sheet_ == nullptr || !sheet_->Style().col_sizing || sheet_->DropDown()) return -1;
-  const cuiGrid& grid = sheet_->Grid();
+  const GridModel& grid = sheet_->Grid();
   // The heading row under the mouse; the border may lie just right of the last column.
   const std::optional<GridCell> cell = grid.CellAt(0, point.y());
   if (!cell || cell->row >= grid.FixedRows()) return -1;
@@ -314,7 +314,7 @@ void GridWidget::EditorChanged() {
 
 void GridWidget::ShowPopupMenu(int32_t x, int32_t y) {
   if (sheet_ == nullptr || sheet_->PopupMenu() == nullptr) return;
-  cuiMenu& model = *sheet_->PopupMenu();
+  MenuModel& model = *sheet_->PopupMenu();
   model.RefreshStates();
   QMenu menu(this);
   FillMenu(&menu, model, model.Root(), false);
@@ -330,7 +330,7 @@ void GridWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     return;
   }
-  const cuiGrid& grid = sheet_->Grid();
+  const GridModel& grid = sheet_->Grid();
   painter.fillRect(event->rect(), ToQColor(palette_.Resolve(sheet_->GridColour())));
   QtCanvas canvas(painter, palette_, event->region());
   const int last_col = grid.LastVisibleCol();
@@ -471,7 +471,7 @@ void GridWidget::mouseMoveEvent(QMouseEvent* event) {
 void GridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   if (sheet_ == nullptr || event->button() != Qt::LeftButton) return;
   const QPoint point = event->position().toPoint();
-  const cuiGrid& grid = sheet_->Grid();
+  const GridModel& grid = sheet_->Grid();
   std::optional<GridCell> cell = CellAtPoint(point);
   if (!cell) {
     // Right of the last column: the heading row under the mouse, for fitting the last column.

@@ -1,4 +1,4 @@
-// The grid widget: a thin view over one sheet model (cuiSheet).
+// The grid widget: a thin view over one sheet model (Sheet).
 //
 // It paints the visible cells through the sheet's DrawCell on a QPainter canvas (fixed rows
 // and columns stay in place, the rest scrolls), maps the scroll bars to the grid's first
@@ -27,11 +27,11 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   // A view of the sheet (which must outlive the widget, or be detached first). The sheet's
   // handler becomes `handler` (empty: the installed one) wrapped so that the windows it asks
   // for are opened here. images: the cell marks (not owned, may be null).
-  GridWidget(cuiSheet& sheet, const SystemPalette& palette, QWidget* parent = nullptr,
+  GridWidget(Sheet& sheet, const SystemPalette& palette, QWidget* parent = nullptr,
              CellHandler handler = {});
   ~GridWidget() override;
 
-  cuiSheet* Sheet() const { return sheet_; }
+  Sheet* SheetModel() const { return sheet_; }
   // The model is going away: the widget stops drawing and forwarding.
   void Detach();
 
@@ -73,7 +73,7 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  int HandleCellRequest(cmcCellCapsule& capsule, int mode);
+  int HandleCellRequest(CellCapsule& capsule, int mode);
   // Opens the window the last handler call asked for, if any.
   void OpenPendingPopup();
   void AfterInput();
@@ -83,12 +83,12 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   int SizingColumnAt(const QPoint& point) const;
   void OnScrollBar();
 
-  cuiSheet* sheet_;
+  Sheet* sheet_;
   SystemPalette palette_;
   CellHandler handler_;
   QLineEdit* editor_;
   std::function<bool(int)> key_filter_;
-  std::optional<cmcCellCapsule> pending_popup_;
+  std::optional<CellCapsule> pending_popup_;
   bool syncing_ = false;
   bool editor_syncing_ = false;
   int shown_left_ = -1;

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "app/window_bounds.h"
 #include "gui/clone_windows.h"
 #include "gui/grid_widget.h"
@@ -43,7 +43,7 @@ constexpr int kMinLeftPanel = 8;
 // maker access word and the greeting word. Keys the focused button does not use come here.
 class AboutBox : public QMessageBox {
  public:
-  AboutBox(indMain& controller, const QString& caption, const QString& text, QWidget* parent)
+  AboutBox(MainController& controller, const QString& caption, const QString& text, QWidget* parent)
       : QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent),
         controller_(controller) {}
 
@@ -54,7 +54,7 @@ class AboutBox : public QMessageBox {
   }
 
  private:
-  indMain& controller_;
+  MainController& controller_;
 };
 
 }  // namespace
@@ -81,8 +81,8 @@ void StatusMessagePanel::paintEvent(QPaintEvent*) {
 
 // --- Form ---
 
-MainForm::MainForm(indEnviron& settings, indMain& controller, cuiMain& main_window,
-                   std::string program_dir)
+MainForm::MainForm(ProgramSettings& settings, MainController& controller,
+                   DocumentWindow& main_window, std::string program_dir)
     : settings_(settings),
       controller_(controller),
       main_(main_window),
@@ -94,8 +94,9 @@ MainForm::MainForm(indEnviron& settings, indMain& controller, cuiMain& main_wind
   setWindowIcon(AppIcon());
   setWindowTitle(QString::fromStdString(AppTitle()));
   // The form's font is the font of the overlay's basic cell of the main form.
-  cmcCellObj form_cell;
-  ParseCell(&form_cell, GTex().GetLine("GI_Form_Main_BasicCell", 0), nullptr, nullptr, false);
+  CellRecord form_cell;
+  ParseCell(&form_cell, CurrentTextStore().GetLine("GI_Form_Main_BasicCell", 0), nullptr, nullptr,
+            false);
   if (const FontRecord* font = form_cell.EffectiveFont()) setFont(ToQFont(ToCanvasFont(*font)));
   setMinimumSize(kMinWindowWidth, kMinWindowHeight);
   ApplyBounds();
@@ -105,7 +106,7 @@ MainForm::MainForm(indEnviron& settings, indMain& controller, cuiMain& main_wind
   options.widths = &widths_;
   options.measure = &measure_;
   options.images = tree_images_.get();
-  workspace_ = std::make_unique<cuiWorkspace>(controller_, main_, settings_, options);
+  workspace_ = std::make_unique<Workspace>(controller_, main_, settings_, options);
   workspace_->SetView(this);
 }
 
@@ -148,7 +149,7 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   left_panel_ = left;
   auto* left_layout = new QVBoxLayout(left_panel_);
   left_layout->setContentsMargins(2, 2, 2, 2);
-  const int delay = std::atoi(GTex().GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
+  const int delay = std::atoi(CurrentTextStore().GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
   tree_view_ = new TreeView(*tree_images_, delay, left_panel_);
   tree_view_->setFrameShape(QFrame::NoFrame);
   tree_view_->installEventFilter(this);
@@ -180,7 +181,7 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
 
 // --- Workspace view ---
 
-void MainForm::SheetOpened(cuiSheet& sheet) {
+void MainForm::SheetOpened(Sheet& sheet) {
   if (sheet_panel_) sheet_panel_->Retire();
   sheet_panel_ = new SheetPanel(sheet, workspace_->Handler(), palette_);
   sheet_panel_->Grid()->installEventFilter(this);
@@ -194,14 +195,14 @@ void MainForm::SheetOpened(cuiSheet& sheet) {
   });
 }
 
-void MainForm::SheetClosing(cuiSheet& sheet) {
-  if (!sheet_panel_ || &sheet_panel_->Sheet() != &sheet) return;
+void MainForm::SheetClosing(Sheet& sheet) {
+  if (!sheet_panel_ || &sheet_panel_->SheetModel() != &sheet) return;
   SheetPanel* panel = sheet_panel_.data();
   sheet_panel_.clear();
   panel->Retire();
 }
 
-void MainForm::TreeRebuilt(cuiTree& tree) {
+void MainForm::TreeRebuilt(TreeModel& tree) {
   if (tree_view_ == nullptr) return;
   tree_view_->hide();
   tree_view_->SetModel(
@@ -280,9 +281,10 @@ void MainForm::AddMakerPanel(const std::string& text) {
 }
 
 void MainForm::ShowAbout() {
-  QString text = QString::fromStdString(GTex().GetMultiLine("GI_App_About_Label_Reg"));
+  QString text = QString::fromStdString(CurrentTextStore().GetMultiLine("GI_App_About_Label_Reg"));
   text.replace(QStringLiteral("%s"), QString());
-  AboutBox box(controller_, QString::fromStdString(GTex().GetLine("GI_App_About_Caption", 0)), text,
+  AboutBox box(controller_,
+               QString::fromStdString(CurrentTextStore().GetLine("GI_App_About_Caption", 0)), text,
                this);
   box.setObjectName(QStringLiteral("aboutBox"));
   box.setIconPixmap(TreeImage(kImgRig, 48));

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/document_window.h"
+#include "app/document_window_hosts.h"
 #include "app/main_controller.h"
-#include "app/main_window.h"
-#include "app/main_window_hosts.h"
+#include "app/program_settings.h"
 #include "app/settings_width_store.h"
 #include "app/workspace.h"
 #include "comm/clone_progress_view.h"
@@ -44,7 +44,7 @@ class MainForm : public QMainWindow,
  public:
   // The window of the main window object; settings, controller and main window must outlive
   // it. Builds the workspace (menu and toolbar models); Attach builds the window's content.
-  MainForm(indEnviron& settings, indMain& controller, cuiMain& main_window,
+  MainForm(ProgramSettings& settings, MainController& controller, DocumentWindow& main_window,
            std::string program_dir);
   ~MainForm() override;
 
@@ -53,16 +53,16 @@ class MainForm : public QMainWindow,
   void Attach(const std::vector<std::string>& arguments);
 
   // --- What tests and the program look at ---
-  cuiWorkspace& Workspace() { return *workspace_; }
+  Workspace& WorkspaceModel() { return *workspace_; }
   SheetPanel* CurrentSheet() const { return sheet_panel_.data(); }
   TreeView* Tree() const { return tree_view_; }
-  cuiTree* TreeModel() const { return workspace_->Tree(); }
-  cuiMenu* MenuModel() const { return &workspace_->Menu(); }
+  TreeModel* NavigationTree() const { return workspace_->Tree(); }
+  MenuModel* MainMenu() const { return &workspace_->Menu(); }
   MainMenuBridge* MenuBridge() const { return menu_bridge_; }
   ToolBarBridge* ToolBar() const { return toolbar_bridge_; }
   StatusMessagePanel* MessagePanel() const { return message_panel_; }
   bool IsModified() const { return main_.IsModified(); }
-  cuiMain& MainWindow() { return main_; }
+  DocumentWindow& MainWindow() { return main_; }
   CloneProgressWindow* ProgressWindow() const { return progress_; }
   const SystemPalette& Palette() const { return palette_; }
   const QtImageList& TreeImages() const { return *tree_images_; }
@@ -83,9 +83,9 @@ class MainForm : public QMainWindow,
   std::optional<WindowPlacement> NormalPlacement() const override;
 
   // --- WorkspaceView ---
-  void SheetOpened(cuiSheet& sheet) override;
-  void SheetClosing(cuiSheet& sheet) override;
-  void TreeRebuilt(cuiTree& tree) override;
+  void SheetOpened(Sheet& sheet) override;
+  void SheetClosing(Sheet& sheet) override;
+  void TreeRebuilt(TreeModel& tree) override;
   void TreeChanged() override;
   void TreeMarksChanged() override;
   void TreeShown() override;
@@ -105,16 +105,16 @@ class MainForm : public QMainWindow,
  private:
   void ApplyBounds();
 
-  indEnviron& settings_;
-  indMain& controller_;
-  cuiMain& main_;
+  ProgramSettings& settings_;
+  MainController& controller_;
+  DocumentWindow& main_;
   std::string program_dir_;
   SystemPalette palette_;
   MeasureCanvas measure_;
   std::unique_ptr<QtImageList> tree_images_;
   std::unique_ptr<QtImageList> bar_images_;
   SettingsWidthStore widths_;
-  std::unique_ptr<cuiWorkspace> workspace_;
+  std::unique_ptr<Workspace> workspace_;
 
   MainMenuBridge* menu_bridge_ = nullptr;
   ToolBarBridge* toolbar_bridge_ = nullptr;

@@ -36,7 +36,7 @@ QKeySequence ShortcutOf(const std::string& name) {
   return QKeySequence::fromString(QString::fromStdString(name), QKeySequence::PortableText);
 }
 
-void FillMenu(QMenu* menu, cuiMenu& model, MenuItem& parent, bool with_shortcuts,
+void FillMenu(QMenu* menu, MenuModel& model, MenuItem& parent, bool with_shortcuts,
               const QtImageList* images) {
   for (const std::unique_ptr<MenuItem>& child : parent.items) {
     MenuItem* item = child.get();
@@ -79,17 +79,17 @@ void FillMenu(QMenu* menu, cuiMenu& model, MenuItem& parent, bool with_shortcuts
   }
 }
 
-MainMenuBridge::MainMenuBridge(cuiMenu& model, QMenuBar* bar) : model_(model), bar_(bar) {
+MainMenuBridge::MainMenuBridge(MenuModel& model, QMenuBar* bar) : model_(model), bar_(bar) {
   bar_->setNativeMenuBar(false);
-  EvMan().Subscribe(&MainMenuBridge::OnEvent, this);
+  CurrentEventManager().Subscribe(&MainMenuBridge::OnEvent, this);
   Sync();
 }
 
 MainMenuBridge::~MainMenuBridge() {
-  EvMan().Unsubscribe(&MainMenuBridge::OnEvent, this);
+  CurrentEventManager().Unsubscribe(&MainMenuBridge::OnEvent, this);
 }
 
-void MainMenuBridge::OnEvent(void* self, const cmcEvent& event) {
+void MainMenuBridge::OnEvent(void* self, const Event& event) {
   if (event.type == kEvCommandStates || event.type == kEvMirror || event.type == kEvUnmirror) {
     static_cast<MainMenuBridge*>(self)->ScheduleSync();
   }
@@ -127,7 +127,7 @@ QAction* MainMenuBridge::ActionForLabel(int32_t label) const {
   if (!bar_) return nullptr;
   // Walk the model and the menus side by side by caption would be fragile; find the item and
   // match the action by its text instead.
-  const MenuItem* wanted = const_cast<cuiMenu&>(model_).FindByLabel(label);
+  const MenuItem* wanted = const_cast<MenuModel&>(model_).FindByLabel(label);
   if (wanted == nullptr) return nullptr;
   const QString caption = QString::fromStdString(wanted->caption);
   std::function<QAction*(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {

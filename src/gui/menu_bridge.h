@@ -1,4 +1,4 @@
-// Qt menus over the core's menu models (cuiMenu): the main menu bar and a sheet's cell
+// Qt menus over the core's menu models (MenuModel): the main menu bar and a sheet's cell
 // pop-up menu.
 //
 // The model decides every item: caption, shortcut, check mark, hidden and disabled state, and
@@ -27,7 +27,7 @@ QKeySequence ShortcutOf(const std::string& name);
 // shown (and active when with_shortcuts), check marks, separators for "-" captions, hidden
 // items left out and disabled items greyed. Choosing an item runs the model's Click on it
 // after its state was asked afresh. The menu model must outlive the menu's actions.
-void FillMenu(QMenu* menu, cuiMenu& model, MenuItem& parent, bool with_shortcuts,
+void FillMenu(QMenu* menu, MenuModel& model, MenuItem& parent, bool with_shortcuts,
               const QtImageList* images = nullptr);
 
 // The main menu: the model's top-level items as the menu bar's menus.
@@ -36,7 +36,7 @@ class MainMenuBridge : public QObject {
  public:
   // Both must outlive the bridge. Builds the bar at once and subscribes to events 9, 10 and
   // 11, after which it follows the model.
-  MainMenuBridge(cuiMenu& model, QMenuBar* bar);
+  MainMenuBridge(MenuModel& model, QMenuBar* bar);
   ~MainMenuBridge() override;
 
   // Asks every item's state and rebuilds the bar now.
@@ -49,9 +49,9 @@ class MainMenuBridge : public QObject {
   QAction* ActionForLabel(int32_t label) const;
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
 
-  cuiMenu& model_;
+  MenuModel& model_;
   QPointer<QMenuBar> bar_;
   bool scheduled_ = false;
 };

@@ -15,21 +15,21 @@ Program::Program(std::string program_dir, bool install_ui)
   if (install_ui_) SetUiService(&ui_);
   SetTimerService(&timers_);
   InstallScreenQuery(&screen_);
-  settings_ = std::make_unique<indEnviron>(kMutexName, kSettingsKey, kSettingsKey);
+  settings_ = std::make_unique<ProgramSettings>(kMutexName, kSettingsKey, kSettingsKey);
 }
 
 MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
-  overlay_ = std::make_unique<cmcGTex>();
-  overlay_->SetFile(program_dir_ + indMain::kOverlayBaseName + ".OVL");
-  InstallGTex(overlay_.get());
-  help_ = std::make_unique<cmcHelpGTex>();
+  overlay_ = std::make_unique<TextStore>();
+  overlay_->SetFile(program_dir_ + MainController::kOverlayBaseName + ".OVL");
+  InstallTextStore(overlay_.get());
+  help_ = std::make_unique<HelpStore>();
   help_->SetProgramFolder(program_dir_);
-  InstallHelpGTex(help_.get());
-  events_ = std::make_unique<cmcEvMan>(timers_);
-  InstallEvMan(events_.get());
-  controller_ = std::make_unique<indMain>(*settings_, program_dir_, *events_);
-  main_window_ = std::make_unique<cuiMain>(*controller_, *settings_, program_dir_,
-                                           MakeSystemSerialDevice(), timers_, *events_);
+  InstallHelpStore(help_.get());
+  events_ = std::make_unique<EventManager>(timers_);
+  InstallEventManager(events_.get());
+  controller_ = std::make_unique<MainController>(*settings_, program_dir_, *events_);
+  main_window_ = std::make_unique<DocumentWindow>(*controller_, *settings_, program_dir_,
+                                                  MakeSystemSerialDevice(), timers_, *events_);
   form_ = std::make_unique<MainForm>(*settings_, *controller_, *main_window_, program_dir_);
   ui_.SetMainWindow(form_.get());
   form_->Attach(arguments);
@@ -43,15 +43,15 @@ Program::~Program() {
   main_window_.reset();
   controller_.reset();
   if (events_) {
-    InstallEvMan(nullptr);
+    InstallEventManager(nullptr);
     events_.reset();
   }
   if (help_) {
-    InstallHelpGTex(nullptr);
+    InstallHelpStore(nullptr);
     help_.reset();
   }
   if (overlay_) {
-    InstallGTex(nullptr);
+    InstallTextStore(nullptr);
     overlay_.reset();
   }
   settings_.reset();

@@ -1,17 +1,17 @@
 // The desktop program's process-wide objects, created in their fixed order and destroyed in
 // reverse: the toolkit services (user interface, timers, screen), the settings with the
 // single-instance guard, the main and help overlay stores, the event manager, the
-// application controller with its main window object (cuiMain) and the main form. main() runs one;
-// tests run one per case.
+// application controller with its main window object (DocumentWindow) and the main form. main()
+// runs one; tests run one per case.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/document_window.h"
 #include "app/main_controller.h"
-#include "app/main_window.h"
+#include "app/program_settings.h"
 #include "gui/main_form.h"
 #include "gui/qt_screen.h"
 #include "gui/qt_timer_service.h"
@@ -38,10 +38,10 @@ class Program {
   MainForm& Start(const std::vector<std::string>& arguments, bool show = true);
 
   MainForm& Form() { return *form_; }
-  indMain& Controller() { return *controller_; }
-  cuiMain& MainWindow() { return *main_window_; }
-  indEnviron& Settings() { return *settings_; }
-  cmcEvMan& Events() { return *events_; }
+  MainController& Controller() { return *controller_; }
+  DocumentWindow& MainWindow() { return *main_window_; }
+  ProgramSettings& Settings() { return *settings_; }
+  EventManager& Events() { return *events_; }
   QtTimerService& Timers() { return timers_; }
 
  private:
@@ -50,11 +50,11 @@ class Program {
   QtUiService ui_;
   QtTimerService timers_;
   QtScreenQuery screen_;
-  std::unique_ptr<indEnviron> settings_;
-  std::unique_ptr<cmcGTex> overlay_;
-  std::unique_ptr<cmcHelpGTex> help_;
-  std::unique_ptr<cmcEvMan> events_;
-  std::unique_ptr<indMain> controller_;
-  std::unique_ptr<cuiMain> main_window_;
+  std::unique_ptr<ProgramSettings> settings_;
+  std::unique_ptr<TextStore> overlay_;
+  std::unique_ptr<HelpStore> help_;
+  std::unique_ptr<EventManager> events_;
+  std::unique_ptr<MainController> controller_;
+  std::unique_ptr<DocumentWindow> main_window_;
   std::unique_ptr<MainForm> form_;
 };

@@ -6,7 +6,7 @@
 #include "gui/grid_widget.h"
 #include "sheet/canvas_font.h"
 
-SheetPanel::SheetPanel(cuiSheet& sheet, CellHandler handler, const SystemPalette& palette,
+SheetPanel::SheetPanel(Sheet& sheet, CellHandler handler, const SystemPalette& palette,
                        QWidget* parent)
     : QFrame(parent), sheet_(sheet) {
   auto* layout = new QVBoxLayout(this);

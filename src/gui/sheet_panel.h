@@ -20,11 +20,11 @@ class SheetPanel : public QFrame {
  public:
   // Shows a built sheet, which must stay until the panel is retired; its cells run through
   // `handler` (the workspace's).
-  SheetPanel(cuiSheet& sheet, CellHandler handler, const SystemPalette& palette,
+  SheetPanel(Sheet& sheet, CellHandler handler, const SystemPalette& palette,
              QWidget* parent = nullptr);
   ~SheetPanel() override;
 
-  cuiSheet& Sheet() { return sheet_; }
+  Sheet& SheetModel() { return sheet_; }
   GridWidget* Grid() const { return grid_; }
   QLabel* Title() const { return title_; }
 
@@ -32,7 +32,7 @@ class SheetPanel : public QFrame {
   void Retire();
 
  private:
-  cuiSheet& sheet_;
+  Sheet& sheet_;
   QLabel* title_ = nullptr;
   GridWidget* grid_ = nullptr;
 };

@@ -8,7 +8,7 @@
 
 #include "sheet/event_codes.h"
 
-ToolBarBridge::ToolBarBridge(cuiToolBar& model, const QtImageList& images, QMainWindow* window)
+ToolBarBridge::ToolBarBridge(ToolBarModel& model, const QtImageList& images, QMainWindow* window)
     : QObject(window), model_(model) {
   int row = -1;
   QToolBar* bar = nullptr;
@@ -23,7 +23,7 @@ ToolBarBridge::ToolBarBridge(cuiToolBar& model, const QtImageList& images, QMain
       bar->setMovable(false);
       bar->setFloatable(false);
       bar->setIconSize(QSize(images.Width(), images.Height()));
-      bar->setContentsMargins(cuiToolBar::kIndent, 0, 0, 0);
+      bar->setContentsMargins(ToolBarModel::kIndent, 0, 0, 0);
       bars_.push_back(bar);
     }
     if (entry.kind == ToolEntryKind::kSeparator) {
@@ -43,15 +43,15 @@ ToolBarBridge::ToolBarBridge(cuiToolBar& model, const QtImageList& images, QMain
     });
     actions_[i] = action;
   }
-  EvMan().Subscribe(&ToolBarBridge::OnEvent, this);
+  CurrentEventManager().Subscribe(&ToolBarBridge::OnEvent, this);
   Sync();
 }
 
 ToolBarBridge::~ToolBarBridge() {
-  EvMan().Unsubscribe(&ToolBarBridge::OnEvent, this);
+  CurrentEventManager().Unsubscribe(&ToolBarBridge::OnEvent, this);
 }
 
-void ToolBarBridge::OnEvent(void* self, const cmcEvent& event) {
+void ToolBarBridge::OnEvent(void* self, const Event& event) {
   if (event.type != kEvToolbarStates) return;
   auto* bridge = static_cast<ToolBarBridge*>(self);
   if (bridge->scheduled_) return;

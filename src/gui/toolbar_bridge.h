@@ -1,4 +1,4 @@
-// The toolbar widget over the toolbar model (cuiToolBar): one tool button per button entry,
+// The toolbar widget over the toolbar model (ToolBarModel): one tool button per button entry,
 // with its image and hint, separators of 8 pixels, and a new row after a "/" entry. Button
 // states (pressed check buttons, disabled buttons) follow the model on event 20.
 #pragma once
@@ -20,7 +20,7 @@ class ToolBarBridge : public QObject {
  public:
   // Adds the model's rows as toolbars of the window (the model, images and window must outlive
   // the bridge) and subscribes to event 20.
-  ToolBarBridge(cuiToolBar& model, const QtImageList& images, QMainWindow* window);
+  ToolBarBridge(ToolBarModel& model, const QtImageList& images, QMainWindow* window);
   ~ToolBarBridge() override;
 
   void SetVisible(bool visible);
@@ -32,9 +32,9 @@ class ToolBarBridge : public QObject {
   const std::vector<QToolBar*>& Bars() const { return bars_; }
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
 
-  cuiToolBar& model_;
+  ToolBarModel& model_;
   std::vector<QToolBar*> bars_;
   std::vector<QAction*> actions_;  // one per entry
   bool scheduled_ = false;

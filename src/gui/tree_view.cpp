@@ -44,7 +44,7 @@ TreeView::TreeView(const QtImageList& images, int delay_ms, QWidget* parent)
           [expansion](QTreeWidgetItem* item) { expansion(item, false); });
 }
 
-void TreeView::SetModel(cuiTree* model, std::function<void(TreeNode*)> on_select,
+void TreeView::SetModel(TreeModel* model, std::function<void(TreeNode*)> on_select,
                         std::function<void(TreeNode&, bool)> on_expand) {
   delay_.stop();
   model_ = model;

@@ -1,4 +1,4 @@
-// The navigation tree widget over the tree model (cuiTree).
+// The navigation tree widget over the tree model (TreeModel).
 //
 // Shows the model's nodes with their images and the warning and error overlay marks, follows
 // the model's selection (also when event 26 selects a node) and reports the user's selection
@@ -24,9 +24,9 @@ class TreeView : public QTreeWidget {
   // Shows the model (null: nothing) and takes over its selection handler; `on_select` then
   // gets every selection, `on_expand` every expansion or collapse the user asks for (it
   // changes the model; without it the view changes the model itself).
-  void SetModel(cuiTree* model, std::function<void(TreeNode*)> on_select,
+  void SetModel(TreeModel* model, std::function<void(TreeNode*)> on_select,
                 std::function<void(TreeNode&, bool)> on_expand);
-  cuiTree* Model() const { return model_; }
+  TreeModel* Model() const { return model_; }
 
   // Rebuilds the items after the model's nodes changed (inserted, removed, renamed).
   void Rebuild();
@@ -46,7 +46,7 @@ class TreeView : public QTreeWidget {
   void Report();
 
   const QtImageList& images_;
-  cuiTree* model_ = nullptr;
+  TreeModel* model_ = nullptr;
   std::function<void(TreeNode*)> on_select_;
   std::function<void(TreeNode&, bool)> on_expand_;
   std::map<const TreeNode*, QTreeWidgetItem*> items_;

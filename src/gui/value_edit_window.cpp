@@ -25,7 +25,7 @@ QPointer<ValueEditWindow>& CurrentWindow() {
 
 QFont DialogFont() {
   FontRecord record;
-  ParseFont(GTex().GetText("CellModel_BasicDialog"), &record);
+  ParseFont(CurrentTextStore().GetText("CellModel_BasicDialog"), &record);
   return ToQFont(ToCanvasFont(record));
 }
 
@@ -45,7 +45,7 @@ bool MaskedField::event(QEvent* event) {
 }
 
 void MaskedField::keyPressEvent(QKeyEvent* event) {
-  cmcValueEdit& model = window_.Model();
+  ValueEdit& model = window_.Model();
   switch (event->key()) {
     case Qt::Key_Escape:
       window_.Cancel();
@@ -92,7 +92,7 @@ void MaskedField::mouseReleaseEvent(QMouseEvent* event) {
   window_.ShowModel();
 }
 
-ValueEditWindow* ValueEditWindow::Open(cuiSheet& sheet, const cmcCellCapsule& capsule,
+ValueEditWindow* ValueEditWindow::Open(Sheet& sheet, const CellCapsule& capsule,
                                        const QRect& cell) {
   if (ValueEditWindow* open = Current()) open->Commit();
   auto* window = new ValueEditWindow(sheet, capsule);
@@ -114,7 +114,7 @@ ValueEditWindow* ValueEditWindow::Current() {
   return window != nullptr && !window->done_ ? window : nullptr;
 }
 
-ValueEditWindow::ValueEditWindow(cuiSheet& sheet, const cmcCellCapsule& capsule)
+ValueEditWindow::ValueEditWindow(Sheet& sheet, const CellCapsule& capsule)
     : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint),
       sheet_(&sheet),
       capsule_(capsule),
@@ -135,13 +135,13 @@ ValueEditWindow::ValueEditWindow(cuiSheet& sheet, const cmcCellCapsule& capsule)
 
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(5);
-  ok_ =
-      new QPushButton(QString::fromStdString(GTex().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
-  cancel_ =
-      new QPushButton(QString::fromStdString(GTex().GetLine("GI_AppInd_Button_OkCancel", 1)), this);
+  ok_ = new QPushButton(
+      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
+  cancel_ = new QPushButton(
+      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 1)), this);
   const QFontMetrics metrics(font());
   const int width = metrics.horizontalAdvance(
-      QString::fromStdString(GTex().GetLine("GI_AppInd_Opt_ComSel_SizeOfButtons", 0)));
+      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Opt_ComSel_SizeOfButtons", 0)));
   const int height = 2 * metrics.height();
   for (QPushButton* button : {ok_, cancel_}) {
     button->setFixedSize(width, height);
@@ -153,12 +153,12 @@ ValueEditWindow::ValueEditWindow(cuiSheet& sheet, const cmcCellCapsule& capsule)
   field_->setMinimumWidth(2 * width + 5);
   connect(ok_, &QPushButton::clicked, this, [this] { Commit(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { Cancel(); });
-  EvMan().Subscribe(&ValueEditWindow::OnEvent, this);
+  CurrentEventManager().Subscribe(&ValueEditWindow::OnEvent, this);
   ShowModel();
 }
 
 ValueEditWindow::~ValueEditWindow() {
-  EvMan().Unsubscribe(&ValueEditWindow::OnEvent, this);
+  CurrentEventManager().Unsubscribe(&ValueEditWindow::OnEvent, this);
 }
 
 void ValueEditWindow::ShowModel() {
@@ -168,7 +168,7 @@ void ValueEditWindow::ShowModel() {
   ok_->setEnabled(model_.IsValid());
 }
 
-void ValueEditWindow::OnEvent(void* self, const cmcEvent& event) {
+void ValueEditWindow::OnEvent(void* self, const Event& event) {
   auto* window = static_cast<ValueEditWindow*>(self);
   if (event.type == kEvGoingAway && event.second == EvObjectArg(window->sheet_)) {
     window->sheet_ = nullptr;
@@ -184,18 +184,18 @@ void ValueEditWindow::Commit() {
   if (!cancelled_ && sheet_ != nullptr) {
     // The result comes back to the cell as a value chosen from a list: edit mode 2, no key,
     // the parent's cell marked with label 1.
-    cmcCellObj list_cell;
+    CellRecord list_cell;
     list_cell.label = 1;
-    cmcCellCapsule parent;
+    CellCapsule parent;
     parent.cell = &list_cell;
-    cmcCellCapsule reply = capsule_;
+    CellCapsule reply = capsule_;
     reply.owner = &parent;
     reply.edit_mode = kEditChosen;
     reply.action = kActionDraw;
     reply.edit_text = model_.CommitText();
     reply.popup = PopupRequest{};
     sheet_->CallHandler(reply, kHandlerAction);
-    EvMan().Send(kEvCommandStates);
+    CurrentEventManager().Send(kEvCommandStates);
     if (reply.repaint) reply.repaint(kRepaintSameCell);
   }
   Finish();
@@ -209,7 +209,7 @@ void ValueEditWindow::Cancel() {
 }
 
 void ValueEditWindow::Finish() {
-  EvMan().Unsubscribe(&ValueEditWindow::OnEvent, this);
+  CurrentEventManager().Unsubscribe(&ValueEditWindow::OnEvent, this);
   hide();
   deleteLater();
 }

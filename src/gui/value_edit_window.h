@@ -1,5 +1,5 @@
 // The value-edit window of latitude and longitude cells: a small borderless window next to
-// the cell with a masked entry field, OK and Cancel, over the core's cmcValueEdit.
+// the cell with a masked entry field, OK and Cancel, over the core's ValueEdit.
 //
 // The model decides what each typed key does to the text, where the caret goes, whether the
 // text is valid (OK is enabled only then) and what is sent back to the cell. The window sends
@@ -16,7 +16,7 @@
 #include "sheet/event_manager.h"
 
 class QPushButton;
-class cuiSheet;
+class Sheet;
 class ValueEditWindow;
 
 // The entry field: keys go to the model instead of the line edit's own editing.
@@ -39,13 +39,13 @@ class ValueEditWindow : public QFrame {
  public:
   // Opens the dialog for the capsule's popup request (text, mask kind, opening key) of a cell
   // of the sheet, next to the cell's rectangle on the screen. Frees itself when closed.
-  static ValueEditWindow* Open(cuiSheet& sheet, const cmcCellCapsule& capsule, const QRect& cell);
+  static ValueEditWindow* Open(Sheet& sheet, const CellCapsule& capsule, const QRect& cell);
   // The dialog that is open now, or null.
   static ValueEditWindow* Current();
 
   ~ValueEditWindow() override;
 
-  cmcValueEdit& Model() { return model_; }
+  ValueEdit& Model() { return model_; }
   MaskedField* Field() const { return field_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
@@ -61,13 +61,13 @@ class ValueEditWindow : public QFrame {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  ValueEditWindow(cuiSheet& sheet, const cmcCellCapsule& capsule);
-  static void OnEvent(void* self, const cmcEvent& event);
+  ValueEditWindow(Sheet& sheet, const CellCapsule& capsule);
+  static void OnEvent(void* self, const Event& event);
   void Finish();
 
-  cuiSheet* sheet_;
-  cmcCellCapsule capsule_;
-  cmcValueEdit model_;
+  Sheet* sheet_;
+  CellCapsule capsule_;
+  ValueEdit model_;
   MaskedField* field_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -37,26 +37,26 @@ int32_t LeadingDecimal(std::string_view text) {
 
 }  // namespace
 
-std::string cmcHelpGTex::FileName(const std::string& program_dir, const std::string& base_name) {
+std::string HelpStore::FileName(const std::string& program_dir, const std::string& base_name) {
   return program_dir + base_name + "H.OVL";
 }
 
-bool cmcHelpGTex::SetProgramFolder(const std::string& program_dir) {
+bool HelpStore::SetProgramFolder(const std::string& program_dir) {
   return SetFile(FileName(program_dir));
 }
 
-bool cmcHelpGTex::ListLine(const std::string& key, int n, std::string* line) {
+bool HelpStore::ListLine(const std::string& key, int n, std::string* line) {
   // A missing entry is the store's fatal lookup failure.
   if (n == 0 && !HasKey(key)) GetLine(key, 0);
   if (!TryGetLine(key, n, line)) return false;
   return line->empty() || (*line)[0] != '#';
 }
 
-int32_t cmcHelpGTex::TopicContext(int32_t label) {
+int32_t HelpStore::TopicContext(int32_t label) {
   return TopicContextOfName(CellLabelName(label));
 }
 
-int32_t cmcHelpGTex::TopicContextOfName(const std::string& label_name) {
+int32_t HelpStore::TopicContextOfName(const std::string& label_name) {
   // An empty name would match lines without a label name.
   if (label_name.empty()) return 0;
   std::string line;
@@ -83,15 +83,15 @@ int32_t cmcHelpGTex::TopicContextOfName(const std::string& label_name) {
 }
 
 namespace {
-cmcHelpGTex* g_help = nullptr;
+HelpStore* g_help = nullptr;
 }  // namespace
 
-cmcHelpGTex& HelpGTex() {
+HelpStore& CurrentHelpStore() {
   if (g_help != nullptr) return *g_help;
-  static cmcHelpGTex no_source;
+  static HelpStore no_source;
   return no_source;
 }
 
-void InstallHelpGTex(cmcHelpGTex* store) {
+void InstallHelpStore(HelpStore* store) {
   g_help = store;
 }

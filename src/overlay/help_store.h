@@ -1,4 +1,4 @@
-// cmcHelpGTex: the help overlay, and the lookup of the help context that belongs to a cell.
+// HelpStore: the help overlay, and the lookup of the help context that belongs to a cell.
 //
 // The help overlay is a second overlay file beside the program, in the format of the main
 // one (overlay/text_store.h). Two entries tie cells to help pages:
@@ -14,7 +14,7 @@
 
 #include "overlay/text_store.h"
 
-class cmcHelpGTex : public cmcGTex {
+class HelpStore : public TextStore {
  public:
   // The base name of the program's overlay files.
   static constexpr const char* kBaseName = "PST58A_T312";
@@ -46,8 +46,8 @@ class cmcHelpGTex : public cmcGTex {
 
 // The installed help overlay store. Before anything is installed this is a store without a
 // source: every lookup in it is the fatal "not found" fault.
-cmcHelpGTex& HelpGTex();
+HelpStore& CurrentHelpStore();
 
 // Installs the help store; the caller keeps ownership and uninstalls it (nullptr) before
 // destroying it.
-void InstallHelpGTex(cmcHelpGTex* store);
+void InstallHelpStore(HelpStore* store);

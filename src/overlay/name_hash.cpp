@@ -2,9 +2,9 @@
 
 #include "platform/fatal.h"
 
-cmcHash::cmcHash(int32_t buckets) : buckets_(static_cast<size_t>(buckets > 0 ? buckets : 1031)) {}
+NameHash::NameHash(int32_t buckets) : buckets_(static_cast<size_t>(buckets > 0 ? buckets : 1031)) {}
 
-uint32_t cmcHash::Bucket(const std::string& name, int32_t n) {
+uint32_t NameHash::Bucket(const std::string& name, int32_t n) {
   // The spread depends on every byte as a signed value and on whether the byte after it is
   // odd; the terminating NUL counts as the byte after the last one. Tables built elsewhere
   // from the same names rely on landing in the same buckets.
@@ -23,14 +23,14 @@ uint32_t cmcHash::Bucket(const std::string& name, int32_t n) {
   return h % static_cast<uint32_t>(n);
 }
 
-void cmcHash::Add(const std::string& name, int32_t value) {
+void NameHash::Add(const std::string& name, int32_t value) {
   if (Find(name) != nullptr) FatalError("Overlapped Hash table.");
   auto& head = buckets_[Bucket(name, BucketCount())];
   auto node = std::make_unique<Node>(Node{name, value, std::move(head)});
   head = std::move(node);
 }
 
-const cmcHash::Node* cmcHash::Find(const std::string& name) const {
+const NameHash::Node* NameHash::Find(const std::string& name) const {
   for (const Node* node = buckets_[Bucket(name, BucketCount())].get(); node != nullptr;
        node = node->next.get()) {
     if (node->key == name) return node;

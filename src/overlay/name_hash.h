@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class cmcHash {
+class NameHash {
  public:
   struct Node {
     std::string key;
@@ -15,7 +15,7 @@ class cmcHash {
   };
 
   // A bucket count of 0 (or less) means 1031.
-  explicit cmcHash(int32_t buckets = 0);
+  explicit NameHash(int32_t buckets = 0);
 
   // Adds a pair at the head of its bucket's chain. A name already present is a program
   // fault: the fatal message "Overlapped Hash table." and the process ends.

@@ -1,19 +1,19 @@
 #include "overlay/overlays.h"
 
 namespace {
-cmcGTex* g_main = nullptr;
+TextStore* g_main = nullptr;
 }  // namespace
 
-cmcGTex& GTex() {
+TextStore& CurrentTextStore() {
   if (g_main != nullptr) return *g_main;
-  static cmcGTex no_source;
+  static TextStore no_source;
   return no_source;
 }
 
-void InstallGTex(cmcGTex* store) {
+void InstallTextStore(TextStore* store) {
   g_main = store;
 }
 
 std::string AppTitle() {
-  return GTex().GetLine("GI_Sys_AppTitle", 0);
+  return CurrentTextStore().GetLine("GI_Sys_AppTitle", 0);
 }

@@ -6,11 +6,11 @@
 
 // The installed main overlay store. Before anything is installed this is a store without a
 // source: every lookup in it is the fatal "not found" fault.
-cmcGTex& GTex();
+TextStore& CurrentTextStore();
 
 // Installs the main store; the caller keeps ownership and uninstalls it (nullptr) before
 // destroying it.
-void InstallGTex(cmcGTex* store);
+void InstallTextStore(TextStore* store);
 
 // The caption of every message the user can act on: line 0 of GI_Sys_AppTitle.
 std::string AppTitle();

@@ -16,27 +16,27 @@ std::string LineText(const std::string& raw) {
 }
 }  // namespace
 
-cmcGTex::cmcGTex() = default;
+TextStore::TextStore() = default;
 
-cmcGTex::~cmcGTex() {
+TextStore::~TextStore() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool cmcGTex::SetFile(const std::string& path) {
+bool TextStore::SetFile(const std::string& path) {
   if (kind_ != SourceKind::kNone) return false;
   kind_ = SourceKind::kFile;
   path_ = path;
   return true;
 }
 
-bool cmcGTex::SetLines(std::vector<std::string> lines) {
+bool TextStore::SetLines(std::vector<std::string> lines) {
   if (kind_ != SourceKind::kNone) return false;
   kind_ = SourceKind::kLines;
   lines_ = std::move(lines);
   return true;
 }
 
-bool cmcGTex::Open() {
+bool TextStore::Open() {
   if (open_tried_) return opened_;
   open_tried_ = true;
   if (kind_ == SourceKind::kFile && !path_.empty()) {
@@ -53,14 +53,14 @@ bool cmcGTex::Open() {
   return opened_;
 }
 
-bool cmcGTex::Seek(int64_t position) {
+bool TextStore::Seek(int64_t position) {
   if (!opened_ || position < 0) return false;
   if (kind_ == SourceKind::kLines && position > static_cast<int64_t>(lines_.size())) return false;
   current_pos_ = position;
   return true;
 }
 
-bool cmcGTex::ReadRawLine(std::string* line) {
+bool TextStore::ReadRawLine(std::string* line) {
   line->clear();
   if (!opened_) return false;
   if (kind_ == SourceKind::kLines) {
@@ -107,7 +107,7 @@ bool cmcGTex::ReadRawLine(std::string* line) {
   return consumed > 0;
 }
 
-bool cmcGTex::ReadCachedLine(std::string* line) {
+bool TextStore::ReadCachedLine(std::string* line) {
   for (auto it = cache_.begin(); it != cache_.end(); ++it) {
     if (it->start != current_pos_) continue;
     *line = it->text;
@@ -122,7 +122,7 @@ bool cmcGTex::ReadCachedLine(std::string* line) {
   return true;
 }
 
-bool cmcGTex::IndexOneStep() {
+bool TextStore::IndexOneStep() {
   if (!Open() || !Seek(scan_pos_)) {
     more_to_index_ = false;
     return false;
@@ -142,7 +142,7 @@ bool cmcGTex::IndexOneStep() {
   return true;
 }
 
-cmcGTex::Entry* cmcGTex::FindEntry(const std::string& key) {
+TextStore::Entry* TextStore::FindEntry(const std::string& key) {
   int place = 0;
   for (auto it = entries_.begin(); it != entries_.end(); ++it, ++place) {
     if (it->key != key) continue;
@@ -155,7 +155,7 @@ cmcGTex::Entry* cmcGTex::FindEntry(const std::string& key) {
   return nullptr;
 }
 
-bool cmcGTex::ReadEntryLine(Entry* entry, int n, std::string* text) {
+bool TextStore::ReadEntryLine(Entry* entry, int n, std::string* text) {
   if (n < 0) return false;
   int skip;
   if (n < entry->cursor_line) {
@@ -176,12 +176,12 @@ bool cmcGTex::ReadEntryLine(Entry* entry, int n, std::string* text) {
   return true;
 }
 
-bool cmcGTex::TryGetLine(const std::string& key, int n, std::string* out) {
+bool TextStore::TryGetLine(const std::string& key, int n, std::string* out) {
   Entry* entry = FindEntry(key);
   return entry != nullptr && ReadEntryLine(entry, n, out);
 }
 
-bool cmcGTex::TryGetMultiLine(const std::string& key, std::string* out) {
+bool TextStore::TryGetMultiLine(const std::string& key, std::string* out) {
   Entry* entry = FindEntry(key);
   if (entry == nullptr) return false;
   std::string joined;
@@ -196,7 +196,7 @@ bool cmcGTex::TryGetMultiLine(const std::string& key, std::string* out) {
   return true;
 }
 
-bool cmcGTex::HasKey(const std::string& key) {
+bool TextStore::HasKey(const std::string& key) {
   return FindEntry(key) != nullptr;
 }
 
@@ -206,19 +206,19 @@ namespace {
 }
 }  // namespace
 
-std::string cmcGTex::GetLine(const std::string& key, int n) {
+std::string TextStore::GetLine(const std::string& key, int n) {
   std::string text;
   if (!TryGetLine(key, n, &text)) KeyNotFound(key);
   return text;
 }
 
-std::string cmcGTex::GetMultiLine(const std::string& key) {
+std::string TextStore::GetMultiLine(const std::string& key) {
   std::string text;
   if (!TryGetMultiLine(key, &text)) KeyNotFound(key);
   return text;
 }
 
-std::string cmcGTex::DoubleAmpersands(const std::string& text) {
+std::string TextStore::DoubleAmpersands(const std::string& text) {
   std::string doubled;
   doubled.reserve(text.size());
   for (char c : text) {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-class cmcGTex {
+class TextStore {
  public:
-  cmcGTex();
-  ~cmcGTex();
-  cmcGTex(const cmcGTex&) = delete;
-  cmcGTex& operator=(const cmcGTex&) = delete;
+  TextStore();
+  ~TextStore();
+  TextStore(const TextStore&) = delete;
+  TextStore& operator=(const TextStore&) = delete;
 
   // Sets the source to a file (opened on the first lookup). False, and nothing changes, when
   // a source was set before.

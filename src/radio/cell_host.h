@@ -17,10 +17,10 @@
 #include "radio/cell_tables.h"
 #include "sheet/cell_capsule.h"
 
-class cmcCellObj;
-class cmcEeprom;
-class cmcFCache;
-class indEnviron;
+class CellRecord;
+class EepromImage;
+class SelectionListCache;
+class ProgramSettings;
 struct PositionRecord;
 
 // The 34 bytes the radio reports about itself in the clone information exchange, as the main
@@ -41,8 +41,7 @@ class RowClipboard {
   // Carries out the command (a CL_PMenu_ label) on the row of the capsule's cell, whose
   // record is given, or on the rows the capsule's range selects. The handler calls it only
   // for a position within the category's clipboard range (RangeOf, radio/position_record.h).
-  virtual void RunCommand(int32_t command, cmcCellCapsule& capsule,
-                          const PositionRecord& record) = 0;
+  virtual void RunCommand(int32_t command, CellCapsule& capsule, const PositionRecord& record) = 0;
 };
 
 class CellHost {
@@ -51,12 +50,12 @@ class CellHost {
 
   // --- What cells show and edit ---
   // The image the sheets show and edit, and the maker's compare reference.
-  virtual cmcEeprom& WorkingImage() = 0;
-  virtual const cmcEeprom& CompareImage() const = 0;
+  virtual EepromImage& WorkingImage() = 0;
+  virtual const EepromImage& CompareImage() const = 0;
   // The program's settings (port, speed, font size, toolbar, recent files, usable view...).
-  virtual indEnviron& Settings() = 0;
+  virtual ProgramSettings& Settings() = 0;
   // The selection lists of value cells.
-  virtual cmcFCache& SelectionLists() = 0;
+  virtual SelectionListCache& SelectionLists() = 0;
   // The current model type (0-14) and whether maker mode is on.
   virtual int ModelType() const = 0;
   virtual bool IsMakerMode() const = 0;
@@ -107,14 +106,14 @@ class CellHost {
   // The program's folder, with a trailing "/".
   virtual std::string ProgramFolder() const = 0;
   // The help context number of a cell (0: none).
-  virtual int32_t HelpContext(const cmcCellObj& cell) const = 0;
+  virtual int32_t HelpContext(const CellRecord& cell) const = 0;
   virtual void ShowHelpTopic(const std::string& help_file, int32_t context) = 0;
   virtual void ShowHelpContents(const std::string& help_file) = 0;
 
   // --- Drawing, for the cells that paint instead of showing text ---
   // Fill a rectangle, or draw a 1-pixel line, on the capsule's canvas. Called only while the
   // capsule has a canvas. Colours are 0x00BBGGRR.
-  virtual void PaintRect(cmcCellCapsule& capsule, const CellRect& rect, uint32_t colour) = 0;
-  virtual void PaintLine(cmcCellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+  virtual void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) = 0;
+  virtual void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                          uint32_t colour) = 0;
 };

@@ -30,8 +30,8 @@ const std::array<CategoryRow, kCategoryCount> kCategories = {{
 
 // Categories and labels share one table of 1,031 buckets; each list is entered the first time
 // a name of its kind is looked up. The names of the two lists never coincide.
-cmcHash& SharedHash() {
-  static cmcHash hash(1031);
+NameHash& SharedHash() {
+  static NameHash hash(1031);
   return hash;
 }
 
@@ -39,7 +39,7 @@ cmcHash& SharedHash() {
 // lists are entered, a label name must not pass for a category (its index would be out of the
 // category range) nor the other way round.
 bool FindIn(const std::string& name, const char* const* names, int32_t count, int32_t* index) {
-  const cmcHash::Node* node = SharedHash().Find(name);
+  const NameHash::Node* node = SharedHash().Find(name);
   if (node == nullptr || node->value < 0 || node->value >= count) return false;
   if (name != names[node->value]) return false;
   *index = node->value;

@@ -9,16 +9,16 @@
 #include "sheet/event_codes.h"
 #include "sheet/event_manager.h"
 
-// --- datClipCh ---
+// --- ChannelClipboardRecord ---
 
-void datClipCh::Clear() {
+void ChannelClipboardRecord::Clear() {
   records_.clear();
   category_ = kPosNone;
   start_ = 0;
 }
 
-void datClipCh::CopyFromImage(cmcEeprom& image, PositionCategory category, int32_t start,
-                              int32_t count) {
+void ChannelClipboardRecord::CopyFromImage(EepromImage& image, PositionCategory category,
+                                           int32_t start, int32_t count) {
   Clear();
   category_ = category;
   start_ = start;
@@ -27,23 +27,24 @@ void datClipCh::CopyFromImage(cmcEeprom& image, PositionCategory category, int32
   for (int32_t i = 0; i < count; ++i) LoadRecord(i, image, start + i);
 }
 
-void datClipCh::LoadRecord(int32_t index, cmcEeprom& image, int32_t position) {
+void ChannelClipboardRecord::LoadRecord(int32_t index, EepromImage& image, int32_t position) {
   if (index < 0 || index >= count()) return;
   records_[static_cast<size_t>(index)].Load(image, category_, position);
 }
 
-bool datClipCh::CanPaste(PositionCategory category) const {
+bool ChannelClipboardRecord::CanPaste(PositionCategory category) const {
   return category_ != kPosNone && category_ == category;
 }
 
-void datClipCh::PasteIntoImage(cmcEeprom& image, PositionCategory category, int32_t start,
-                               int32_t count) {
+void ChannelClipboardRecord::PasteIntoImage(EepromImage& image, PositionCategory category,
+                                            int32_t start, int32_t count) {
   if (!CanPaste(category)) return;
   const int32_t n = std::min(this->count(), count);
   for (int32_t i = 0; i < n; ++i) StoreRecord(i, image, start + i);
 }
 
-void datClipCh::StoreRecord(int32_t index, cmcEeprom& image, int32_t position) const {
+void ChannelClipboardRecord::StoreRecord(int32_t index, EepromImage& image,
+                                         int32_t position) const {
   if (index < 0 || index >= count()) return;
   PositionRecord record = records_[static_cast<size_t>(index)];
   record.image = &image;
@@ -52,29 +53,29 @@ void datClipCh::StoreRecord(int32_t index, cmcEeprom& image, int32_t position) c
   record.Store();
 }
 
-void datClipCh::FillBlank(PositionCategory category, int32_t count) {
+void ChannelClipboardRecord::FillBlank(PositionCategory category, int32_t count) {
   Clear();
   category_ = category;
   if (count > 0) records_.assign(static_cast<size_t>(count), PositionRecord::Blank(category));
 }
 
-// --- cmcClipCh ---
+// --- ChannelClipboard ---
 
 namespace {
 
 // Asks the question of the overlay key with OK and Cancel; true for OK.
 bool Confirm(const char* key) {
-  return CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine(key), MsgIcon::Warning,
+  return CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine(key), MsgIcon::Warning,
                                  MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
 void Status(const char* key) {
-  PostStatusText(GTex().GetLine(key, 0));
+  PostStatusText(CurrentTextStore().GetLine(key, 0));
 }
 
 // Whether any row first..last holds data. Rows of the channel tables always do; waypoints
 // and DSC IDs only while in use.
-bool AnyInUse(cmcEeprom& image, PositionCategory category, int32_t first, int32_t last) {
+bool AnyInUse(EepromImage& image, PositionCategory category, int32_t first, int32_t last) {
   PositionRecord record;
   for (int32_t p = first; p <= last; ++p) {
     record.Load(image, category, p);
@@ -83,38 +84,39 @@ bool AnyInUse(cmcEeprom& image, PositionCategory category, int32_t first, int32_
   return false;
 }
 
-void StoreBlanks(cmcEeprom& image, PositionCategory category, int32_t first, int32_t last) {
+void StoreBlanks(EepromImage& image, PositionCategory category, int32_t first, int32_t last) {
   if (last < first) return;
-  datClipCh blanks;
+  ChannelClipboardRecord blanks;
   blanks.FillBlank(category, last - first + 1);
   blanks.PasteIntoImage(image, category, first, blanks.count());
 }
 
 // Moves rows from..from + count − 1 to to..to + count − 1 (the ranges may overlap).
-void MoveRows(cmcEeprom& image, PositionCategory category, int32_t from, int32_t count,
+void MoveRows(EepromImage& image, PositionCategory category, int32_t from, int32_t count,
               int32_t to) {
   if (count < 1) return;
-  datClipCh moving;
+  ChannelClipboardRecord moving;
   moving.CopyFromImage(image, category, from, count);
   moving.PasteIntoImage(image, category, to, count);
 }
 
-void SelectRows(cmcCellCapsule& capsule, int32_t first, int32_t last) {
+void SelectRows(CellCapsule& capsule, int32_t first, int32_t last) {
   capsule.range_flags |= kRangeRequest;
   capsule.range_low = first;
   capsule.range_high = last;
 }
 
-void MoveCursor(cmcCellCapsule& capsule, int32_t position) {
+void MoveCursor(CellCapsule& capsule, int32_t position) {
   capsule.move_request = true;
   capsule.move_to.index = position;
 }
 
 }  // namespace
 
-void cmcClipCh::RunCommand(int32_t command, cmcCellCapsule& capsule, const PositionRecord& record) {
+void ChannelClipboard::RunCommand(int32_t command, CellCapsule& capsule,
+                                  const PositionRecord& record) {
   if (record.image == nullptr) return;
-  cmcEeprom& image = *record.image;
+  EepromImage& image = *record.image;
   const PositionCategory category = record.category;
   const PositionRange range = RangeOf(category);
   const int32_t p = record.position;
@@ -160,15 +162,15 @@ void cmcClipCh::RunCommand(int32_t command, cmcCellCapsule& capsule, const Posit
   }
 }
 
-void cmcClipCh::Copy(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category,
-                     Rows rows) {
+void ChannelClipboard::Copy(CellCapsule& capsule, EepromImage& image, PositionCategory category,
+                            Rows rows) {
   CopyFromImage(image, category, rows.first, rows.last - rows.first + 1);
   SelectRows(capsule, rows.first, rows.last);
   Status("GI_AppMess_S_Copy");
 }
 
-void cmcClipCh::Paste(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category,
-                      int32_t start, const PositionRange& range) {
+void ChannelClipboard::Paste(CellCapsule& capsule, EepromImage& image, PositionCategory category,
+                             int32_t start, const PositionRange& range) {
   if (!CanPaste(category)) return;
   // Rows never spill past the end of the category.
   const int32_t n = std::min(count(), range.last - start + 1);
@@ -177,21 +179,22 @@ void cmcClipCh::Paste(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategor
   if (AnyInUse(image, category, start, last) && !Confirm("GI_AppMess_Conv_Overwrite")) return;
   PasteIntoImage(image, category, start, n);
   if (n == 1) {
-    EvMan().Post(kEvRepaintIndex, 0, start);
+    CurrentEventManager().Post(kEvRepaintIndex, 0, start);
   } else {
-    EvMan().Post(kEvRepaintBound);
+    CurrentEventManager().Post(kEvRepaintBound);
   }
   SelectRows(capsule, start, last);
   Status("GI_AppMess_S_Paste");
 }
 
-void cmcClipCh::ClearRows(cmcEeprom& image, PositionCategory category, Rows rows) {
+void ChannelClipboard::ClearRows(EepromImage& image, PositionCategory category, Rows rows) {
   StoreBlanks(image, category, rows.first, rows.last);
-  for (int32_t p = rows.first; p <= rows.last; ++p) EvMan().Post(kEvRepaintIndex, 0, p);
+  for (int32_t p = rows.first; p <= rows.last; ++p)
+    CurrentEventManager().Post(kEvRepaintIndex, 0, p);
 }
 
-void cmcClipCh::Delete(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category,
-                       Rows rows, const PositionRange& range) {
+void ChannelClipboard::Delete(CellCapsule& capsule, EepromImage& image, PositionCategory category,
+                              Rows rows, const PositionRange& range) {
   const int32_t s = rows.first;
   const int32_t e = rows.last;
   const int32_t end = range.last;
@@ -201,12 +204,12 @@ void cmcClipCh::Delete(cmcCellCapsule& capsule, cmcEeprom& image, PositionCatego
   StoreBlanks(image, category, end - (e - s), end);
   capsule.range_flags &= static_cast<uint8_t>(~(kRangeActive | kRangeRequest));
   MoveCursor(capsule, s);
-  EvMan().Post(kEvRepaintBound);
+  CurrentEventManager().Post(kEvRepaintBound);
   Status("GI_AppMess_S_Delete");
 }
 
-void cmcClipCh::Insert(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category,
-                       Rows rows, const PositionRange& range) {
+void ChannelClipboard::Insert(CellCapsule& capsule, EepromImage& image, PositionCategory category,
+                              Rows rows, const PositionRange& range) {
   const int32_t s = rows.first;
   const int32_t e = rows.last;
   const int32_t end = range.last;
@@ -216,23 +219,23 @@ void cmcClipCh::Insert(cmcCellCapsule& capsule, cmcEeprom& image, PositionCatego
   }
   if (e < end) MoveRows(image, category, s, end - e, e + 1);
   StoreBlanks(image, category, s, e);
-  EvMan().Post(kEvRepaintBound);
+  CurrentEventManager().Post(kEvRepaintBound);
   SelectRows(capsule, s, e);
   Status("GI_AppMess_S_Insert");
 }
 
-void cmcClipCh::Carry(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category,
-                      Rows rows, const PositionRange& range, int direction, int32_t cursor) {
+void ChannelClipboard::Carry(CellCapsule& capsule, EepromImage& image, PositionCategory category,
+                             Rows rows, const PositionRange& range, int direction, int32_t cursor) {
   const int32_t s = rows.first;
   const int32_t e = rows.last;
   if (direction < 0 ? s <= range.first : e >= range.last) return;
   // The row next to the block changes places with the whole block.
   const int32_t neighbour = direction < 0 ? s - 1 : e + 1;
-  datClipCh saved;
+  ChannelClipboardRecord saved;
   saved.CopyFromImage(image, category, neighbour, 1);
   MoveRows(image, category, s, e - s + 1, s + direction);
   saved.StoreRecord(0, image, direction < 0 ? e : s);
   SelectRows(capsule, s + direction, e + direction);
   MoveCursor(capsule, cursor + direction);
-  EvMan().Post(kEvRepaintBound);
+  CurrentEventManager().Post(kEvRepaintBound);
 }

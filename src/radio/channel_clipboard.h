@@ -1,5 +1,5 @@
-// The row clipboard of the tables' pop-up menus: datClipCh, a buffer of decoded rows, and
-// cmcClipCh, the program's one clipboard, which carries out the row commands.
+// The row clipboard of the tables' pop-up menus: ChannelClipboardRecord, a buffer of decoded rows,
+// and ChannelClipboard, the program's one clipboard, which carries out the row commands.
 //
 // Rows travel as decoded position records (radio/position_record.h), not as raw bytes, so a
 // pasted row is encoded into its new position by its table's own store rules, and a paste
@@ -14,41 +14,41 @@
 
 #include "radio/cell_host.h"
 #include "radio/cell_tables.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "radio/position_record.h"
 #include "sheet/cell_capsule.h"
 
 // A buffer of rows of one category, as they were read from positions start, start + 1, ...
-class datClipCh {
+class ChannelClipboardRecord {
  public:
-  datClipCh() = default;
-  virtual ~datClipCh() = default;
-  datClipCh(const datClipCh&) = default;
-  datClipCh& operator=(const datClipCh&) = default;
+  ChannelClipboardRecord() = default;
+  virtual ~ChannelClipboardRecord() = default;
+  ChannelClipboardRecord(const ChannelClipboardRecord&) = default;
+  ChannelClipboardRecord& operator=(const ChannelClipboardRecord&) = default;
 
   // Empties the buffer: no rows, category kPosNone, start 0.
   virtual void Clear();
 
   // Replaces the content with count rows of the category read from the image, from position
   // start on. A count below 1 leaves the buffer empty but of the category.
-  virtual void CopyFromImage(cmcEeprom& image, PositionCategory category, int32_t start,
+  virtual void CopyFromImage(EepromImage& image, PositionCategory category, int32_t start,
                              int32_t count);
 
   // Reads row `index` of the buffer from the image at the position. An index outside the
   // buffer does nothing.
-  virtual void LoadRecord(int32_t index, cmcEeprom& image, int32_t position);
+  virtual void LoadRecord(int32_t index, EepromImage& image, int32_t position);
 
   // Whether the buffer holds rows of this category (never for kPosNone).
   virtual bool CanPaste(PositionCategory category) const;
 
   // Stores the rows into the image from position start on: row i at start + i, for i below
   // both the rows held and count. Nothing happens unless CanPaste(category).
-  virtual void PasteIntoImage(cmcEeprom& image, PositionCategory category, int32_t start,
+  virtual void PasteIntoImage(EepromImage& image, PositionCategory category, int32_t start,
                               int32_t count);
 
   // Stores row `index` of the buffer into the image at the position, encoded for the
   // buffer's category. An index outside the buffer does nothing.
-  virtual void StoreRecord(int32_t index, cmcEeprom& image, int32_t position) const;
+  virtual void StoreRecord(int32_t index, EepromImage& image, int32_t position) const;
 
   // Fills the buffer with count blank rows of the category (PositionRecord::Blank): stored,
   // they are the unused form of their rows.
@@ -78,14 +78,16 @@ class datClipCh {
 // Questions go to the user-interface service (OK / Cancel; only OK goes on). A command that
 // was carried out posts its status text (event 4) and repaint events (13 or 16), and asks the
 // sheet to select the rows it worked on through the capsule's range answer (kRangeRequest).
-class cmcClipCh : public datClipCh, public RowClipboard {
+class ChannelClipboard : public ChannelClipboardRecord, public RowClipboard {
  public:
-  bool CanPaste(PositionCategory category) const override { return datClipCh::CanPaste(category); }
+  bool CanPaste(PositionCategory category) const override {
+    return ChannelClipboardRecord::CanPaste(category);
+  }
 
   // The record is the row of the capsule's cell, loaded from the working image; commands
   // write into that image. A record without an image, or a command other than those above,
   // does nothing.
-  void RunCommand(int32_t command, cmcCellCapsule& capsule, const PositionRecord& record) override;
+  void RunCommand(int32_t command, CellCapsule& capsule, const PositionRecord& record) override;
 
  private:
   struct Rows {
@@ -93,14 +95,14 @@ class cmcClipCh : public datClipCh, public RowClipboard {
     int32_t last;
   };
 
-  void Copy(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category, Rows rows);
-  void Paste(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category, int32_t start,
+  void Copy(CellCapsule& capsule, EepromImage& image, PositionCategory category, Rows rows);
+  void Paste(CellCapsule& capsule, EepromImage& image, PositionCategory category, int32_t start,
              const PositionRange& range);
-  void ClearRows(cmcEeprom& image, PositionCategory category, Rows rows);
-  void Delete(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category, Rows rows,
+  void ClearRows(EepromImage& image, PositionCategory category, Rows rows);
+  void Delete(CellCapsule& capsule, EepromImage& image, PositionCategory category, Rows rows,
               const PositionRange& range);
-  void Insert(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category, Rows rows,
+  void Insert(CellCapsule& capsule, EepromImage& image, PositionCategory category, Rows rows,
               const PositionRange& range);
-  void Carry(cmcCellCapsule& capsule, cmcEeprom& image, PositionCategory category, Rows rows,
+  void Carry(CellCapsule& capsule, EepromImage& image, PositionCategory category, Rows rows,
              const PositionRange& range, int direction, int32_t cursor);
 };

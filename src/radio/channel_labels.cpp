@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "radio/label_dispatch.h"
 #include "radio/list_format.h"
 #include "radio/text_format.h"
 #include "radio/value_format.h"
 #include "sheet/event_manager.h"
-#include "sheet/selection_cache.h"
+#include "sheet/selection_list_cache.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ inline constexpr int32_t kAppearingDscChannel = 16;  // the radio always offers 
 // A choice of a two-valued list over one channel bit (0 clear, 1 set). Returns whether the
 // bit changed; the change is stored.
 bool BitList(CellCall& call, const std::string& list, uint8_t bit, int* result) {
-  cmcFCache& lists = call.host.SelectionLists();
+  SelectionListCache& lists = call.host.SelectionLists();
   PositionRecord& record = call.record;
   const bool set = (record.channel_bits & bit) != 0;
   if (call.read_only) {
@@ -85,7 +85,8 @@ int ChannelNumber(CellCall& call) {
   return kHandleDone;
 }
 
-std::string DesignationText(cmcFCache& lists, const std::string& list, const PositionRecord& r) {
+std::string DesignationText(SelectionListCache& lists, const std::string& list,
+                            const PositionRecord& r) {
   std::string text = lists.Text(list, kListLabel, r.Inhibited() ? 3 : 0);
   if (r.designation & kDesignateP) text += "P";
   if (r.designation & kDesignateC) text += "C";
@@ -96,7 +97,7 @@ std::string DesignationText(cmcFCache& lists, const std::string& list, const Pos
 // priority or call channel. Skipping the priority or call channel is an error.
 int ChannelUse(CellCall& call) {
   PositionRecord& record = call.record;
-  cmcFCache& lists = call.host.SelectionLists();
+  SelectionListCache& lists = call.host.SelectionLists();
   const bool usable_view = call.host.Settings().ch_list_type;
   const std::string list = usable_view ? "GI_Sheet_Sel_ChATRUse" : "GI_Sheet_Sel_ChATRAll";
   const DesignationAnswer answer =
@@ -110,7 +111,7 @@ int ChannelUse(CellCall& call) {
       record.channel_bits &= static_cast<uint8_t>(~kChInhibit);
       record.Commit();
       call.change_flags |= kChangeChannelAttributes;
-      EvMan().Post(kEvReopenChannelSheet, 0, 0);
+      CurrentEventManager().Post(kEvReopenChannelSheet, 0, 0);
       break;
     case DesignationCommand::kToggleInhibit:
       record.channel_bits ^= kChInhibit;
@@ -118,7 +119,7 @@ int ChannelUse(CellCall& call) {
       call.change_flags |= kChangeChannelAttributes;
       break;
     case DesignationCommand::kToggleView:
-      EvMan().Post(kEvReopenChannelSheet, 0, 1);
+      CurrentEventManager().Post(kEvReopenChannelSheet, 0, 1);
       break;
     case DesignationCommand::kNone:
       break;
@@ -155,7 +156,7 @@ int DscUse(CellCall& call) {
   int result = kHandleDone;
   if (BitList(call, "GI_Sheet_Sel_DscChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
-    EvMan().Post(kEvRepaintLabel, 0, CL_DSC_ChAtr);
+    CurrentEventManager().Post(kEvRepaintLabel, 0, CL_DSC_ChAtr);
   }
   return result;
 }
@@ -169,7 +170,7 @@ int WhileOffered(CellCall& call) {
 
 // --- Weather channels ---
 
-bool AllWeatherChannelsSkipped(const cmcEeprom& image) {
+bool AllWeatherChannelsSkipped(const EepromImage& image) {
   const uint32_t word = channel_map::Word(image, channel_map::kWxInhibitWord);
   const uint32_t all = (1u << channel_map::kWxCount) - 1;
   return (word & all) == all;
@@ -179,7 +180,7 @@ int WeatherUse(CellCall& call) {
   int result = kHandleDone;
   if (BitList(call, "GI_Sheet_Sel_WxChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
-    EvMan().Post(kEvRepaintLabel, 0, CL_WX_ChAtr);
+    CurrentEventManager().Post(kEvRepaintLabel, 0, CL_WX_ChAtr);
   }
   // With every weather channel skipped the radio has none to listen to.
   if (call.record.image != nullptr && AllWeatherChannelsSkipped(*call.record.image)) {

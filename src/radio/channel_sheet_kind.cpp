@@ -13,7 +13,7 @@ inline constexpr uint8_t kOptionTemp = 0x0C;
 
 }  // namespace
 
-std::optional<bool> RowConditionHolds(std::string_view word, const cmcEeprom& image,
+std::optional<bool> RowConditionHolds(std::string_view word, const EepromImage& image,
                                       const CloneInfoRecord& info, int model_type) {
   const uint8_t options = info[kCloneInfoOptionByte];
   if (word == "OnlyVolt") return (options & kOptionVolt) != 0;
@@ -31,7 +31,7 @@ std::optional<bool> RowConditionHolds(std::string_view word, const cmcEeprom& im
   return std::nullopt;
 }
 
-std::vector<int32_t> ChannelRowPositions(const cmcEeprom& image, PositionCategory category,
+std::vector<int32_t> ChannelRowPositions(const EepromImage& image, PositionCategory category,
                                          bool usable_view) {
   const int table = channel_map::TableIndex(category);
   const bool filter = usable_view && table >= 0 && image.GetSize() >= kImageSize;
@@ -43,7 +43,7 @@ std::vector<int32_t> ChannelRowPositions(const cmcEeprom& image, PositionCategor
   return positions;
 }
 
-ChannelSheetControls::ChannelSheetControls(const cmcEeprom& image, const CloneInfoRecord& info,
+ChannelSheetControls::ChannelSheetControls(const EepromImage& image, const CloneInfoRecord& info,
                                            int model_type, PositionCategory category,
                                            bool usable_view)
     : image_(image),
@@ -72,7 +72,7 @@ int32_t ChannelSheetControls::LoopCellIndex(int32_t index) {
 }
 
 void ChannelSheetControls::AdjustStyle(SheetStyle& style, std::string_view style_line,
-                                       cmcGTex& store) {
+                                       TextStore& store) {
   ApplyUsableTitle(style, StyleMarksWithUsable(style_line), usable_view_, store);
 }
 
@@ -80,7 +80,7 @@ bool StyleMarksWithUsable(std::string_view style_line) {
   return style_line.find("(WithUsable") != std::string_view::npos;
 }
 
-void ApplyUsableTitle(SheetStyle& style, bool with_usable, bool usable_view, cmcGTex& store) {
+void ApplyUsableTitle(SheetStyle& style, bool with_usable, bool usable_view, TextStore& store) {
   if (!with_usable || !usable_view || !style.title) return;
   *style.title += " " + store.GetLine("GI_AppInd_chSheet_Usable_Title", 0);
   style.title_font = FontRecord{};

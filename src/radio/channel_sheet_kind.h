@@ -20,7 +20,7 @@
 #include "overlay/text_store.h"
 #include "radio/cell_host.h"
 #include "radio/cell_tables.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "sheet/cells_entry.h"
 #include "sheet/sheet_style.h"
 
@@ -31,20 +31,20 @@
 //   Only_HH              model type above 6
 //   Only_UsaAusExpModel  model type 0, 6, 7, 12 or 13
 //   Only_NoiseCancelON   bit 3 of the image byte 0x09E9
-std::optional<bool> RowConditionHolds(std::string_view word, const cmcEeprom& image,
+std::optional<bool> RowConditionHolds(std::string_view word, const EepromImage& image,
                                       const CloneInfoRecord& info, int model_type);
 
 // The positions the rows of a channel sheet show, in order: every position 0-303, or, in the
 // usable view of an INT, USA or CAN sheet, the usable positions only. Other categories always
 // get every position.
-std::vector<int32_t> ChannelRowPositions(const cmcEeprom& image, PositionCategory category,
+std::vector<int32_t> ChannelRowPositions(const EepromImage& image, PositionCategory category,
                                          bool usable_view);
 
 // The control words of a channel sheet over one image. The image and the record must outlive
 // the object; it reads them when it is made.
 class ChannelSheetControls : public CellsControlHook {
  public:
-  ChannelSheetControls(const cmcEeprom& image, const CloneInfoRecord& info, int model_type,
+  ChannelSheetControls(const EepromImage& image, const CloneInfoRecord& info, int model_type,
                        PositionCategory category, bool usable_view);
 
   // The number of positions the sheet shows (ChannelRowPositions).
@@ -63,10 +63,10 @@ class ChannelSheetControls : public CellsControlHook {
   int32_t LoopCellIndex(int32_t index) override;
 
   // A title marked "(WithUsable)" says so while the usable view is on (ApplyUsableTitle).
-  void AdjustStyle(SheetStyle& style, std::string_view style_line, cmcGTex& store) override;
+  void AdjustStyle(SheetStyle& style, std::string_view style_line, TextStore& store) override;
 
  private:
-  const cmcEeprom& image_;
+  const EepromImage& image_;
   const CloneInfoRecord& info_;
   int model_type_;
   bool usable_view_;
@@ -79,4 +79,4 @@ bool StyleMarksWithUsable(std::string_view style_line);
 // For a sheet whose style marks the title "WithUsable", while the usable view is on: the title
 // becomes "<title> <line 0 of GI_AppInd_chSheet_Usable_Title>" and takes the font described by
 // GI_AppInd_chSheet_Usable_Font. Nothing changes otherwise or without a title.
-void ApplyUsableTitle(SheetStyle& style, bool with_usable, bool usable_view, cmcGTex& store);
+void ApplyUsableTitle(SheetStyle& style, bool with_usable, bool usable_view, TextStore& store);

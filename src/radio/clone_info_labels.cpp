@@ -37,7 +37,7 @@ std::string RecordText(const CloneInfoRecord& record, size_t first, size_t lengt
 int Model(CellCall& call) {
   const int model = call.host.CloneInformation()[kModelByte];
   std::string text = std::to_string(model);
-  if (model < kModelTypes) GTex().TryGetLine("GI_AppInd_Model", model, &text);
+  if (model < kModelTypes) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &text);
   return RefuseInput(call, text);
 }
 

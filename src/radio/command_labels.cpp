@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "overlay/overlays.h"
 #include "radio/label_dispatch.h"
 #include "radio/value_format.h"
@@ -28,7 +28,7 @@ int OnEnter(CellCall& call, Command command) {
 }
 
 std::string HelpFile(CellCall& call) {
-  return call.host.ProgramFolder() + GTex().GetLine("GI_Sys_MyHelpFile", 0);
+  return call.host.ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
 }
 
 int FileNew(CellCall& call) {
@@ -68,12 +68,12 @@ int PrintAll(CellCall& call) {
 // current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
 // is disabled, and hidden unless it is the first, so that the menu keeps its place.
 int FileRecent(CellCall& call) {
-  const cmcRecent& recent = call.host.Settings().recent;
+  const RecentFiles& recent = call.host.Settings().recent;
   const int n = call.position();
   const std::string shown = recent.DisplayText(n, call.host.CurrentDirectory());
   const bool empty = shown.empty();
   ShowText(call.capsule,
-           "&" + std::to_string(int64_t{n} + 1) + " " + cmcGTex::DoubleAmpersands(shown));
+           "&" + std::to_string(int64_t{n} + 1) + " " + TextStore::DoubleAmpersands(shown));
   SetFlag(call, kUserFlagOwnCaption, true);
   SetFlag(call, kUserFlagDisabled, empty);
   SetFlag(call, kUserFlagHidden, empty && n != 0);
@@ -90,13 +90,13 @@ int FileExit(CellCall& call) {
 // menu into it.
 int EditTop(CellCall& call) {
   return OnEnter(call, [&] {
-    EvMan().PostText(kEvMirror, EvObjectArg(call.host.MainMenu()), CL_Menu_Edit_Top,
-                     "GI_PMenu_NoItem");
+    CurrentEventManager().PostText(kEvMirror, EvObjectArg(call.host.MainMenu()), CL_Menu_Edit_Top,
+                                   "GI_PMenu_NoItem");
   });
 }
 
 int ViewFontSize(CellCall& call) {
-  indEnviron& settings = call.host.Settings();
+  ProgramSettings& settings = call.host.Settings();
   const int size = std::clamp(call.position(), 25, 1000);
   SetFlag(call, kUserFlagChecked, settings.font_size_percentage == call.position());
   return OnEnter(call, [&] {
@@ -111,11 +111,11 @@ int ViewToolBar(CellCall& call) {
 }
 
 int PortCom(CellCall& call) {
-  indEnviron& settings = call.host.Settings();
+  ProgramSettings& settings = call.host.Settings();
   SetFlag(call, kUserFlagChecked, settings.com_port == call.position());
   return OnEnter(call, [&] {
-    settings.com_port = std::clamp(call.position(), 1, indEnviron::kMaxComPort);
-    EvMan().Send(kEvPortChanged);
+    settings.com_port = std::clamp(call.position(), 1, ProgramSettings::kMaxComPort);
+    CurrentEventManager().Send(kEvPortChanged);
   });
 }
 
@@ -129,7 +129,7 @@ int PortList(CellCall& call) {
 }
 
 int PortSpeedHigh(CellCall& call) {
-  indEnviron& settings = call.host.Settings();
+  ProgramSettings& settings = call.host.Settings();
   SetFlag(call, kUserFlagChecked, settings.com_speed_high == call.position());
   return OnEnter(call, [&] { settings.com_speed_high = std::clamp(call.position(), 0, 1); });
 }
@@ -152,7 +152,7 @@ int Model(CellCall& call) {
 }
 
 int HelpAbout(CellCall& call) {
-  return OnEnter(call, [&] { EvMan().Post(kEvAbout); });
+  return OnEnter(call, [&] { CurrentEventManager().Post(kEvAbout); });
 }
 
 int HelpContents(CellCall& call) {
@@ -180,7 +180,7 @@ int MakerTool(CellCall& call) {
     default:
       break;
   }
-  return OnEnter(call, [&] { EvMan().Post(event); });
+  return OnEnter(call, [&] { CurrentEventManager().Post(event); });
 }
 
 int OpenSheet(CellCall& call) {

@@ -36,7 +36,7 @@ std::optional<uint32_t> ParseFrequency(const std::string& typed) {
   return static_cast<uint32_t>(snapped);
 }
 
-FrequencyAnswer FormatFrequency(cmcCellCapsule& capsule, FrequencyCell cell, uint32_t receive,
+FrequencyAnswer FormatFrequency(CellCapsule& capsule, FrequencyCell cell, uint32_t receive,
                                 uint32_t transmit) {
   FrequencyAnswer answer;
   const bool is_receive = cell == FrequencyCell::kReceive;

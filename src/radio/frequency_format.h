@@ -44,5 +44,5 @@ std::optional<uint32_t> ParseFrequency(const std::string& typed);
 // Keys: digits and Space start the editor; Enter and the begin-editing key open it on the
 // cell's frequency; "." opens it with the caret after the "."; "=" on the transmit cell opens
 // it on the receive frequency. The editor always holds the number, never "<-".
-FrequencyAnswer FormatFrequency(cmcCellCapsule& capsule, FrequencyCell cell, uint32_t receive,
+FrequencyAnswer FormatFrequency(CellCapsule& capsule, FrequencyCell cell, uint32_t receive,
                                 uint32_t transmit);

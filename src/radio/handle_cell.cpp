@@ -49,7 +49,7 @@ bool ApplyGates(CellCall& call, int* result) {
   switch (call.cell.category) {
     case CT_PopupMenu: {
       // A pop-up item acts on the row of the cell the menu was opened on.
-      const cmcCellCapsule* owner = call.capsule.owner;
+      const CellCapsule* owner = call.capsule.owner;
       if (owner != nullptr && owner->cell != nullptr) {
         call.record.Load(call.host.WorkingImage(), PositionCategoryOf(owner->cell->category),
                          owner->cell->index);
@@ -78,18 +78,19 @@ void RunRowCommand(CellCall& call, int32_t command) {
 }
 
 void ShowCellHelp(CellCall& call) {
-  const std::string file = call.host.ProgramFolder() + GTex().GetLine("GI_Sys_MyHelpFile", 0);
+  const std::string file =
+      call.host.ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
   call.host.ShowHelpTopic(file, call.host.HelpContext(call.cell));
 }
 
 }  // namespace
 
-int HandleCell(CellHost& host, cmcCellCapsule& capsule, bool report_changes) {
+int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   if (capsule.cell == nullptr) {
     ShowText(capsule, "");
     return kHandleDone;
   }
-  cmcCellObj& cell = *capsule.cell;
+  CellRecord& cell = *capsule.cell;
   const bool had_input =
       capsule.action != kActionDraw || capsule.edit_mode != kEditNone || capsule.popup_command != 0;
 
@@ -138,32 +139,32 @@ int HandleCell(CellHost& host, cmcCellCapsule& capsule, bool report_changes) {
   if (had_input) host.NoteEdit();
 
   // 8.
-  if (call.restricted) PostStatusText(GTex().GetLine("GI_Botttom_EditRestrected", 0));
+  if (call.restricted) PostStatusText(CurrentTextStore().GetLine("GI_Botttom_EditRestrected", 0));
   return result;
 }
 
-std::string CellDisplayText(CellHost& host, const cmcCellObj& cell, int action) {
-  cmcCellObj copy = cell;
-  cmcCellCapsule capsule;
+std::string CellDisplayText(CellHost& host, const CellRecord& cell, int action) {
+  CellRecord copy = cell;
+  CellCapsule capsule;
   capsule.cell = &copy;
   capsule.action = action;
   HandleCell(host, capsule, false);
   return capsule.display_text;
 }
 
-int ExecuteCell(CellHost& host, cmcCellObj& cell, int action) {
-  cmcCellCapsule capsule;
+int ExecuteCell(CellHost& host, CellRecord& cell, int action) {
+  CellCapsule capsule;
   capsule.cell = &cell;
   capsule.action = action;
   return HandleCell(host, capsule, false);
 }
 
 uint8_t CellCheckBits(CellHost& host, int32_t category, int32_t label, int32_t position) {
-  cmcCellObj cell;
+  CellRecord cell;
   cell.category = category;
   cell.label = label;
   cell.index = position;
-  cmcCellCapsule capsule;
+  CellCapsule capsule;
   capsule.cell = &cell;
   HandleCell(host, capsule, false);
   if (capsule.flags & kCapsuleError) return kCapsuleError;

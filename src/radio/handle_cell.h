@@ -19,21 +19,21 @@
 #include "radio/cell_host.h"
 #include "sheet/cell_capsule.h"
 
-class cmcCellObj;
+class CellRecord;
 
 // Handles one request on the capsule's cell with the host's images, settings and commands.
 // With report_changes the capsule's change callback (on_change) is called with the change
 // flags (radio/label_dispatch.h). A capsule without a cell gets an empty text. An unknown
 // category is a program fault (fatal, PositionCategoryOf).
-int HandleCell(CellHost& host, cmcCellCapsule& capsule, bool report_changes);
+int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes);
 
 // The display text of a cell record for an action code, as a cell drawn outside a sheet shows
 // it. The record is copied; the original is not touched.
-std::string CellDisplayText(CellHost& host, const cmcCellObj& cell, int action = kActionDraw);
+std::string CellDisplayText(CellHost& host, const CellRecord& cell, int action = kActionDraw);
 
 // Runs a cell record with an action code (menu and toolbar commands) and returns the result.
 // The handler sets the record's user flags (checked, hidden, disabled, own caption).
-int ExecuteCell(CellHost& host, cmcCellObj& cell, int action);
+int ExecuteCell(CellHost& host, CellRecord& cell, int action);
 
 // Draws the cell (category, label, position) and returns its error bit (kCapsuleError) when
 // set, else its warning bit (kCapsuleWarning), else 0.

@@ -168,7 +168,7 @@ bool ParseChannel(const std::string& text, int* position) {
   return true;
 }
 
-void WriteText(cmcEeprom* image, int32_t address, const std::string& text, size_t length,
+void WriteText(EepromImage* image, int32_t address, const std::string& text, size_t length,
                char pad) {
   for (size_t i = 0; i < length; ++i) {
     image->SetByte(address + static_cast<int32_t>(i),
@@ -176,7 +176,7 @@ void WriteText(cmcEeprom* image, int32_t address, const std::string& text, size_
   }
 }
 
-void WriteWord(cmcEeprom* image, int32_t address, uint32_t value) {
+void WriteWord(EepromImage* image, int32_t address, uint32_t value) {
   image->SetByte(address, static_cast<uint8_t>(value & 0xFF));
   image->SetByte(address + 1, static_cast<uint8_t>((value >> 8) & 0xFF));
 }
@@ -391,7 +391,7 @@ bool InitialImageSource::LoadSettings(const std::string& path, std::string* erro
   return true;
 }
 
-void InitialImageSource::Build(int model, cmcEeprom* image) const {
+void InitialImageSource::Build(int model, EepromImage* image) const {
   if (!loaded_) FatalError("The initial image source was not loaded.");
   if (model < 0 || model >= kModelTypeCount) FatalError("Unknown model type for an initial image.");
   image->SetSize(kImageSize);
@@ -468,7 +468,7 @@ void InitialImageSource::Build(int model, cmcEeprom* image) const {
   WriteMirror(image);
 }
 
-void InitialImageSource::WriteChannelTables(int model, cmcEeprom* image) const {
+void InitialImageSource::WriteChannelTables(int model, EepromImage* image) const {
   for (int table = 0; table < 3; ++table) {
     for (int p = 0; p < kMarinePositions; ++p) {
       const Plan& plan = plans_[table][p];
@@ -494,7 +494,7 @@ void InitialImageSource::WriteChannelTables(int model, cmcEeprom* image) const {
 }
 
 void InitialImageSource::WriteFreeChannel(int number, const FreeChannel& channel,
-                                          cmcEeprom* image) const {
+                                          EepromImage* image) const {
   int32_t record = kFreeChannels + 8 * number;
   uint8_t steps = 0;
   auto code = [&steps](uint32_t hz, uint8_t step_bit) {
@@ -516,7 +516,7 @@ void InitialImageSource::WriteFreeChannel(int number, const FreeChannel& channel
   }
 }
 
-void InitialImageSource::WriteMirror(cmcEeprom* image) {
+void InitialImageSource::WriteMirror(EepromImage* image) {
   int32_t length = kVersionBlockLast - kVersionBlock + 1;
   for (int32_t i = 0; i < length; ++i) {
     image->SetByte(kMirrorBlock + i, image->GetByte(kVersionBlock + i));
@@ -526,7 +526,7 @@ void InitialImageSource::WriteMirror(cmcEeprom* image) {
   image->SetByte(last, CheckValue(*image, kMirrorBlock, last - 1));
 }
 
-uint8_t InitialImageSource::CheckValue(const cmcEeprom& image, int32_t first, int32_t last) {
+uint8_t InitialImageSource::CheckValue(const EepromImage& image, int32_t first, int32_t last) {
   unsigned sum = 0;
   for (int32_t a = first; a <= last; ++a) sum += image.GetByte(a);
   return static_cast<uint8_t>(~sum & 0xFF);
@@ -538,7 +538,7 @@ std::string InitialImageSource::FileName(int model) {
   return name;
 }
 
-std::string InitialImageSource::CloneComment(const cmcEeprom& image) {
+std::string InitialImageSource::CloneComment(const EepromImage& image) {
   std::string comment;
   for (int32_t a = 0x0D3B; a <= 0x0D4A; ++a) {
     uint8_t c = image.GetByte(a);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 
 // Model types 0-14; 0-6 are mobile sets, 7-14 handheld sets.
 inline constexpr int kModelTypeCount = 15;
@@ -28,18 +28,18 @@ class InitialImageSource {
   // Builds the factory image of the model type (0-14) into the image, which gets the
   // program's image size. Bytes 0x3F10 and above are 0x00, as after reading a clone file.
   // Only valid after a successful Load; a model type outside 0-14 is a program fault (fatal).
-  void Build(int model, cmcEeprom* image) const;
+  void Build(int model, EepromImage* image) const;
 
   // The clone file name of a model type, as the main overlay's GI_App_InitialFile names it.
   static std::string FileName(int model);
 
   // The comment a clone file of the image carries: the 16-character clone comment at
   // 0x0D3B with every byte outside 32-126 read as a blank and blanks trimmed.
-  static std::string CloneComment(const cmcEeprom& image);
+  static std::string CloneComment(const EepromImage& image);
 
   // The check value the radio uses over a run of bytes: the one's complement of the low
   // byte of their sum.
-  static uint8_t CheckValue(const cmcEeprom& image, int32_t first, int32_t last);
+  static uint8_t CheckValue(const EepromImage& image, int32_t first, int32_t last);
 
  private:
   struct Plan {  // one channel position in one table
@@ -73,9 +73,9 @@ class InitialImageSource {
   bool LoadDscCalls(const std::string& path, std::string* error);
   bool LoadSettings(const std::string& path, std::string* error);
 
-  void WriteChannelTables(int model, cmcEeprom* image) const;
-  void WriteFreeChannel(int number, const FreeChannel& channel, cmcEeprom* image) const;
-  static void WriteMirror(cmcEeprom* image);
+  void WriteChannelTables(int model, EepromImage* image) const;
+  void WriteFreeChannel(int number, const FreeChannel& channel, EepromImage* image) const;
+  static void WriteMirror(EepromImage* image);
 
   bool loaded_ = false;
   // Positions 0-233 of the INT, USA and CAN plans, in that order.

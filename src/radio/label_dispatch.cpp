@@ -64,7 +64,7 @@ int ShowUnhandled(CellCall& call) {
   return kHandleDone;
 }
 
-std::string CellCaption(const cmcCellObj& cell) {
+std::string CellCaption(const CellRecord& cell) {
   return cell.display_text.value_or(std::string());
 }
 
@@ -74,6 +74,6 @@ void SetFlag(CellCall& call, int flag, bool on) {
 
 void PostStatusText(const std::string& text) {
   static const Colour button_face = ParseColour("clBtnFace").value_or(0x8000000Fu);
-  EvMan().PostText(kEvStatusText, static_cast<intptr_t>(clWindowText),
-                   static_cast<intptr_t>(button_face), text);
+  CurrentEventManager().PostText(kEvStatusText, static_cast<intptr_t>(clWindowText),
+                                 static_cast<intptr_t>(button_face), text);
 }

@@ -18,7 +18,7 @@
 #include "radio/cell_tables.h"
 #include "radio/position_record.h"
 #include "sheet/cell_capsule.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "sheet/event_codes.h"
 
 // Change flags handed to the capsule's change callback.
@@ -32,8 +32,8 @@ inline constexpr int32_t kReadOnlyColour = 0x008080;
 // One request on its way through the handler.
 struct CellCall {
   CellHost& host;
-  cmcCellCapsule& capsule;
-  cmcCellObj& cell;
+  CellCapsule& capsule;
+  CellRecord& cell;
   PositionRecord& record;    // the row the cell belongs to (kPosNone for other cells)
   int action = kActionDraw;  // the capsule's action code, 256 already turned into 13
   bool read_only = false;    // a category gate made the cell read-only
@@ -90,7 +90,7 @@ int RefuseInput(CellCall& call, std::string text);
 int ShowUnhandled(CellCall& call);
 
 // The cell's own caption (its display text), or "".
-std::string CellCaption(const cmcCellObj& cell);
+std::string CellCaption(const CellRecord& cell);
 
 // Sets or clears a user flag of the cell record (kUserFlag*).
 void SetFlag(CellCall& call, int flag, bool on);

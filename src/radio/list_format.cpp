@@ -5,7 +5,7 @@
 
 namespace {
 
-void AskForList(cmcCellCapsule& capsule, const std::string& list_name, int32_t list_label,
+void AskForList(CellCapsule& capsule, const std::string& list_name, int32_t list_label,
                 int32_t value) {
   capsule.popup = PopupRequest{};
   capsule.popup.kind = kPopupSelectionList;
@@ -17,7 +17,7 @@ void AskForList(cmcCellCapsule& capsule, const std::string& list_name, int32_t l
 
 }  // namespace
 
-FormatAnswer<int32_t> FormatSelection(cmcCellCapsule& capsule, cmcFCache& cache,
+FormatAnswer<int32_t> FormatSelection(CellCapsule& capsule, SelectionListCache& cache,
                                       const std::string& list_name, int32_t value,
                                       int32_t list_label) {
   FormatAnswer<int32_t> answer;
@@ -39,7 +39,7 @@ FormatAnswer<int32_t> FormatSelection(cmcCellCapsule& capsule, cmcFCache& cache,
   return answer;
 }
 
-DesignationAnswer FormatDesignation(cmcCellCapsule& capsule, cmcFCache& cache,
+DesignationAnswer FormatDesignation(CellCapsule& capsule, SelectionListCache& cache,
                                     const std::string& list_name, int32_t shown_value,
                                     uint8_t designation, bool usable_view) {
   DesignationAnswer answer;

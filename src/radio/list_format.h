@@ -11,7 +11,7 @@
 
 #include "radio/value_format.h"
 #include "sheet/cell_capsule.h"
-#include "sheet/selection_cache.h"
+#include "sheet/selection_list_cache.h"
 
 // The label code of the choice cells of an ordinary selection list (cells labelled Flex0).
 inline constexpr int32_t kListLabel = 1;
@@ -23,7 +23,7 @@ inline constexpr int32_t kListLabel = 1;
 // value without a choice steps to the first) and answer kHandleConsumed; Enter asks for the
 // list as a drop-down (capsule.popup, kPopupSelectionList, starting on the value) and answers
 // kHandleConsumed. A choice coming back (kEditChosen) becomes the new value.
-FormatAnswer<int32_t> FormatSelection(cmcCellCapsule& capsule, cmcFCache& cache,
+FormatAnswer<int32_t> FormatSelection(CellCapsule& capsule, SelectionListCache& cache,
                                       const std::string& list_name, int32_t value,
                                       int32_t list_label = kListLabel);
 
@@ -54,7 +54,7 @@ struct DesignationAnswer {
 // Space toggles inhibit while the usable view is off (a channel taken out of use would
 // vanish from the usable view under the cursor); a choice coming back gives the command of
 // its item, other items nothing.
-DesignationAnswer FormatDesignation(cmcCellCapsule& capsule, cmcFCache& cache,
+DesignationAnswer FormatDesignation(CellCapsule& capsule, SelectionListCache& cache,
                                     const std::string& list_name, int32_t shown_value,
                                     uint8_t designation, bool usable_view);
 

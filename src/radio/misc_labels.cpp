@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "radio/label_dispatch.h"
 #include "radio/number_format.h"
 #include "radio/value_format.h"
@@ -36,7 +36,7 @@ int EeAddress(CellCall& call) {
   return kHandleDone;
 }
 
-bool Differs(const cmcEeprom& working, const cmcEeprom& compare, int32_t address) {
+bool Differs(const EepromImage& working, const EepromImage& compare, int32_t address) {
   if (!working.IsValidAddress(address)) return false;
   if (!compare.IsValidAddress(address)) return true;
   return working.GetByte(address) != compare.GetByte(address);
@@ -44,7 +44,7 @@ bool Differs(const cmcEeprom& working, const cmcEeprom& compare, int32_t address
 
 // The first address after (forward) or before (backward) `from` whose working and reference
 // bytes differ; forward wraps at 0x4000 and looks at 0x3FFF addresses, backward stops at 0.
-std::optional<int32_t> FindDifference(const cmcEeprom& working, const cmcEeprom& compare,
+std::optional<int32_t> FindDifference(const EepromImage& working, const EepromImage& compare,
                                       int32_t from, bool forward) {
   if (forward) {
     for (int32_t i = 1; i < kSearchSpan; ++i) {
@@ -60,8 +60,8 @@ std::optional<int32_t> FindDifference(const cmcEeprom& working, const cmcEeprom&
 }
 
 int EeByte(CellCall& call) {
-  cmcEeprom& working = call.host.WorkingImage();
-  const cmcEeprom& compare = call.host.CompareImage();
+  EepromImage& working = call.host.WorkingImage();
+  const EepromImage& compare = call.host.CompareImage();
   const int64_t wide = int64_t{call.position()} * 16 + (call.label() - CL_EeDebugWin_0);
   if (wide < 0 || wide >= working.GetSize()) return ShowReadOnly(call, "");
   const auto address = static_cast<int32_t>(wide);
@@ -69,7 +69,7 @@ int EeByte(CellCall& call) {
   if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
     const bool forward = call.action == kActionSearchForward;
     if (const auto found = FindDifference(working, compare, address, forward)) {
-      EvMan().Post(kEvEeDebugGoTo, 0, *found);
+      CurrentEventManager().Post(kEvEeDebugGoTo, 0, *found);
     }
   }
   const uint8_t value = working.GetByte(address);
@@ -77,7 +77,7 @@ int EeByte(CellCall& call) {
   const FormatAnswer<uint8_t> answer = FormatHexByte(call.capsule, value, reference);
   if (answer.value && *answer.value != value) {
     working.SetByte(address, *answer.value);
-    EvMan().Post(kEvRepaintBound);
+    CurrentEventManager().Post(kEvRepaintBound);
   }
   if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
     return kHandleConsumed;
@@ -86,7 +86,7 @@ int EeByte(CellCall& call) {
 }
 
 int FreeByteDec(CellCall& call) {
-  cmcEeprom& working = call.host.WorkingImage();
+  EepromImage& working = call.host.WorkingImage();
   if (!working.IsValidAddress(call.position())) return ShowReadOnly(call, "");
   const uint8_t value = working.GetByte(call.position());
   const FormatAnswer<uint8_t> answer = FormatByteInteger(call.capsule, value, 0, 255);

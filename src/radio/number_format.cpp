@@ -51,7 +51,7 @@ std::string Printf64(const char* format, int64_t value) {
 
 }  // namespace
 
-FormatAnswer<int32_t> FormatInteger(cmcCellCapsule& capsule, int32_t value,
+FormatAnswer<int32_t> FormatInteger(CellCapsule& capsule, int32_t value,
                                     const IntegerFormat& format) {
   FormatAnswer<int32_t> answer;
   const int64_t step = format.step < 1 ? 1 : format.step;
@@ -97,7 +97,7 @@ FormatAnswer<int32_t> FormatInteger(cmcCellCapsule& capsule, int32_t value,
   return answer;
 }
 
-FormatAnswer<uint8_t> FormatByteInteger(cmcCellCapsule& capsule, uint8_t value, int32_t minimum,
+FormatAnswer<uint8_t> FormatByteInteger(CellCapsule& capsule, uint8_t value, int32_t minimum,
                                         int32_t maximum) {
   const IntegerFormat format(static_cast<int32_t>(Clamp(minimum, 0, 255)),
                              static_cast<int32_t>(Clamp(maximum, 0, 255)));
@@ -145,8 +145,7 @@ std::string TimerText(int32_t value, const TimerFormat& format) {
   return text;
 }
 
-FormatAnswer<int32_t> FormatTimer(cmcCellCapsule& capsule, int32_t value,
-                                  const TimerFormat& format) {
+FormatAnswer<int32_t> FormatTimer(CellCapsule& capsule, int32_t value, const TimerFormat& format) {
   FormatAnswer<int32_t> answer;
   const int64_t minimum = format.minimum;
   const int64_t maximum = format.maximum;
@@ -177,7 +176,7 @@ FormatAnswer<int32_t> FormatTimer(cmcCellCapsule& capsule, int32_t value,
 
   const int32_t shown = answer.value.value_or(value);
   if (format.off_allowed && shown == 0 && capsule.action == kActionDraw) {
-    ShowText(capsule, GTex().GetText("GI_AppInd_TimerOff"));
+    ShowText(capsule, CurrentTextStore().GetText("GI_AppInd_TimerOff"));
   } else {
     ShowText(capsule, TimerText(shown, format));
   }
@@ -221,7 +220,7 @@ std::optional<int32_t> ParseTimeOffset(const std::string& typed) {
 
 }  // namespace
 
-FormatAnswer<int32_t> FormatTimeOffset(cmcCellCapsule& capsule, int32_t minutes) {
+FormatAnswer<int32_t> FormatTimeOffset(CellCapsule& capsule, int32_t minutes) {
   FormatAnswer<int32_t> answer;
   if (Interactive(capsule)) {
     if (capsule.edit_mode == kEditCommit) {
@@ -278,7 +277,7 @@ std::optional<uint8_t> ParseShiftedByte(const std::string& typed) {
 
 }  // namespace
 
-FormatAnswer<uint8_t> FormatHexByte(cmcCellCapsule& capsule, uint8_t value, uint8_t compare) {
+FormatAnswer<uint8_t> FormatHexByte(CellCapsule& capsule, uint8_t value, uint8_t compare) {
   FormatAnswer<uint8_t> answer;
   const int action = capsule.action;
   const bool hex_key = action >= 0 && action < 128 && HexDigitValue(static_cast<char>(action)) >= 0;

@@ -52,12 +52,12 @@ struct IntegerFormat {
 // maximum and above the maximum to the minimum, then rounding down to a multiple of the step;
 // digits, "-" (only while the minimum is negative) start the editor; Enter opens it.
 // With clamp a value outside the limits is answered clamped on any call.
-FormatAnswer<int32_t> FormatInteger(cmcCellCapsule& capsule, int32_t value,
+FormatAnswer<int32_t> FormatInteger(CellCapsule& capsule, int32_t value,
                                     const IntegerFormat& format);
 
 // One image byte as an integer within [minimum, maximum] (limits outside 0-255 are cut to
 // it); everything else as FormatInteger.
-FormatAnswer<uint8_t> FormatByteInteger(cmcCellCapsule& capsule, uint8_t value, int32_t minimum = 0,
+FormatAnswer<uint8_t> FormatByteInteger(CellCapsule& capsule, uint8_t value, int32_t minimum = 0,
                                         int32_t maximum = 255);
 
 // Parameters of a timer. The stored value counts units of 1/scale second. Built from scale
@@ -91,8 +91,7 @@ struct TimerFormat {
 // F are "of" in any case means off: 0 while off is allowed, refused otherwise.
 // Keys: Space and Backspace step by one unit, wrapping as integers do; digits, ".", "o" and
 // "O" start the editor; Enter opens it.
-FormatAnswer<int32_t> FormatTimer(cmcCellCapsule& capsule, int32_t value,
-                                  const TimerFormat& format);
+FormatAnswer<int32_t> FormatTimer(CellCapsule& capsule, int32_t value, const TimerFormat& format);
 
 // The display text of a timer value, without the off text.
 std::string TimerText(int32_t value, const TimerFormat& format);
@@ -107,7 +106,7 @@ inline constexpr int32_t kMaxTimeOffset = 14 * 60;
 // the ":" is the hours and the part after it the minutes, each 0 when empty. Accepted when the
 // minutes are below 60 and the whole is at most 14 hours; refused without a digit.
 // Keys: digits, "-", "+" and ":" start the editor; Enter, Space, Backspace open it.
-FormatAnswer<int32_t> FormatTimeOffset(cmcCellCapsule& capsule, int32_t minutes);
+FormatAnswer<int32_t> FormatTimeOffset(CellCapsule& capsule, int32_t minutes);
 
 // The text of an offset in minutes.
 std::string TimeOffsetText(int32_t minutes);
@@ -127,4 +126,4 @@ inline constexpr int kBitEditorShift = 18;
 // Keys: hexadecimal digits start the editor (lower case shown upper case); Enter asks for the
 // bit-field dialog (kPopupBitEditor with the shifted byte) and answers kHandleConsumed; the
 // begin-editing key opens the editor.
-FormatAnswer<uint8_t> FormatHexByte(cmcCellCapsule& capsule, uint8_t value, uint8_t compare);
+FormatAnswer<uint8_t> FormatHexByte(CellCapsule& capsule, uint8_t value, uint8_t compare);

@@ -82,7 +82,7 @@ std::optional<int32_t> ParsePositionText(PositionAxis axis, std::string_view tex
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-FormatAnswer<int32_t> FormatPosition(cmcCellCapsule& capsule, PositionAxis axis, int32_t value) {
+FormatAnswer<int32_t> FormatPosition(CellCapsule& capsule, PositionAxis axis, int32_t value) {
   FormatAnswer<int32_t> answer;
   const int action = capsule.action;
   if (Interactive(capsule)) {

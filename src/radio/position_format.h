@@ -45,4 +45,4 @@ std::optional<int32_t> ParsePositionText(PositionAxis axis, std::string_view tex
 // and the key) and answer kHandleConsumed.
 // The dialog's answer (kEditChosen; kEditCommit is read the same way) is ParsePositionText of
 // the text; a text that is not valid is refused.
-FormatAnswer<int32_t> FormatPosition(cmcCellCapsule& capsule, PositionAxis axis, int32_t value);
+FormatAnswer<int32_t> FormatPosition(CellCapsule& capsule, PositionAxis axis, int32_t value);

@@ -48,15 +48,15 @@ int32_t DscChannelByte(int32_t channel) {
   return kDscBits + (channel <= 59 ? channel - 1 : channel - 32);
 }
 
-uint32_t Word(const cmcEeprom& image, int32_t address) {
+uint32_t Word(const EepromImage& image, int32_t address) {
   return static_cast<uint32_t>(image.GetByte(address) | (image.GetByte(address + 1) << 8));
 }
 
-int32_t SignedWord(const cmcEeprom& image, int32_t address) {
+int32_t SignedWord(const EepromImage& image, int32_t address) {
   return static_cast<int16_t>(static_cast<uint16_t>(Word(image, address)));
 }
 
-bool IsUsableChannel(const cmcEeprom& image, int table, int32_t position) {
+bool IsUsableChannel(const EepromImage& image, int table, int32_t position) {
   if ((image.GetByte(TableBits(table) + position) & kByteInhibit) == 0) return true;
   return SignedWord(image, kPriorityWords + 2 * table) == position ||
          SignedWord(image, kCallWords + 2 * table) == position;
@@ -68,34 +68,34 @@ namespace {
 
 using namespace channel_map;
 
-void SetWord(cmcEeprom& image, int32_t address, uint32_t value) {
+void SetWord(EepromImage& image, int32_t address, uint32_t value) {
   image.SetByte(address, static_cast<uint8_t>(value & 0xFF));
   image.SetByte(address + 1, static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-int32_t GetLong(const cmcEeprom& image, int32_t address) {
+int32_t GetLong(const EepromImage& image, int32_t address) {
   uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | image.GetByte(address + i);
   return static_cast<int32_t>(value);
 }
 
-void SetLong(cmcEeprom& image, int32_t address, int32_t value) {
+void SetLong(EepromImage& image, int32_t address, int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) image.SetByte(address + i, static_cast<uint8_t>(bits >> (8 * i)));
 }
 
 template <size_t N>
-void ReadBytes(const cmcEeprom& image, int32_t address, std::array<uint8_t, N>& out) {
+void ReadBytes(const EepromImage& image, int32_t address, std::array<uint8_t, N>& out) {
   for (size_t i = 0; i < N; ++i) out[i] = image.GetByte(address + static_cast<int32_t>(i));
 }
 
 template <size_t N>
-void WriteBytes(cmcEeprom& image, int32_t address, const std::array<uint8_t, N>& bytes) {
+void WriteBytes(EepromImage& image, int32_t address, const std::array<uint8_t, N>& bytes) {
   for (size_t i = 0; i < N; ++i) image.SetByte(address + static_cast<int32_t>(i), bytes[i]);
 }
 
 // Sets or clears the bits of mask in the byte, keeping the others.
-void SetBits(cmcEeprom& image, int32_t address, uint8_t mask, bool on) {
+void SetBits(EepromImage& image, int32_t address, uint8_t mask, bool on) {
   const uint8_t old = image.GetByte(address);
   image.SetByte(address, static_cast<uint8_t>(on ? (old | mask) : (old & ~mask)));
 }
@@ -111,7 +111,7 @@ uint8_t DecodeChannelByte(uint8_t b, bool with_tag) {
   return bits;
 }
 
-void EncodeChannelByte(cmcEeprom& image, int32_t address, uint8_t bits, bool with_tag) {
+void EncodeChannelByte(EepromImage& image, int32_t address, uint8_t bits, bool with_tag) {
   uint8_t mask = kByteInhibit | kBytePoc | kByteTxInhibit | kByteSimplex;
   uint8_t value = 0;
   if (bits & kChInhibit) value |= kByteInhibit;
@@ -145,7 +145,8 @@ PositionRange RangeOf(PositionCategory category) {
   return {0, 0, 0};
 }
 
-void PositionRecord::Load(cmcEeprom& source, PositionCategory row_category, int32_t row_position) {
+void PositionRecord::Load(EepromImage& source, PositionCategory row_category,
+                          int32_t row_position) {
   *this = PositionRecord{};
   state = kStateInUse;
   image = &source;
@@ -216,7 +217,7 @@ void PositionRecord::Load(cmcEeprom& source, PositionCategory row_category, int3
 
 void PositionRecord::Store() const {
   if (image == nullptr || !IsValidPosition(category, position)) return;
-  cmcEeprom& target = *image;
+  EepromImage& target = *image;
   const int32_t p = position;
 
   switch (category) {

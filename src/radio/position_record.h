@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "radio/cell_tables.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "radio/text_format.h"
 
 // Where the row tables lie in the image. Multi-byte numbers are little-endian.
@@ -85,11 +85,11 @@ int32_t DscChannelByte(int32_t channel);
 
 // Whether position p of channel table t shows in the usable-channels view: not inhibited, or
 // the table's priority or call channel.
-bool IsUsableChannel(const cmcEeprom& image, int table, int32_t position);
+bool IsUsableChannel(const EepromImage& image, int table, int32_t position);
 
 // The 16-bit little-endian word at the address, unsigned and signed.
-uint32_t Word(const cmcEeprom& image, int32_t address);
-int32_t SignedWord(const cmcEeprom& image, int32_t address);
+uint32_t Word(const EepromImage& image, int32_t address);
+int32_t SignedWord(const EepromImage& image, int32_t address);
 
 }  // namespace channel_map
 
@@ -124,7 +124,7 @@ PositionRange RangeOf(PositionCategory category);
 struct PositionRecord {
   PositionCategory category = kPosNone;
   int32_t position = 0;
-  cmcEeprom* image = nullptr;  // the image loaded from and stored into; not owned
+  EepromImage* image = nullptr;  // the image loaded from and stored into; not owned
 
   uint8_t designation = 0;                  // kDesignate* (channel tables)
   uint8_t channel_bits = 0;                 // kCh* (channel tables, DSC and WX channels)
@@ -142,7 +142,7 @@ struct PositionRecord {
 
   // Clears the record, sets the in-use bit, keeps the image, category and position, and
   // decodes the row. A position outside the category's table decodes nothing.
-  void Load(cmcEeprom& source, PositionCategory row_category, int32_t row_position);
+  void Load(EepromImage& source, PositionCategory row_category, int32_t row_position);
 
   // Encodes the record into its image at its category and position. Nothing happens without
   // an image or for a position outside the category's table.

@@ -14,7 +14,7 @@
 #include "radio/text_format.h"
 #include "radio/value_format.h"
 #include "sheet/event_manager.h"
-#include "sheet/selection_cache.h"
+#include "sheet/selection_list_cache.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int DscId(CellCall& call) {
   if (answer.value) {
     record.dsc_id = *answer.value;
     record.Commit();
-    EvMan().Post(kEvRepaintLabel, 0, CL_DscIndId_Id);
+    CurrentEventManager().Post(kEvRepaintLabel, 0, CL_DscIndId_Id);
   }
   if (record.InUse() && record.image != nullptr &&
       channel_map::IsValidPosition(record.category, record.position) &&
@@ -101,7 +101,7 @@ int DscId(CellCall& call) {
 // the cell is read-only.
 int DscIdKind(CellCall& call) {
   PositionRecord& record = call.record;
-  cmcFCache& lists = call.host.SelectionLists();
+  SelectionListCache& lists = call.host.SelectionLists();
   const std::string list = "GI_Sheet_Sel_Misc_Dsc_AdrType";
   const auto value = static_cast<int32_t>(record.dsc_attribute);
   if (record.attribute_derived & 1) return ShowReadOnly(call, lists.Text(list, kListLabel, value));

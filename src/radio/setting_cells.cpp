@@ -7,7 +7,7 @@
 #include "radio/list_format.h"
 #include "radio/text_format.h"
 #include "radio/value_format.h"
-#include "sheet/selection_cache.h"
+#include "sheet/selection_list_cache.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::optional<int32_t> FieldAddress(const SettingField& field, int32_t position)
   return field.address + position * field.row_stride;
 }
 
-int32_t ReadField(const cmcEeprom& image, const SettingField& field, int32_t address) {
+int32_t ReadField(const EepromImage& image, const SettingField& field, int32_t address) {
   int64_t stored = 0;
   switch (field.width) {
     case FieldWidth::kNone:
@@ -58,7 +58,7 @@ int32_t ReadField(const cmcEeprom& image, const SettingField& field, int32_t add
   return static_cast<int32_t>(stored * field.multiply / field.divide);
 }
 
-void WriteField(cmcEeprom& image, const SettingField& field, int32_t address, int32_t value) {
+void WriteField(EepromImage& image, const SettingField& field, int32_t address, int32_t value) {
   const int64_t stored = int64_t{value} * field.divide / field.multiply;
   switch (field.width) {
     case FieldWidth::kNone:
@@ -95,7 +95,7 @@ int RunSetting(CellCall& call, const SettingEntry& entry) {
   const std::optional<int32_t> address = FieldAddress(entry.field, call.position());
   if (!address) return RefuseInput(call, "");
 
-  cmcEeprom& image = call.host.WorkingImage();
+  EepromImage& image = call.host.WorkingImage();
   const int32_t value = ReadField(image, entry.field, *address);
   FormatAnswer<int32_t> answer;
   switch (entry.kind) {
@@ -130,13 +130,13 @@ void RegisterSetting(LabelTable& table, const SettingEntry& entry) {
 }
 
 int IdWithCheckByte(CellCall& call, int32_t address, int digit_count, std::string* shown) {
-  cmcEeprom& image = call.host.WorkingImage();
+  EepromImage& image = call.host.WorkingImage();
   DigitId id{};
   for (size_t i = 0; i < id.size(); ++i) {
     id[i] = image.GetByte(address + static_cast<int32_t>(i));
   }
-  const FormatAnswer<DigitId> answer =
-      FormatDigitId(call.capsule, id, digit_count, GTex().GetText("GI_AppInd_Dsc_SelfIdOff"));
+  const FormatAnswer<DigitId> answer = FormatDigitId(
+      call.capsule, id, digit_count, CurrentTextStore().GetText("GI_AppInd_Dsc_SelfIdOff"));
   if (answer.value && *answer.value != id) {
     id = *answer.value;
     for (size_t i = 0; i < id.size(); ++i) {

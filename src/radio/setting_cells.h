@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "radio/label_dispatch.h"
 #include "radio/number_format.h"
 
@@ -84,14 +84,14 @@ std::optional<int32_t> FieldAddress(const SettingField& field, int32_t position)
 
 // The cell's value of the field at the address (FieldAddress), and its write-back: only the
 // field's bits change; a word takes the low 16 bits of the stored value.
-int32_t ReadField(const cmcEeprom& image, const SettingField& field, int32_t address);
-void WriteField(cmcEeprom& image, const SettingField& field, int32_t address, int32_t value);
+int32_t ReadField(const EepromImage& image, const SettingField& field, int32_t address);
+void WriteField(EepromImage& image, const SettingField& field, int32_t address, int32_t value);
 
 // A condition under which a setting has no effect; its text is then drawn grey.
-using NoEffectWhen = bool (*)(const cmcEeprom& image);
+using NoEffectWhen = bool (*)(const EepromImage& image);
 
 template <int32_t Address, int Bit>
-bool BitClear(const cmcEeprom& image) {
+bool BitClear(const EepromImage& image) {
   return ((image.GetByte(Address) >> Bit) & 1) == 0;
 }
 

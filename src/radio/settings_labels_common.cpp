@@ -23,14 +23,14 @@ inline constexpr int32_t kLcdSymbols = 0x09D0;
 inline constexpr int32_t kLcdSymbolLength = 5;
 inline constexpr int32_t kLcdSymbolRows = 3;
 
-std::string ReadBytes(const cmcEeprom& image, int32_t address, int32_t length) {
+std::string ReadBytes(const EepromImage& image, int32_t address, int32_t length) {
   std::string bytes;
   for (int32_t i = 0; i < length; ++i)
     bytes.push_back(static_cast<char>(image.GetByte(address + i)));
   return bytes;
 }
 
-void WriteBytes(cmcEeprom& image, int32_t address, std::string_view bytes) {
+void WriteBytes(EepromImage& image, int32_t address, std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     image.SetByte(address + static_cast<int32_t>(i), static_cast<uint8_t>(bytes[i]));
   }
@@ -38,7 +38,7 @@ void WriteBytes(cmcEeprom& image, int32_t address, std::string_view bytes) {
 
 // The comment a clone file carries, 16 printable characters.
 int CloneComment(CellCall& call) {
-  cmcEeprom& image = call.host.WorkingImage();
+  EepromImage& image = call.host.WorkingImage();
   const std::string stored = ReadBytes(image, kCloneComment, kCloneCommentLength);
   const FormatAnswer<std::string> answer =
       FormatText(call.capsule, stored, TextCharSet::kPrintable);
@@ -50,7 +50,7 @@ int CloneComment(CellCall& call) {
 int LcdSymbol(CellCall& call) {
   const int32_t row = call.position();
   if (row < 0 || row >= kLcdSymbolRows) return RefuseInput(call, "");
-  cmcEeprom& image = call.host.WorkingImage();
+  EepromImage& image = call.host.WorkingImage();
   const int32_t address = kLcdSymbols + kLcdSymbolLength * row;
   const int value = GroupCodeValue(ReadBytes(image, address, kLcdSymbolLength));
   const FormatAnswer<int32_t> answer =
@@ -64,7 +64,7 @@ int LcdSymbol(CellCall& call) {
 
 // A switch that other cells of the same sheet depend on: they change colour with it.
 void RepaintDependants(CellCall&, bool changed) {
-  if (changed) EvMan().Post(kEvRepaintBound);
+  if (changed) CurrentEventManager().Post(kEvRepaintBound);
 }
 
 constexpr auto kNoBeep = BitClear<0x0CD8, 1>;

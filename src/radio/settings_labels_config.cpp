@@ -15,16 +15,16 @@ constexpr auto kNoRxSpeaker = BitClear<0x0CD0, 4>;
 constexpr auto kNoHorn = BitClear<0x0CD0, 1>;
 
 // The watch mode chooses between dual and tri watch, so it matters only with both.
-bool NotBothWatches(const cmcEeprom& image) {
+bool NotBothWatches(const EepromImage& image) {
   return (image.GetByte(0x09E9) & 0xC0) != 0xC0;
 }
 
-bool NoFlashLight(const cmcEeprom& image) {
+bool NoFlashLight(const EepromImage& image) {
   return image.GetByte(0x0949) == 0;
 }
 
 void RepaintDependants(CellCall&, bool changed) {
-  if (changed) EvMan().Post(kEvRepaintBound);
+  if (changed) CurrentEventManager().Post(kEvRepaintBound);
 }
 
 // The microphone dial's four actions at 0x0922-0x0925; the soft keys follow at 0x0926.

@@ -10,7 +10,7 @@
 #include "radio/value_format.h"
 #include "sheet/event_codes.h"
 #include "sheet/event_manager.h"
-#include "sheet/selection_cache.h"
+#include "sheet/selection_list_cache.h"
 
 namespace {
 
@@ -45,14 +45,14 @@ int SelfId(CellCall& call) {
 
 // Channel 70 watch is kept in two bytes: a mode byte and, for mode 0, a power-saving switch.
 // List value 0 off, 1 on, 2 on with power saving, 3 always on.
-int Ch70WatchValue(const cmcEeprom& image) {
+int Ch70WatchValue(const EepromImage& image) {
   const uint8_t mode = image.GetByte(kCh70WatchMode);
   if (mode == 0) return image.GetByte(kCh70WatchSaving) == 1 ? 1 : 0;
   return mode == 2 ? 3 : 2;
 }
 
 int Ch70Watch(CellCall& call) {
-  cmcEeprom& image = call.host.WorkingImage();
+  EepromImage& image = call.host.WorkingImage();
   const int model = call.host.ModelType();
   const bool us_list = model == 7 || model == 12 || model == 13;
   const std::string list = us_list ? "GI_Sheet_Sel_Ch70WatchU" : "GI_Sheet_Sel_Ch70WatchE";
@@ -84,9 +84,9 @@ void AlarmVolumeRange(CellCall& call, bool changed) {
     call.change_flags |= kChangeChannelAttributes;
     const int32_t partner =
         call.label() == CL_DscCall_Alarm_Min ? CL_DscCall_Alarm_Max : CL_DscCall_Alarm_Min;
-    EvMan().Post(kEvRepaintLabel, 0, partner);
+    CurrentEventManager().Post(kEvRepaintLabel, 0, partner);
   }
-  const cmcEeprom& image = call.host.WorkingImage();
+  const EepromImage& image = call.host.WorkingImage();
   const int32_t base = kCallTable + kCallRowSize * row;
   if (image.GetByte(base + kCallAlarmMax) < image.GetByte(base + kCallAlarmMin)) {
     call.capsule.flags |= kCapsuleError;

@@ -11,7 +11,7 @@
 #include "radio/setting_cells.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
-#include "sheet/selection_cache.h"
+#include "sheet/selection_list_cache.h"
 
 namespace {
 
@@ -46,12 +46,12 @@ std::string SoftKeyList(int model) {
   return "GI_Sheet_Sel_KeyAs_SkeyME";
 }
 
-bool BitSet(const cmcEeprom& image, int32_t address, int bit) {
+bool BitSet(const EepromImage& image, int32_t address, int bit) {
   return ((image.GetByte(address) >> bit) & 1) != 0;
 }
 
 // Whether the radio can carry out the function with the image's feature switches.
-bool Available(const cmcEeprom& image, int model, int32_t function) {
+bool Available(const EepromImage& image, int model, int32_t function) {
   switch (function) {
     case kFnScan:
       return BitSet(image, 0x09E8, 4);
@@ -77,7 +77,7 @@ bool Available(const cmcEeprom& image, int model, int32_t function) {
 int SoftKey(CellCall& call) {
   const int32_t key = call.position();
   if (key < 0 || key >= kSoftKeyCount) return RefuseInput(call, "");
-  cmcEeprom& image = call.host.WorkingImage();
+  EepromImage& image = call.host.WorkingImage();
   const int model = call.host.ModelType();
   const int32_t address = kSoftKeys + key;
   const int32_t value = image.GetByte(address);
@@ -96,7 +96,7 @@ int SoftKey(CellCall& call) {
 // lacks the item's function.
 int FlexMarking(CellCall& call) {
   ShowText(call.capsule, CellCaption(call.cell));
-  const cmcCellCapsule* owner = call.capsule.owner;
+  const CellCapsule* owner = call.capsule.owner;
   if (owner == nullptr || owner->cell == nullptr) return kHandleDone;
   if (owner->cell->label != CL_ComConf_KeyAssign_SoftKey) return kHandleDone;
   if (!Available(call.host.WorkingImage(), call.host.ModelType(), call.cell.index)) {

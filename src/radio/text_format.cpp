@@ -59,7 +59,7 @@ std::string StoredTextOf(std::string_view typed, size_t width, TextCharSet set) 
   return stored;
 }
 
-FormatAnswer<std::string> FormatText(cmcCellCapsule& capsule, std::string_view stored,
+FormatAnswer<std::string> FormatText(CellCapsule& capsule, std::string_view stored,
                                      TextCharSet set) {
   FormatAnswer<std::string> answer;
   const int action = capsule.action;
@@ -122,7 +122,7 @@ DigitId ParseDigitId(const std::string& typed, int digit_count) {
 
 }  // namespace
 
-FormatAnswer<DigitId> FormatDigitId(cmcCellCapsule& capsule, const DigitId& id, int digit_count,
+FormatAnswer<DigitId> FormatDigitId(CellCapsule& capsule, const DigitId& id, int digit_count,
                                     std::string_view unset_text) {
   FormatAnswer<DigitId> answer;
   const int action = capsule.action;

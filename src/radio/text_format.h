@@ -43,7 +43,7 @@ void ApplyCharSet(std::string& stored, TextCharSet set);
 // StoredTextView. Commit (kEditCommit or kEditChosen): StoredTextOf the text, always taken.
 // Keys: printable characters start the editor; Enter, Space, Backspace and the
 // begin-editing key open it on the current text.
-FormatAnswer<std::string> FormatText(cmcCellCapsule& capsule, std::string_view stored,
+FormatAnswer<std::string> FormatText(CellCapsule& capsule, std::string_view stored,
                                      TextCharSet set);
 
 // The 5 bytes of an ID: two decimal digits per byte as a number 0-99, the first digit in the
@@ -69,5 +69,5 @@ uint8_t DigitIdCheckByte(const DigitId& id);
 // Commit: the digits of the text; exactly digit_count of them are stored (digits past the
 // count in the last byte are 0); any other number of digits clears the ID (kNoDigitId).
 // Keys: digits and "." start the editor; Enter and the begin-editing key open it.
-FormatAnswer<DigitId> FormatDigitId(cmcCellCapsule& capsule, const DigitId& id, int digit_count,
+FormatAnswer<DigitId> FormatDigitId(CellCapsule& capsule, const DigitId& id, int digit_count,
                                     std::string_view unset_text = {});

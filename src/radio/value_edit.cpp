@@ -36,7 +36,7 @@ const ValueEditMask* FindValueEditMask(int kind) {
   return nullptr;
 }
 
-cmcValueEdit::cmcValueEdit(int kind, std::string start_text, int opening_key)
+ValueEdit::ValueEdit(int kind, std::string start_text, int opening_key)
     : mask_(FindValueEditMask(kind)), start_text_(std::move(start_text)) {
   if (mask_ == nullptr) {
     FatalError("Unknown edit mask kind (" + std::to_string(kind) + ").");
@@ -52,34 +52,34 @@ cmcValueEdit::cmcValueEdit(int kind, std::string start_text, int opening_key)
   }
 }
 
-bool cmcValueEdit::Editable(int place) const {
+bool ValueEdit::Editable(int place) const {
   if (place < 0 || place >= static_cast<int>(pattern_.size())) return false;
   const std::string_view p = pattern_[static_cast<size_t>(place)];
   return p == "9" || p == "l";
 }
 
-bool cmcValueEdit::Fits(int place, char c) const {
+bool ValueEdit::Fits(int place, char c) const {
   const std::string_view p = pattern_[static_cast<size_t>(place)];
   if (p == "9") return IsDigit(c);
   if (p == "l") return IsLetter(c);
   return false;
 }
 
-int cmcValueEdit::NextEditable(int from) const {
+int ValueEdit::NextEditable(int from) const {
   for (int place = from < 0 ? 0 : from; place < static_cast<int>(pattern_.size()); ++place) {
     if (Editable(place)) return place;
   }
   return -1;
 }
 
-int cmcValueEdit::PreviousEditable(int from) const {
+int ValueEdit::PreviousEditable(int from) const {
   for (int place = from; place >= 0; --place) {
     if (Editable(place)) return place;
   }
   return -1;
 }
 
-std::string cmcValueEdit::Render(char unfilled) const {
+std::string ValueEdit::Render(char unfilled) const {
   std::string text;
   for (size_t place = 0; place < pattern_.size(); ++place) {
     if (!Editable(static_cast<int>(place))) {
@@ -91,15 +91,15 @@ std::string cmcValueEdit::Render(char unfilled) const {
   return text;
 }
 
-std::string cmcValueEdit::Text() const {
+std::string ValueEdit::Text() const {
   return Render('_');
 }
 
-std::string cmcValueEdit::FilledText() const {
+std::string ValueEdit::FilledText() const {
   return Render('0');
 }
 
-bool cmcValueEdit::AcceptsKey(int key) {
+bool ValueEdit::AcceptsKey(int key) {
   if (key >= '0' && key <= '9') return true;
   switch (key) {
     case 'E':
@@ -116,7 +116,7 @@ bool cmcValueEdit::AcceptsKey(int key) {
   }
 }
 
-bool cmcValueEdit::Type(int key) {
+bool ValueEdit::Type(int key) {
   if (!AcceptsKey(key)) return false;
   const int place = NextEditable(caret_);
   const char c = static_cast<char>(key);
@@ -127,43 +127,43 @@ bool cmcValueEdit::Type(int key) {
   return true;
 }
 
-void cmcValueEdit::Erase() {
+void ValueEdit::Erase() {
   const int place = PreviousEditable(caret_ - 1);
   if (place < 0) return;
   places_[static_cast<size_t>(place)] = kUnfilled;
   caret_ = place;
 }
 
-void cmcValueEdit::Delete() {
+void ValueEdit::Delete() {
   if (Editable(caret_)) places_[static_cast<size_t>(caret_)] = kUnfilled;
 }
 
-void cmcValueEdit::Home() {
+void ValueEdit::Home() {
   caret_ = mask_->first_editable;
 }
 
-void cmcValueEdit::End() {
+void ValueEdit::End() {
   caret_ = mask_->last_editable + 1;
 }
 
-void cmcValueEdit::Left() {
+void ValueEdit::Left() {
   if (caret_ <= mask_->first_editable) return;
   const int place = PreviousEditable(caret_ - 1);
   if (place >= 0) caret_ = place;
 }
 
-void cmcValueEdit::Right() {
+void ValueEdit::Right() {
   if (caret_ >= mask_->last_editable) return;
   const int place = NextEditable(caret_ + 1);
   if (place >= 0) caret_ = place;
 }
 
-void cmcValueEdit::SetCaret(int caret) {
+void ValueEdit::SetCaret(int caret) {
   const int size = static_cast<int>(pattern_.size());
   caret_ = caret < 0 ? 0 : caret > size ? size : caret;
 }
 
-void cmcValueEdit::SetText(std::string_view text) {
+void ValueEdit::SetText(std::string_view text) {
   const std::vector<std::string_view> chars = SplitChars(text);
   for (size_t place = 0; place < pattern_.size(); ++place) {
     if (!Editable(static_cast<int>(place))) continue;
@@ -175,12 +175,12 @@ void cmcValueEdit::SetText(std::string_view text) {
   }
 }
 
-bool cmcValueEdit::IsValid() const {
+bool ValueEdit::IsValid() const {
   const PositionAxis axis =
       mask_->kind == kMaskLatitude ? PositionAxis::kLatitude : PositionAxis::kLongitude;
   return ParsePositionText(axis, FilledText()).has_value();
 }
 
-std::string cmcValueEdit::CommitText() const {
+std::string ValueEdit::CommitText() const {
   return IsValid() ? FilledText() : start_text_;
 }

@@ -1,4 +1,4 @@
-// cmcValueEdit: what the value-edit dialog of latitude and longitude cells knows and decides,
+// ValueEdit: what the value-edit dialog of latitude and longitude cells knows and decides,
 // without the window. The desktop program shows it as a small popup with a masked entry
 // field and OK / Cancel, and forwards keys and text changes to it.
 //
@@ -31,7 +31,7 @@ struct ValueEditMask {
 // The mask of a kind, or null for a kind that has none.
 const ValueEditMask* FindValueEditMask(int kind);
 
-class cmcValueEdit {
+class ValueEdit {
  public:
   // Opens on the starting text (dialog form, kept as given for CommitText): each place takes
   // the starting text's character at its position when it fits the place (a digit for a
@@ -39,7 +39,7 @@ class cmcValueEdit {
   // a digit, the digit goes into the first editable place and the caret after it, so that the
   // next digit typed follows it; otherwise the caret starts at the kind's initial position.
   // A kind without a mask is a program fault: the fatal message "Unknown edit mask kind (n)."
-  cmcValueEdit(int kind, std::string start_text, int opening_key);
+  ValueEdit(int kind, std::string start_text, int opening_key);
 
   int Kind() const { return mask_->kind; }
   const ValueEditMask& Mask() const { return *mask_; }

@@ -2,28 +2,28 @@
 
 #include <utility>
 
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
-void ShowText(cmcCellCapsule& capsule, std::string text) {
+void ShowText(CellCapsule& capsule, std::string text) {
   capsule.display_text = std::move(text);
   capsule.caret = 0;
   capsule.selection_length = CharCount(capsule.display_text);
 }
 
-int StartEditingWith(cmcCellCapsule& capsule, int key) {
+int StartEditingWith(CellCapsule& capsule, int key) {
   capsule.display_text = std::string(1, static_cast<char>(key));
   capsule.caret = 1;
   capsule.selection_length = 0;
   return kHandleOpenEditor;
 }
 
-int OpenEditorOnText(cmcCellCapsule& capsule) {
+int OpenEditorOnText(CellCapsule& capsule) {
   capsule.caret = 0;
   capsule.selection_length = CharCount(capsule.display_text);
   return kHandleOpenEditor;
 }
 
-std::optional<int32_t> ChosenValue(const cmcCellCapsule& capsule) {
+std::optional<int32_t> ChosenValue(const CellCapsule& capsule) {
   if (capsule.edit_mode != kEditChosen) return std::nullopt;
   if (capsule.owner == nullptr || capsule.owner->cell == nullptr) return std::nullopt;
   return capsule.owner->cell->index;

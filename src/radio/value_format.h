@@ -41,7 +41,7 @@ struct FormatAnswer {
 };
 
 // Input is handled only for cells of an interactive sheet.
-inline bool Interactive(const cmcCellCapsule& capsule) {
+inline bool Interactive(const CellCapsule& capsule) {
   return capsule.editing_host != nullptr;
 }
 
@@ -61,20 +61,20 @@ inline bool IsPrintableKey(int action) {
 }
 
 // Sets the display text with the caret at 0 and the whole text selected.
-void ShowText(cmcCellCapsule& capsule, std::string text);
+void ShowText(CellCapsule& capsule, std::string text);
 
 // Opens the in-cell editor with the single typed character and the caret after it; returns
 // kHandleOpenEditor. The key must be a printable character.
-int StartEditingWith(cmcCellCapsule& capsule, int key);
+int StartEditingWith(CellCapsule& capsule, int key);
 
 // Opens the in-cell editor on the display text as it stands (caret 0, all selected); returns
 // kHandleOpenEditor.
-int OpenEditorOnText(cmcCellCapsule& capsule);
+int OpenEditorOnText(CellCapsule& capsule);
 
 // The value chosen in a drop-down opened from this cell: the index of the chosen cell, which
 // the drop-down hands back as the owner link of an edit_mode kEditChosen call. None for other
 // calls, or when the link or its cell is missing.
-std::optional<int32_t> ChosenValue(const cmcCellCapsule& capsule);
+std::optional<int32_t> ChosenValue(const CellCapsule& capsule);
 
 // --- UTF-8 text ---
 

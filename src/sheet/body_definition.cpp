@@ -8,8 +8,8 @@ namespace {
 
 struct BodyReader {
   const std::vector<std::string>& lines;
-  const cmcCellObj* base;
-  cmcGTex* store;
+  const CellRecord* base;
+  TextStore* store;
   size_t next = 0;
 
   int LevelOf(size_t n) const {
@@ -53,16 +53,16 @@ struct BodyReader {
 
 }  // namespace
 
-std::vector<BodyItem> ParseBodyLines(const std::vector<std::string>& lines, const cmcCellObj* base,
-                                     cmcGTex* store) {
+std::vector<BodyItem> ParseBodyLines(const std::vector<std::string>& lines, const CellRecord* base,
+                                     TextStore* store) {
   if (lines.empty()) return {};
   BodyReader reader{lines, base, store};
   return reader.ReadList(reader.LevelOf(0), 0);
 }
 
-BodyDefinition ReadBody(cmcGTex& store, const std::string& name) {
+BodyDefinition ReadBody(TextStore& store, const std::string& name) {
   BodyDefinition body;
-  body.base = std::make_unique<cmcCellObj>(ReadBaseCell(store, name));
+  body.base = std::make_unique<CellRecord>(ReadBaseCell(store, name));
   body.items = ParseBodyLines(ReadEntryLines(store, name + "_Body"), body.base.get(), &store);
   return body;
 }

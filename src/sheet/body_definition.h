@@ -17,28 +17,29 @@
 #include <vector>
 
 #include "overlay/text_store.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
 struct BodyItem {
   int level = 0;  // characters before the line's first "+"
   int line = 0;   // the body line (0-based) the item was read from
-  cmcCellObj cell;
+  CellRecord cell;
   std::vector<BodyItem> children;
 };
 
 struct BodyDefinition {
   // N's base cell, the parent of every item's cell; held by pointer so that the items' parent
   // pointers stay valid when the definition is moved.
-  std::unique_ptr<cmcCellObj> base;
+  std::unique_ptr<CellRecord> base;
   std::vector<BodyItem> items;  // the top-level items in order
 };
 
 // Builds the item tree of body lines (without the "#" line); the cells' parent is base, which
 // must outlive them. Only the first cell of a line is used. Cell models come from the store
-// (GTex() when null); items have no channel variables, and naming one is the "Ch No. Error".
-std::vector<BodyItem> ParseBodyLines(const std::vector<std::string>& lines, const cmcCellObj* base,
-                                     cmcGTex* store);
+// (CurrentTextStore() when null); items have no channel variables, and naming one is the "Ch No.
+// Error".
+std::vector<BodyItem> ParseBodyLines(const std::vector<std::string>& lines, const CellRecord* base,
+                                     TextStore* store);
 
 // Reads the base cell N + "_BasicCell" and the body N + "_Body" from the store. Missing
 // entries are the store's lookup failure.
-BodyDefinition ReadBody(cmcGTex& store, const std::string& name);
+BodyDefinition ReadBody(TextStore& store, const std::string& name);

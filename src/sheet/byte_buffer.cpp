@@ -17,7 +17,7 @@ constexpr size_t kMaxBlock = static_cast<size_t>(PTRDIFF_MAX);
 constexpr size_t kCompactAfter = 4096;
 
 [[noreturn]] void CannotInsert() {
-  FatalError("cmcBuff - Cannot Insert !");
+  FatalError("ByteBuffer - Cannot Insert !");
 }
 
 int HexDigit(char c) {
@@ -29,28 +29,28 @@ int HexDigit(char c) {
 
 }  // namespace
 
-cmcBuff::cmcBuff() {
+ByteBuffer::ByteBuffer() {
   Reallocate(1);
 }
 
-cmcBuff::cmcBuff(const cmcBuff& other) : fill_(other.fill_) {
+ByteBuffer::ByteBuffer(const ByteBuffer& other) : fill_(other.fill_) {
   Reallocate(std::max<size_t>(other.length_, 1));
   AssignBytes(other.Data(), other.length_);
 }
 
-cmcBuff& cmcBuff::operator=(const cmcBuff& other) {
+ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other) {
   if (this != &other) Assign(other);
   return *this;
 }
 
-cmcBuff::cmcBuff(cmcBuff&& other) noexcept
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : block_(std::move(other.block_)),
       block_size_(std::exchange(other.block_size_, 0)),
       offset_(std::exchange(other.offset_, 0)),
       length_(std::exchange(other.length_, 0)),
       fill_(other.fill_) {}
 
-cmcBuff& cmcBuff::operator=(cmcBuff&& other) noexcept {
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
     block_ = std::move(other.block_);
     block_size_ = std::exchange(other.block_size_, 0);
@@ -61,9 +61,9 @@ cmcBuff& cmcBuff::operator=(cmcBuff&& other) noexcept {
   return *this;
 }
 
-cmcBuff::~cmcBuff() = default;
+ByteBuffer::~ByteBuffer() = default;
 
-void cmcBuff::Reallocate(size_t block_size) {
+void ByteBuffer::Reallocate(size_t block_size) {
   if (block_size > kMaxBlock) CannotInsert();
   std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[block_size]);
   if (!block) CannotInsert();
@@ -75,7 +75,7 @@ void cmcBuff::Reallocate(size_t block_size) {
   offset_ = 0;
 }
 
-void cmcBuff::Resize(size_t n) {
+void ByteBuffer::Resize(size_t n) {
   if (n > Capacity()) {
     const size_t extra = length_ / 4;
     if (n > kMaxBlock - extra) CannotInsert();
@@ -87,22 +87,22 @@ void cmcBuff::Resize(size_t n) {
   length_ = n;
 }
 
-uint8_t& cmcBuff::At(size_t i) {
-  if (i >= length_) FatalError("Out of cmcBuff element !");
+uint8_t& ByteBuffer::At(size_t i) {
+  if (i >= length_) FatalError("Out of ByteBuffer element !");
   return Data()[i];
 }
 
-uint8_t cmcBuff::At(size_t i) const {
-  if (i >= length_) FatalError("Out of cmcBuff element !");
+uint8_t ByteBuffer::At(size_t i) const {
+  if (i >= length_) FatalError("Out of ByteBuffer element !");
   return Data()[i];
 }
 
-void cmcBuff::AssignBytes(const void* data, size_t n) {
+void ByteBuffer::AssignBytes(const void* data, size_t n) {
   Clear();  // keeps the block, so bytes taken from this buffer are still there to copy
   AppendBytes(data, n);
 }
 
-void cmcBuff::AppendBytes(const void* data, size_t n) {
+void ByteBuffer::AppendBytes(const void* data, size_t n) {
   if (n == 0) return;
   const auto* bytes = static_cast<const uint8_t*>(data);
   const uint8_t* begin = block_.get();
@@ -118,23 +118,23 @@ void cmcBuff::AppendBytes(const void* data, size_t n) {
   std::memcpy(Data() + old, bytes, n);
 }
 
-void cmcBuff::AppendFill(uint8_t byte, size_t n) {
+void ByteBuffer::AppendFill(uint8_t byte, size_t n) {
   const size_t old = length_;
   if (n > kMaxBlock - old) CannotInsert();
   Resize(old + n);
   std::memset(Data() + old, byte, n);
 }
 
-void cmcBuff::Clear() {
+void ByteBuffer::Clear() {
   length_ = 0;
   offset_ = 0;
 }
 
-void cmcBuff::ShrinkToFit() {
+void ByteBuffer::ShrinkToFit() {
   Reallocate(std::max<size_t>(length_, 1));
 }
 
-int cmcBuff::TakeFirst() {
+int ByteBuffer::TakeFirst() {
   if (length_ == 0) return -1;
   const uint8_t first = Data()[0];
   ++offset_;
@@ -143,8 +143,8 @@ int cmcBuff::TakeFirst() {
   return first;
 }
 
-cmcBuff cmcBuff::FromHex(std::string_view text) {
-  cmcBuff out;
+ByteBuffer ByteBuffer::FromHex(std::string_view text) {
+  ByteBuffer out;
   int high = -1;
   for (char c : text) {
     const int digit = HexDigit(c);

@@ -1,4 +1,4 @@
-// cmcBuff: a growable byte buffer with cheap removal from the front, used for serial
+// ByteBuffer: a growable byte buffer with cheap removal from the front, used for serial
 // queues and clone frames.
 #pragma once
 
@@ -7,20 +7,20 @@
 #include <memory>
 #include <string_view>
 
-class cmcBuff {
+class ByteBuffer {
  public:
   // An empty buffer: length 0, capacity 1.
-  cmcBuff();
-  cmcBuff(const cmcBuff& other);
-  cmcBuff& operator=(const cmcBuff& other);
-  cmcBuff(cmcBuff&& other) noexcept;
-  cmcBuff& operator=(cmcBuff&& other) noexcept;
-  ~cmcBuff();
+  ByteBuffer();
+  ByteBuffer(const ByteBuffer& other);
+  ByteBuffer& operator=(const ByteBuffer& other);
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+  ~ByteBuffer();
 
   // Sets the length to n. Growing beyond the capacity moves the bytes into a new block of
   // n + (old length) / 4 bytes, at least 1, so that a run of appends reallocates rarely.
   // Bytes added by growing are the fill byte (0); shrinking keeps the capacity. A size that
-  // cannot be allocated is fatal ("cmcBuff - Cannot Insert !").
+  // cannot be allocated is fatal ("ByteBuffer - Cannot Insert !").
   void Resize(size_t n);
 
   size_t Length() const { return length_; }
@@ -33,12 +33,12 @@ class cmcBuff {
   const uint8_t* Data() const { return block_.get() + offset_; }
 
   // The byte at i. An index at or beyond the length is a program fault: the fatal message
-  // "Out of cmcBuff element !".
+  // "Out of ByteBuffer element !".
   uint8_t& At(size_t i);
   uint8_t At(size_t i) const;
 
-  void Assign(const cmcBuff& other) { AssignBytes(other.Data(), other.Length()); }
-  void Append(const cmcBuff& other) { AppendBytes(other.Data(), other.Length()); }
+  void Assign(const ByteBuffer& other) { AssignBytes(other.Data(), other.Length()); }
+  void Append(const ByteBuffer& other) { AppendBytes(other.Data(), other.Length()); }
   void AppendByte(uint8_t byte) { AppendBytes(&byte, 1); }
 
   // Copies n bytes from data, which may lie inside this buffer. data may be null when n is 0.
@@ -62,7 +62,7 @@ class cmcBuff {
   // The bytes spelled by the hexadecimal digits (either case) of the text, taken in pairs;
   // every other character is skipped. An odd last digit makes a byte with that digit in its
   // high half: "1A2" gives 0x1A 0x20.
-  static cmcBuff FromHex(std::string_view text);
+  static ByteBuffer FromHex(std::string_view text);
 
  private:
   // Moves the bytes into a new block of the given size; the rest of it is the fill byte.

@@ -11,7 +11,7 @@
 #include <string>
 
 class Canvas;
-class cmcCellObj;
+class CellRecord;
 
 // {category, label, index} of a cell, as copied from its cell record.
 struct CellKey {
@@ -64,7 +64,7 @@ inline constexpr int kHandleOpenEditor = 2;
 // Text colour meaning "the cell's own colour".
 inline constexpr int32_t kOwnTextColour = -1;
 
-// Windows a handler can ask for (cmcCellCapsule::popup). The core has no windows of its own:
+// Windows a handler can ask for (CellCapsule::popup). The core has no windows of its own:
 // the handler names the window and the engine opens it next to the cell once the call has
 // returned. Whatever the window yields comes back to the same cell as a later call with
 // edit_mode kEditChosen.
@@ -90,12 +90,12 @@ struct PopupRequest {
   int key = 0;        // the action code that opened it (a digit goes into the dialog's text)
 };
 
-struct cmcCellCapsule {
+struct CellCapsule {
   // --- Request ---
   // The capsule of the cell that opened the drop-down or dialog this cell lives in; null
   // for a cell of an ordinary sheet.
-  cmcCellCapsule* owner = nullptr;
-  cmcCellObj* cell = nullptr;  // the cell being handled
+  CellCapsule* owner = nullptr;
+  CellRecord* cell = nullptr;  // the cell being handled
   void* sheet = nullptr;       // the sheet the cell belongs to, if any (opaque here)
   // Set while the cell sits in an interactive sheet; null when it is drawn for printing or
   // off-screen. Formatters react to action codes only while it is set.

@@ -19,7 +19,7 @@ void InstallCellHandler(CellHandler handler) {
   Installed() = std::move(handler);
 }
 
-int RunCellHandler(const CellHandler& handler, cmcCellCapsule& capsule, int mode) {
+int RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode) {
   if (!handler) return kHandleDone;
   return handler(capsule, mode);
 }

@@ -17,7 +17,7 @@ inline constexpr int kHandlerAction = 1;
 
 // Takes the capsule and the mode; returns kHandleDone, kHandleConsumed or kHandleOpenEditor.
 // A handler object (the cell the request stands for) is whatever the function captures.
-using CellHandler = std::function<int(cmcCellCapsule& capsule, int mode)>;
+using CellHandler = std::function<int(CellCapsule& capsule, int mode)>;
 
 // The program's handler, used by every sheet, menu, toolbar and tree not given another. Empty
 // until one is installed. The installed function is copied.
@@ -25,4 +25,4 @@ const CellHandler& InstalledCellHandler();
 void InstallCellHandler(CellHandler handler);
 
 // Calls the handler; an empty handler answers kHandleDone and leaves the capsule unchanged.
-int RunCellHandler(const CellHandler& handler, cmcCellCapsule& capsule, int mode);
+int RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode);

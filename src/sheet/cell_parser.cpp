@@ -67,7 +67,7 @@ size_t GroupEnd(std::string_view attributes, size_t from) {
 }
 
 // "(%[category.]label[[index]][:event])".
-void ApplyReference(cmcCellObj* record, std::string_view ref) {
+void ApplyReference(CellRecord* record, std::string_view ref) {
   size_t stop = 0;
   while (stop < ref.size() && ref[stop] != '.' && ref[stop] != '[' && ref[stop] != ':') {
     stop += (ref[stop] == '\\') ? 2 : 1;
@@ -97,7 +97,7 @@ void ApplyReference(cmcCellObj* record, std::string_view ref) {
 }
 
 // "(@chD++)" and "(@chD=n)"; other forms name the variable and change nothing.
-void ApplyChannelGroup(cmcCellObj* record, std::string_view group) {
+void ApplyChannelGroup(CellRecord* record, std::string_view group) {
   const size_t number = ChannelVariable(group, record->channel_vars);
   int32_t* var = &(*record->channel_vars)[number];
   const std::string_view op = group.substr(kChannelVariableNameLength);
@@ -108,9 +108,10 @@ void ApplyChannelGroup(cmcCellObj* record, std::string_view group) {
   }
 }
 
-void ApplyAttributesAt(cmcCellObj* record, std::string_view attributes, cmcGTex& store, int depth);
+void ApplyAttributesAt(CellRecord* record, std::string_view attributes, TextStore& store,
+                       int depth);
 
-void ApplyGroup(cmcCellObj* record, std::string_view group, cmcGTex& store, int depth) {
+void ApplyGroup(CellRecord* record, std::string_view group, TextStore& store, int depth) {
   if (StartsWith(group, "$")) {
     const std::string key = "CellModel_" + std::string(group.substr(1));
     if (depth >= kMaxCellModelDepth) FatalError("Cell models nest too deeply.\n'" + key + "'");
@@ -119,7 +120,7 @@ void ApplyGroup(cmcCellObj* record, std::string_view group, cmcGTex& store, int 
     if (std::optional<Colour> colour = ParseColour(group.substr(6))) record->colour = *colour;
   } else if (StartsWith(group, "Font=")) {
     if (!record->font) {
-      const cmcCellObj* parent = record->parent;
+      const CellRecord* parent = record->parent;
       record->font = (parent != nullptr && parent->font) ? *parent->font : FontRecord{};
     }
     ParseFont(group.substr(5), &*record->font);
@@ -146,7 +147,7 @@ void SetBits(uint8_t* bits, uint8_t mask, uint8_t value) {
   *bits = static_cast<uint8_t>((*bits & ~mask) | value);
 }
 
-void ApplyFlag(cmcCellObj* record, char flag, bool negated) {
+void ApplyFlag(CellRecord* record, char flag, bool negated) {
   const auto on_off = [&](uint8_t* bits, uint8_t mask) {
     SetBits(bits, mask, negated ? uint8_t{0} : mask);
   };
@@ -198,7 +199,8 @@ void ApplyFlag(cmcCellObj* record, char flag, bool negated) {
   }
 }
 
-void ApplyAttributesAt(cmcCellObj* record, std::string_view attributes, cmcGTex& store, int depth) {
+void ApplyAttributesAt(CellRecord* record, std::string_view attributes, TextStore& store,
+                       int depth) {
   bool negated = false;
   size_t i = 0;
   while (i < attributes.size()) {
@@ -244,8 +246,8 @@ std::string ChannelExpression(std::string_view expression, const ChannelVars* va
 
 }  // namespace
 
-void ApplyAttributes(cmcCellObj* record, std::string_view attributes, cmcGTex* store) {
-  ApplyAttributesAt(record, attributes, store != nullptr ? *store : GTex(), 0);
+void ApplyAttributes(CellRecord* record, std::string_view attributes, TextStore* store) {
+  ApplyAttributesAt(record, attributes, store != nullptr ? *store : CurrentTextStore(), 0);
 }
 
 std::string ExpandCellText(std::string_view text, const ChannelVars* vars) {
@@ -280,8 +282,8 @@ std::string ExpandCellText(std::string_view text, const ChannelVars* vars) {
   return out;
 }
 
-std::string_view ParseCell(cmcCellObj* record, std::string_view row, const cmcCellObj* parent,
-                           ChannelVars* vars, bool count_only, cmcGTex* store) {
+std::string_view ParseCell(CellRecord* record, std::string_view row, const CellRecord* parent,
+                           ChannelVars* vars, bool count_only, TextStore* store) {
   record->ResetFrom(parent);
   std::string_view rest;
   const std::string_view cell = SplitCell(row, &rest);

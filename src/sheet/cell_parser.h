@@ -15,22 +15,22 @@
 #include <string_view>
 
 #include "overlay/text_store.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
 // Parses the first cell of a row line into the record: resets the record from the parent (see
-// cmcCellObj::ResetFrom), then, unless count_only, applies the cell's attributes (cell models
-// are read from the store, GTex() when it is null) and then its text. vars are the sheet's
-// channel variables; null means none are available, and naming one is then the "Ch No.
+// CellRecord::ResetFrom), then, unless count_only, applies the cell's attributes (cell models
+// are read from the store, CurrentTextStore() when it is null) and then its text. vars are the
+// sheet's channel variables; null means none are available, and naming one is then the "Ch No.
 // Error". Returns the rest of the row after the cell's terminating "|" (empty when there was
 // none); it points into row.
-std::string_view ParseCell(cmcCellObj* record, std::string_view row, const cmcCellObj* parent,
-                           ChannelVars* vars, bool count_only, cmcGTex* store = nullptr);
+std::string_view ParseCell(CellRecord* record, std::string_view row, const CellRecord* parent,
+                           ChannelVars* vars, bool count_only, TextStore* store = nullptr);
 
 // Applies an attribute string (the inside of a cell's braces, or line 0 of a cell model) to
 // the record, left to right. Channel variables are those in record->channel_vars; cell models
-// are read from the store, GTex() when it is null. "(PopupMenu=)" without a name drops the
-// record's own pop-up menu, so that the parent's is used again.
-void ApplyAttributes(cmcCellObj* record, std::string_view attributes, cmcGTex* store = nullptr);
+// are read from the store, CurrentTextStore() when it is null. "(PopupMenu=)" without a name drops
+// the record's own pop-up menu, so that the parent's is used again.
+void ApplyAttributes(CellRecord* record, std::string_view attributes, TextStore* store = nullptr);
 
 // The number of cells in a row line: 0 for an empty line, 1 for "|" or "A", 2 for "A|B".
 int CountCells(std::string_view row);

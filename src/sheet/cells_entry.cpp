@@ -106,7 +106,7 @@ CellsLayout LayOutCells(std::vector<std::string> lines, CellsControlHook* hook) 
   return layout;
 }
 
-std::vector<std::string> ReadEntryLines(cmcGTex& store, const std::string& key) {
+std::vector<std::string> ReadEntryLines(TextStore& store, const std::string& key) {
   std::vector<std::string> lines;
   for (int n = 0;; ++n) {
     std::string line = store.GetLine(key, n);
@@ -116,25 +116,25 @@ std::vector<std::string> ReadEntryLines(cmcGTex& store, const std::string& key) 
   return lines;
 }
 
-CellsLayout ReadCellsLayout(cmcGTex& store, const std::string& name, CellsControlHook* hook) {
+CellsLayout ReadCellsLayout(TextStore& store, const std::string& name, CellsControlHook* hook) {
   return LayOutCells(ReadEntryLines(store, name + "_Cells"), hook);
 }
 
-std::vector<std::vector<cmcCellObj>> BuildCellRows(const CellsLayout& layout,
-                                                   const cmcCellObj* base, ChannelVars* vars,
-                                                   cmcGTex* store) {
-  std::vector<std::vector<cmcCellObj>> rows;
+std::vector<std::vector<CellRecord>> BuildCellRows(const CellsLayout& layout,
+                                                   const CellRecord* base, ChannelVars* vars,
+                                                   TextStore* store) {
+  std::vector<std::vector<CellRecord>> rows;
   rows.reserve(layout.rows.size());
   for (const LayoutRow& row : layout.rows) {
     if (row.repeat_of_previous && !rows.empty()) {
-      std::vector<cmcCellObj> copy = rows.back();
-      for (cmcCellObj& cell : copy) cell.index = text_scan::SaturatingAdd(cell.index, 1);
+      std::vector<CellRecord> copy = rows.back();
+      for (CellRecord& cell : copy) cell.index = text_scan::SaturatingAdd(cell.index, 1);
       rows.push_back(std::move(copy));
       continue;
     }
-    std::vector<cmcCellObj> cells(static_cast<size_t>(layout.columns));
+    std::vector<CellRecord> cells(static_cast<size_t>(layout.columns));
     std::string_view rest = layout.lines[row.line];
-    for (cmcCellObj& cell : cells) {
+    for (CellRecord& cell : cells) {
       if (rest.empty()) {
         cell.ResetFrom(base);
       } else {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "overlay/text_store.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "sheet/sheet_style.h"
 
 // Limits that keep a damaged entry from exhausting memory; a layout beyond them is refused
@@ -65,7 +65,7 @@ class CellsControlHook {
   virtual int32_t LoopCellIndex(int32_t index) { return index; }
 
   // Called with the sheet's style as read from its style line, before the sheet uses it.
-  virtual void AdjustStyle(SheetStyle& style, std::string_view style_line, cmcGTex& store) {
+  virtual void AdjustStyle(SheetStyle& style, std::string_view style_line, TextStore& store) {
     (void)style;
     (void)style_line;
     (void)store;
@@ -80,17 +80,17 @@ CellsLayout LayOutCells(std::vector<std::string> lines, CellsControlHook* hook);
 // Reads the entry name + "_Cells" from the store up to its first line that starts with "#"
 // and lays it out. A missing entry, or one that runs into the end of the overlay, is the
 // store's lookup failure.
-CellsLayout ReadCellsLayout(cmcGTex& store, const std::string& name, CellsControlHook* hook);
+CellsLayout ReadCellsLayout(TextStore& store, const std::string& name, CellsControlHook* hook);
 
 // Parses the cells of every row: rows × layout.columns records whose parent is base. Rows are
 // parsed in order with the sheet's channel variables (vars, may be null when none are used);
 // a row that repeats the row above is not parsed again but copied with every index + 1;
 // cells missing at the end of a short row get only the base cell's attributes. base must
-// outlive the records. Cell models are read from the store (GTex() when null).
-std::vector<std::vector<cmcCellObj>> BuildCellRows(const CellsLayout& layout,
-                                                   const cmcCellObj* base, ChannelVars* vars,
-                                                   cmcGTex* store);
+// outlive the records. Cell models are read from the store (CurrentTextStore() when null).
+std::vector<std::vector<CellRecord>> BuildCellRows(const CellsLayout& layout,
+                                                   const CellRecord* base, ChannelVars* vars,
+                                                   TextStore* store);
 
 // The lines of an entry from line 0 up to, not including, its first line that starts with
 // "#". Fatal (lookup failure) when the key is missing or the body runs into the end.
-std::vector<std::string> ReadEntryLines(cmcGTex& store, const std::string& key);
+std::vector<std::string> ReadEntryLines(TextStore& store, const std::string& key);

@@ -53,9 +53,9 @@ constexpr NamedColour kColours[] = {
     {"clBtnHighlight", 0x80000014},
 };
 
-const cmcHash& ColourHash() {
-  static const cmcHash hash = [] {
-    cmcHash table(101);
+const NameHash& ColourHash() {
+  static const NameHash hash = [] {
+    NameHash table(101);
     // The values are colour bit patterns; the hash stores them as signed 32-bit numbers.
     for (const NamedColour& c : kColours) table.Add(c.name, static_cast<int32_t>(c.value));
     return table;
@@ -66,7 +66,7 @@ const cmcHash& ColourHash() {
 }  // namespace
 
 std::optional<Colour> ParseColour(std::string_view name) {
-  const cmcHash::Node* node = ColourHash().Find(std::string(name));
+  const NameHash::Node* node = ColourHash().Find(std::string(name));
   if (node == nullptr) return std::nullopt;
   return static_cast<Colour>(node->value);
 }

@@ -4,33 +4,33 @@
 
 #include "sheet/event_codes.h"
 
-cuiFlector::cuiFlector(const cmcCellCapsule& requester, int32_t label, int32_t value,
-                       cmcGTex& store, std::string list_name, Canvas* measure,
-                       const ImageList* images)
+DropDownModel::DropDownModel(const CellCapsule& requester, int32_t label, int32_t value,
+                             TextStore& store, std::string list_name, Canvas* measure,
+                             const ImageList* images)
     : list_name_(std::move(list_name)), opener_(requester.sheet) {
-  sheet_ = std::make_unique<cuiSheet>(store, list_name_, &requester, InitialChoice{label, value},
-                                      images);
+  sheet_ =
+      std::make_unique<Sheet>(store, list_name_, &requester, InitialChoice{label, value}, images);
   sheet_->SetDropDownMode(true);
   sheet_->SetScrollBars(false);
   sheet_->SetMeasureCanvas(measure);
   sheet_->SetChosenHandler([this] { Close(true); });
   sheet_->Build();
-  EvMan().Subscribe(&cuiFlector::OnEvent, this);
+  CurrentEventManager().Subscribe(&DropDownModel::OnEvent, this);
   subscribed_ = true;
 }
 
-cuiFlector::~cuiFlector() {
+DropDownModel::~DropDownModel() {
   Unsubscribe();
 }
 
-void cuiFlector::Unsubscribe() {
+void DropDownModel::Unsubscribe() {
   if (!subscribed_) return;
-  EvMan().Unsubscribe(&cuiFlector::OnEvent, this);
+  CurrentEventManager().Unsubscribe(&DropDownModel::OnEvent, this);
   subscribed_ = false;
 }
 
-ScreenRect cuiFlector::Place(const ScreenRect& cell, const ScreenRect& work_area,
-                             int32_t frame_width, int32_t frame_height) {
+ScreenRect DropDownModel::Place(const ScreenRect& cell, const ScreenRect& work_area,
+                                int32_t frame_width, int32_t frame_height) {
   int64_t width = sheet_->FullWidth(frame_width);
   int64_t height = sheet_->FullHeight(frame_height);
   if (width > work_area.Width() || height > work_area.Height()) {
@@ -43,7 +43,7 @@ ScreenRect cuiFlector::Place(const ScreenRect& cell, const ScreenRect& work_area
                          work_area);
 }
 
-void cuiFlector::KeyDown(int key, unsigned modifiers) {
+void DropDownModel::KeyDown(int key, unsigned modifiers) {
   if (!open_) return;
   if (key == kKeyEscape) {
     Close(false);
@@ -52,7 +52,7 @@ void cuiFlector::KeyDown(int key, unsigned modifiers) {
   sheet_->KeyDown(key, modifiers);
 }
 
-void cuiFlector::Close(bool chosen) {
+void DropDownModel::Close(bool chosen) {
   if (!open_) return;
   open_ = false;
   chosen_ = chosen;
@@ -61,12 +61,12 @@ void cuiFlector::Close(bool chosen) {
   if (closed) closed(chosen);
 }
 
-void cuiFlector::OnEvent(void* self, const cmcEvent& event) {
-  auto* flector = static_cast<cuiFlector*>(self);
+void DropDownModel::OnEvent(void* self, const Event& event) {
+  auto* dropdown = static_cast<DropDownModel*>(self);
   if (event.type == kEvCommitEditors) {
-    flector->Close(false);
-  } else if (event.type == kEvGoingAway && flector->opener_ != nullptr &&
-             event.second == EvObjectArg(flector->opener_)) {
-    flector->Close(false);
+    dropdown->Close(false);
+  } else if (event.type == kEvGoingAway && dropdown->opener_ != nullptr &&
+             event.second == EvObjectArg(dropdown->opener_)) {
+    dropdown->Close(false);
   }
 }

@@ -1,4 +1,4 @@
-// cuiFlector: the drop-down list of a cell whose value is chosen from a selection list.
+// DropDownModel: the drop-down list of a cell whose value is chosen from a selection list.
 //
 // The drop-down is a sheet in drop-down mode built from the selection list's definition, with
 // the cell that opened it as owner and the cell's current value made current. Moving the
@@ -20,19 +20,20 @@
 #include "sheet/sheet.h"
 #include "sheet/window_placement.h"
 
-class cuiFlector {
+class DropDownModel {
  public:
   // Builds the drop-down for the requesting cell (its capsule is copied): the list
   // list_name from the store (which must outlive it), with the cell of this label and value
   // current. measure: the canvas the list's cells are measured on (may be null). A missing
   // list is fatal.
-  cuiFlector(const cmcCellCapsule& requester, int32_t label, int32_t value, cmcGTex& store,
-             std::string list_name, Canvas* measure = nullptr, const ImageList* images = nullptr);
-  ~cuiFlector();
-  cuiFlector(const cuiFlector&) = delete;
-  cuiFlector& operator=(const cuiFlector&) = delete;
+  DropDownModel(const CellCapsule& requester, int32_t label, int32_t value, TextStore& store,
+                std::string list_name, Canvas* measure = nullptr,
+                const ImageList* images = nullptr);
+  ~DropDownModel();
+  DropDownModel(const DropDownModel&) = delete;
+  DropDownModel& operator=(const DropDownModel&) = delete;
 
-  cuiSheet& Sheet() { return *sheet_; }
+  Sheet& SheetModel() { return *sheet_; }
   const std::string& ListName() const { return list_name_; }
 
   // The window's place: the sheet's full size plus the window frame, next to the cell (screen
@@ -55,12 +56,12 @@ class cuiFlector {
   }
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
   void Unsubscribe();
 
   std::string list_name_;
   const void* opener_;
-  std::unique_ptr<cuiSheet> sheet_;
+  std::unique_ptr<Sheet> sheet_;
   bool open_ = true;
   bool chosen_ = false;
   bool subscribed_ = false;

@@ -1,4 +1,4 @@
-// Event codes of the user-interface objects (sent, posted or asked through cmcEvMan) and the
+// Event codes of the user-interface objects (sent, posted or asked through EventManager) and the
 // repaint flag bits of the cell capsule's repaint callback.
 #pragma once
 
@@ -15,7 +15,7 @@ inline constexpr int32_t kEvDebugCompare = 7;
 inline constexpr int32_t kEvSetCompareReference = 8;
 inline constexpr int32_t kEvCommandStates = 9;        // menus refresh their items
 inline constexpr int32_t kEvUnmirror = 10;            // second: label of the host item
-inline constexpr int32_t kEvMirror = 11;              // first: cuiMenu, second: label, data: name
+inline constexpr int32_t kEvMirror = 11;              // first: MenuModel, second: label, data: name
 inline constexpr int32_t kEvAskCurrentCell = 12;      // first: a pop-up menu's root
 inline constexpr int32_t kEvRepaintBound = 13;        // every cell with a label
 inline constexpr int32_t kEvRepaintCategory = 14;     // second: category

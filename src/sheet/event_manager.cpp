@@ -24,33 +24,33 @@ std::vector<uint8_t> CopyOf(const void* data, size_t length) {
 
 }  // namespace
 
-std::string_view cmcEvent::Text() const {
+std::string_view Event::Text() const {
   return TextOf(data);
 }
 
-cmcEvAns::~cmcEvAns() {
+EventAnswer::~EventAnswer() {
   // Free a long chain one node at a time instead of recursing through it.
-  std::unique_ptr<cmcEvAns> next = std::move(next_);
+  std::unique_ptr<EventAnswer> next = std::move(next_);
   while (next) next = std::move(next->next_);
 }
 
-std::string_view cmcEvAns::Text() const {
+std::string_view EventAnswer::Text() const {
   return TextOf(data_);
 }
 
-cmcEvMan::cmcEvMan(TimerService& timers) : task_(std::make_unique<cmcTask>(timers)) {
-  task_->SetCallback(&cmcEvMan::OnTick, this);
+EventManager::EventManager(TimerService& timers) : task_(std::make_unique<PeriodicTask>(timers)) {
+  task_->SetCallback(&EventManager::OnTick, this);
 }
 
-cmcEvMan::~cmcEvMan() {
+EventManager::~EventManager() {
   if (gone_ != nullptr) *gone_ = true;
   if (task_->InCallback()) {
     task_->Stop();
-    cmcTask::DestroyLater(std::move(task_));
+    PeriodicTask::DestroyLater(std::move(task_));
   }
 }
 
-void cmcEvMan::Subscribe(Callback callback, void* user) {
+void EventManager::Subscribe(Callback callback, void* user) {
   if (reinterpret_cast<uintptr_t>(callback) < 0x10000) return;
   for (Subscriber& s : subscribers_) {
     if (s.callback == callback && s.user == user) s.removed = true;
@@ -59,30 +59,30 @@ void cmcEvMan::Subscribe(Callback callback, void* user) {
   UnlinkRemoved();
 }
 
-void cmcEvMan::Unsubscribe(Callback callback, void* user) {
+void EventManager::Unsubscribe(Callback callback, void* user) {
   for (Subscriber& s : subscribers_) {
     if (s.callback == callback && s.user == user) s.removed = true;
   }
   UnlinkRemoved();
 }
 
-void cmcEvMan::UnlinkRemoved() {
+void EventManager::UnlinkRemoved() {
   // A delivery in progress may stand on any entry; unlink only when none runs.
   if (delivering_ == 0) subscribers_.remove_if([](const Subscriber& s) { return s.removed; });
 }
 
-size_t cmcEvMan::SubscriberCount() const {
+size_t EventManager::SubscriberCount() const {
   size_t count = 0;
   for (const Subscriber& s : subscribers_) count += s.removed ? 0 : 1;
   return count;
 }
 
-cmcEvent cmcEvMan::MakeEvent(int32_t type, cmcEvMode mode, intptr_t first, intptr_t second,
-                             const void* data, size_t length) {
-  return cmcEvent{type, mode, first, second, CopyOf(data, length)};
+Event EventManager::MakeEvent(int32_t type, EventMode mode, intptr_t first, intptr_t second,
+                              const void* data, size_t length) {
+  return Event{type, mode, first, second, CopyOf(data, length)};
 }
 
-bool cmcEvMan::Deliver(const cmcEvent& event) {
+bool EventManager::Deliver(const Event& event) {
   bool gone = false;
   bool* const outer = gone_;
   gone_ = &gone;
@@ -103,34 +103,34 @@ bool cmcEvMan::Deliver(const cmcEvent& event) {
   return true;
 }
 
-void cmcEvMan::Send(int32_t type, intptr_t first, intptr_t second, const void* data,
-                    size_t length) {
-  const cmcEvent event = MakeEvent(type, cmcEvMode::kSent, first, second, data, length);
+void EventManager::Send(int32_t type, intptr_t first, intptr_t second, const void* data,
+                        size_t length) {
+  const Event event = MakeEvent(type, EventMode::kSent, first, second, data, length);
   Deliver(event);
 }
 
-void cmcEvMan::SendText(int32_t type, intptr_t first, intptr_t second, std::string_view text) {
+void EventManager::SendText(int32_t type, intptr_t first, intptr_t second, std::string_view text) {
   const std::string with_nul(text);
   Send(type, first, second, with_nul.c_str(), with_nul.size() + 1);
 }
 
-void cmcEvMan::Post(int32_t type, intptr_t first, intptr_t second, const void* data,
-                    size_t length) {
+void EventManager::Post(int32_t type, intptr_t first, intptr_t second, const void* data,
+                        size_t length) {
   queue_.push_back(
-      Queued{MakeEvent(type, cmcEvMode::kPosted, first, second, data, length), false, true});
+      Queued{MakeEvent(type, EventMode::kPosted, first, second, data, length), false, true});
   if (task_->Stopped()) task_->SetInterval(kPostIntervalMs);
 }
 
-void cmcEvMan::PostText(int32_t type, intptr_t first, intptr_t second, std::string_view text) {
+void EventManager::PostText(int32_t type, intptr_t first, intptr_t second, std::string_view text) {
   const std::string with_nul(text);
   Post(type, first, second, with_nul.c_str(), with_nul.size() + 1);
 }
 
-void cmcEvMan::OnTick(void* self) {
-  static_cast<cmcEvMan*>(self)->DeliverQueue();
+void EventManager::OnTick(void* self) {
+  static_cast<EventManager*>(self)->DeliverQueue();
 }
 
-void cmcEvMan::DeliverQueue() {
+void EventManager::DeliverQueue() {
   for (Queued& q : queue_) q.fresh = false;
   // Events posted by the deliveries below are appended fresh and wait for the next tick.
   for (Queued& q : queue_) {
@@ -143,19 +143,19 @@ void cmcEvMan::DeliverQueue() {
   if (queue_.empty()) task_->SetInterval(-1);
 }
 
-const cmcEvAns* cmcEvMan::Ask(int32_t type, intptr_t first, intptr_t second, const void* data,
-                              size_t length) {
-  cmcEvAns* const level = current_;
+const EventAnswer* EventManager::Ask(int32_t type, intptr_t first, intptr_t second,
+                                     const void* data, size_t length) {
+  EventAnswer* const level = current_;
   // A new level below the current node replaces the answers of an earlier question there.
-  level->child_ = std::make_unique<cmcEvAns>();
+  level->child_ = std::make_unique<EventAnswer>();
   level->child_->parent_ = level;
   current_ = level->child_.get();
 
-  const cmcEvent event = MakeEvent(type, cmcEvMode::kAsked, first, second, data, length);
+  const Event event = MakeEvent(type, EventMode::kAsked, first, second, data, length);
   if (!Deliver(event)) return nullptr;
 
   // Drop the empty node that trails the answers.
-  cmcEvAns* const trailing = current_;
+  EventAnswer* const trailing = current_;
   current_ = level;
   if (trailing->prev_ != nullptr) {
     trailing->prev_->next_.reset();
@@ -165,35 +165,35 @@ const cmcEvAns* cmcEvMan::Ask(int32_t type, intptr_t first, intptr_t second, con
   return level->child_.get();
 }
 
-bool cmcEvMan::Answer(const void* data, size_t length, intptr_t first, intptr_t second) {
+bool EventManager::Answer(const void* data, size_t length, intptr_t first, intptr_t second) {
   if (current_ == &root_) return false;
-  cmcEvAns* const answer = current_;
+  EventAnswer* const answer = current_;
   answer->first_ = first;
   answer->second_ = second;
   answer->data_ = CopyOf(data, length);
-  answer->next_ = std::make_unique<cmcEvAns>();
+  answer->next_ = std::make_unique<EventAnswer>();
   answer->next_->prev_ = answer;
   answer->next_->parent_ = answer->parent_;
   current_ = answer->next_.get();
   return true;
 }
 
-bool cmcEvMan::AnswerText(std::string_view text) {
+bool EventManager::AnswerText(std::string_view text) {
   const std::string with_nul(text);
   return Answer(with_nul.c_str(), with_nul.size() + 1);
 }
 
 namespace {
-cmcEvMan* g_installed = nullptr;
+EventManager* g_installed = nullptr;
 }  // namespace
 
-cmcEvMan& EvMan() {
+EventManager& CurrentEventManager() {
   if (g_installed != nullptr) return *g_installed;
   // Never destroyed, like the loop it runs on.
-  static cmcEvMan* fallback = new cmcEvMan(DefaultPollLoop());
+  static EventManager* fallback = new EventManager(DefaultPollLoop());
   return *fallback;
 }
 
-void InstallEvMan(cmcEvMan* manager) {
+void InstallEventManager(EventManager* manager) {
   g_installed = manager;
 }

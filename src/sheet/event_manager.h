@@ -1,4 +1,4 @@
-// cmcEvMan: the event manager through which the user-interface objects talk.
+// EventManager: the event manager through which the user-interface objects talk.
 //
 // Sheets, the tree, menus, toolbar, drop-downs and dialogs hold no references to each
 // other. They subscribe a callback here, and anybody can send an event to all subscribers
@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "platform/timer_service.h"
-#include "sheet/task.h"
+#include "sheet/periodic_task.h"
 
 // How an event reached the subscriber.
-enum class cmcEvMode : int32_t { kPosted = 0, kSent = 1, kAsked = 2 };
+enum class EventMode : int32_t { kPosted = 0, kSent = 1, kAsked = 2 };
 
 // One event as the subscribers see it. The manager owns it; it lives until the delivery ends.
-struct cmcEvent {
+struct Event {
   int32_t type = 0;
-  cmcEvMode mode = cmcEvMode::kSent;
+  EventMode mode = EventMode::kSent;
   intptr_t first = 0;         // an integer, or an object (see EvObjectArg)
   intptr_t second = 0;        // likewise
   std::vector<uint8_t> data;  // the manager's own copy of the sender's bytes
@@ -41,50 +41,50 @@ T* EvObject(intptr_t argument) {
   return reinterpret_cast<T*>(argument);
 }
 
-// One answer to a question (cmcEvMan::Ask). The manager owns it.
-class cmcEvAns {
+// One answer to a question (EventManager::Ask). The manager owns it.
+class EventAnswer {
  public:
-  cmcEvAns() = default;
-  ~cmcEvAns();
-  cmcEvAns(const cmcEvAns&) = delete;
-  cmcEvAns& operator=(const cmcEvAns&) = delete;
+  EventAnswer() = default;
+  ~EventAnswer();
+  EventAnswer(const EventAnswer&) = delete;
+  EventAnswer& operator=(const EventAnswer&) = delete;
 
   intptr_t First() const { return first_; }
   intptr_t Second() const { return second_; }
   const std::vector<uint8_t>& Data() const { return data_; }
-  // As cmcEvent::Text.
+  // As Event::Text.
   std::string_view Text() const;
 
   // The next answer to the same question, in the order the subscribers were called; null
   // after the last.
-  const cmcEvAns* Next() const { return next_.get(); }
+  const EventAnswer* Next() const { return next_.get(); }
 
  private:
-  friend class cmcEvMan;
+  friend class EventManager;
 
   intptr_t first_ = 0;
   intptr_t second_ = 0;
   std::vector<uint8_t> data_;
-  std::unique_ptr<cmcEvAns> next_;
-  cmcEvAns* prev_ = nullptr;
-  cmcEvAns* parent_ = nullptr;       // the answer node during whose delivery it was asked
-  std::unique_ptr<cmcEvAns> child_;  // first answer of a question asked below this node
+  std::unique_ptr<EventAnswer> next_;
+  EventAnswer* prev_ = nullptr;
+  EventAnswer* parent_ = nullptr;       // the answer node during whose delivery it was asked
+  std::unique_ptr<EventAnswer> child_;  // first answer of a question asked below this node
 };
 
-class cmcEvMan {
+class EventManager {
  public:
   // Called with the user data given when subscribing and the event.
-  using Callback = void (*)(void* user, const cmcEvent& event);
+  using Callback = void (*)(void* user, const Event& event);
 
   // Posted events are delivered by a 10 ms task on the given timer service (which must
   // outlive the manager); the task runs only while events are waiting.
-  explicit cmcEvMan(TimerService& timers = CurrentTimers());
+  explicit EventManager(TimerService& timers = CurrentTimers());
 
   // Frees queued events undelivered, every subscription and every answer. Safe from inside
   // a delivery of this manager: the delivery stops there.
-  ~cmcEvMan();
-  cmcEvMan(const cmcEvMan&) = delete;
-  cmcEvMan& operator=(const cmcEvMan&) = delete;
+  ~EventManager();
+  EventManager(const EventManager&) = delete;
+  EventManager& operator=(const EventManager&) = delete;
 
   // Adds a subscriber, called first from now on (the latest subscriber is called first).
   // An identical (callback, user) pair is removed first, so subscribing twice leaves one
@@ -113,8 +113,8 @@ class cmcEvMan {
   // first answer (that of the subscriber called first), or null when nobody answered. The
   // answers stay valid until the next question at the same level: the next Ask from the
   // same place, or the end of the delivery a nested question was asked in.
-  const cmcEvAns* Ask(int32_t type, intptr_t first = 0, intptr_t second = 0,
-                      const void* data = nullptr, size_t length = 0);
+  const EventAnswer* Ask(int32_t type, intptr_t first = 0, intptr_t second = 0,
+                         const void* data = nullptr, size_t length = 0);
 
   // Answers the question being delivered with a copy of the data (and two optional values).
   // Outside the delivery of a question it does nothing and returns false.
@@ -136,25 +136,25 @@ class cmcEvMan {
     bool removed;
   };
   struct Queued {
-    cmcEvent event;
+    Event event;
     bool done;
     bool fresh;
   };
 
-  static cmcEvent MakeEvent(int32_t type, cmcEvMode mode, intptr_t first, intptr_t second,
-                            const void* data, size_t length);
+  static Event MakeEvent(int32_t type, EventMode mode, intptr_t first, intptr_t second,
+                         const void* data, size_t length);
   // Calls every subscriber not removed. False when the manager was destroyed meanwhile:
   // the caller must then return without touching any member.
-  bool Deliver(const cmcEvent& event);
+  bool Deliver(const Event& event);
   void UnlinkRemoved();
   static void OnTick(void* self);
   void DeliverQueue();
 
   std::list<Subscriber> subscribers_;
   std::list<Queued> queue_;
-  cmcEvAns root_;
-  cmcEvAns* current_ = &root_;
-  std::unique_ptr<cmcTask> task_;
+  EventAnswer root_;
+  EventAnswer* current_ = &root_;
+  std::unique_ptr<PeriodicTask> task_;
   int delivering_ = 0;
   bool* gone_ = nullptr;  // set by the destructor for the innermost delivery running
 };
@@ -162,5 +162,5 @@ class cmcEvMan {
 // The process-wide event manager. Until one is installed this is a manager on the default
 // poll loop (platform/poll_loop.h), which lives until the process ends. The caller keeps
 // ownership of what it installs and uninstalls it (nullptr) before destroying it.
-cmcEvMan& EvMan();
-void InstallEvMan(cmcEvMan* manager);
+EventManager& CurrentEventManager();
+void InstallEventManager(EventManager* manager);

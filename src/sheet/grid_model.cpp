@@ -35,7 +35,7 @@ int ItemAt(const std::vector<int32_t>& sizes, int fixed, int first, int64_t pos)
 
 }  // namespace
 
-void cuiGrid::Reset(int cols, int rows, int32_t col_width, int32_t row_height) {
+void GridModel::Reset(int cols, int rows, int32_t col_width, int32_t row_height) {
   widths_.assign(static_cast<size_t>(std::max(cols, 0)), std::max(col_width, 0));
   heights_.assign(static_cast<size_t>(std::max(rows, 0)), std::max(row_height, 0));
   fixed_cols_ = 0;
@@ -45,58 +45,58 @@ void cuiGrid::Reset(int cols, int rows, int32_t col_width, int32_t row_height) {
   top_row_ = 0;
 }
 
-void cuiGrid::SetFixed(int cols, int rows) {
+void GridModel::SetFixed(int cols, int rows) {
   fixed_cols_ = std::clamp(cols, 0, std::max(ColCount() - 1, 0));
   fixed_rows_ = std::clamp(rows, 0, std::max(RowCount() - 1, 0));
   SetLeftCol(left_col_);
   SetTopRow(top_row_);
 }
 
-int32_t cuiGrid::ColWidth(int col) const {
+int32_t GridModel::ColWidth(int col) const {
   return col >= 0 && col < ColCount() ? widths_[col] : 0;
 }
 
-int32_t cuiGrid::RowHeight(int row) const {
+int32_t GridModel::RowHeight(int row) const {
   return row >= 0 && row < RowCount() ? heights_[row] : 0;
 }
 
-void cuiGrid::SetColWidth(int col, int32_t width) {
+void GridModel::SetColWidth(int col, int32_t width) {
   if (col >= 0 && col < ColCount()) widths_[col] = std::max(width, 0);
 }
 
-void cuiGrid::SetRowHeight(int row, int32_t height) {
+void GridModel::SetRowHeight(int row, int32_t height) {
   if (row >= 0 && row < RowCount()) heights_[row] = std::max(height, 0);
 }
 
-int64_t cuiGrid::TotalWidth() const {
+int64_t GridModel::TotalWidth() const {
   return Sum(widths_, 0, ColCount());
 }
 
-int64_t cuiGrid::TotalHeight() const {
+int64_t GridModel::TotalHeight() const {
   return Sum(heights_, 0, RowCount());
 }
 
-void cuiGrid::SetLeftCol(int col) {
+void GridModel::SetLeftCol(int col) {
   left_col_ = std::clamp(col, fixed_cols_, std::max(ColCount() - 1, fixed_cols_));
 }
 
-void cuiGrid::SetTopRow(int row) {
+void GridModel::SetTopRow(int row) {
   top_row_ = std::clamp(row, fixed_rows_, std::max(RowCount() - 1, fixed_rows_));
 }
 
-void cuiGrid::SetClientSize(int32_t width, int32_t height) {
+void GridModel::SetClientSize(int32_t width, int32_t height) {
   client_width_ = std::max(width, 0);
   client_height_ = std::max(height, 0);
 }
 
-std::optional<int32_t> cuiGrid::ColumnLeft(int col) const {
+std::optional<int32_t> GridModel::ColumnLeft(int col) const {
   if (col < 0 || col >= ColCount()) return std::nullopt;
   const std::optional<int64_t> x = Offset(widths_, fixed_cols_, left_col_, col);
   if (!x || *x > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(*x);
 }
 
-std::optional<CellRect> cuiGrid::CellRectOf(int col, int row) const {
+std::optional<CellRect> GridModel::CellRectOf(int col, int row) const {
   if (!Contains(col, row)) return std::nullopt;
   const std::optional<int64_t> x = Offset(widths_, fixed_cols_, left_col_, col);
   const std::optional<int64_t> y = Offset(heights_, fixed_rows_, top_row_, row);
@@ -108,15 +108,15 @@ std::optional<CellRect> cuiGrid::CellRectOf(int col, int row) const {
                   static_cast<int32_t>(bottom)};
 }
 
-std::optional<GridCell> cuiGrid::CellAt(int32_t x, int32_t y) const {
+std::optional<GridCell> GridModel::CellAt(int32_t x, int32_t y) const {
   const int col = ItemAt(widths_, fixed_cols_, left_col_, x);
   const int row = ItemAt(heights_, fixed_rows_, top_row_, y);
   if (col < 0 || row < 0) return std::nullopt;
   return GridCell{col, row};
 }
 
-int cuiGrid::LastVisible(const std::vector<int32_t>& sizes, int fixed, int first,
-                         int32_t client) const {
+int GridModel::LastVisible(const std::vector<int32_t>& sizes, int fixed, int first,
+                           int32_t client) const {
   const int count = static_cast<int>(sizes.size());
   if (count == 0) return -1;
   if (client <= 0) return count - 1;
@@ -130,11 +130,11 @@ int cuiGrid::LastVisible(const std::vector<int32_t>& sizes, int fixed, int first
   return std::max(last, 0);
 }
 
-int cuiGrid::LastVisibleCol() const {
+int GridModel::LastVisibleCol() const {
   return LastVisible(widths_, fixed_cols_, left_col_, client_width_);
 }
 
-int cuiGrid::LastVisibleRow() const {
+int GridModel::LastVisibleRow() const {
   return LastVisible(heights_, fixed_rows_, top_row_, client_height_);
 }
 
@@ -152,7 +152,7 @@ int ScrollFor(const std::vector<int32_t>& sizes, int fixed, int first, int n, in
 
 }  // namespace
 
-void cuiGrid::MakeVisible(GridCell cell) {
+void GridModel::MakeVisible(GridCell cell) {
   if (!Contains(cell.col, cell.row)) return;
   SetLeftCol(ScrollFor(widths_, fixed_cols_, left_col_, cell.col, client_width_));
   SetTopRow(ScrollFor(heights_, fixed_rows_, top_row_, cell.row, client_height_));

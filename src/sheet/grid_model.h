@@ -1,4 +1,4 @@
-// cuiGrid: the geometry and position state of a sheet's grid, without a window.
+// GridModel: the geometry and position state of a sheet's grid, without a window.
 //
 // Columns and rows have their own widths and heights; the first fixed columns and rows stay
 // in place (headings) while the others scroll. The grid knows its current cell, the first
@@ -19,7 +19,7 @@ struct GridCell {
   bool operator==(const GridCell&) const = default;
 };
 
-class cuiGrid {
+class GridModel {
  public:
   // Drops everything and makes a grid of cols x rows with the given sizes; no fixed parts,
   // current cell and top-left at (0, 0).

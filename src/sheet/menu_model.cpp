@@ -22,7 +22,7 @@ MenuItem* FindIn(MenuItem& parent, int32_t label) {
 // Runs the handler on an item's record with Enter, the way a menu command is carried out.
 void RunCommand(const CellHandler& handler, MenuItem& item) {
   if (!item.cell) return;
-  cmcCellCapsule capsule;
+  CellCapsule capsule;
   capsule.cell = item.cell.get();
   capsule.action = kActionEnter;
   RunCellHandler(handler ? handler : InstalledCellHandler(), capsule, kHandlerDraw);
@@ -30,48 +30,48 @@ void RunCommand(const CellHandler& handler, MenuItem& item) {
 
 }  // namespace
 
-cuiMenu::cuiMenu(cmcGTex& store, std::string name, MenuClick click)
+MenuModel::MenuModel(TextStore& store, std::string name, MenuClick click)
     : store_(&store), name_(std::move(name)), click_(std::move(click)) {
   root_.state_root = &root_;
-  EvMan().Subscribe(&cuiMenu::OnEvent, this);
+  CurrentEventManager().Subscribe(&MenuModel::OnEvent, this);
 }
 
-cuiMenu::~cuiMenu() {
-  EvMan().Unsubscribe(&cuiMenu::OnEvent, this);
+MenuModel::~MenuModel() {
+  CurrentEventManager().Unsubscribe(&MenuModel::OnEvent, this);
 }
 
-MenuClick cuiMenu::DefaultClick() const {
-  cuiMenu* self = const_cast<cuiMenu*>(this);
+MenuClick MenuModel::DefaultClick() const {
+  MenuModel* self = const_cast<MenuModel*>(this);
   return [self](MenuItem& item) {
     RunCommand(self->handler_, item);
     self->RefreshStates();
   };
 }
 
-MenuClick cuiMenu::MirrorClick() const {
+MenuClick MenuModel::MirrorClick() const {
   if (click_) return click_;
   // The items live in another menu, which may outlive this one: carry the handler, not the
   // menu, and let every menu refresh.
   CellHandler handler = handler_;
   return [handler](MenuItem& item) {
     RunCommand(handler, item);
-    EvMan().Send(kEvCommandStates);
+    CurrentEventManager().Send(kEvCommandStates);
   };
 }
 
-void cuiMenu::Build() {
+void MenuModel::Build() {
   root_.items.clear();
   root_.items_base.reset();
   const BodyDefinition body = ReadBody(*store_, name_);
-  base_ = std::make_unique<cmcCellObj>(*body.base);
+  base_ = std::make_unique<CellRecord>(*body.base);
   AddItems(root_, body.items, base_.get(), click_ ? click_ : DefaultClick(), &root_);
 }
 
-void cuiMenu::AddItems(MenuItem& parent, const std::vector<BodyItem>& items, const cmcCellObj* base,
-                       const MenuClick& click, const void* state_root) {
+void MenuModel::AddItems(MenuItem& parent, const std::vector<BodyItem>& items,
+                         const CellRecord* base, const MenuClick& click, const void* state_root) {
   for (const BodyItem& body_item : items) {
     auto item = std::make_unique<MenuItem>();
-    item->cell = std::make_unique<cmcCellObj>(body_item.cell);
+    item->cell = std::make_unique<CellRecord>(body_item.cell);
     item->cell->parent = base;
     item->caption = body_item.cell.display_text.value_or("");
     item->shortcut = body_item.cell.event_text.value_or("");
@@ -86,11 +86,11 @@ void cuiMenu::AddItems(MenuItem& parent, const std::vector<BodyItem>& items, con
   }
 }
 
-MenuItem* cuiMenu::FindByLabel(int32_t label) {
+MenuItem* MenuModel::FindByLabel(int32_t label) {
   return FindIn(root_, label);
 }
 
-void cuiMenu::Click(MenuItem& item) {
+void MenuModel::Click(MenuItem& item) {
   if (!item.enabled || !item.click) return;
   // A command may rebuild the menu the item is in (a sheet's pop-up menu follows its
   // current cell): run a copy of the click.
@@ -98,7 +98,7 @@ void cuiMenu::Click(MenuItem& item) {
   click(item);
 }
 
-void cuiMenu::RefreshStates() {
+void MenuModel::RefreshStates() {
   // A handler that asks for another refresh while one runs gets it once this one is done,
   // rather than a nested pass over the items being refreshed.
   if (refreshing_) {
@@ -120,7 +120,7 @@ void cuiMenu::RefreshStates() {
   for (const std::function<void()>& change : deferred) change();
 }
 
-void cuiMenu::RefreshItems(MenuItem& parent) {
+void MenuModel::RefreshItems(MenuItem& parent) {
   for (const std::unique_ptr<MenuItem>& item_ptr : parent.items) {
     MenuItem& item = *item_ptr;
     if (!item.cell) {
@@ -131,16 +131,17 @@ void cuiMenu::RefreshItems(MenuItem& parent) {
       auto owner = std::find_if(owners_.begin(), owners_.end(),
                                 [&](const auto& entry) { return entry.first == item.state_root; });
       if (owner == owners_.end()) {
-        std::unique_ptr<cmcCellObj> copy;
-        const cmcEvAns* answer = EvMan().Ask(kEvAskCurrentCell, EvObjectArg(item.state_root));
+        std::unique_ptr<CellRecord> copy;
+        const EventAnswer* answer =
+            CurrentEventManager().Ask(kEvAskCurrentCell, EvObjectArg(item.state_root));
         if (answer != nullptr && answer->First() != 0) {
-          copy = std::make_unique<cmcCellObj>(*EvObject<const cmcCellObj>(answer->First()));
+          copy = std::make_unique<CellRecord>(*EvObject<const CellRecord>(answer->First()));
         }
         owners_.emplace_back(item.state_root, std::move(copy));
         owner = owners_.end() - 1;
       }
-      cmcCellCapsule owner_capsule;
-      cmcCellCapsule capsule;
+      CellCapsule owner_capsule;
+      CellCapsule capsule;
       if (owner->second) {
         owner_capsule.cell = owner->second.get();
         capsule.owner = &owner_capsule;
@@ -158,7 +159,7 @@ void cuiMenu::RefreshItems(MenuItem& parent) {
   }
 }
 
-void cuiMenu::Mirror(const cuiMenu& sender, int32_t label, const std::string& definition) {
+void MenuModel::Mirror(const MenuModel& sender, int32_t label, const std::string& definition) {
   // Everything of the sender is taken now: it may be gone when the items are attached.
   auto body = std::make_shared<BodyDefinition>(ReadBody(*sender.store_, definition));
   const MenuClick click = sender.MirrorClick();
@@ -167,12 +168,12 @@ void cuiMenu::Mirror(const cuiMenu& sender, int32_t label, const std::string& de
     MenuItem* host = FindByLabel(label);
     if (host == nullptr) return;
     host->items.clear();
-    host->items_base = std::make_unique<cmcCellObj>(*body->base);
+    host->items_base = std::make_unique<CellRecord>(*body->base);
     AddItems(*host, body->items, host->items_base.get(), click, root);
   });
 }
 
-void cuiMenu::Unmirror(int32_t label) {
+void MenuModel::Unmirror(int32_t label) {
   Deferrable([this, label] {
     if (MenuItem* host = FindByLabel(label)) {
       host->items.clear();
@@ -181,7 +182,7 @@ void cuiMenu::Unmirror(int32_t label) {
   });
 }
 
-void cuiMenu::Deferrable(std::function<void()> change) {
+void MenuModel::Deferrable(std::function<void()> change) {
   // Items must not go while their states are being asked for.
   if (refreshing_) {
     deferred_.push_back(std::move(change));
@@ -190,11 +191,11 @@ void cuiMenu::Deferrable(std::function<void()> change) {
   }
 }
 
-void cuiMenu::OnEvent(void* self, const cmcEvent& event) {
-  static_cast<cuiMenu*>(self)->HandleEvent(event);
+void MenuModel::OnEvent(void* self, const Event& event) {
+  static_cast<MenuModel*>(self)->HandleEvent(event);
 }
 
-void cuiMenu::HandleEvent(const cmcEvent& event) {
+void MenuModel::HandleEvent(const Event& event) {
   switch (event.type) {
     case kEvCommandStates:
       RefreshStates();
@@ -203,7 +204,7 @@ void cuiMenu::HandleEvent(const cmcEvent& event) {
       Unmirror(static_cast<int32_t>(event.second));
       break;
     case kEvMirror: {
-      const cuiMenu* sender = EvObject<const cuiMenu>(event.first);
+      const MenuModel* sender = EvObject<const MenuModel>(event.first);
       if (sender == nullptr || sender == this) break;
       Mirror(*sender, static_cast<int32_t>(event.second), std::string(event.Text()));
       break;

@@ -1,4 +1,4 @@
-// cuiMenu: a menu or pop-up menu built from a body definition, as a model without a window.
+// MenuModel: a menu or pop-up menu built from a body definition, as a model without a window.
 //
 // Each item is a cell record: its caption the display text, its shortcut the event text
 // (a shortcut name such as "Enter"), its image the image index, and its command the
@@ -6,7 +6,7 @@
 // item's state: on event 9 every item asks it and takes checked (user flag 0), hidden (user
 // flag 1), disabled (user flag 2) and, with user flag 3, the handler's text as its caption.
 //
-// A sheet's cell pop-up menu is a cuiMenu too. The main menu mirrors it: on event 11 the item
+// A sheet's cell pop-up menu is a MenuModel too. The main menu mirrors it: on event 11 the item
 // whose label is the event's code receives the pop-up definition's items, which run the
 // pop-up menu's click; event 10 removes them again.
 #pragma once
@@ -20,7 +20,7 @@
 #include "overlay/text_store.h"
 #include "sheet/body_definition.h"
 #include "sheet/cell_handler.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "sheet/event_manager.h"
 
 struct MenuItem;
@@ -36,26 +36,26 @@ struct MenuItem {
   bool visible = true;
   bool enabled = true;
   // The item's record, owned by the item; null for the root.
-  std::unique_ptr<cmcCellObj> cell;
+  std::unique_ptr<CellRecord> cell;
   std::vector<std::unique_ptr<MenuItem>> items;
   MenuClick click;  // empty for an item with sub-items only
   // The menu root whose sheet answers event 12 (the current cell) for this item's state.
   const void* state_root = nullptr;
   // The parent of the records of the sub-items when they came from another definition
   // (mirrored pop-up items).
-  std::unique_ptr<cmcCellObj> items_base;
+  std::unique_ptr<CellRecord> items_base;
 };
 
-class cuiMenu {
+class MenuModel {
  public:
   // A menu named name (its "_BasicCell" and "_Body" entries) read from the store, which must
   // outlive it. click: what choosing an item does; empty: the default click (the handler
   // with Enter on the item's record, then every state refreshed). Subscribes to events 9, 10
   // and 11.
-  cuiMenu(cmcGTex& store, std::string name, MenuClick click = {});
-  ~cuiMenu();
-  cuiMenu(const cuiMenu&) = delete;
-  cuiMenu& operator=(const cuiMenu&) = delete;
+  MenuModel(TextStore& store, std::string name, MenuClick click = {});
+  ~MenuModel();
+  MenuModel(const MenuModel&) = delete;
+  MenuModel& operator=(const MenuModel&) = delete;
 
   // The handler states and the default click ask; empty: the installed handler.
   void SetHandler(CellHandler handler) { handler_ = std::move(handler); }
@@ -83,25 +83,25 @@ class cuiMenu {
   MenuClick MirrorClick() const;
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
-  void HandleEvent(const cmcEvent& event);
-  void Mirror(const cuiMenu& sender, int32_t label, const std::string& definition);
+  static void OnEvent(void* self, const Event& event);
+  void HandleEvent(const Event& event);
+  void Mirror(const MenuModel& sender, int32_t label, const std::string& definition);
   void Unmirror(int32_t label);
   void Deferrable(std::function<void()> change);
   // Items made from body items; their records hang from base, which must outlive them.
-  void AddItems(MenuItem& parent, const std::vector<BodyItem>& items, const cmcCellObj* base,
+  void AddItems(MenuItem& parent, const std::vector<BodyItem>& items, const CellRecord* base,
                 const MenuClick& click, const void* state_root);
   void RefreshItems(MenuItem& parent);
   MenuClick DefaultClick() const;
 
-  cmcGTex* store_;
+  TextStore* store_;
   std::string name_;
   MenuClick click_;
   CellHandler handler_;
   MenuItem root_;
-  std::unique_ptr<cmcCellObj> base_;
+  std::unique_ptr<CellRecord> base_;
   // The current cells the owners answered while states are refreshed, by menu root.
-  std::vector<std::pair<const void*, std::unique_ptr<cmcCellObj>>> owners_;
+  std::vector<std::pair<const void*, std::unique_ptr<CellRecord>>> owners_;
   bool refreshing_ = false;
   bool refresh_again_ = false;
   std::vector<std::function<void()>> deferred_;

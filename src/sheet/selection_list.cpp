@@ -6,7 +6,7 @@
 
 namespace {
 
-SelectionItem ItemOf(const cmcCellObj& cell, int row, int column) {
+SelectionItem ItemOf(const CellRecord& cell, int row, int column) {
   SelectionItem item;
   item.label = cell.label;
   item.value = cell.index;
@@ -23,18 +23,18 @@ SelectionItem ItemOf(const cmcCellObj& cell, int row, int column) {
 
 }  // namespace
 
-std::vector<SelectionItem> ReadSelectionList(cmcGTex& store, const std::string& list_name) {
+std::vector<SelectionItem> ReadSelectionList(TextStore& store, const std::string& list_name) {
   const CellsLayout layout = ReadCellsLayout(store, list_name, nullptr);
   std::vector<SelectionItem> items;
   ChannelVars vars{};
-  cmcCellObj record;
-  std::vector<cmcCellObj> previous_row;
+  CellRecord record;
+  std::vector<CellRecord> previous_row;
   for (size_t r = 0; r < layout.rows.size(); ++r) {
     const LayoutRow& row = layout.rows[r];
-    std::vector<cmcCellObj> cells;
+    std::vector<CellRecord> cells;
     if (row.repeat_of_previous) {
       cells = previous_row;
-      for (cmcCellObj& cell : cells) cell.index = text_scan::SaturatingAdd(cell.index, 1);
+      for (CellRecord& cell : cells) cell.index = text_scan::SaturatingAdd(cell.index, 1);
       if (!cells.empty()) record = cells.back();
     } else {
       std::string_view rest = layout.lines[row.line];
@@ -51,7 +51,7 @@ std::vector<SelectionItem> ReadSelectionList(cmcGTex& store, const std::string& 
   return items;
 }
 
-std::vector<SelectionItem> ReadSelectionList(cmcGTex& store, const std::string& list_name,
+std::vector<SelectionItem> ReadSelectionList(TextStore& store, const std::string& list_name,
                                              int32_t label) {
   std::vector<SelectionItem> choices;
   for (SelectionItem& item : ReadSelectionList(store, list_name)) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "overlay/text_store.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
 struct SelectionItem {
   int32_t label = kNoLabel;  // the cell's label: which cell the choice belongs to
@@ -22,14 +22,14 @@ struct SelectionItem {
   std::string text;          // event text, or display text when there is no event text
   int row = 0;               // where the cell stands in the list's sheet
   int column = 0;
-  cmcCellObj cell;  // the whole parsed cell (no parent), e.g. its category and colour
+  CellRecord cell;  // the whole parsed cell (no parent), e.g. its category and colour
 };
 
 // Every cell of the list L + "_Cells" from the store, in order (cells without a label have
 // label kNoLabel). A missing entry is the store's lookup failure; a list without any cell is
 // "Illegal Cell assign"; faults in a cell are fatal as in sheet/cell_parser.h.
-std::vector<SelectionItem> ReadSelectionList(cmcGTex& store, const std::string& list_name);
+std::vector<SelectionItem> ReadSelectionList(TextStore& store, const std::string& list_name);
 
 // The choices of the list L for a cell with the given label, in order.
-std::vector<SelectionItem> ReadSelectionList(cmcGTex& store, const std::string& list_name,
+std::vector<SelectionItem> ReadSelectionList(TextStore& store, const std::string& list_name,
                                              int32_t label);

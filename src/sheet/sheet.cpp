@@ -8,21 +8,21 @@
 #include "sheet/event_codes.h"
 #include "sheet/menu_model.h"
 
-cuiSheet::cuiSheet(cmcGTex& store, std::string name, const cmcCellCapsule* owner,
-                   std::optional<InitialChoice> initial, const ImageList* images)
+Sheet::Sheet(TextStore& store, std::string name, const CellCapsule* owner,
+             std::optional<InitialChoice> initial, const ImageList* images)
     : store_(&store), name_(std::move(name)), initial_(initial), images_(images) {
   if (owner != nullptr) owner_ = *owner;
-  EvMan().Subscribe(&cuiSheet::OnEvent, this);
+  CurrentEventManager().Subscribe(&Sheet::OnEvent, this);
 }
 
-cuiSheet::~cuiSheet() {
-  EvMan().Unsubscribe(&cuiSheet::OnEvent, this);
+Sheet::~Sheet() {
+  CurrentEventManager().Unsubscribe(&Sheet::OnEvent, this);
   // Items mirrored from the pop-up menu into the main menu call back into this sheet.
   DestroyPopupMenu();
-  EvMan().Send(kEvGoingAway, 0, EvObjectArg(this));
+  CurrentEventManager().Send(kEvGoingAway, 0, EvObjectArg(this));
 }
 
-void cuiSheet::SetPrinter(int32_t canvas_ppi, int32_t screen_ppi) {
+void Sheet::SetPrinter(int32_t canvas_ppi, int32_t screen_ppi) {
   target_ = SheetTarget::kPrinter;
   canvas_ppi_ = std::max(canvas_ppi, 1);
   screen_ppi_ = std::max(screen_ppi, 1);
@@ -30,7 +30,7 @@ void cuiSheet::SetPrinter(int32_t canvas_ppi, int32_t screen_ppi) {
   scale_ = default_size_;
 }
 
-void cuiSheet::SetPreview(int32_t canvas_ppi, int32_t screen_ppi) {
+void Sheet::SetPreview(int32_t canvas_ppi, int32_t screen_ppi) {
   target_ = SheetTarget::kPreview;
   canvas_ppi_ = std::max(canvas_ppi, 1);
   screen_ppi_ = std::max(screen_ppi, 1);
@@ -38,50 +38,50 @@ void cuiSheet::SetPreview(int32_t canvas_ppi, int32_t screen_ppi) {
   scale_ = 1.0;
 }
 
-int32_t cuiSheet::Scaled(int32_t pixels) const {
+int32_t Sheet::Scaled(int32_t pixels) const {
   return static_cast<int32_t>(pixels * scale_ + 0.5);
 }
 
-clsSheetCellId& cuiSheet::At(int col, int row) {
+CellId& Sheet::At(int col, int row) {
   return cells_[static_cast<size_t>(row) * static_cast<size_t>(grid_.ColCount()) +
                 static_cast<size_t>(col)];
 }
 
-const clsSheetCellId& cuiSheet::At(int col, int row) const {
+const CellId& Sheet::At(int col, int row) const {
   return cells_[static_cast<size_t>(row) * static_cast<size_t>(grid_.ColCount()) +
                 static_cast<size_t>(col)];
 }
 
-const cmcCellObj& cuiSheet::Cell(int col, int row) const {
+const CellRecord& Sheet::Cell(int col, int row) const {
   if (cells_.empty() || !grid_.Contains(col, row)) FatalError("Illegal Cell selection");
   return At(col, row).cell;
 }
 
-uint8_t cuiSheet::CellFlags(int col, int row) const {
+uint8_t Sheet::CellFlags(int col, int row) const {
   Cell(col, row);
   return At(col, row).flags;
 }
 
-const clsSheeRowAtr& cuiSheet::RowAttr(int row) const {
+const RowAttributes& Sheet::RowAttr(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) FatalError("Illegal Cell selection");
   return rows_[static_cast<size_t>(row)];
 }
 
-bool cuiSheet::IsSelectable(int col, int row) const {
+bool Sheet::IsSelectable(int col, int row) const {
   if (cells_.empty() || !grid_.Contains(col, row) || grid_.IsFixed(col, row)) return false;
   return At(col, row).cell.Selectable();
 }
 
-const FontRecord& cuiSheet::FontOf(const cmcCellObj& cell) const {
+const FontRecord& Sheet::FontOf(const CellRecord& cell) const {
   const FontRecord* font = cell.EffectiveFont();
   return font != nullptr ? *font : default_font_;
 }
 
-Colour cuiSheet::GridColour() const {
+Colour Sheet::GridColour() const {
   return base_ ? base_->colour : clWindow;
 }
 
-int32_t cuiSheet::TitleHeight() const {
+int32_t Sheet::TitleHeight() const {
   if (!style_.title) return 0;
   int32_t text = 0;
   if (measure_ != nullptr)
@@ -90,18 +90,18 @@ int32_t cuiSheet::TitleHeight() const {
   return text + 2 + 8;
 }
 
-SheetPosition cuiSheet::Position() const {
+SheetPosition Sheet::Position() const {
   const GridCell current = grid_.Current();
   return {current.col, current.row, grid_.LeftCol(), grid_.TopRow()};
 }
 
-void cuiSheet::ScrollTo(int left_col, int top_row) {
+void Sheet::ScrollTo(int left_col, int top_row) {
   grid_.SetLeftCol(left_col);
   grid_.SetTopRow(top_row);
   if (view_ != nullptr) view_->GeometryChanged();
 }
 
-void cuiSheet::MoveToTopLeft() {
+void Sheet::MoveToTopLeft() {
   if (!Built()) return;
   grid_.SetLeftCol(0);
   grid_.SetTopRow(0);
@@ -112,7 +112,7 @@ void cuiSheet::MoveToTopLeft() {
   }
 }
 
-void cuiSheet::Build() {
+void Sheet::Build() {
   // An open editor belongs to the cells about to go; what the user typed is kept.
   CloseEditor(true);
   building_ = true;
@@ -138,17 +138,17 @@ void cuiSheet::Build() {
   UpdatePopupMenu(false);
 }
 
-void cuiSheet::OnEvent(void* self, const cmcEvent& event) {
-  static_cast<cuiSheet*>(self)->HandleEvent(event);
+void Sheet::OnEvent(void* self, const Event& event) {
+  static_cast<Sheet*>(self)->HandleEvent(event);
 }
 
-void cuiSheet::HandleEvent(const cmcEvent& event) {
+void Sheet::HandleEvent(const Event& event) {
   const auto argument = static_cast<int32_t>(event.second);
   switch (event.type) {
     case kEvAskCurrentCell:
       if (popup_menu_ && Built() && event.first == EvObjectArg(popup_menu_->RootId())) {
         const GridCell current = grid_.Current();
-        EvMan().Answer(nullptr, 0, EvObjectArg(&At(current.col, current.row).cell));
+        CurrentEventManager().Answer(nullptr, 0, EvObjectArg(&At(current.col, current.row).cell));
       }
       break;
     case kEvRepaintBound:

@@ -1,4 +1,4 @@
-// cuiSheet: a spreadsheet-like grid built from a sheet definition, as a model without a window.
+// Sheet: a spreadsheet-like grid built from a sheet definition, as a model without a window.
 //
 // A sheet reads its definition (style, base cell, cells entry) from an overlay store, makes
 // one cell record per grid cell, sizes columns and rows to the cells that ask for it, and
@@ -28,13 +28,13 @@
 #include "platform/canvas.h"
 #include "sheet/cell_capsule.h"
 #include "sheet/cell_handler.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "sheet/cells_entry.h"
 #include "sheet/event_manager.h"
 #include "sheet/grid_model.h"
 #include "sheet/sheet_style.h"
 
-class cuiMenu;
+class MenuModel;
 
 // Keys as the grid and the editor forward them: the desktop system's virtual key codes, so
 // that function key n arrives as 0x6F + n and its action code is the key code times 256.
@@ -90,7 +90,7 @@ struct SheetEditor {
   std::string text;  // at most kMaxEditorChars characters
   int caret = 0;     // selection start, in characters
   int selection_length = 0;
-  CellRect rect;  // where it goes, in grid client coordinates
+  CellRect rect;    // where it goes, in grid client coordinates
   FontRecord font;  // the edited cell's font
 };
 
@@ -118,22 +118,22 @@ class SheetView {
   }
 };
 
-// clsSheetCellId: one grid cell.
+// CellId: one grid cell.
 inline constexpr uint8_t kCellRangeAllowed = 0x01;  // may take part in a range selection
 inline constexpr uint8_t kCellInRange = 0x02;       // selected in a range
 inline constexpr uint8_t kCellInLine = 0x04;        // part of a selected line (line mode)
-struct clsSheetCellId {
-  cmcCellObj cell;
+struct CellId {
+  CellRecord cell;
   uint8_t flags = 0;
 };
 
-// clsSheeRowAtr: where a row came from.
-struct clsSheeRowAtr {
+// RowAttributes: where a row came from.
+struct RowAttributes {
   int line = 0;               // the cells entry line it was made from
   bool range_allowed = true;  // in a "SelectON" part
 };
 
-class cuiSheet {
+class Sheet {
  public:
   // Longest text of the in-place editor, in characters.
   static constexpr int kMaxEditorChars = 1024;
@@ -146,13 +146,13 @@ class cuiSheet {
   // the cell whose dialog or drop-down this sheet is (copied; null for an ordinary sheet).
   // initial: the cell a drop-down makes current. images: marks for warnings and errors (not
   // owned; may be null). Subscribes to the event manager; Build makes the cells.
-  cuiSheet(cmcGTex& store, std::string name, const cmcCellCapsule* owner = nullptr,
-           std::optional<InitialChoice> initial = std::nullopt, const ImageList* images = nullptr);
+  Sheet(TextStore& store, std::string name, const CellCapsule* owner = nullptr,
+        std::optional<InitialChoice> initial = std::nullopt, const ImageList* images = nullptr);
   // Unsubscribes, removes its pop-up menu (event 10) and sends event 1 with this sheet, so
   // that drop-downs opened from it close.
-  virtual ~cuiSheet();
-  cuiSheet(const cuiSheet&) = delete;
-  cuiSheet& operator=(const cuiSheet&) = delete;
+  virtual ~Sheet();
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
 
   // --- Set-up (before Build; Build may be called again at any time) ---
   void SetView(SheetView* view) { view_ = view; }
@@ -194,21 +194,21 @@ class cuiSheet {
   // Height of the title bar (text height of the title font + 2 + 8); 0 without a title.
   int32_t TitleHeight() const;
 
-  const cuiGrid& Grid() const { return grid_; }
+  const GridModel& Grid() const { return grid_; }
   int Columns() const { return grid_.ColCount(); }
   int Rows() const { return grid_.RowCount(); }
   // The grid's background: the base cell's colour.
   Colour GridColour() const;
-  const cmcCellObj& BaseCell() const { return *base_; }
+  const CellRecord& BaseCell() const { return *base_; }
   // False when no cell can be current: a display-only sheet.
   bool Enabled() const { return enabled_; }
   bool Built() const { return !cells_.empty(); }
 
   // The cell record at (col, row). Outside the grid or before the build: the fatal "Illegal
   // Cell selection".
-  const cmcCellObj& Cell(int col, int row) const;
+  const CellRecord& Cell(int col, int row) const;
   uint8_t CellFlags(int col, int row) const;
-  const clsSheeRowAtr& RowAttr(int row) const;
+  const RowAttributes& RowAttr(int row) const;
   // Selectable: outside the fixed part and marked "S".
   bool IsSelectable(int col, int row) const;
   bool IsDrawnSelected(int col, int row) const;
@@ -275,7 +275,7 @@ class cuiSheet {
   void CancelEditor();
 
   // --- Cell pop-up menu ---
-  cuiMenu* PopupMenu() const { return popup_menu_.get(); }
+  MenuModel* PopupMenu() const { return popup_menu_.get(); }
   const std::string& PopupMenuName() const { return popup_name_; }
   // Looks up the current cell's pop-up menu; rebuilds it when its name changed. Only while
   // the grid has the focus unless forced.
@@ -284,16 +284,16 @@ class cuiSheet {
   void PopupCommand(int32_t label);
 
   // Calls the handler as the sheet does (its own or the installed one).
-  int CallHandler(cmcCellCapsule& capsule, int mode);
+  int CallHandler(CellCapsule& capsule, int mode);
   // A capsule for a cell of this sheet as actions and draws fill it.
-  cmcCellCapsule MakeCapsule(int col, int row);
+  CellCapsule MakeCapsule(int col, int row);
   // Repaints the cells matching the flag bits compared with the key (see the repaint
   // callback of the capsule). check_category: bits 3, 6, 7 need key.category != none.
   void RepaintMatching(uint8_t flags, const CellKey& key, bool check_category = true);
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
-  void HandleEvent(const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
+  void HandleEvent(const Event& event);
 
   // Build steps (sheet_layout.cpp).
   void ReadBase();
@@ -322,19 +322,19 @@ class cuiSheet {
   void Reselect();
   void ChooseInDropDown(int col, int row, int code);
   int RunOneAction(int col, int row, int code, int argument, const std::string* text,
-                   cmcCellCapsule* capsule);
+                   CellCapsule* capsule);
   void AdjustRangeToCurrent();
   void CloseEditor(bool commit);
   void DestroyPopupMenu();
 
-  clsSheetCellId& At(int col, int row);
-  const clsSheetCellId& At(int col, int row) const;
-  const FontRecord& FontOf(const cmcCellObj& cell) const;
+  CellId& At(int col, int row);
+  const CellId& At(int col, int row) const;
+  const FontRecord& FontOf(const CellRecord& cell) const;
   int32_t Scaled(int32_t pixels) const;
 
-  cmcGTex* store_;
+  TextStore* store_;
   std::string name_;
-  std::optional<cmcCellCapsule> owner_;
+  std::optional<CellCapsule> owner_;
   std::optional<InitialChoice> initial_;
   const ImageList* images_;
   CellHandler handler_;
@@ -355,12 +355,12 @@ class cuiSheet {
   bool scroll_bars_ = true;
 
   SheetStyle style_;
-  std::unique_ptr<cmcCellObj> base_;
+  std::unique_ptr<CellRecord> base_;
   FontRecord default_font_;  // for cells without a font anywhere in their chain
   ChannelVars vars_{};
-  std::vector<clsSheeRowAtr> rows_;
-  std::vector<clsSheetCellId> cells_;
-  cuiGrid grid_;
+  std::vector<RowAttributes> rows_;
+  std::vector<CellId> cells_;
+  GridModel grid_;
   int first_sel_col_ = -1;
   int first_sel_row_ = -1;
 
@@ -376,7 +376,7 @@ class cuiSheet {
   bool loading_widths_ = false;
 
   SheetEditor editor_;
-  std::unique_ptr<cuiMenu> popup_menu_;
+  std::unique_ptr<MenuModel> popup_menu_;
   std::string popup_name_;
   GridCell hot_cell_{-1, -1};
 };

@@ -37,13 +37,13 @@ int CountCharacters(const std::string& text) {
 
 }  // namespace
 
-int cuiSheet::CallHandler(cmcCellCapsule& capsule, int mode) {
+int Sheet::CallHandler(CellCapsule& capsule, int mode) {
   return RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, mode);
 }
 
-cmcCellCapsule cuiSheet::MakeCapsule(int col, int row) {
-  cmcCellObj& cell = const_cast<cmcCellObj&>(Cell(col, row));
-  cmcCellCapsule capsule;
+CellCapsule Sheet::MakeCapsule(int col, int row) {
+  CellRecord& cell = const_cast<CellRecord&>(Cell(col, row));
+  CellCapsule capsule;
   capsule.owner = owner_ ? &*owner_ : nullptr;
   capsule.cell = &cell;
   capsule.sheet = this;
@@ -62,7 +62,7 @@ cmcCellCapsule cuiSheet::MakeCapsule(int col, int row) {
   return capsule;
 }
 
-void cuiSheet::Action(int col, int row, int code, int argument, const std::string* text) {
+void Sheet::Action(int col, int row, int code, int argument, const std::string* text) {
   Cell(col, row);
   if (drop_down_) {
     ChooseInDropDown(col, row, code);
@@ -80,7 +80,7 @@ void cuiSheet::Action(int col, int row, int code, int argument, const std::strin
   if (text != nullptr) committed = *text;
   int pause = kFirstRepeatPauseMs;
   for (int repeat = 0;; ++repeat) {
-    cmcCellCapsule capsule;
+    CellCapsule capsule;
     const int again =
         RunOneAction(col, row, code, argument, text != nullptr ? &committed : nullptr, &capsule);
     asks.push_back(
@@ -105,11 +105,11 @@ void cuiSheet::Action(int col, int row, int code, int argument, const std::strin
       AdjustRangeToCurrent();
     }
   }
-  EvMan().Send(kEvCommandStates);
+  CurrentEventManager().Send(kEvCommandStates);
 }
 
-int cuiSheet::RunOneAction(int col, int row, int code, int argument, const std::string* text,
-                           cmcCellCapsule* capsule) {
+int Sheet::RunOneAction(int col, int row, int code, int argument, const std::string* text,
+                        CellCapsule* capsule) {
   if (GridCell{col, row} == grid_.Current()) Reselect();
   *capsule = MakeCapsule(col, row);
   capsule->action = code;
@@ -125,7 +125,7 @@ int cuiSheet::RunOneAction(int col, int row, int code, int argument, const std::
     bool moved = false;
     for (int r = 0; r < grid_.RowCount() && !moved; ++r) {
       for (int c = 0; c < grid_.ColCount(); ++c) {
-        const cmcCellObj& cell = At(c, r).cell;
+        const CellRecord& cell = At(c, r).cell;
         if (IsSelectable(c, r) && cell.category == want.category && cell.label == want.label &&
             cell.index == want.index) {
           TrySetCurrent({c, r});
@@ -142,20 +142,20 @@ int cuiSheet::RunOneAction(int col, int row, int code, int argument, const std::
   return capsule->repeat_code;
 }
 
-void cuiSheet::Reselect() {
+void Sheet::Reselect() {
   // The toolkit leaves a cell that is made current again where it is; only the view follows
   // it. The range selection stays, so that the handler sees it.
   grid_.MakeVisible(grid_.Current());
   UpdatePopupMenu(false);
 }
 
-void cuiSheet::ChooseInDropDown(int col, int row, int code) {
+void Sheet::ChooseInDropDown(int col, int row, int code) {
   if (GridCell{col, row} == grid_.Current()) Reselect();
   if (code != kActionEnter && code != kActionExecute) return;
-  cmcCellCapsule chosen = MakeCapsule(col, row);
+  CellCapsule chosen = MakeCapsule(col, row);
   chosen.action = code;
   // The owner's handler learns the choice: its own cell, with the chosen cell as owner link.
-  cmcCellCapsule reply = owner_ ? *owner_ : cmcCellCapsule{};
+  CellCapsule reply = owner_ ? *owner_ : CellCapsule{};
   reply.owner = &chosen;
   reply.edit_mode = kEditChosen;
   CallHandler(reply, kHandlerAction);
@@ -166,12 +166,12 @@ void cuiSheet::ChooseInDropDown(int col, int row, int code) {
 
 // --- In-place editor ---
 
-void cuiSheet::OpenEditor(const std::string& text, int caret, int length) {
+void Sheet::OpenEditor(const std::string& text, int caret, int length) {
   if (!Built()) return;
   ClearRange();
   const GridCell current = grid_.Current();
   grid_.MakeVisible(current);
-  const cmcCellObj& cell = At(current.col, current.row).cell;
+  const CellRecord& cell = At(current.col, current.row).cell;
   editor_.open = true;
   editor_.col = current.col;
   editor_.row = current.row;
@@ -204,7 +204,7 @@ void cuiSheet::OpenEditor(const std::string& text, int caret, int length) {
   }
 }
 
-void cuiSheet::CloseEditor(bool commit) {
+void Sheet::CloseEditor(bool commit) {
   if (!editor_.open) return;
   editor_.open = false;
   if (view_ != nullptr) {
@@ -217,15 +217,15 @@ void cuiSheet::CloseEditor(bool commit) {
   }
 }
 
-void cuiSheet::CommitEditor() {
+void Sheet::CommitEditor() {
   CloseEditor(true);
 }
 
-void cuiSheet::CancelEditor() {
+void Sheet::CancelEditor() {
   CloseEditor(false);
 }
 
-bool cuiSheet::EditorKeyDown(int key, unsigned modifiers) {
+bool Sheet::EditorKeyDown(int key, unsigned modifiers) {
   if (!editor_.open) return false;
   ClearStatus();
   switch (key) {
@@ -252,7 +252,7 @@ bool cuiSheet::EditorKeyDown(int key, unsigned modifiers) {
   }
 }
 
-void cuiSheet::EditorTextChanged(const std::string& text, int caret, int length) {
+void Sheet::EditorTextChanged(const std::string& text, int caret, int length) {
   if (!editor_.open) return;
   editor_.text = FirstCharacters(text, kMaxEditorChars);
   const int chars = CountCharacters(editor_.text);
@@ -262,14 +262,14 @@ void cuiSheet::EditorTextChanged(const std::string& text, int caret, int length)
 
 // --- Cell pop-up menu ---
 
-void cuiSheet::DestroyPopupMenu() {
+void Sheet::DestroyPopupMenu() {
   if (!popup_menu_) return;
   popup_menu_.reset();
   popup_name_.clear();
-  EvMan().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
+  CurrentEventManager().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
 }
 
-void cuiSheet::UpdatePopupMenu(bool force) {
+void Sheet::UpdatePopupMenu(bool force) {
   if (!Built() || building_) return;
   if (!has_focus_ && !force) return;
   const GridCell current = grid_.Current();
@@ -277,21 +277,22 @@ void cuiSheet::UpdatePopupMenu(bool force) {
   const std::string wanted = found != nullptr ? *found : std::string();
   if (wanted != popup_name_ || (!wanted.empty() && !popup_menu_)) {
     popup_menu_.reset();
-    EvMan().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
+    CurrentEventManager().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
     popup_name_ = wanted;
     if (!wanted.empty()) {
-      popup_menu_ = std::make_unique<cuiMenu>(*store_, wanted, [this](MenuItem& item) {
+      popup_menu_ = std::make_unique<MenuModel>(*store_, wanted, [this](MenuItem& item) {
         if (item.cell) PopupCommand(item.cell->label);
       });
       popup_menu_->SetHandler(handler_);
       popup_menu_->Build();
-      EvMan().SendText(kEvMirror, EvObjectArg(popup_menu_.get()), CL_Menu_Edit_Top, wanted);
+      CurrentEventManager().SendText(kEvMirror, EvObjectArg(popup_menu_.get()), CL_Menu_Edit_Top,
+                                     wanted);
     }
   }
-  EvMan().Send(kEvCommandStates);
+  CurrentEventManager().Send(kEvCommandStates);
 }
 
-void cuiSheet::PopupCommand(int32_t label) {
+void Sheet::PopupCommand(int32_t label) {
   if (!Built() || !enabled_) return;
   const GridCell current = grid_.Current();
   Action(current.col, current.row, kActionDraw, label);
@@ -299,10 +300,10 @@ void cuiSheet::PopupCommand(int32_t label) {
 
 // --- Repaint requests ---
 
-void cuiSheet::RepaintMatching(uint8_t flags, const CellKey& key, bool check_category) {
+void Sheet::RepaintMatching(uint8_t flags, const CellKey& key, bool check_category) {
   if (view_ == nullptr || cells_.empty()) return;
   const bool index_ok = !check_category || key.category != kNoCategory;
-  const auto matches = [&](const cmcCellObj& cell) {
+  const auto matches = [&](const CellRecord& cell) {
     const bool bound = cell.label != kNoLabel;
     const bool by_index = bound && index_ok;
     return ((flags & kRepaintSameCell) && cell.label == key.label && cell.index == key.index) ||

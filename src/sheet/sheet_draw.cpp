@@ -74,33 +74,33 @@ void DrawPrintedMark(Canvas& canvas, CanvasPoint o, int32_t s, bool error) {
 
 }  // namespace
 
-bool cuiSheet::IsDrawnSelected(int col, int row) const {
+bool Sheet::IsDrawnSelected(int col, int row) const {
   if (cells_.empty() || !grid_.Contains(col, row)) return false;
   const GridCell current = grid_.Current();
   if (GridCell{col, row} == current) return true;
-  const clsSheetCellId& slot = At(col, row);
+  const CellId& slot = At(col, row);
   if ((slot.flags & kCellRangeAllowed) && (slot.flags & (kCellInRange | kCellInLine))) return true;
   if (row != current.row || (slot.cell.lines & kLinesRowHighlight) == 0) return false;
   if (slot.cell.Selectable()) return true;
   for (int c = col - 1; c >= 0; --c) {
-    const cmcCellObj& left = At(c, row).cell;
+    const CellRecord& left = At(c, row).cell;
     if (left.Selectable()) return true;
     if ((left.lines & kLinesRowHighlight) == 0) return false;
   }
   return false;
 }
 
-std::string cuiSheet::CellText(int col, int row) {
-  const cmcCellObj& cell = Cell(col, row);
+std::string Sheet::CellText(int col, int row) {
+  const CellRecord& cell = Cell(col, row);
   if (cell.label == kNoLabel) return cell.display_text.value_or("");
-  cmcCellCapsule capsule = MakeCapsule(col, row);
+  CellCapsule capsule = MakeCapsule(col, row);
   // Not drawn on the screen: formatters must not take it for an interactive cell.
   capsule.editing_host = nullptr;
   CallHandler(capsule, kHandlerDraw);
   return capsule.display_text;
 }
 
-void cuiSheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
+void Sheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
   if (building_ || cells_.empty()) return;
   Cell(col, row);
   if (grid_.ColWidth(col) == 0 || grid_.RowHeight(row) == 0) return;
@@ -112,7 +112,7 @@ void cuiSheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given)
     --drawn;
     rect.left -= grid_.ColWidth(drawn);
   }
-  const cmcCellObj& cell = At(drawn, row).cell;
+  const CellRecord& cell = At(drawn, row).cell;
   const bool right_joined =
       col + 1 < grid_.ColCount() && (At(col + 1, row).cell.layout & kLayoutJoinLeft);
   const bool printing = target_ != SheetTarget::kScreen;
@@ -166,7 +166,7 @@ void cuiSheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given)
 
   // Text: the handler's for a bound cell, else the cell's own.
   std::string text;
-  cmcCellCapsule capsule;
+  CellCapsule capsule;
   if (cell.label != kNoLabel) {
     capsule = MakeCapsule(drawn, row);
     if (selected) capsule.flags |= kCapsuleSelected;

@@ -13,42 +13,42 @@ constexpr Colour kClBtnFace = 0x8000000Fu;
 
 }  // namespace
 
-void cuiSheet::ClearStatus() {
-  EvMan().SendText(kEvStatusText, static_cast<intptr_t>(clWindowText),
-                   static_cast<intptr_t>(kClBtnFace), "");
+void Sheet::ClearStatus() {
+  CurrentEventManager().SendText(kEvStatusText, static_cast<intptr_t>(clWindowText),
+                                 static_cast<intptr_t>(kClBtnFace), "");
 }
 
-void cuiSheet::InvalidateRow(int row) {
+void Sheet::InvalidateRow(int row) {
   if (view_ == nullptr) return;
   for (int c = grid_.FixedCols(); c < grid_.ColCount(); ++c) view_->InvalidateCell(c, row);
 }
 
-void cuiSheet::InvalidateCellAndFollowers(GridCell cell) {
+void Sheet::InvalidateCellAndFollowers(GridCell cell) {
   if (view_ == nullptr || !grid_.Contains(cell.col, cell.row)) return;
   view_->InvalidateCell(cell.col, cell.row);
   // Cells joined to it draw its content; "T" cells follow the selection of their row.
   for (int c = cell.col + 1; c < grid_.ColCount(); ++c) {
-    const cmcCellObj& next = At(c, cell.row).cell;
+    const CellRecord& next = At(c, cell.row).cell;
     if ((next.layout & kLayoutJoinLeft) == 0 && (next.lines & kLinesRowHighlight) == 0) break;
     view_->InvalidateCell(c, cell.row);
   }
 }
 
-bool cuiSheet::SelectCell(int col, int row) {
+bool Sheet::SelectCell(int col, int row) {
   if (!Built() || !enabled_) return false;
   return TrySetCurrent({col, row});
 }
 
-bool cuiSheet::TrySetCurrent(GridCell to) {
+bool Sheet::TrySetCurrent(GridCell to) {
   if (cells_.empty() || !grid_.Contains(to.col, to.row)) return false;
   ClearStatus();
   if (!IsSelectable(to.col, to.row)) return false;
   if (range_active_ && (At(to.col, to.row).flags & kCellRangeAllowed) == 0) return false;
   const GridCell from = grid_.Current();
   if (to != from) {
-    const cmcCellObj& cell = At(to.col, to.row).cell;
+    const CellRecord& cell = At(to.col, to.row).cell;
     const int32_t key[3] = {cell.category, cell.label, cell.index};
-    EvMan().Post(kEvCurrentCellChanged, 0, 0, key, sizeof key);
+    CurrentEventManager().Post(kEvCurrentCellChanged, 0, 0, key, sizeof key);
   }
   if (to.row != from.row && !drop_down_) {
     InvalidateRow(from.row);
@@ -65,7 +65,7 @@ bool cuiSheet::TrySetCurrent(GridCell to) {
 
 // --- Cursor moves ---
 
-std::optional<GridCell> cuiSheet::StraightSearch(GridCell from, int dx, int dy, bool single) const {
+std::optional<GridCell> Sheet::StraightSearch(GridCell from, int dx, int dy, bool single) const {
   const int cols = grid_.ColCount();
   const int rows = grid_.RowCount();
   const bool wrap = drop_down_ && !scroll_bars_ && single;
@@ -84,7 +84,7 @@ std::optional<GridCell> cuiSheet::StraightSearch(GridCell from, int dx, int dy, 
   }
 }
 
-std::optional<GridCell> cuiSheet::NearestSearch(GridCell from, int dx, int dy) const {
+std::optional<GridCell> Sheet::NearestSearch(GridCell from, int dx, int dy) const {
   if (dx != 0) {
     for (int c = from.col + dx; c >= 0 && c < grid_.ColCount(); c += dx) {
       std::optional<GridCell> best;
@@ -111,7 +111,7 @@ std::optional<GridCell> cuiSheet::NearestSearch(GridCell from, int dx, int dy) c
   return std::nullopt;
 }
 
-void cuiSheet::MoveCursor(int dx, int dy) {
+void Sheet::MoveCursor(int dx, int dy) {
   if (cells_.empty()) return;
   if (dx != 0) dy = 0;
   const int steps = std::abs(dx != 0 ? dx : dy);
@@ -130,7 +130,7 @@ void cuiSheet::MoveCursor(int dx, int dy) {
   ScrollBackIfFirst();
 }
 
-void cuiSheet::ScrollBackIfFirst() {
+void Sheet::ScrollBackIfFirst() {
   const GridCell current = grid_.Current();
   if (first_sel_col_ >= 0 && current.col <= first_sel_col_) grid_.SetLeftCol(grid_.FixedCols());
   if (first_sel_row_ >= 0 && current.row <= first_sel_row_) grid_.SetTopRow(grid_.FixedRows());
@@ -139,7 +139,7 @@ void cuiSheet::ScrollBackIfFirst() {
 
 // --- Keys ---
 
-void cuiSheet::KeyDown(int key, unsigned modifiers) {
+void Sheet::KeyDown(int key, unsigned modifiers) {
   if (!Built() || !enabled_) return;
   CloseEditor(true);
   ClearStatus();
@@ -174,7 +174,7 @@ void cuiSheet::KeyDown(int key, unsigned modifiers) {
   shift_held_ = false;
 }
 
-void cuiSheet::Char(int code) {
+void Sheet::Char(int code) {
   if (!Built() || !enabled_) return;
   const GridCell current = grid_.Current();
   Action(current.col, current.row, code, 0);
@@ -182,7 +182,7 @@ void cuiSheet::Char(int code) {
 
 // --- Mouse ---
 
-std::optional<GridCell> cuiSheet::SelectableForClick(int col, int row) const {
+std::optional<GridCell> Sheet::SelectableForClick(int col, int row) const {
   if (!grid_.Contains(col, row)) return std::nullopt;
   if (IsSelectable(col, row)) return GridCell{col, row};
   if ((At(col, row).cell.lines & kLinesRowHighlight) == 0) return std::nullopt;
@@ -193,8 +193,8 @@ std::optional<GridCell> cuiSheet::SelectableForClick(int col, int row) const {
   return std::nullopt;
 }
 
-void cuiSheet::MouseDown(MouseButton button, int col, int row, unsigned modifiers, int32_t x,
-                         int32_t y) {
+void Sheet::MouseDown(MouseButton button, int col, int row, unsigned modifiers, int32_t x,
+                      int32_t y) {
   if (!Built() || !enabled_) return;
   // A click anywhere in the grid takes the focus from the editor, which commits it.
   CloseEditor(true);
@@ -214,13 +214,13 @@ void cuiSheet::MouseDown(MouseButton button, int col, int row, unsigned modifier
   shift_held_ = false;
 }
 
-void cuiSheet::MouseUp(MouseButton button, int col, int row, unsigned modifiers) {
+void Sheet::MouseUp(MouseButton button, int col, int row, unsigned modifiers) {
   if (button != MouseButton::kLeft) return;
   button_held_ = false;
   if (drop_down_ && Built() && enabled_) DoubleClick(col, row, 0, 0, modifiers);
 }
 
-void cuiSheet::MouseMove(int col, int row, unsigned modifiers) {
+void Sheet::MouseMove(int col, int row, unsigned modifiers) {
   if (!Built() || !enabled_ || !grid_.Contains(col, row)) return;
   const GridCell at{col, row};
   if (drop_down_) {
@@ -234,7 +234,7 @@ void cuiSheet::MouseMove(int col, int row, unsigned modifiers) {
   }
 }
 
-void cuiSheet::DoubleClick(int col, int row, int32_t x, int32_t y, unsigned modifiers) {
+void Sheet::DoubleClick(int col, int row, int32_t x, int32_t y, unsigned modifiers) {
   (void)y;
   (void)modifiers;
   if (!Built() || !enabled_) return;
@@ -279,20 +279,20 @@ void cuiSheet::DoubleClick(int col, int row, int32_t x, int32_t y, unsigned modi
   if (target && *target == grid_.Current()) Action(target->col, target->row, kActionExecute, 0);
 }
 
-void cuiSheet::FocusChanged(bool focused) {
+void Sheet::FocusChanged(bool focused) {
   has_focus_ = focused;
   if (focused) {
     UpdatePopupMenu(true);
   } else {
     DestroyPopupMenu();
-    EvMan().Send(kEvCommandStates);
+    CurrentEventManager().Send(kEvCommandStates);
   }
   if (view_ != nullptr) view_->InvalidateAll();
 }
 
 // --- Range selection ---
 
-void cuiSheet::RangeBounds(int32_t* low, int32_t* high) const {
+void Sheet::RangeBounds(int32_t* low, int32_t* high) const {
   const int col = grid_.FixedCols();
   const int32_t a = At(col, std::max(anchor_.row, 0)).cell.index;
   const int32_t b = At(col, grid_.Current().row).cell.index;
@@ -300,8 +300,8 @@ void cuiSheet::RangeBounds(int32_t* low, int32_t* high) const {
   *high = std::max(a, b);
 }
 
-void cuiSheet::ClearRange() {
-  for (clsSheetCellId& slot : cells_) {
+void Sheet::ClearRange() {
+  for (CellId& slot : cells_) {
     slot.flags = static_cast<uint8_t>(slot.flags & ~(kCellInRange | kCellInLine));
   }
   const bool was_active = range_active_;
@@ -309,7 +309,7 @@ void cuiSheet::ClearRange() {
   if (was_active && view_ != nullptr) view_->InvalidateAll();
 }
 
-void cuiSheet::MarkLines() {
+void Sheet::MarkLines() {
   if (style_.multi_select != MultiSelectMode::kLines) return;
   const int cols = grid_.ColCount();
   for (int r = 0; r < grid_.RowCount(); ++r) {
@@ -325,7 +325,7 @@ void cuiSheet::MarkLines() {
   }
 }
 
-void cuiSheet::AdjustRange(GridCell from, GridCell to) {
+void Sheet::AdjustRange(GridCell from, GridCell to) {
   if (style_.multi_select == MultiSelectMode::kOff) return;
   const auto allowed = [&](GridCell cell) {
     return grid_.Contains(cell.col, cell.row) &&
@@ -363,7 +363,7 @@ void cuiSheet::AdjustRange(GridCell from, GridCell to) {
   MarkLines();
 }
 
-void cuiSheet::AdjustRangeToCurrent() {
+void Sheet::AdjustRangeToCurrent() {
   ClearRange();
   if (style_.multi_select == MultiSelectMode::kOff) return;
   anchor_ = grid_.Current();
@@ -371,15 +371,15 @@ void cuiSheet::AdjustRangeToCurrent() {
   MarkLines();
 }
 
-void cuiSheet::SelectIndexRange(int32_t low, int32_t high) {
+void Sheet::SelectIndexRange(int32_t low, int32_t high) {
   ClearRange();
   const GridCell current = grid_.Current();
-  const cmcCellObj& here = At(current.col, current.row).cell;
+  const CellRecord& here = At(current.col, current.row).cell;
   const int32_t label = here.label;
   const int32_t other_end = here.index == low ? high : low;
   for (int r = 0; r < grid_.RowCount(); ++r) {
     for (int c = 0; c < grid_.ColCount(); ++c) {
-      const cmcCellObj& cell = At(c, r).cell;
+      const CellRecord& cell = At(c, r).cell;
       if (cell.label != label || cell.index < low || cell.index > high) continue;
       At(c, r).flags |= kCellInRange;
       if (c == current.col && cell.index == other_end) anchor_ = {c, r};

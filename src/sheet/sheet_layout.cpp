@@ -54,7 +54,7 @@ std::string WidthSubkey(const std::string& registry_name) {
 
 // The lines "sheet name:registry name" of the width list, up to its "#" line. A program
 // overlay without the list stores no widths.
-std::vector<std::pair<std::string, std::string>> WidthList(cmcGTex& store) {
+std::vector<std::pair<std::string, std::string>> WidthList(TextStore& store) {
   std::vector<std::pair<std::string, std::string>> list;
   if (!store.HasKey(kWidthListKey)) return list;
   for (int n = 0;; ++n) {
@@ -71,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> WidthList(cmcGTex& store) {
 
 }  // namespace
 
-void cuiSheet::ReadBase() {
+void Sheet::ReadBase() {
   std::string line = store_->GetLine(name_ + "_BasicCell", 0);
   // The font sizes go into the base cell's own description, so that every cell font copied
   // from it is scaled as well.
@@ -85,13 +85,13 @@ void cuiSheet::ReadBase() {
     fonts += "{(Font=,,,%" + std::to_string(style_.print_font_ratio) + ",,,)}";
   }
   line.insert(FirstCellEnd(line), fonts);
-  base_ = std::make_unique<cmcCellObj>();
+  base_ = std::make_unique<CellRecord>();
   ParseCell(base_.get(), line, nullptr, nullptr, false, store_);
 }
 
-void cuiSheet::MakeCells() {
+void Sheet::MakeCells() {
   const CellsLayout layout = ReadCellsLayout(*store_, name_, hook_);
-  std::vector<std::vector<cmcCellObj>> parsed = BuildCellRows(layout, base_.get(), &vars_, store_);
+  std::vector<std::vector<CellRecord>> parsed = BuildCellRows(layout, base_.get(), &vars_, store_);
   const int cols = layout.columns;
   const int rows = static_cast<int>(layout.rows.size());
   grid_.Reset(cols, rows, default_size_, default_size_);
@@ -99,7 +99,7 @@ void cuiSheet::MakeCells() {
   grid_.SetFixed(style_.fixed_cols, style_.fixed_rows);
 
   const bool ranges = style_.multi_select != MultiSelectMode::kOff;
-  rows_.assign(static_cast<size_t>(rows), clsSheeRowAtr{});
+  rows_.assign(static_cast<size_t>(rows), RowAttributes{});
   cells_.clear();
   cells_.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
   first_sel_col_ = -1;
@@ -108,12 +108,12 @@ void cuiSheet::MakeCells() {
     const LayoutRow& layout_row = layout.rows[static_cast<size_t>(r)];
     rows_[static_cast<size_t>(r)] = {layout_row.line, layout_row.selectable};
     const uint8_t flags = ranges && layout_row.selectable ? kCellRangeAllowed : 0;
-    std::vector<cmcCellObj>& row_cells = parsed[static_cast<size_t>(r)];
+    std::vector<CellRecord>& row_cells = parsed[static_cast<size_t>(r)];
     if (layout_row.kind_loop && hook_ != nullptr) {
-      for (cmcCellObj& cell : row_cells) cell.index = hook_->LoopCellIndex(cell.index);
+      for (CellRecord& cell : row_cells) cell.index = hook_->LoopCellIndex(cell.index);
     }
     for (int c = 0; c < cols; ++c) {
-      clsSheetCellId& slot = At(c, r);
+      CellId& slot = At(c, r);
       slot.cell = std::move(row_cells[static_cast<size_t>(c)]);
       slot.flags = flags;
       if (slot.cell.Selectable() && !grid_.IsFixed(c, r)) {
@@ -148,8 +148,8 @@ void cuiSheet::MakeCells() {
   }
 }
 
-void cuiSheet::MeasureCell(int col, int row) {
-  const cmcCellObj& cell = At(col, row).cell;
+void Sheet::MeasureCell(int col, int row) {
+  const CellRecord& cell = At(col, row).cell;
   if ((cell.layout & (kLayoutGrowColumn | kLayoutGrowRow)) == 0 || measure_ == nullptr) return;
   const CanvasSize size =
       MeasureText(*measure_, cell.display_text.value_or(""), ToCanvasFont(FontOf(cell)));
@@ -161,7 +161,7 @@ void cuiSheet::MeasureCell(int col, int row) {
   }
 }
 
-void cuiSheet::ChooseCurrent() {
+void Sheet::ChooseCurrent() {
   const int cols = grid_.ColCount();
   const int rows = grid_.RowCount();
   grid_.SetCurrent({grid_.FixedCols(), grid_.FixedRows()});
@@ -188,7 +188,7 @@ void cuiSheet::ChooseCurrent() {
     if (initial_) {
       for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-          const cmcCellObj& cell = At(c, r).cell;
+          const CellRecord& cell = At(c, r).cell;
           if (IsSelectable(c, r) && cell.label == initial_->label &&
               cell.index == initial_->value) {
             TrySetCurrent({c, r});
@@ -210,7 +210,7 @@ void cuiSheet::ChooseCurrent() {
 
 // --- Column widths ---
 
-std::string cuiSheet::WidthRegistryName() {
+std::string Sheet::WidthRegistryName() {
   std::string lookup = name_.substr(0, name_.find(','));
   const size_t open = lookup.find('[');
   const size_t close = open == std::string::npos ? open : lookup.find(']', open);
@@ -221,7 +221,7 @@ std::string cuiSheet::WidthRegistryName() {
   return {};
 }
 
-void cuiSheet::LoadColumnWidths() {
+void Sheet::LoadColumnWidths() {
   ColumnWidthStore* store = CurrentSheetSettings().widths;
   if (store == nullptr || cells_.empty()) return;
   const std::string registry_name = WidthRegistryName();
@@ -252,7 +252,7 @@ void cuiSheet::LoadColumnWidths() {
   loading_widths_ = false;
 }
 
-void cuiSheet::SaveColumnWidths() {
+void Sheet::SaveColumnWidths() {
   ColumnWidthStore* store = CurrentSheetSettings().widths;
   if (store == nullptr || cells_.empty() || target_ != SheetTarget::kScreen || drop_down_) return;
   const std::string registry_name = WidthRegistryName();
@@ -265,7 +265,7 @@ void cuiSheet::SaveColumnWidths() {
   }
 }
 
-void cuiSheet::LimitColumnWidths() {
+void Sheet::LimitColumnWidths() {
   if (target_ != SheetTarget::kScreen || cells_.empty()) return;
   int32_t most = kMaxColumnWidth;
   if (!loading_widths_ && grid_.ClientWidth() > 0) {
@@ -282,7 +282,7 @@ void cuiSheet::LimitColumnWidths() {
   }
 }
 
-void cuiSheet::SetColumnWidth(int col, int32_t width) {
+void Sheet::SetColumnWidth(int col, int32_t width) {
   if (!Built() || col < 0 || col >= grid_.ColCount()) return;
   grid_.SetColWidth(col, width);
   LimitColumnWidths();
@@ -293,7 +293,7 @@ void cuiSheet::SetColumnWidth(int col, int32_t width) {
   }
 }
 
-void cuiSheet::AutoFitColumn(int col) {
+void Sheet::AutoFitColumn(int col) {
   if (!Built() || col < 0 || col >= grid_.ColCount() || measure_ == nullptr) return;
   int32_t widest = -1;
   for (int r = 0; r < grid_.RowCount(); ++r) {

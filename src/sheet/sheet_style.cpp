@@ -59,6 +59,6 @@ SheetStyle ParseStyle(std::string_view line) {
   return style;
 }
 
-SheetStyle ReadStyle(cmcGTex& store, const std::string& name) {
+SheetStyle ReadStyle(TextStore& store, const std::string& name) {
   return ParseStyle(store.GetLine(name + "_Style", 0));
 }

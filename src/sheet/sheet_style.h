@@ -17,7 +17,7 @@ enum class MultiSelectMode { kOff, kCells, kLines };
 struct SheetStyle {
   std::optional<std::string> title;  // "TitleString=": a title bar above the grid
   Colour title_colour = clGrayText;  // "TitleColor=": the title bar's colour
-  FontRecord title_font;               // "TitleFont=": applied to the toolkit default font
+  FontRecord title_font;             // "TitleFont=": applied to the toolkit default font
   int fixed_cols = 0;                // "FixedCols=": heading columns, see LimitFixed
   int fixed_rows = 0;                // "FixedRows=": heading rows, see LimitFixed
   bool printable = true;             // "NoPrint" clears it
@@ -36,4 +36,4 @@ SheetStyle ParseStyle(std::string_view line);
 
 // Line 0 of name + "_Style" from the store, parsed. A missing entry is the store's lookup
 // failure.
-SheetStyle ReadStyle(cmcGTex& store, const std::string& name);
+SheetStyle ReadStyle(TextStore& store, const std::string& name);

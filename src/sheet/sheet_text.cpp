@@ -23,7 +23,7 @@ std::string CsvCell(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> SheetTextRows(cuiSheet& sheet) {
+std::vector<std::vector<std::string>> SheetTextRows(Sheet& sheet) {
   std::vector<std::vector<std::string>> rows;
   rows.reserve(static_cast<size_t>(sheet.Rows()));
   for (int r = 0; r < sheet.Rows(); ++r) {
@@ -41,7 +41,7 @@ std::vector<std::vector<std::string>> SheetTextRows(cuiSheet& sheet) {
   return rows;
 }
 
-std::string SheetAsText(cuiSheet& sheet, SheetTextFormat format) {
+std::string SheetAsText(Sheet& sheet, SheetTextFormat format) {
   std::string out;
   for (const std::vector<std::string>& row : SheetTextRows(sheet)) {
     for (size_t c = 0; c < row.size(); ++c) {

@@ -15,7 +15,7 @@ enum class SheetTextFormat {
 // The texts of every cell, row by row (a row line's empty leading cell included). A bound
 // cell shows the handler's text, another its own; a cell joined to the one on its left is
 // empty, since that one's text covers both. Multi-line texts keep their line feeds.
-std::vector<std::vector<std::string>> SheetTextRows(cuiSheet& sheet);
+std::vector<std::vector<std::string>> SheetTextRows(Sheet& sheet);
 
 // The rows in the format, each ended by a line feed.
-std::string SheetAsText(cuiSheet& sheet, SheetTextFormat format);
+std::string SheetAsText(Sheet& sheet, SheetTextFormat format);

@@ -8,26 +8,27 @@
 #include "sheet/event_codes.h"
 #include "sheet/sheet_definition.h"
 
-cuiToolBar::cuiToolBar(cmcGTex& store, std::string name) : store_(&store), name_(std::move(name)) {
-  EvMan().Subscribe(&cuiToolBar::OnEvent, this);
+ToolBarModel::ToolBarModel(TextStore& store, std::string name)
+    : store_(&store), name_(std::move(name)) {
+  CurrentEventManager().Subscribe(&ToolBarModel::OnEvent, this);
 }
 
-cuiToolBar::~cuiToolBar() {
-  EvMan().Unsubscribe(&cuiToolBar::OnEvent, this);
+ToolBarModel::~ToolBarModel() {
+  CurrentEventManager().Unsubscribe(&ToolBarModel::OnEvent, this);
 }
 
-void cuiToolBar::Build(Click click) {
+void ToolBarModel::Build(Click click) {
   click_ = std::move(click);
   entries_.clear();
   const std::vector<std::string> lines = ReadEntryLines(*store_, name_ + "_Body");
-  base_ = std::make_unique<cmcCellObj>(ReadBaseCell(*store_, name_));
+  base_ = std::make_unique<CellRecord>(ReadBaseCell(*store_, name_));
   int row = 0;
   for (const std::string& line : lines) {
     // The item is the text after the line's first "+"; a line without one is empty.
     const size_t plus = line.find('+');
     const std::string_view item =
         plus == std::string::npos ? std::string_view() : std::string_view(line).substr(plus + 1);
-    auto cell = std::make_unique<cmcCellObj>();
+    auto cell = std::make_unique<CellRecord>();
     ParseCell(cell.get(), item, base_.get(), nullptr, false, store_);
     const std::string text = cell->display_text.value_or("");
     ToolEntry entry;
@@ -48,20 +49,20 @@ void cuiToolBar::Build(Click click) {
   }
 }
 
-int cuiToolBar::RowCount() const {
+int ToolBarModel::RowCount() const {
   int rows = 1;
   for (const ToolEntry& entry : entries_) rows = std::max(rows, entry.row + 1);
   return entries_.empty() ? 0 : rows;
 }
 
-void cuiToolBar::RefreshStates() {
+void ToolBarModel::RefreshStates() {
   for (ToolEntry& entry : entries_) {
     if (!entry.cell) {
       entry.check_style = false;
       entry.pressed = false;
       continue;
     }
-    cmcCellCapsule capsule;
+    CellCapsule capsule;
     capsule.cell = entry.cell.get();
     RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, kHandlerDraw);
     const bool checked = entry.cell->UserFlag(kUserFlagChecked);
@@ -72,7 +73,7 @@ void cuiToolBar::RefreshStates() {
   }
 }
 
-void cuiToolBar::ClickEntry(size_t index) {
+void ToolBarModel::ClickEntry(size_t index) {
   if (index >= entries_.size()) return;
   ToolEntry& entry = entries_[index];
   if (!entry.cell || !entry.enabled) return;
@@ -82,12 +83,12 @@ void cuiToolBar::ClickEntry(size_t index) {
     click(entry);
     return;
   }
-  cmcCellCapsule capsule;
+  CellCapsule capsule;
   capsule.cell = entry.cell.get();
   capsule.action = kActionEnter;
   RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, kHandlerDraw);
 }
 
-void cuiToolBar::OnEvent(void* self, const cmcEvent& event) {
-  if (event.type == kEvToolbarStates) static_cast<cuiToolBar*>(self)->RefreshStates();
+void ToolBarModel::OnEvent(void* self, const Event& event) {
+  if (event.type == kEvToolbarStates) static_cast<ToolBarModel*>(self)->RefreshStates();
 }

@@ -1,4 +1,4 @@
-// cuiToolBar: the toolbar built from a body definition, as a model without a window.
+// ToolBarModel: the toolbar built from a body definition, as a model without a window.
 //
 // Each body line is one entry, in line order: a line whose text is "-" is a separator 8
 // pixels wide, one whose text is "/" a separator 1 pixel wide after which the buttons start a
@@ -17,7 +17,7 @@
 
 #include "overlay/text_store.h"
 #include "sheet/cell_handler.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "sheet/event_manager.h"
 
 enum class ToolEntryKind { kButton, kSeparator, kWrap };
@@ -25,7 +25,7 @@ enum class ToolEntryKind { kButton, kSeparator, kWrap };
 struct ToolEntry {
   ToolEntryKind kind = ToolEntryKind::kButton;
   int32_t separator_width = 0;       // 8 for a separator, 1 for a wrap, 0 for a button
-  std::unique_ptr<cmcCellObj> cell;  // buttons only; owned
+  std::unique_ptr<CellRecord> cell;  // buttons only; owned
   int32_t image_index = -1;
   std::string hint;
   bool check_style = false;  // shown as a check button
@@ -34,7 +34,7 @@ struct ToolEntry {
   int row = 0;  // 0 for the first row of buttons, 1 after the first "/", ...
 };
 
-class cuiToolBar {
+class ToolBarModel {
  public:
   using Click = std::function<void(ToolEntry& entry)>;
 
@@ -44,10 +44,10 @@ class cuiToolBar {
 
   // A toolbar named name (its "_BasicCell" and "_Body" entries) read from the store, which
   // must outlive it. Subscribes to event 20.
-  cuiToolBar(cmcGTex& store, std::string name);
-  ~cuiToolBar();
-  cuiToolBar(const cuiToolBar&) = delete;
-  cuiToolBar& operator=(const cuiToolBar&) = delete;
+  ToolBarModel(TextStore& store, std::string name);
+  ~ToolBarModel();
+  ToolBarModel(const ToolBarModel&) = delete;
+  ToolBarModel& operator=(const ToolBarModel&) = delete;
 
   // The handler states and the default click ask; empty: the installed handler.
   void SetHandler(CellHandler handler) { handler_ = std::move(handler); }
@@ -66,12 +66,12 @@ class cuiToolBar {
   void ClickEntry(size_t index);
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
 
-  cmcGTex* store_;
+  TextStore* store_;
   std::string name_;
   CellHandler handler_;
   Click click_;
-  std::unique_ptr<cmcCellObj> base_;
+  std::unique_ptr<CellRecord> base_;
   std::vector<ToolEntry> entries_;
 };

@@ -8,10 +8,10 @@
 namespace {
 
 void AddNodes(std::vector<std::unique_ptr<TreeNode>>* nodes, std::vector<BodyItem>& items,
-              const cmcCellObj* base, TreeNode* parent) {
+              const CellRecord* base, TreeNode* parent) {
   for (BodyItem& item : items) {
     auto node = std::make_unique<TreeNode>();
-    node->cell = std::make_unique<cmcCellObj>(std::move(item.cell));
+    node->cell = std::make_unique<CellRecord>(std::move(item.cell));
     node->cell->parent = base;
     node->caption = node->cell->display_text.value_or("");
     node->image_index = node->cell->image_index;
@@ -57,21 +57,21 @@ bool MarkIn(const std::vector<std::unique_ptr<TreeNode>>& nodes,
 
 }  // namespace
 
-cuiTree::cuiTree(cmcGTex& store, std::string name, const void* parent)
+TreeModel::TreeModel(TextStore& store, std::string name, const void* parent)
     : store_(&store), name_(std::move(name)), parent_(parent) {
-  EvMan().Subscribe(&cuiTree::OnEvent, this);
+  CurrentEventManager().Subscribe(&TreeModel::OnEvent, this);
   subscribed_ = true;
 }
 
-cuiTree::~cuiTree() {
-  if (subscribed_) EvMan().Unsubscribe(&cuiTree::OnEvent, this);
+TreeModel::~TreeModel() {
+  if (subscribed_) CurrentEventManager().Unsubscribe(&TreeModel::OnEvent, this);
 }
 
-void cuiTree::Build() {
+void TreeModel::Build() {
   selected_ = nullptr;
   nodes_.clear();
   BodyDefinition body = ReadBody(*store_, name_);
-  base_ = std::make_unique<cmcCellObj>(*body.base);
+  base_ = std::make_unique<CellRecord>(*body.base);
   colour_ = base_->colour;
   const FontRecord* font = base_->EffectiveFont();
   font_ = font != nullptr ? *font : FontRecord{};
@@ -79,40 +79,40 @@ void cuiTree::Build() {
   if (!nodes_.empty()) nodes_.front()->expanded = true;
 }
 
-const cmcCellObj* cuiTree::SelectedCell() const {
+const CellRecord* TreeModel::SelectedCell() const {
   return selected_ != nullptr ? selected_->cell.get() : nullptr;
 }
 
-void cuiTree::Select(TreeNode* node) {
+void TreeModel::Select(TreeNode* node) {
   selected_ = node;
   if (on_select_) on_select_(node);
 }
 
-TreeNode* cuiTree::FindByEventText(std::string_view text) {
+TreeNode* TreeModel::FindByEventText(std::string_view text) {
   return FindIn(nodes_, text);
 }
 
-void cuiTree::ClearMarks() {
+void TreeModel::ClearMarks() {
   ClearIn(nodes_);
 }
 
-int cuiTree::Mark(const std::vector<std::string>& event_texts, int overlay) {
+int TreeModel::Mark(const std::vector<std::string>& event_texts, int overlay) {
   int count = 0;
   MarkIn(nodes_, event_texts, overlay, &count);
   return count;
 }
 
-void cuiTree::OnEvent(void* self, const cmcEvent& event) {
-  static_cast<cuiTree*>(self)->HandleEvent(event);
+void TreeModel::OnEvent(void* self, const Event& event) {
+  static_cast<TreeModel*>(self)->HandleEvent(event);
 }
 
-void cuiTree::HandleEvent(const cmcEvent& event) {
+void TreeModel::HandleEvent(const Event& event) {
   switch (event.type) {
     case kEvAskTreeCaption:
       if (selected_ != nullptr && selected_->cell) {
-        EvMan().AnswerText(selected_->caption);
+        CurrentEventManager().AnswerText(selected_->caption);
       } else {
-        EvMan().Answer(nullptr, 0);
+        CurrentEventManager().Answer(nullptr, 0);
       }
       break;
     case kEvSelectTreeNode:
@@ -120,7 +120,7 @@ void cuiTree::HandleEvent(const cmcEvent& event) {
       break;
     case kEvGoingAway:
       if (parent_ != nullptr && event.second == EvObjectArg(parent_)) {
-        EvMan().Unsubscribe(&cuiTree::OnEvent, this);
+        CurrentEventManager().Unsubscribe(&TreeModel::OnEvent, this);
         subscribed_ = false;
         // The handler may free the tree: nothing of it is touched afterwards.
         const std::function<void()> gone = on_parent_gone_;

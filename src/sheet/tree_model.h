@@ -1,4 +1,4 @@
-// cuiTree: the navigation tree built from a body definition, as a model without a window.
+// TreeModel: the navigation tree built from a body definition, as a model without a window.
 //
 // Each node is a cell record: its caption the display text, its image the image index, and
 // its event text names what it stands for (a sheet name, matched by the warning check and by
@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "overlay/text_store.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "sheet/event_manager.h"
 
 struct TreeNode {
-  std::unique_ptr<cmcCellObj> cell;  // owned; its parent is the tree's base cell
+  std::unique_ptr<CellRecord> cell;  // owned; its parent is the tree's base cell
   std::string caption;
   int32_t image_index = -1;  // also the image while selected
   int overlay = -1;          // -1 none, else kTreeErrorOverlay or kTreeWarningOverlay
@@ -34,15 +34,15 @@ inline constexpr int kTreeWarningOverlay = 1;
 inline constexpr int32_t kTreeErrorImage = 5;
 inline constexpr int32_t kTreeWarningImage = 4;
 
-class cuiTree {
+class TreeModel {
  public:
   // A tree named name (its "_BasicCell" and "_Body" entries) read from the store, which must
   // outlive it. parent: the object whose going away (event 1) ends the tree. Subscribes to
   // events 1, 25 and 26.
-  cuiTree(cmcGTex& store, std::string name, const void* parent = nullptr);
-  ~cuiTree();
-  cuiTree(const cuiTree&) = delete;
-  cuiTree& operator=(const cuiTree&) = delete;
+  TreeModel(TextStore& store, std::string name, const void* parent = nullptr);
+  ~TreeModel();
+  TreeModel(const TreeModel&) = delete;
+  TreeModel& operator=(const TreeModel&) = delete;
 
   // Makes the nodes from the definition; the first node is expanded, nothing is selected.
   // Missing entries and faults of the definition are fatal.
@@ -55,7 +55,7 @@ class cuiTree {
 
   TreeNode* Selected() const { return selected_; }
   // The selected node's record; null when nothing is selected.
-  const cmcCellObj* SelectedCell() const;
+  const CellRecord* SelectedCell() const;
   // Selects a node (null: none) and tells the selection handler.
   void Select(TreeNode* node);
   void SetExpanded(TreeNode& node, bool expanded) { node.expanded = expanded; }
@@ -77,14 +77,14 @@ class cuiTree {
   void SetParentGoneHandler(std::function<void()> handler) { on_parent_gone_ = std::move(handler); }
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
-  void HandleEvent(const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
+  void HandleEvent(const Event& event);
 
-  cmcGTex* store_;
+  TextStore* store_;
   std::string name_;
   const void* parent_;
   bool subscribed_ = false;
-  std::unique_ptr<cmcCellObj> base_;
+  std::unique_ptr<CellRecord> base_;
   Colour colour_ = clWindow;
   FontRecord font_;
   std::vector<std::unique_ptr<TreeNode>> nodes_;

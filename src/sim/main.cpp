@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   }
 
   InstallSimTexts();
-  cmcEeprom image;
+  EepromImage image;
   if (!options.image_path.empty()) {
     if (!LoadSimImage(options.image_path, &image)) return 2;
     const int model = image.GetByte(0x0D39);
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   radio.SetLogSink(Say);
   if (!options.save_written.empty()) {
     const std::string path = options.save_written;
-    radio.SetWriteSink([path](const cmcEeprom& written) {
+    radio.SetWriteSink([path](const EepromImage& written) {
       if (!SaveSimImage(path, written)) return false;
       Say("saved what was written to '" + path + "'");
       return true;

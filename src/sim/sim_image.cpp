@@ -20,8 +20,8 @@ constexpr int32_t kCloneCommentLength = 16;
 }  // namespace
 
 void InstallSimTexts() {
-  static cmcGTex* store = [] {
-    auto* texts = new cmcGTex;
+  static TextStore* store = [] {
+    auto* texts = new TextStore;
     texts->SetLines({
         "#GI_Sys_AppTitle",
         "ps-t58a-sim",
@@ -49,22 +49,22 @@ void InstallSimTexts() {
     });
     return texts;
   }();
-  InstallGTex(store);
+  InstallTextStore(store);
 }
 
-bool LoadSimImage(const std::string& path, cmcEeprom* image) {
+bool LoadSimImage(const std::string& path, EepromImage* image) {
   image->SetSize(kImageSize);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(image);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   return file.Read(path, kIcfFileRanges) == kIcfOk;
 }
 
-bool LoadInitialSimImage(const std::string& data_dir, int model_type, cmcEeprom* image,
+bool LoadInitialSimImage(const std::string& data_dir, int model_type, EepromImage* image,
                          std::string* path, std::string* error) {
   // The program's overlay is only asked for the file name, never installed: the simulator
   // shows its own few texts.
-  cmcGTex overlay;
+  TextStore overlay;
   overlay.SetFile(data_dir + "PST58A_T312.OVL");
   std::string name;
   if (!overlay.TryGetLine("GI_App_InitialFile", model_type, &name) || name.empty() ||
@@ -90,13 +90,13 @@ std::string SimDataDirectory() {
   return "";
 }
 
-void BlankSimImage(int model_type, cmcEeprom* image) {
+void BlankSimImage(int model_type, EepromImage* image) {
   image->SetSize(kImageSize);
   image->SetByte(kModelByte, static_cast<uint8_t>(model_type));
   image->SetByte(kImageValidByte, 1);
 }
 
-bool SaveSimImage(const std::string& path, const cmcEeprom& image) {
+bool SaveSimImage(const std::string& path, const EepromImage& image) {
   // The file's comment is the clone comment, printable characters only, without trailing
   // blanks, as the program saves it.
   std::string comment;
@@ -106,9 +106,9 @@ bool SaveSimImage(const std::string& path, const cmcEeprom& image) {
   }
   comment.erase(comment.find_last_not_of(' ') + 1);
 
-  cmcEeprom copy;
+  EepromImage copy;
   copy.CopyFrom(image);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&copy);
   file.SetComment(comment);
   file.SetMapRevision(kIcfMapRevision);

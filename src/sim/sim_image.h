@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 
 // Installs the few overlay texts the clone file code shows when a file cannot be read or
 // written, so that the simulator does not depend on the program's overlay files. The
@@ -13,13 +13,13 @@ void InstallSimTexts();
 // Loads an ICF clone file (model code 3338/0001, map revision 1, 0x0000-0x3F0F) into the
 // image, which gets kImageSize bytes. False when the file is refused (its message has been
 // shown on stderr).
-bool LoadSimImage(const std::string& path, cmcEeprom* image);
+bool LoadSimImage(const std::string& path, EepromImage* image);
 
 // The initial clone file of the model type that the program ships: the file named by line
 // model_type of GI_App_InitialFile in the overlay PST58A_T312.OVL of data_dir (which ends
 // with "/"). False, with the reason in *error, when the overlay or the line is missing or the
 // file is refused (its message has been shown on stderr); *path is the file tried.
-bool LoadInitialSimImage(const std::string& data_dir, int model_type, cmcEeprom* image,
+bool LoadInitialSimImage(const std::string& data_dir, int model_type, EepromImage* image,
                          std::string* path, std::string* error);
 
 // The folder of the program's data: the simulator's own folder when it holds the overlay,
@@ -28,8 +28,8 @@ std::string SimDataDirectory();
 
 // A blank memory of the model type: zero bytes but the model byte at 0x0D39 and the 1 at
 // 0x0D3A that every accepted image holds.
-void BlankSimImage(int model_type, cmcEeprom* image);
+void BlankSimImage(int model_type, EepromImage* image);
 
 // Saves 0x0000-0x3F0F of the image as an ICF clone file, with the clone comment of the
 // image as the file's comment. False when the file cannot be written (shown on stderr).
-bool SaveSimImage(const std::string& path, const cmcEeprom& image);
+bool SaveSimImage(const std::string& path, const EepromImage& image);

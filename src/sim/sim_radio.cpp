@@ -32,7 +32,7 @@ void AppendHex(std::vector<uint8_t>* out, unsigned value, int digits, bool lower
 
 }  // namespace
 
-SimRadio::SimRadio(const cmcEeprom& image, SimRadioConfig config) : config_(std::move(config)) {
+SimRadio::SimRadio(const EepromImage& image, SimRadioConfig config) : config_(std::move(config)) {
   image_.SetSize(kImageSize);
   const int32_t size = std::min(image.GetSize(), kImageSize);
   if (size > 0) image_.WriteBlock(0, image.Data(), size);

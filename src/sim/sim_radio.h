@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 
 struct SimRadioConfig {
   int model_type = 7;            // 0-14; types 0-6 are mobile sets
@@ -45,12 +45,12 @@ class SimRadio {
 
   // Receives the memory after a write was taken in full; returns whether it could be kept
   // (a false makes the radio refuse the write with status 1).
-  using WriteSink = std::function<bool(const cmcEeprom& image)>;
+  using WriteSink = std::function<bool(const EepromImage& image)>;
   // Receives one line per request, for the simulator's log.
   using LogSink = std::function<void(const std::string& line)>;
 
   // A radio holding a copy of the image (of kImageSize bytes or fewer).
-  SimRadio(const cmcEeprom& image, SimRadioConfig config);
+  SimRadio(const EepromImage& image, SimRadioConfig config);
 
   void SetWriteSink(WriteSink sink) { write_sink_ = std::move(sink); }
   void SetLogSink(LogSink sink) { log_ = std::move(sink); }
@@ -71,7 +71,7 @@ class SimRadio {
   bool HighSpeed() const { return high_speed_; }
 
   // What the radio holds now (after a good write, what was written).
-  const cmcEeprom& Image() const { return image_; }
+  const EepromImage& Image() const { return image_; }
 
   // The identification block of the E1 reply.
   std::vector<uint8_t> IdentBlock() const;
@@ -88,14 +88,14 @@ class SimRadio {
   void Log(const std::string& line);
 
   SimRadioConfig config_;
-  cmcEeprom image_;
+  EepromImage image_;
   WriteSink write_sink_;
   LogSink log_;
 
   int64_t received_ = 0;        // bytes received so far
   std::vector<uint8_t> frame_;  // the frame being received, from its FE
   bool writing_ = false;        // between E3 and the end frame
-  cmcEeprom incoming_;          // the memory a write is building
+  EepromImage incoming_;        // the memory a write is building
   int write_frames_ = 0;
   bool write_error_ = false;
 

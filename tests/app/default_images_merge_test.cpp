@@ -41,15 +41,15 @@ TEST(DefaultImages, MergingEachWithItselfChangesOnlyWhatTheMergeNormalises) {
   for (int m = 0; m < kModelTypeCount; ++m) {
     std::string path = std::string(PST_SOURCE_DATA_DIR) + "/" + InitialImageSource::FileName(m);
     SCOPED_TRACE(path);
-    cmcEeprom image;
+    EepromImage image;
     image.SetSize(kImageSize);
-    cmcIcfFile file;
+    IcfFile file;
     file.Attach(&image);
-    file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+    file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
     ASSERT_EQ(file.Read(path, kIcfFileRanges), kIcfOk);
     ASSERT_EQ(image.GetByte(0x0D39), m);
 
-    cmcEeprom before;
+    EepromImage before;
     before.CopyFrom(image);
     MergeDefaults(image, image, MergeMode::kAfterLoad, m);
     for (int32_t a = 0; a < kImageSize; ++a) {
@@ -59,7 +59,7 @@ TEST(DefaultImages, MergingEachWithItselfChangesOnlyWhatTheMergeNormalises) {
           << int(image.GetByte(a));
     }
 
-    cmcEeprom once;
+    EepromImage once;
     once.CopyFrom(image);
     MergeDefaults(image, image, MergeMode::kAfterLoad, m);
     EXPECT_TRUE(image.IsEqual(once)) << "a second merge changed the image again";

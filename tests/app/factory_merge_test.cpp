@@ -20,50 +20,50 @@ constexpr MergeMode kMode1 = MergeMode::kBeforeSave;
 // family, and model 7, which has rules of its own.
 constexpr int kModels[] = {0, 3, 6, 7, 10, 12, 13};
 
-cmcEeprom Blank() {
-  cmcEeprom image;
+EepromImage Blank() {
+  EepromImage image;
   image.SetSize(kImageSize);
   return image;
 }
 
 // An all-zero image after the merge has normalised it: merging it with itself changes nothing
 // more, so a test that starts from it sees only what its own bytes cause.
-const cmcEeprom& Base() {
-  static const cmcEeprom base = [] {
-    cmcEeprom image = Blank();
+const EepromImage& Base() {
+  static const EepromImage base = [] {
+    EepromImage image = Blank();
     MergeDefaults(image, image, kMode0, 7);
     return image;
   }();
   return base;
 }
 
-cmcEeprom Copy(const cmcEeprom& image) {
-  cmcEeprom copy;
+EepromImage Copy(const EepromImage& image) {
+  EepromImage copy;
   copy.CopyFrom(image);
   return copy;
 }
 
-void Put(cmcEeprom& image, int32_t address, const std::vector<uint8_t>& bytes) {
+void Put(EepromImage& image, int32_t address, const std::vector<uint8_t>& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i)
     image.SetByte(address + static_cast<int32_t>(i), bytes[i]);
 }
-void PutText(cmcEeprom& image, int32_t address, const std::string& text) {
+void PutText(EepromImage& image, int32_t address, const std::string& text) {
   Put(image, address, std::vector<uint8_t>(text.begin(), text.end()));
 }
-std::string TextAt(const cmcEeprom& image, int32_t address, int32_t length) {
+std::string TextAt(const EepromImage& image, int32_t address, int32_t length) {
   std::string text;
   for (int32_t i = 0; i < length; ++i) text += static_cast<char>(image.GetByte(address + i));
   return text;
 }
-void PutWord(cmcEeprom& image, int32_t address, uint16_t value) {
+void PutWord(EepromImage& image, int32_t address, uint16_t value) {
   Put(image, address, {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)});
 }
-uint16_t WordAt(const cmcEeprom& image, int32_t address) {
+uint16_t WordAt(const EepromImage& image, int32_t address) {
   return static_cast<uint16_t>(image.GetByte(address) | image.GetByte(address + 1) << 8);
 }
 
 // The addresses where two images differ, for a readable failure.
-std::string Differences(const cmcEeprom& want, const cmcEeprom& got) {
+std::string Differences(const EepromImage& want, const EepromImage& got) {
   std::string out;
   int count = 0;
   for (int32_t a = 0; a < kImageSize; ++a) {
@@ -132,11 +132,11 @@ TEST(MergeDefaults, ChannelRowsKeepUserBitsAndTakeFactoryBits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base + c.position);
-    cmcEeprom t = Copy(Base());
-    cmcEeprom s = Copy(Base());
+    EepromImage t = Copy(Base());
+    EepromImage s = Copy(Base());
     t.SetByte(c.base + c.position, c.own);
     s.SetByte(c.base + c.position, c.factory);
-    cmcEeprom want = Copy(t);
+    EepromImage want = Copy(t);
     want.SetByte(c.base + c.position, c.want);
     MergeDefaults(t, s, kMode0, 3);
     EXPECT_EQ(Differences(want, t), "");
@@ -167,8 +167,8 @@ TEST(MergeDefaults, FreeChannelsKeepTheirFrequenciesAndNameAndTakeTheStepByteHig
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + " at row channel " + std::to_string(k));
       const int32_t row = 0x0680 + 8 * k;
-      cmcEeprom t = Copy(Base());
-      cmcEeprom s = Copy(Base());
+      EepromImage t = Copy(Base());
+      EepromImage s = Copy(Base());
       PutWord(t, row, c.rx);
       PutWord(t, row + 2, c.tx);
       PutText(t, row + 4, c.name);
@@ -176,7 +176,7 @@ TEST(MergeDefaults, FreeChannelsKeepTheirFrequenciesAndNameAndTakeTheStepByteHig
       Put(s, row, {0x11, 0x22, 0x33, 0x44, 'Q', 'Q', 'Q', 0xF3});
       for (int32_t table : {0x02F0, 0x0420, 0x0550}) t.SetByte(table + 234 + k, c.simplex ? 0 : 2);
 
-      cmcEeprom want = Copy(t);
+      EepromImage want = Copy(t);
       PutWord(want, row, c.want_rx);
       PutWord(want, row + 2, c.want_tx);
       PutText(want, row + 4, c.want_name);
@@ -257,13 +257,13 @@ TEST(MergeDefaults, ConfigurationAreaTakesExactlyTheCarriedBytesPerModelAndMode)
   for (int m : kModels) {
     for (MergeMode mode : {kMode0, kMode1}) {
       SCOPED_TRACE("model " + std::to_string(m) + " mode " + std::to_string(int(mode)));
-      cmcEeprom t = Copy(Base());
-      cmcEeprom s = Copy(Base());
+      EepromImage t = Copy(Base());
+      EepromImage s = Copy(Base());
       for (int32_t a = kFirst; a <= kLast; ++a) {
         t.SetByte(a, Pattern(a));
         s.SetByte(a, static_cast<uint8_t>(~Pattern(a)));
       }
-      cmcEeprom want = Copy(t);
+      EepromImage want = Copy(t);
       for (const Rule& r : kConfigurationRules) {
         if (!Holds(r.when, m, mode)) continue;
         for (int32_t a = r.first; a <= r.last; ++a)
@@ -287,7 +287,7 @@ TEST(MergeDefaults, ConfigurationAreaTakesExactlyTheCarriedBytesPerModelAndMode)
       MergeDefaults(t, s, mode, m);
       // Only the configuration area is compared: the mirror block at the end follows the
       // version block, which is not touched here.
-      cmcEeprom got_area = Copy(want);
+      EepromImage got_area = Copy(want);
       for (int32_t a = kFirst; a <= kLast; ++a) got_area.SetByte(a, t.GetByte(a));
       EXPECT_EQ(Differences(want, got_area), "");
     }
@@ -295,9 +295,9 @@ TEST(MergeDefaults, ConfigurationAreaTakesExactlyTheCarriedBytesPerModelAndMode)
 }
 
 TEST(MergeDefaults, PriorityChannelsAreCopiedWithinTheTargetInMode1Only) {
-  cmcEeprom t = Copy(Base());
+  EepromImage t = Copy(Base());
   Put(t, 0x09E2, {5, 0, 7, 0, 0x2F, 0x01});
-  cmcEeprom mode0 = Copy(t);
+  EepromImage mode0 = Copy(t);
   MergeDefaults(mode0, Base(), kMode0, 7);
   EXPECT_EQ(TextAt(mode0, 0x08B0, 6), std::string(6, '\0'));
   MergeDefaults(t, Base(), kMode1, 7);
@@ -316,13 +316,13 @@ TEST(MergeDefaults, Mode1StartsOnTheFirstWxChannelNotInhibited) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.own_inhibited);
-    cmcEeprom t = Copy(Base());
-    cmcEeprom s = Copy(Base());
+    EepromImage t = Copy(Base());
+    EepromImage s = Copy(Base());
     PutWord(t, 0x09E0, c.own_inhibited);
     PutWord(s, 0x09E0, c.factory_inhibited);
     t.SetByte(0x08B6, 0x77);
     s.SetByte(0x08B6, 0x05);
-    cmcEeprom mode0 = Copy(t);
+    EepromImage mode0 = Copy(t);
     MergeDefaults(t, s, kMode1, c.model);
     EXPECT_EQ(t.GetByte(0x08B6), c.want);
     MergeDefaults(mode0, s, kMode0, c.model);
@@ -334,7 +334,7 @@ TEST(MergeDefaults, Mode1StartsOnTheFirstWxChannelNotInhibited) {
 // Step 7: comments.
 
 TEST(MergeDefaults, ChannelAndWxCommentsAreBroughtIntoTheRadiosCharacterSet) {
-  cmcEeprom t = Copy(Base());
+  EepromImage t = Copy(Base());
   PutText(t, 0x0D60 + 10 * 10, "abc~{\x01XYZ@");
   PutText(t, 0x0D60 + 10 * 303, "last one..");
   PutText(t, 0x1940 + 10 * 3, "wx 1`     ");
@@ -376,11 +376,11 @@ TEST(MergeDefaults, IdentityBlocksStayWhenValidAndAreReplacedOtherwise) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("block " + std::to_string(c.block) + " model " + std::to_string(c.model));
-    cmcEeprom t = Copy(Base());
-    cmcEeprom s = Copy(Base());
+    EepromImage t = Copy(Base());
+    EepromImage s = Copy(Base());
     Put(t, c.block, IdentityBlock(c.digits, c.good_check));
     for (int32_t i = 0; i < 16; ++i) s.SetByte(c.block + i, static_cast<uint8_t>(0xA0 + i));
-    cmcEeprom want = Copy(t);
+    EepromImage want = Copy(t);
     if (c.replaced) {
       for (int32_t i = 0; i < 16; ++i) want.SetByte(c.block + i, s.GetByte(c.block + i));
     } else {
@@ -399,8 +399,8 @@ TEST(MergeDefaults, IdentityBitsFollowTheFamilyAndSets) {
   } cases[] = {{3, 0x10}, {0, 0x1F}, {10, 0x00}, {12, 0x1F}, {13, 0x1F}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    cmcEeprom t = Copy(Base());
-    cmcEeprom s = Copy(Base());
+    EepromImage t = Copy(Base());
+    EepromImage s = Copy(Base());
     s.SetByte(0x19C0, 0xFF);
     Put(s, 0x19C2, {0x12, 0x34});
     MergeDefaults(t, s, kMode0, c.model);
@@ -419,14 +419,14 @@ bool IsDscId(int32_t a) {
 TEST(MergeDefaults, CallAndGroupTablesTakeExactlyTheCarriedBytes) {
   constexpr int32_t kFirst = 0x1A30;
   constexpr int32_t kLast = 0x3A9F;
-  cmcEeprom t = Copy(Base());
-  cmcEeprom s = Copy(Base());
+  EepromImage t = Copy(Base());
+  EepromImage s = Copy(Base());
   for (int32_t a = kFirst; a <= kLast; ++a) {
     if (IsDscId(a)) continue;
     t.SetByte(a, Pattern(a));
     s.SetByte(a, static_cast<uint8_t>(~Pattern(a)));
   }
-  cmcEeprom want = Copy(t);
+  EepromImage want = Copy(t);
   auto carry = [&](int32_t a) { want.SetByte(a, s.GetByte(a)); };
   for (int32_t a = 0x1A30; a <= 0x1A33; ++a) carry(a);
   for (int k = 0; k < 59; ++k) carry(0x1A3A + 7 * k);
@@ -514,11 +514,11 @@ TEST(MergeDefaults, DscIdsAreReStored) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     constexpr int32_t kRecord = 0x1C20 + 16 * 42;
-    cmcEeprom t = Copy(Base());
+    EepromImage t = Copy(Base());
     Put(t, kRecord, c.id);
     PutText(t, kRecord + 5, c.name);
     t.SetByte(kRecord + 15, c.attribute);
-    cmcEeprom want = Copy(t);
+    EepromImage want = Copy(t);
     Put(want, kRecord, c.want_id);
     PutText(want, kRecord + 5, c.want_name);
     want.SetByte(kRecord + 15, c.want_attribute);
@@ -531,12 +531,12 @@ TEST(MergeDefaults, DscIdsAreReStored) {
 // Step 15: waypoints.
 
 TEST(MergeDefaults, NamesOfWaypointsInUseAreNormalisedAndNothingElse) {
-  cmcEeprom t = Copy(Base());
+  EepromImage t = Copy(Base());
   PutText(t, 0x3AA0, "home port\x01");
   Put(t, 0x3AA0 + 10, {0xAB, 0xCD, 1, 2, 3, 4, 5, 6, 7, 8});  // unused bytes, position
   Put(t, 0x3AA0 + 20, {0xFF, 'a', 'b', 0x01});                // not in use
   PutText(t, 0x3AA0 + 20 * 50, "mob");                        // the MOB waypoint
-  cmcEeprom want = Copy(t);
+  EepromImage want = Copy(t);
   PutText(want, 0x3AA0, "HOME PORT ");
   MergeDefaults(t, Base(), kMode0, 10);
   EXPECT_EQ(Differences(want, t), "");
@@ -557,17 +557,17 @@ TEST(MergeDefaults, OlderVersionBlocksAreReplacedByTheDefaultOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.own + " / " + c.factory);
-    cmcEeprom t = Copy(Base());
-    cmcEeprom s = Copy(Base());
+    EepromImage t = Copy(Base());
+    EepromImage s = Copy(Base());
     for (int32_t a = 0x0050; a <= 0x0163; ++a) s.SetByte(a, static_cast<uint8_t>(a));
-    auto version = [](cmcEeprom& image, const std::string& d) {
+    auto version = [](EepromImage& image, const std::string& d) {
       Put(image, 0x015A, {uint8_t(d[0]), '.', uint8_t(d[1]), uint8_t(d[2]), uint8_t(d[3])});
     };
     version(t, c.own);
     version(s, c.factory);
-    cmcEeprom before = Copy(t);
+    EepromImage before = Copy(t);
     MergeDefaults(t, s, kMode0, 3);
-    const cmcEeprom& from = c.replaced ? s : before;
+    const EepromImage& from = c.replaced ? s : before;
     EXPECT_EQ(TextAt(t, 0x0050, 276), TextAt(from, 0x0050, 276));
   }
 }
@@ -575,16 +575,16 @@ TEST(MergeDefaults, OlderVersionBlocksAreReplacedByTheDefaultOne) {
 TEST(MergeDefaults, MirrorBlockFollowsTheVersionBlockAfterAnyMerge) {
   std::mt19937 random(58);
   auto random_image = [&] {
-    cmcEeprom image = Blank();
+    EepromImage image = Blank();
     for (int32_t a = 0; a < kImageSize; ++a) image.SetByte(a, static_cast<uint8_t>(random()));
     return image;
   };
   for (int m = 0; m <= 14; ++m) {
     for (MergeMode mode : {kMode0, kMode1}) {
       SCOPED_TRACE("model " + std::to_string(m) + " mode " + std::to_string(int(mode)));
-      cmcEeprom source = random_image();
+      EepromImage source = random_image();
       MergeDefaults(source, source, kMode0, m);  // a default image is normalised at load
-      cmcEeprom t = random_image();
+      EepromImage t = random_image();
       MergeDefaults(t, source, mode, m);
 
       EXPECT_EQ(TextAt(t, 0x01A0, 0x112), TextAt(t, 0x0050, 0x112));
@@ -594,7 +594,7 @@ TEST(MergeDefaults, MirrorBlockFollowsTheVersionBlockAfterAnyMerge) {
       EXPECT_EQ(t.GetByte(0x02B3), static_cast<uint8_t>(~sum & 0xFF));
 
       // With a normalised source, merging again finds nothing left to do.
-      cmcEeprom again = Copy(t);
+      EepromImage again = Copy(t);
       MergeDefaults(again, source, mode, m);
       EXPECT_EQ(Differences(t, again), "");
     }
@@ -603,7 +603,7 @@ TEST(MergeDefaults, MirrorBlockFollowsTheVersionBlockAfterAnyMerge) {
 
 TEST(MergeDefaultsDeathTest, AnImageSmallerThanTheRadiosMemoryIsAProgramFault) {
   ScriptedUi ui;
-  cmcEeprom small;
+  EepromImage small;
   small.SetSize(0x1000);
   EXPECT_EXIT(MergeDefaults(small, Base(), kMode0, 7), ::testing::ExitedWithCode(3), "");
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "file/icf_file.h"
 #include "overlay/help_store.h"
 #include "overlay/overlays.h"
@@ -17,7 +17,7 @@
 #include "platform/settings_store.h"
 #include "radio/cell_tables.h"
 #include "sheet/body_definition.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -33,13 +33,13 @@ const std::string kDataDir = PST_SOURCE_DATA_DIR;
 class FakeTree : public ChannelSheetHost {
  public:
   struct Node {
-    cmcCellObj cell;
+    CellRecord cell;
     std::string caption;
     std::vector<Node> children;
   };
 
   void Build() {
-    body_ = ReadBody(GTex(), "GI_Tree_Main");
+    body_ = ReadBody(CurrentTextStore(), "GI_Tree_Main");
     const BodyItem& root = body_.items.at(0);
     root_ = MakeNode(root);
     built_ = true;
@@ -58,7 +58,8 @@ class FakeTree : public ChannelSheetHost {
   }
 
   void InsertRootChild(const std::string& body_line, int position) override {
-    std::vector<BodyItem> items = ParseBodyLines({body_line}, body_.base.get(), &GTex());
+    std::vector<BodyItem> items =
+        ParseBodyLines({body_line}, body_.base.get(), &CurrentTextStore());
     ASSERT_EQ(items.size(), 1u);
     auto at =
         root_.children.begin() + std::min(static_cast<size_t>(position), root_.children.size());
@@ -128,7 +129,7 @@ class FakeWindow : public MainWindowHost {
   void BuildTree() override {
     ++tree_builds;
     tree_->Build();
-    EvMan().Send(kEvRebuildChannelSheets);
+    CurrentEventManager().Send(kEvRebuildChannelSheets);
   }
   void DocumentReset() override { ++document_resets; }
   void ShowMakerPanel(const std::string& text) override { maker_panel = text; }
@@ -141,17 +142,17 @@ class FakeWindow : public MainWindowHost {
   FakeTree* tree_;
 };
 
-cmcEeprom ReadClone(const std::string& path) {
-  cmcEeprom image;
+EepromImage ReadClone(const std::string& path) {
+  EepromImage image;
   image.SetSize(kImageSize);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&image);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
   return image;
 }
 
-cmcEeprom DefaultOf(int m) {
+EepromImage DefaultOf(int m) {
   char name[32];
   std::snprintf(name, sizeof name, "/PST58A_T312_%02d.icf", m);
   return ReadClone(kDataDir + name);
@@ -167,16 +168,16 @@ class ControllerTest : public ::testing::Test {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
     InstallSettingsStores(&user_, &machine_);
-    settings_ =
-        std::make_unique<indEnviron>("PST controller test", "Software\\Test", "Software\\Test");
+    settings_ = std::make_unique<ProgramSettings>("PST controller test", "Software\\Test",
+                                                  "Software\\Test");
     overlay_.SetFile(kDataDir + "/PST58A_T312.OVL");
-    InstallGTex(&overlay_);
-    InstallEvMan(&events_);
+    InstallTextStore(&overlay_);
+    InstallEventManager(&events_);
   }
   ~ControllerTest() override {
     controller_.reset();
-    InstallEvMan(nullptr);
-    InstallGTex(nullptr);
+    InstallEventManager(nullptr);
+    InstallTextStore(nullptr);
     settings_.reset();
     InstallSettingsStores(nullptr, nullptr);
     if (old_runtime_) {
@@ -188,9 +189,9 @@ class ControllerTest : public ::testing::Test {
 
   // A controller of model type m with a document started and, unless told otherwise, the
   // tree and window doubles attached.
-  indMain& Start(int m, bool with_hosts = true, const std::string& program_dir = kDataDir) {
+  MainController& Start(int m, bool with_hosts = true, const std::string& program_dir = kDataDir) {
     settings_->model_type = m;
-    controller_ = std::make_unique<indMain>(*settings_, program_dir, events_);
+    controller_ = std::make_unique<MainController>(*settings_, program_dir, events_);
     if (with_hosts) {
       controller_->SetSheetHost(&tree_);
       controller_->SetWindowHost(&window_);
@@ -204,17 +205,17 @@ class ControllerTest : public ::testing::Test {
   std::optional<std::string> old_runtime_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
+  std::unique_ptr<ProgramSettings> settings_;
+  TextStore overlay_;
   ManualClock clock_;
-  cmcEvMan events_;
+  EventManager events_;
   ScriptedUi ui_;
   FakeTree tree_;
   FakeWindow window_;
-  std::unique_ptr<indMain> controller_;
+  std::unique_ptr<MainController> controller_;
 };
 
-void SetPlans(indMain& controller, uint8_t usa_wx_can_bits) {
+void SetPlans(MainController& controller, uint8_t usa_wx_can_bits) {
   uint8_t b = controller.working_image().GetByte(0x09E8);
   controller.working_image().SetByte(0x09E8, static_cast<uint8_t>((b & ~0x07) | usa_wx_can_bits));
 }
@@ -228,7 +229,7 @@ TEST_F(ControllerTest, StartLoadsTheDefaultImageOfAValidModelType) {
   } cases[] = {{3, 3}, {15, 7}, {-1, 7}, {14, 14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    indMain& controller = Start(c.stored, false);
+    MainController& controller = Start(c.stored, false);
     EXPECT_EQ(controller.ModelType(), c.model);
     EXPECT_TRUE(controller.default_image().IsEqual(DefaultOf(c.model)));
     EXPECT_TRUE(controller.working_image().IsEqual(controller.default_image()));
@@ -244,24 +245,24 @@ TEST_F(ControllerTest, ImagesAreRefusedUnlessMarkedAcceptedAndOfAModelType) {
     bool refused;
   } cases[] = {{1, 7, false}, {1, 0, false}, {1, 14, false}, {0, 7, true},
                {2, 7, true},  {1, 15, true}, {1, 0xFF, true}};
-  indMain& controller = Start(7, false);
+  MainController& controller = Start(7, false);
   for (const Case& c : cases) {
-    cmcEeprom image;
+    EepromImage image;
     image.CopyFrom(controller.default_image());
     image.SetByte(0x0D3A, c.accept);
     image.SetByte(0x0D39, c.model);
     EXPECT_EQ(controller.IsImageRefused(image), c.refused) << int(c.accept) << " " << int(c.model);
     EXPECT_FALSE(controller.IsImageNewer(image));
   }
-  cmcEeprom small;
+  EepromImage small;
   small.SetSize(0x0D00);
   EXPECT_TRUE(controller.IsImageRefused(small));
 }
 
 TEST_F(ControllerTest, AdoptedFileSwitchesTheModelWithoutAQuestionAndKeepsItsData) {
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   // A file of model 3 whose user data differ from model 3's factory image.
-  cmcEeprom& working = controller.working_image();
+  EepromImage& working = controller.working_image();
   working.CopyFrom(DefaultOf(3));
   const std::string comment = "MY BOAT   ";
   for (int i = 0; i < 10; ++i) working.SetByte(0x0D60 + 10 * 20 + i, uint8_t(comment[i]));
@@ -286,7 +287,7 @@ TEST_F(ControllerTest, AdoptedFileSwitchesTheModelWithoutAQuestionAndKeepsItsDat
 }
 
 TEST_F(ControllerTest, AdoptingAnImageOfTheSameModelStillRebuildsTheChannelSheets) {
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   ASSERT_TRUE(tree_.ShowsSheet("GI_Sheet_WxCh"));
   window_.tree_builds = 0;
   SetPlans(controller, 0x05);  // a file without the WX plan
@@ -296,11 +297,11 @@ TEST_F(ControllerTest, AdoptingAnImageOfTheSameModelStillRebuildsTheChannelSheet
 }
 
 TEST_F(ControllerTest, ImageWithAModelByteOutsideTheModelTypesIsNotAdopted) {
-  indMain& controller = Start(7);
-  cmcEeprom image;
+  MainController& controller = Start(7);
+  EepromImage image;
   image.CopyFrom(controller.default_image());
   image.SetByte(0x0D39, 15);
-  cmcEeprom before;
+  EepromImage before;
   before.CopyFrom(image);
 
   EXPECT_FALSE(controller.AdoptImage(image));
@@ -310,8 +311,8 @@ TEST_F(ControllerTest, ImageWithAModelByteOutsideTheModelTypesIsNotAdopted) {
 }
 
 TEST_F(ControllerTest, AdoptingMergesTheFactoryValuesOfTheImagesModel) {
-  indMain& controller = Start(7);
-  cmcEeprom& working = controller.working_image();
+  MainController& controller = Start(7);
+  EepromImage& working = controller.working_image();
   working.CopyFrom(DefaultOf(10));
   working.SetByte(0x0D4B, 0x5A);  // a factory byte the merge always carries
   controller.AdoptImage(working);
@@ -319,7 +320,7 @@ TEST_F(ControllerTest, AdoptingMergesTheFactoryValuesOfTheImagesModel) {
 }
 
 TEST_F(ControllerTest, ChangeModelAsksOnlyForAnotherModelAndResetsTheDocumentOnOk) {
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   controller.working_image().SetByte(0x0D60, 'X');  // an unsaved edit
 
   EXPECT_FALSE(controller.ChangeModel(7, true));  // the current model: not even the question
@@ -331,7 +332,7 @@ TEST_F(ControllerTest, ChangeModelAsksOnlyForAnotherModelAndResetsTheDocumentOnO
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Warning);
   EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::OkCancel);
-  EXPECT_EQ(ui_.shown()[0].text, GTex().GetMultiLine("GI_AppMess_ChangeModel"));
+  EXPECT_EQ(ui_.shown()[0].text, CurrentTextStore().GetMultiLine("GI_AppMess_ChangeModel"));
   EXPECT_EQ(controller.ModelType(), 7);
   EXPECT_EQ(controller.working_image().GetByte(0x0D60), 'X');
 
@@ -347,10 +348,10 @@ TEST_F(ControllerTest, ChangeModelAsksOnlyForAnotherModelAndResetsTheDocumentOnO
 using ControllerDeathTest = ControllerTest;
 
 TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
-  indMain& controller = Start(7, false);
+  MainController& controller = Start(7, false);
   std::string empty_dir = (dir_.path() / "empty").string();
   fs::create_directories(empty_dir);
-  indMain elsewhere(*settings_, empty_dir, events_);
+  MainController elsewhere(*settings_, empty_dir, events_);
   EXPECT_EXIT(
       {
         SetUiService(nullptr);  // the stderr service, so that the message can be matched
@@ -359,10 +360,10 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
       ::testing::ExitedWithCode(3), "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
 
   // A readable file whose image is refused ends it the same way.
-  cmcEeprom refused;
+  EepromImage refused;
   refused.CopyFrom(controller.default_image());
   refused.SetByte(0x0D3A, 0);
-  cmcIcfFile writer;
+  IcfFile writer;
   writer.Attach(&refused);
   ASSERT_EQ(writer.Write(empty_dir + "/PST58A_T312_03.icf", kIcfFileRanges), kIcfOk);
   EXPECT_EXIT(
@@ -387,12 +388,12 @@ TEST_F(ControllerTest, PlanBitsDecideWhichChannelSheetsFollowTheIntSheet) {
       {0x06, {"GI_Sheet_IntCh", "GI_Sheet_CanCh", "GI_Sheet_WxCh"}},
       {0x00, {"GI_Sheet_IntCh"}},
   };
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   // Each case starts from the tree the case before left, as the events come in a real run.
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.bits));
     SetPlans(controller, c.bits);
-    EvMan().Send(kEvRebuildChannelSheets);
+    CurrentEventManager().Send(kEvRebuildChannelSheets);
     std::vector<std::string> sheets = tree_.RootSheets();
     std::vector<std::string> front(sheets.begin(), sheets.begin() + c.channel_sheets.size());
     EXPECT_EQ(front, c.channel_sheets);
@@ -401,18 +402,18 @@ TEST_F(ControllerTest, PlanBitsDecideWhichChannelSheetsFollowTheIntSheet) {
 }
 
 TEST_F(ControllerTest, WxSheetComesBackAfterThePresentUsaAndCanSheets) {
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   SetPlans(controller, 0x05);
   controller.RebuildChannelSheets();
   EXPECT_FALSE(tree_.ShowsSheet("GI_Sheet_WxCh"));
 
   SetPlans(controller, 0x07);
-  EvMan().Send(kEvRebuildChannelSheets);
+  CurrentEventManager().Send(kEvRebuildChannelSheets);
   EXPECT_EQ(tree_.RootChildShowing("GI_Sheet_WxCh"), 3);
   EXPECT_EQ(tree_.RootChildShowing("GI_Sheet_CanCh"), 2);
 
   // A second event changes nothing: every sheet is there once.
-  EvMan().Send(kEvRebuildChannelSheets);
+  CurrentEventManager().Send(kEvRebuildChannelSheets);
   EXPECT_EQ(tree_.RootSheets().size(), 8u);
 }
 
@@ -436,7 +437,7 @@ TEST_F(ControllerTest, ModelAndMakerModeDecideTheOtherOptionalSheets) {
 
 TEST_F(ControllerTest, WithoutATreeEvent27DoesNothing) {
   Start(7, false);
-  EvMan().Send(kEvRebuildChannelSheets);
+  CurrentEventManager().Send(kEvRebuildChannelSheets);
   EXPECT_FALSE(tree_.HasTree());
 }
 
@@ -460,10 +461,10 @@ TEST_F(ControllerTest, ReopeningMovesToTheNearestUsableChannel) {
       {"nothing usable gives 0", 60, {}, -1, -1, 0},
       {"position 0 is found forward only", 0, {0}, -1, -1, 0},
   };
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    cmcEeprom& image = controller.working_image();
+    EepromImage& image = controller.working_image();
     for (int p = 0; p < 304; ++p) image.SetByte(kIntBits + p, 0x80);
     for (int p : c.usable) image.SetByte(kIntBits + p, 0x00);
     image.SetByte(0x09E2 + 2, static_cast<uint8_t>(c.priority));
@@ -482,20 +483,20 @@ TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
   settings_->ch_list_type = false;
   tree_.current_channel = {{kPosUsa, 0}};
 
-  indMain::PostReopenChannelSheet(true);
+  MainController::PostReopenChannelSheet(true);
   EXPECT_TRUE(tree_.reopened.empty());  // posted: nothing before the next tick
-  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_TRUE(settings_->ch_list_type);
   EXPECT_EQ(tree_.reopened.size(), 1u);
 
-  indMain::PostReopenChannelSheet(false);
-  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  MainController::PostReopenChannelSheet(false);
+  clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_TRUE(settings_->ch_list_type);
   EXPECT_EQ(tree_.reopened.size(), 2u);
 
   // Outside a channel table the sheet is re-opened where it was.
   tree_.current_channel.reset();
-  EvMan().Send(kEvReopenChannelSheet, 0, 1);
+  CurrentEventManager().Send(kEvReopenChannelSheet, 0, 1);
   EXPECT_FALSE(settings_->ch_list_type);
   EXPECT_EQ(tree_.reopened.back(), std::nullopt);
 }
@@ -504,30 +505,30 @@ TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
 // Help contexts.
 
 TEST_F(ControllerTest, HelpContextComesFromTheLabelsTopic) {
-  cmcHelpGTex help;
+  HelpStore help;
   help.SetLines({"#GI_AppItem_Topic_ID", "CL_ChList_Comment\tchannels", "#",
                  "#GI_AppItem_Context_ID", "channels\t1200", "#", "#End_Of_Ovl"});
-  InstallHelpGTex(&help);
-  indMain& controller = Start(7, false);
-  cmcCellObj cell;
+  InstallHelpStore(&help);
+  MainController& controller = Start(7, false);
+  CellRecord cell;
   cell.label = CL_ChList_Comment;
   EXPECT_EQ(controller.LookupHelpContext(cell), 1200);
   cell.label = CL_ChList_Tag;  // no topic line
   EXPECT_EQ(controller.LookupHelpContext(cell), 0);
-  InstallHelpGTex(nullptr);
+  InstallHelpStore(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
 // Maker mode.
 
 TEST_F(ControllerTest, MakerSwitchEntersMakerModeAfterTheCaution) {
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   ui_.QueueAnswer(MsgAnswer::Ok);
   std::vector<std::string> args = {"/usr/bin/ps-t58a", "/home/u/boat.icf", "/TamWick"};
   controller.ScanCommandLine(args);
 
   ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, GTex().GetMultiLine("GI_Mess_Maker_Caution"));
+  EXPECT_EQ(ui_.shown()[0].text, CurrentTextStore().GetMultiLine("GI_Mess_Maker_Caution"));
   EXPECT_EQ(ui_.shown()[0].caption, AppTitle());
   EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(controller.IsMakerMode());
@@ -540,14 +541,14 @@ TEST_F(ControllerTest, MakerSwitchEntersMakerModeAfterTheCaution) {
 
 TEST_F(ControllerTest, MakerSwitchGivenTwiceAsksAgainOnlyAfterACancel) {
   std::vector<std::string> args = {"prog", "/tamwick", "/TAMWICK"};
-  indMain& confirmed = Start(7);
+  MainController& confirmed = Start(7);
   ui_.QueueAnswer(MsgAnswer::Ok);
   confirmed.ScanCommandLine(args);
   EXPECT_EQ(ui_.shown().size(), 1u);
 
   ui_.Clear();
   window_.maker_panel.reset();
-  indMain& cancelled = Start(7);
+  MainController& cancelled = Start(7);
   ui_.QueueAnswer(MsgAnswer::Cancel);
   ui_.QueueAnswer(MsgAnswer::Cancel);
   cancelled.ScanCommandLine(args);
@@ -558,7 +559,7 @@ TEST_F(ControllerTest, MakerSwitchGivenTwiceAsksAgainOnlyAfterACancel) {
 
 TEST_F(ControllerTest, MakerAccessWordComesFromTheSettings) {
   settings_->maker_key = "Sesame";
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   std::vector<std::string> old_word = {"/tamwick"};
   controller.ScanCommandLine(old_word);
   EXPECT_TRUE(ui_.shown().empty());
@@ -571,7 +572,7 @@ TEST_F(ControllerTest, MakerAccessWordComesFromTheSettings) {
 
 TEST_F(ControllerTest, EmptyAccessWordUnlocksNothing) {
   settings_->maker_key = "";
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   std::vector<std::string> args = {"/", ""};
   controller.ScanCommandLine(args);
   for (char32_t key : std::u32string(U"tamwick/")) controller.OnAboutKey(key);
@@ -580,7 +581,7 @@ TEST_F(ControllerTest, EmptyAccessWordUnlocksNothing) {
 }
 
 TEST_F(ControllerTest, AboutBoxKeysEnterMakerModeAndShowTheGreeting) {
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   ui_.QueueAnswer(MsgAnswer::Ok);
   for (char32_t key : std::u32string(U"xxTamWicK")) controller.OnAboutKey(key);
   EXPECT_TRUE(controller.IsMakerMode());
@@ -593,7 +594,7 @@ TEST_F(ControllerTest, AboutBoxKeysEnterMakerModeAndShowTheGreeting) {
 }
 
 TEST_F(ControllerTest, CloneWriteAsksTheCautionAgainOnlyInMakerMode) {
-  indMain& controller = Start(7);
+  MainController& controller = Start(7);
   EXPECT_TRUE(controller.ConfirmMakerAction());
   EXPECT_TRUE(ui_.shown().empty());
 
@@ -613,7 +614,7 @@ TEST(MessagePanel, TakesWhatTheOtherPanelsLeaveButAtLeast100) {
     std::vector<int> others;
     int want;
   } cases[] = {{800, {20, 120, 20}, 640}, {200, {20, 120}, 100}, {300, {}, 300}};
-  for (const Case& c : cases) EXPECT_EQ(indMain::MessagePanelWidth(c.bar, c.others), c.want);
+  for (const Case& c : cases) EXPECT_EQ(MainController::MessagePanelWidth(c.bar, c.others), c.want);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(RecentFilesTest, AddToTopMovesAnExistingPathInAnyCaseToTheTop) {
-  cmcRecent list(10);
+  RecentFiles list(10);
   for (const char* path : {"/r/a.icf", "/r/b.icf", "/r/c.icf"}) list.AddToTop(path);
   EXPECT_EQ(list.entries(), (std::vector<std::string>{"/r/c.icf", "/r/b.icf", "/r/a.icf"}));
 
@@ -17,7 +17,7 @@ TEST(RecentFilesTest, AddToTopMovesAnExistingPathInAnyCaseToTheTop) {
 }
 
 TEST(RecentFilesTest, EleventhPathDropsTheOldest) {
-  cmcRecent list(10);
+  RecentFiles list(10);
   for (int i = 0; i < 11; ++i) list.AddToTop("/r/" + std::to_string(i) + ".icf");
   ASSERT_EQ(list.Count(), 10);
   EXPECT_EQ(list.DisplayText(0, ""), "/r/10.icf");
@@ -31,7 +31,7 @@ TEST(RecentFilesTest, EleventhPathDropsTheOldest) {
 
 TEST(RecentFilesTest, AppendFoldsSpellingsIntoTheLaterOne) {
   // The order in which the settings reader appends the stored values.
-  cmcRecent list(10);
+  RecentFiles list(10);
   for (const char* path : {"/r/A.icf", "", "/r/b.icf", "/r/a.ICF", ""}) list.Append(path);
   EXPECT_EQ(list.entries(), (std::vector<std::string>{"/r/b.icf", "/r/a.ICF", ""}));
 
@@ -41,7 +41,7 @@ TEST(RecentFilesTest, AppendFoldsSpellingsIntoTheLaterOne) {
 }
 
 TEST(RecentFilesTest, ZeroCapacityHoldsNothing) {
-  cmcRecent list(0);
+  RecentFiles list(0);
   list.AddToTop("/r/a.icf");
   list.Append("/r/b.icf");
   EXPECT_EQ(list.Count(), 0);
@@ -68,11 +68,11 @@ TEST(RecentFilesTest, DisplayTextShortensEntriesOfTheGivenFolder) {
       {"", "/home/u", ""},
   };
   for (const Case& c : cases) {
-    cmcRecent list(10);
+    RecentFiles list(10);
     list.AddToTop(c.entry);
     EXPECT_EQ(list.DisplayText(0, c.folder), c.shown) << c.entry << " in " << c.folder;
   }
-  cmcRecent list(10);
+  RecentFiles list(10);
   list.AddToTop("/a.icf");
   EXPECT_EQ(list.DisplayText(-1, ""), "");
   EXPECT_EQ(list.DisplayText(1, ""), "");

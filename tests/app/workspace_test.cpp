@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/document_window.h"
 #include "app/main_controller.h"
-#include "app/main_window.h"
+#include "app/program_settings.h"
 #include "app/settings_width_store.h"
 #include "overlay/overlays.h"
 #include "platform/json_settings_file.h"
@@ -39,9 +39,9 @@ constexpr int32_t kWaypointBase = 0x3AA0;  // 20 bytes per waypoint
 // Records what the workspace asks of the window that shows it.
 class RecordingView : public WorkspaceView {
  public:
-  void SheetOpened(cuiSheet& sheet) override { log.push_back("opened " + sheet.Name()); }
-  void SheetClosing(cuiSheet& sheet) override { log.push_back("closing " + sheet.Name()); }
-  void TreeRebuilt(cuiTree&) override { log.push_back("tree rebuilt"); }
+  void SheetOpened(Sheet& sheet) override { log.push_back("opened " + sheet.Name()); }
+  void SheetClosing(Sheet& sheet) override { log.push_back("closing " + sheet.Name()); }
+  void TreeRebuilt(TreeModel&) override { log.push_back("tree rebuilt"); }
   void TreeShown() override { log.push_back("tree shown"); }
   void FocusSheet() override { log.push_back("focus sheet"); }
   void FocusTree() override { log.push_back("focus tree"); }
@@ -63,33 +63,32 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
     window_.reset();
     controller_.reset();
     settings_->model_type = m;
-    controller_ = std::make_unique<indMain>(*settings_, kDataDir, events_);
-    window_ = std::make_unique<cuiMain>(*controller_, *settings_, kDataDir,
-                                        std::make_unique<MemoryLine>(clock_), clock_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
+    window_ = std::make_unique<DocumentWindow>(
+        *controller_, *settings_, kDataDir, std::make_unique<MemoryLine>(clock_), clock_, events_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     options.widths = &widths_;
     options.measure = &measure_;
-    workspace_ =
-        std::make_unique<cuiWorkspace>(*controller_, *window_, *settings_, options, clock_);
+    workspace_ = std::make_unique<Workspace>(*controller_, *window_, *settings_, options, clock_);
     workspace_->SetView(&view_);
     window_->Attach();
     ui_.Clear();
   }
 
-  cuiSheet& Open(const std::string& sheet_name) {
+  Sheet& Open(const std::string& sheet_name) {
     EXPECT_TRUE(workspace_->OpenTreeSheet(sheet_name)) << sheet_name;
-    cuiSheet* sheet = workspace_->CurrentSheet();
+    Sheet* sheet = workspace_->CurrentSheet();
     EXPECT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->Name(), sheet_name);
     return *sheet;
   }
 
   // The grid cell of the open sheet with this label and index.
-  static std::optional<GridCell> Find(const cuiSheet& sheet, int32_t label, int32_t index) {
+  static std::optional<GridCell> Find(const Sheet& sheet, int32_t label, int32_t index) {
     for (int r = 0; r < sheet.Rows(); ++r) {
       for (int c = 0; c < sheet.Columns(); ++c) {
-        const cmcCellObj& cell = sheet.Cell(c, r);
+        const CellRecord& cell = sheet.Cell(c, r);
         if (cell.label == label && cell.index == index) return GridCell{c, r};
       }
     }
@@ -108,14 +107,14 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
     return text;
   }
 
-  cmcEeprom& WorkingImage() { return controller_->working_image(); }
+  EepromImage& WorkingImage() { return controller_->working_image(); }
 
   SettingsWidthStore widths_;
   RecordingCanvas measure_;
   RecordingView view_;
-  std::unique_ptr<indMain> controller_;
-  std::unique_ptr<cuiMain> window_;
-  std::unique_ptr<cuiWorkspace> workspace_;
+  std::unique_ptr<MainController> controller_;
+  std::unique_ptr<DocumentWindow> window_;
+  std::unique_ptr<Workspace> workspace_;
 };
 
 // The tree offers the sheets of the model type: the plans its default image enables, ATIS only
@@ -150,7 +149,7 @@ TEST_F(WorkspaceTest, TheTreeOffersTheSheetsOfTheModelType) {
 // it, and the main window remembers where the cursor stood for the next time.
 TEST_F(WorkspaceTest, OpensSheetsFromTheTreeAndComesBackToTheSamePlace) {
   Start(7);
-  cuiSheet& ints = Open("GI_Sheet_IntCh");
+  Sheet& ints = Open("GI_Sheet_IntCh");
   EXPECT_EQ(workspace_->CurrentSheetKey(), "GI_Sheet_IntCh");
   EXPECT_EQ(workspace_->Tree()->Selected(), Node("GI_Sheet_IntCh"));
   ASSERT_EQ(ints.Rows(), 1 + 304);
@@ -162,7 +161,7 @@ TEST_F(WorkspaceTest, OpensSheetsFromTheTreeAndComesBackToTheSamePlace) {
 
   Open("GI_Sheet_FreeCh");
   EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), "closing GI_Sheet_IntCh"), 1);
-  cuiSheet& again = Open("GI_Sheet_IntCh");
+  Sheet& again = Open("GI_Sheet_IntCh");
   EXPECT_EQ(again.Current(), (GridCell{ch16->col + 1, ch16->row}));
 
   // The node of the open sheet does nothing; another node's sheet replaces it.
@@ -177,7 +176,7 @@ TEST_F(WorkspaceTest, OpensSheetsFromTheTreeAndComesBackToTheSamePlace) {
 // the document becomes modified.
 TEST_F(WorkspaceTest, TypingAChannelCommentChangesTheImageAndTheModifiedState) {
   Start(7);
-  cuiSheet& ints = Open("GI_Sheet_IntCh");
+  Sheet& ints = Open("GI_Sheet_IntCh");
   const std::optional<GridCell> comment = Find(ints, CL_ChList_Comment, 32);
   ASSERT_TRUE(comment);
   ASSERT_TRUE(ints.SelectCell(comment->col, comment->row));
@@ -211,7 +210,7 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
   EXPECT_EQ(errors, 0);
   EXPECT_EQ(warnings, 0);
 
-  cuiSheet& ints = Open("GI_Sheet_IntCh");
+  Sheet& ints = Open("GI_Sheet_IntCh");
   const int32_t priority = WorkingImage().GetByte(kIntPriority);
   const std::optional<GridCell> use = Find(ints, CL_ChList_Atr, priority);
   ASSERT_TRUE(use);
@@ -219,7 +218,7 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
   ints.Char(' ');  // Space skips the channel
   EXPECT_NE(WorkingImage().GetByte(kIntBits + priority) & 0x80, 0);
   EXPECT_EQ(Node("GI_Sheet_IntCh")->overlay, -1);
-  clock_.Advance(cuiMain::kWarningCheckDelayMs + cuiMain::kPeriodicIntervalMs);
+  clock_.Advance(DocumentWindow::kWarningCheckDelayMs + DocumentWindow::kPeriodicIntervalMs);
   EXPECT_EQ(Node("GI_Sheet_IntCh")->overlay, kTreeErrorOverlay);
 
   for (const int32_t p : {3, 7}) {
@@ -245,16 +244,16 @@ TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChanne
   Start(7);
   const int32_t skipped = 21;  // channel 10A
   WorkingImage().SetByte(kIntBits + skipped, WorkingImage().GetByte(kIntBits + skipped) | 0x80);
-  cuiSheet& all = Open("GI_Sheet_IntCh");
+  Sheet& all = Open("GI_Sheet_IntCh");
   const std::string title = *all.TitleText();
   const std::optional<GridCell> ch16 = Find(all, CL_ChList_Comment, 32);
   ASSERT_TRUE(ch16);
   ASSERT_TRUE(all.SelectCell(ch16->col, ch16->row));
 
-  indMain::PostReopenChannelSheet(true, events_);
-  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  MainController::PostReopenChannelSheet(true, events_);
+  clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_TRUE(settings_->ch_list_type);
-  cuiSheet* usable = workspace_->CurrentSheet();
+  Sheet* usable = workspace_->CurrentSheet();
   ASSERT_NE(usable, nullptr);
   const std::vector<int32_t> positions = ChannelRowPositions(WorkingImage(), kPosInt, true);
   ASSERT_LT(positions.size(), 304u);
@@ -275,7 +274,7 @@ TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChanne
 TEST_F(WorkspaceTest, ColumnWidthsAreKeptInTheSettings) {
   Start(7);
   Open("GI_Sheet_FreeCh").SetColumnWidth(1, 77);
-  EXPECT_EQ(indEnviron::ReadInteger(
+  EXPECT_EQ(ProgramSettings::ReadInteger(
                 user_, std::string(kSettingsRootKey) + "\\Display\\FreeCh\\colwidth", "1"),
             77);
   Open("GI_Sheet_IntCh");
@@ -287,10 +286,10 @@ TEST_F(WorkspaceTest, ColumnWidthsAreKeptInTheSettings) {
 TEST_F(WorkspaceTest, TheSheetsPopUpCommandsReachTheMenuAndTheRowClipboard) {
   Start(7);
   const int without_sheet = workspace_->EditMenuItemCount();
-  cuiSheet& waypoints = Open("GI_Sheet_Waypt");
+  Sheet& waypoints = Open("GI_Sheet_Waypt");
   ASSERT_TRUE(workspace_->FocusSheet());
   EXPECT_FALSE(workspace_->TreeIsActiveControl());
-  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_GT(workspace_->EditMenuItemCount(), without_sheet);
 
   const uint8_t first[20] = {'H', 'O', 'M',  'E',  ' ',  ' ',  ' ',  ' ',  ' ',  ' ',
@@ -311,7 +310,7 @@ TEST_F(WorkspaceTest, TheSheetsPopUpCommandsReachTheMenuAndTheRowClipboard) {
   EXPECT_EQ(waypoints.CellText(row2->col, row2->row), "HOME");
 
   workspace_->FocusTree();
-  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_EQ(workspace_->EditMenuItemCount(), without_sheet);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
-#include "app/main_window_hosts.h"
+#include "app/document_window_hosts.h"
+#include "app/program_settings.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
@@ -15,7 +15,7 @@
 #include "overlay/overlays.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/scripted_ui.h"
@@ -152,7 +152,7 @@ class CountingLine : public MemoryLine {
 
 class ErrorEverywhere : public WarningCheckEvaluator {
  public:
-  int Evaluate(cmcCellObj&) override { return 0x08; }
+  int Evaluate(CellRecord&) override { return 0x08; }
 };
 
 class CliCommandTest : public ::testing::Test {
@@ -161,10 +161,10 @@ class CliCommandTest : public ::testing::Test {
       : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
         machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly) {
     InstallSettingsStores(&user_, &machine_);
-    settings_ =
-        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
+    settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Test",
+                                                  "Software\\Test");
     overlay_.SetFile(kDataDir + "PST58A_T312.OVL");
-    InstallGTex(&overlay_);
+    InstallTextStore(&overlay_);
     out_ = tmpfile();
     context_.data_dir = kDataDir;
     context_.out = out_;
@@ -176,7 +176,7 @@ class CliCommandTest : public ::testing::Test {
   }
   ~CliCommandTest() override {
     std::fclose(out_);
-    InstallGTex(nullptr);
+    InstallTextStore(nullptr);
     settings_.reset();
     InstallSettingsStores(nullptr, nullptr);
   }
@@ -205,8 +205,8 @@ class CliCommandTest : public ::testing::Test {
   TempDir dir_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
+  std::unique_ptr<ProgramSettings> settings_;
+  TextStore overlay_;
   ManualClock clock_;
   ScriptedUi ui_;
   FILE* out_ = nullptr;
@@ -346,17 +346,17 @@ TEST_F(CliCommandTest, ShowRefusesSheetsTheModelTypeDoesNotHaveAndFilesItCannotO
 
 // Without a check of its own the tool runs the program's warning check before a write.
 TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
-  cmcEeprom image;
+  EepromImage image;
   image.SetSize(kImageSize);
-  cmcIcfFile reader;
+  IcfFile reader;
   reader.Attach(&image);
-  reader.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   ASSERT_EQ(reader.Read(Initial(7), kIcfFileRanges), kIcfOk);
   // Skip the INT table's priority channel.
   const int32_t priority = image.GetByte(0x09E4) | image.GetByte(0x09E5) << 8;
   image.SetByte(0x0420 + priority, static_cast<uint8_t>(image.GetByte(0x0420 + priority) | 0x80));
   const std::string path = (dir_.path() / "skipped.icf").string();
-  cmcIcfFile writer;
+  IcfFile writer;
   writer.Attach(&image);
   writer.SetModelCodeHigh(0x3338);
   writer.SetModelCodeLow(0x0001);

@@ -72,7 +72,7 @@ class CloneDriverTest : public ::testing::Test {
     auto device = std::make_unique<MemoryLine>();
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
-    driver_ = std::make_unique<cmcCloneDrv>(std::move(device));
+    driver_ = std::make_unique<CloneDriver>(std::move(device));
     driver_->Port().SetPortResolver([](int n) { return "/dev/radio" + std::to_string(n); });
     driver_->SetPort(1, "9600,N,8,1");
     driver_->SetModelCode(0x3338, 0);
@@ -82,8 +82,8 @@ class CloneDriverTest : public ::testing::Test {
     driver_->SetEchoCheck(true);
   }
 
-  cmcCloneDrv::Completion Done() {
-    return [this](dst_CDrv_Result& result) {
+  CloneDriver::Completion Done() {
+    return [this](CloneResult& result) {
       ++calls_;
       result_ = result;
       port_open_in_callback_ = line_->IsOpen();
@@ -113,8 +113,8 @@ class CloneDriverTest : public ::testing::Test {
     return result_.result;
   }
 
-  cmcEeprom Image(const Bytes& memory) {
-    cmcEeprom image;
+  EepromImage Image(const Bytes& memory) {
+    EepromImage image;
     image.SetSize(kImageSize);
     image.WriteBlock(0, memory.data(), static_cast<int32_t>(memory.size()));
     return image;
@@ -136,9 +136,9 @@ class CloneDriverTest : public ::testing::Test {
   ManualClock clock_;
   MemoryLine* line_ = nullptr;
   std::unique_ptr<FakeRadio> radio_;
-  std::unique_ptr<cmcCloneDrv> driver_;
+  std::unique_ptr<CloneDriver> driver_;
   int calls_ = 0;
-  dst_CDrv_Result result_;
+  CloneResult result_;
   bool port_open_in_callback_ = true;
   bool busy_in_callback_ = true;
 };
@@ -262,7 +262,7 @@ TEST_F(CloneDriverTest, ReadJudgesWhatTheRadioSends) {
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Read(c.reply(memory)), c.code);
-    EXPECT_EQ(result_.operation, cmcCloneDrv::kRead);
+    EXPECT_EQ(result_.operation, CloneDriver::kRead);
     if (c.code != kCloneOk) continue;
     ASSERT_EQ(result_.image.GetSize(), kImageSize);
     EXPECT_TRUE(std::equal(memory.begin(), memory.end(), result_.image.Data()));
@@ -329,7 +329,7 @@ TEST_F(CloneDriverTest, InformationJudgesTheReply) {
     calls_ = 0;
     ASSERT_TRUE(driver_->StartInformation(Done()));
     RunToEnd();
-    EXPECT_EQ(result_.operation, cmcCloneDrv::kInformation);
+    EXPECT_EQ(result_.operation, CloneDriver::kInformation);
     EXPECT_EQ(result_.result, c.code);
     if (c.code == kCloneOk) {
       EXPECT_EQ(result_.model_high, 0x3338);
@@ -351,12 +351,12 @@ TEST_F(CloneDriverTest, InformationJudgesTheReply) {
 TEST_F(CloneDriverTest, WriteSendsAlignedFramesAndTheFrameCount) {
   const Bytes m = RadioMemory();
   {
-    const cmcEeprom image = Image(m);
+    const EepromImage image = Image(m);
     ASSERT_TRUE(driver_->StartWrite(image, kNarrowRanges, Done()));
   }  // the driver sends its own copy
   RunToEnd();
   EXPECT_EQ(result_.result, kCloneOk);
-  EXPECT_EQ(result_.operation, cmcCloneDrv::kWrite);
+  EXPECT_EQ(result_.operation, CloneDriver::kWrite);
   ASSERT_EQ(radio_->written.size(), 955u);
   EXPECT_TRUE(std::all_of(radio_->written.begin(), radio_->written.end(),
                           [](const Bytes& f) { return f.size() == 4 + 6 + 32 + 2; }));
@@ -568,7 +568,7 @@ TEST_F(CloneDriverTest, AScriptThatCannotReopenEndsWithCode2) {
 TEST_F(CloneDriverTest, StartingWhileBusyIsRefused) {
   radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   int other_calls = 0;
-  auto other = [&](dst_CDrv_Result&) { ++other_calls; };
+  auto other = [&](CloneResult&) { ++other_calls; };
   ASSERT_TRUE(driver_->StartInformation(Done()));
   clock_.Advance(30);
   EXPECT_TRUE(driver_->IsBusy());
@@ -577,7 +577,7 @@ TEST_F(CloneDriverTest, StartingWhileBusyIsRefused) {
   EXPECT_FALSE(driver_->StartWrite(Image(RadioMemory()), kNarrowRanges, other));
   RunToEnd();
   EXPECT_EQ(result_.result, kCloneOk);
-  EXPECT_EQ(result_.operation, cmcCloneDrv::kInformation);
+  EXPECT_EQ(result_.operation, CloneDriver::kInformation);
   EXPECT_EQ(other_calls, 0);
 }
 
@@ -585,20 +585,20 @@ TEST_F(CloneDriverTest, TheCallbackMayStartTheNextOperation) {
   radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   radio_->read_reply = Stream(RadioMemory(), {});
   int info_code = -1;
-  ASSERT_TRUE(driver_->StartInformation([&](dst_CDrv_Result& info) {
+  ASSERT_TRUE(driver_->StartInformation([&](CloneResult& info) {
     info_code = info.result;
     EXPECT_TRUE(driver_->StartRead(kReadRanges, Done()));
   }));
   RunToEnd();
   EXPECT_EQ(info_code, kCloneOk);
   EXPECT_EQ(result_.result, kCloneOk);
-  EXPECT_EQ(result_.operation, cmcCloneDrv::kRead);
+  EXPECT_EQ(result_.operation, CloneDriver::kRead);
 }
 
 TEST_F(CloneDriverTest, TheCallbackMayDestroyTheDriver) {
   radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   int code = -1;
-  ASSERT_TRUE(driver_->StartInformation([&](dst_CDrv_Result& result) {
+  ASSERT_TRUE(driver_->StartInformation([&](CloneResult& result) {
     code = result.result;
     line_ = nullptr;
     driver_.reset();

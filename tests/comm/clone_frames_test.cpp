@@ -10,7 +10,7 @@
 
 namespace {
 
-Bytes ToBytes(const cmcBuff& buffer) {
+Bytes ToBytes(const ByteBuffer& buffer) {
   return Bytes(buffer.Data(), buffer.Data() + buffer.Length());
 }
 
@@ -21,7 +21,7 @@ TEST(CloneFrames, BuildsTheComputersFrames) {
             (Bytes{0xFE, 0xFE, 0xEE, 0xEF, 0xE3, 0x12, 0x34, 0xAB, 0xCD, 0xFD}));
 
   // The 3 bytes 01 02 03 at 0x0010 travel as the text 001003010203E7.
-  cmcBuff data;
+  ByteBuffer data;
   const uint8_t three[] = {0x01, 0x02, 0x03};
   AppendDataFrame(&data, 2, 0x0010, three, 3);
   Bytes expected = {0xFE, 0xFE, 0xFE, 0xFE, 0xEE, 0xEF, 0xE4};
@@ -43,7 +43,7 @@ TEST(CloneFrames, DataFramesAgreeWithAnIndependentEncoderForEveryByteValue) {
   for (int count : {0, 1, 16, 254, 255}) {
     SCOPED_TRACE(count);
     const Bytes bytes(all.begin(), all.begin() + count);
-    cmcBuff frame;
+    ByteBuffer frame;
     AppendDataFrame(&frame, 0, 0x3EF1, bytes.data(), count);
     Bytes expected = {0xFE, 0xFE, 0xEE, 0xEF, 0xE4};
     const Bytes text = TextBytes(DataText(0x3EF1, bytes));

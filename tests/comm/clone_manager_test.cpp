@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "fake_radio.h"
 #include "overlay/overlays.h"
 #include "platform/json_settings_file.h"
@@ -80,22 +80,22 @@ class CloneManagerTest : public ::testing::Test {
         ui_(&log_),
         view_(&log_) {
     InstallSettingsStores(&user_, &machine_);
-    settings_ =
-        std::make_unique<indEnviron>(indEnviron::ReadOnly{}, "Software\\Test", "Software\\Test");
+    settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Test",
+                                                  "Software\\Test");
     overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
-    InstallGTex(&overlay_);
+    InstallTextStore(&overlay_);
     auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
     radio_->info_reply = InfoReply();
-    manager_ = std::make_unique<indCloneMan>(*settings_, std::move(device), clock_);
+    manager_ = std::make_unique<CloneManager>(*settings_, std::move(device), clock_);
     manager_->SetView(&view_);
     manager_->SetModelCode(0x3338, 0);
     manager_->SetImageSize(kImageSize);
   }
   ~CloneManagerTest() override {
     manager_.reset();
-    InstallGTex(nullptr);
+    InstallTextStore(nullptr);
     settings_.reset();
     InstallSettingsStores(nullptr, nullptr);
   }
@@ -108,8 +108,8 @@ class CloneManagerTest : public ::testing::Test {
     return final_code_;
   }
 
-  indCloneMan::Completion Done() {
-    return [this](dst_CDrv_Result& result) {
+  CloneManager::Completion Done() {
+    return [this](CloneResult& result) {
       log_.push_back("done " + std::to_string(result.result));
       final_code_ = result.result;
       done_ = true;
@@ -122,15 +122,15 @@ class CloneManagerTest : public ::testing::Test {
   TempDir dir_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
+  std::unique_ptr<ProgramSettings> settings_;
+  TextStore overlay_;
   ManualClock clock_;
   std::vector<std::string> log_;
   LoggingUi ui_;
   RecordingView view_;
   MemoryLine* line_ = nullptr;
   std::unique_ptr<FakeRadio> radio_;
-  std::unique_ptr<indCloneMan> manager_;
+  std::unique_ptr<CloneManager> manager_;
   bool done_ = false;
   int final_code_ = -1;
 };
@@ -141,7 +141,7 @@ TEST_F(CloneManagerTest, ConfiguresTheDriverForTheChosenSpeed) {
     uint32_t baud;
     size_t preambles;  // FE bytes in front of the request frame's own two
   } cases[] = {{0, 9600, 12}, {1, 38400, 48}};
-  manager_->SetReadHandler([](dst_CDrv_Result&) {});
+  manager_->SetReadHandler([](CloneResult&) {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed_high);
     settings_->com_speed_high = c.speed_high;
@@ -179,7 +179,7 @@ TEST_F(CloneManagerTest, InformationAlwaysRunsAtNormalSpeedWithoutProgressWindow
 }
 
 TEST_F(CloneManagerTest, EndsInTheOrderHandlerMessageWindowCallback) {
-  manager_->SetReadHandler([this](dst_CDrv_Result& result) {
+  manager_->SetReadHandler([this](CloneResult& result) {
     log_.push_back("handler " + std::to_string(result.result));
     if (result.result == kCloneOk) result.result = kCloneContentRefused;
   });
@@ -200,7 +200,7 @@ TEST_F(CloneManagerTest, ProgressFillsCellsByDataBytesTimes33OverExpected) {
   } cases[] = {{0, 16144, 0},   {8072, 16144, 16}, {16144, 16144, 32}, {16143, 16144, 32},
                {489, 16144, 0}, {490, 16144, 1},   {5, 0, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(indCloneMan::ProgressCells(c.data, c.expected), c.cells)
+    EXPECT_EQ(CloneManager::ProgressCells(c.data, c.expected), c.cells)
         << c.data << " of " << c.expected;
   }
 }
@@ -209,7 +209,7 @@ TEST_F(CloneManagerTest, BusyManagerRefusesEveryStart) {
   radio_->read_reply = ReadReply(0x0000, 0x3F0F);
   ASSERT_TRUE(manager_->Read(kReadRanges, Done()));
   EXPECT_TRUE(manager_->IsBusy());
-  cmcEeprom image;
+  EepromImage image;
   image.SetSize(kImageSize);
   EXPECT_FALSE(manager_->Information(Done()));
   EXPECT_FALSE(manager_->Read(kReadRanges, Done()));
@@ -268,10 +268,10 @@ TEST_F(CloneManagerTest, PortThatCannotBeOpenedNamesItsNumberAndThePermissionFix
 }
 
 TEST_F(CloneManagerTest, CompletionMayStartTheNextOperation) {
-  manager_->SetInformationHandler([](dst_CDrv_Result&) {});
+  manager_->SetInformationHandler([](CloneResult&) {});
   radio_->read_reply = ReadReply(0x0100, 0x01FF);
   bool read_started = false;
-  ASSERT_TRUE(manager_->Information([&](dst_CDrv_Result& result) {
+  ASSERT_TRUE(manager_->Information([&](CloneResult& result) {
     ASSERT_EQ(result.result, kCloneOk);
     read_started = manager_->Read(kSmallRange, Done());
   }));

@@ -49,7 +49,7 @@ TEST(CommSetup, ParsesTheFourFields) {
     SCOPED_TRACE(c.setup);
     SerialSettings settings;
     settings.baud = 1234;  // a refused string leaves the settings alone
-    ASSERT_EQ(cmcComm::ParseSetup(c.setup, &settings), c.ok);
+    ASSERT_EQ(SerialPort::ParseSetup(c.setup, &settings), c.ok);
     if (!c.ok) {
       EXPECT_EQ(settings.baud, 1234u);
       continue;
@@ -68,7 +68,7 @@ class CommTest : public ::testing::Test {
     auto device = std::make_unique<MemoryLine>();
     line_ = device.get();
     line_->SetEcho(false);
-    comm_ = std::make_unique<cmcComm>(std::move(device));
+    comm_ = std::make_unique<SerialPort>(std::move(device));
     comm_->SetPortResolver([](int n) { return "/dev/test" + std::to_string(n); });
   }
 
@@ -80,7 +80,7 @@ class CommTest : public ::testing::Test {
 
   ManualClock clock_;
   MemoryLine* line_;
-  std::unique_ptr<cmcComm> comm_;
+  std::unique_ptr<SerialPort> comm_;
 };
 
 TEST_F(CommTest, OpensTheResolvedDeviceWithTheCableLines) {
@@ -213,7 +213,7 @@ TEST(CommOverPty, MovesBytesBothWaysAndChunksALargeWrite) {
   const std::string path = ptsname(master);
 
   ManualClock clock;
-  cmcComm comm;
+  SerialPort comm;
   comm.SetPortResolver([&](int) { return path; });
   ASSERT_TRUE(comm.Open(7, "38400,N,8,1"));
 

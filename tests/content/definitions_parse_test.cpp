@@ -27,9 +27,9 @@ class ProgramOverlay : public ::testing::Test {
  protected:
   void SetUp() override {
     store_.SetFile(DataDir() + "/PST58A_T312.OVL");
-    InstallGTex(&store_);
+    InstallTextStore(&store_);
   }
-  void TearDown() override { InstallGTex(nullptr); }
+  void TearDown() override { InstallTextStore(nullptr); }
 
   const OverlayEntries& entries() {
     static const OverlayEntries overlay = ReadOverlay(DataDir() + "/PST58A_T312.OVL");
@@ -37,7 +37,7 @@ class ProgramOverlay : public ::testing::Test {
   }
   bool Has(const std::string& key) { return entries().bodies.count(key) > 0; }
 
-  cmcGTex store_;
+  TextStore store_;
 };
 
 TEST_F(ProgramOverlay, EverySheetDefinitionParses) {

@@ -29,16 +29,16 @@ const InitialImageSource& Source() {
   return source;
 }
 
-cmcEeprom Built(int model) {
-  cmcEeprom image;
+EepromImage Built(int model) {
+  EepromImage image;
   Source().Build(model, &image);
   return image;
 }
 
-int Word(const cmcEeprom& image, int32_t address) {
+int Word(const EepromImage& image, int32_t address) {
   return image.GetByte(address) | (image.GetByte(address + 1) << 8);
 }
-int Bit(const cmcEeprom& image, int32_t address, int bit) {
+int Bit(const EepromImage& image, int32_t address, int bit) {
   return (image.GetByte(address) >> bit) & 1;
 }
 
@@ -46,38 +46,38 @@ class InitialFile : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     overlay_.SetFile(DataDir() + "/PST58A_T312.OVL");
-    InstallGTex(&overlay_);
+    InstallTextStore(&overlay_);
   }
-  void TearDown() override { InstallGTex(nullptr); }
+  void TearDown() override { InstallTextStore(nullptr); }
 
   ScriptedUi ui_;
-  cmcGTex overlay_;
+  TextStore overlay_;
 };
 
 // The file loads the way the program loads a default image, and holds the source's bytes.
 TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
   int model = GetParam();
   std::string path = DataDir() + "/" + InitialImageSource::FileName(model);
-  cmcEeprom loaded;
+  EepromImage loaded;
   loaded.SetSize(kImageSize);
-  cmcIcfFile reader;
+  IcfFile reader;
   reader.Attach(&loaded);
   reader.SetModelCodeHigh(kIcfModelHigh);
   reader.SetModelCodeLow(kIcfModelLow);
-  reader.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   ASSERT_EQ(reader.Read(path, kIcfFileRanges), kIcfOk) << path;
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_EQ(loaded.GetByte(0x0D3A), 1);
   EXPECT_EQ(loaded.GetByte(0x0D39), model);
 
-  cmcEeprom built = Built(model);
+  EepromImage built = Built(model);
   for (int32_t a = 0; a < kImageSize; ++a) {
     ASSERT_EQ(loaded.GetByte(a), built.GetByte(a)) << "address " << std::hex << a;
   }
 
   // Writing the built image gives the checked-in file byte for byte.
   TempDir dir;
-  cmcIcfFile writer;
+  IcfFile writer;
   writer.Attach(&built);
   writer.SetMapRevision(kIcfMapRevision);
   writer.SetComment(InitialImageSource::CloneComment(built));
@@ -89,7 +89,7 @@ TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
 
 // What the factory-value merge normalises is already normal in the default image.
 TEST_P(InitialFile, IsInTheFormTheMergeLeaves) {
-  cmcEeprom image = Built(GetParam());
+  EepromImage image = Built(GetParam());
   // Mirror of the version block with its marker bit and check byte.
   for (int32_t i = 0; i < 0x0162 - 0x0050; ++i) {
     ASSERT_EQ(image.GetByte(0x01A0 + i), image.GetByte(0x0050 + i)) << i;
@@ -160,7 +160,7 @@ TEST_P(InitialFile, IsInTheFormTheMergeLeaves) {
 // The image raises none of the errors the warning check looks for.
 TEST_P(InitialFile, RaisesNoWarningCheckError) {
   int model = GetParam();
-  cmcEeprom image = Built(model);
+  EepromImage image = Built(model);
   // Priority and call channels of every table are in use.
   const int32_t tables[3] = {0x02F0, 0x0420, 0x0550};
   for (int t = 0; t < 3; ++t) {
@@ -194,7 +194,7 @@ TEST_P(InitialFile, RaisesNoWarningCheckError) {
 // the ranges their cells accept.
 TEST_P(InitialFile, ValuesAreChoicesOfTheirLists) {
   int model = GetParam();
-  cmcEeprom image = Built(model);
+  EepromImage image = Built(model);
   OverlayEntries overlay = ReadOverlay(DataDir() + "/PST58A_T312.OVL");
   auto choices = [&](const std::string& list, const std::string& label) {
     std::set<int> values;
@@ -327,7 +327,7 @@ TEST_P(InitialFile, ValuesAreChoicesOfTheirLists) {
 
 // The call-type rows the sheet shows as fixed "ON" or "OFF" hold that value.
 TEST_P(InitialFile, FixedCallRowsMatchTheSheet) {
-  cmcEeprom image = Built(GetParam());
+  EepromImage image = Built(GetParam());
   OverlayEntries overlay = ReadOverlay(DataDir() + "/PST58A_T312.OVL");
   std::regex fixed(R"(%CL_DscCall_(Tx|Rx)_(ON|OFF)\[(\d+)\])");
   int seen = 0;
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(AllModelTypes, InitialFile, testing::Range(0, kModelTyp
 // only the international plan; mobile and handheld features follow the family.
 TEST(InitialFiles, CarryTheirRegionsPlans) {
   for (int model = 0; model < kModelTypeCount; ++model) {
-    cmcEeprom image = Built(model);
+    EepromImage image = Built(model);
     bool usa_plan = model == 0 || model == 7 || model == 13;
     EXPECT_EQ(Bit(image, 0x09E8, 0), usa_plan) << model;
     EXPECT_EQ(Bit(image, 0x09E8, 1), usa_plan) << model;

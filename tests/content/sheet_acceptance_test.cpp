@@ -14,9 +14,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/document_window.h"
 #include "app/main_controller.h"
-#include "app/main_window.h"
+#include "app/program_settings.h"
 #include "app/workspace.h"
 #include "content_support.h"
 #include "overlay/overlays.h"
@@ -66,14 +66,13 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
 
   void Start(int model, bool maker) {
     settings_->model_type = model;
-    controller_ = std::make_unique<indMain>(*settings_, DataDir(), events_);
-    window_ = std::make_unique<cuiMain>(*controller_, *settings_, DataDir(),
-                                        std::make_unique<MemoryLine>(clock_), clock_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, DataDir(), events_);
+    window_ = std::make_unique<DocumentWindow>(
+        *controller_, *settings_, DataDir(), std::make_unique<MemoryLine>(clock_), clock_, events_);
     WorkspaceOptions options;
     options.program_dir = DataDir();
     options.measure = &canvas_;
-    workspace_ =
-        std::make_unique<cuiWorkspace>(*controller_, *window_, *settings_, options, clock_);
+    workspace_ = std::make_unique<Workspace>(*controller_, *window_, *settings_, options, clock_);
     window_->Attach();
     if (maker) {
       ui_.QueueAnswer(MsgAnswer::Ok);  // the maker caution
@@ -85,16 +84,16 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
   // Opens the sheet from the tree and checks every cell; the faults found go to problems_.
   void CheckSheet(const std::string& name) {
     ASSERT_TRUE(workspace_->OpenTreeSheet(name)) << name;
-    cuiSheet& sheet = *workspace_->CurrentSheet();
+    Sheet& sheet = *workspace_->CurrentSheet();
     ASSERT_EQ(sheet.Name(), name);
     const std::string where = name + (settings_->ch_list_type ? " (usable view)" : "");
-    cmcEeprom before;
+    EepromImage before;
     before.CopyFrom(controller_->working_image());
     for (int r = 0; r < sheet.Rows(); ++r) {
       bool bound = false;
       bool shows_something = false;
       for (int c = 0; c < sheet.Columns(); ++c) {
-        const cmcCellObj& cell = sheet.Cell(c, r);
+        const CellRecord& cell = sheet.Cell(c, r);
         sheet.DrawCell(canvas_, c, r, {0, 0, 119, 19});
         const std::string text = sheet.CellText(c, r);
         const std::string at = where + " row " + std::to_string(r) + " col " + std::to_string(c) +
@@ -107,7 +106,7 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
         shows_something = shows_something || text.find_first_not_of(" ") != std::string::npos;
         if (cell.label == kNoLabel) continue;
         bound = true;
-        cmcCellCapsule drawn = sheet.MakeCapsule(c, r);
+        CellCapsule drawn = sheet.MakeCapsule(c, r);
         HandleCell(*workspace_, drawn, false);
         if (drawn.flags & (kCapsuleError | kCapsuleWarning)) {
           problems_.push_back(at + ((drawn.flags & kCapsuleError) ? "error" : "warning") +
@@ -128,16 +127,16 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
 
   // Enter on a cell as the user presses it: it may open the editor, a list or a dialog, but
   // changes nothing, and a list it offers holds the cell's value.
-  void ProbeEnter(cuiSheet& sheet, int c, int r, const std::string& at) {
-    cmcCellCapsule capsule = sheet.MakeCapsule(c, r);
+  void ProbeEnter(Sheet& sheet, int c, int r, const std::string& at) {
+    CellCapsule capsule = sheet.MakeCapsule(c, r);
     capsule.action = kActionEnter;
     HandleCell(*workspace_, capsule, false);
     if (capsule.popup.kind != kPopupSelectionList) return;
-    const cmcSelList& list =
+    const SelectionChoices& list =
         workspace_->SelectionLists().List(capsule.popup.list_name, capsule.popup.list_label);
     const bool found = std::any_of(
         list.by_value.begin(), list.by_value.end(),
-        [&](const cmcSelChoice& choice) { return choice.value == capsule.popup.value; });
+        [&](const SelectionChoice& choice) { return choice.value == capsule.popup.value; });
     if (!found) {
       problems_.push_back(at + "value " + std::to_string(capsule.popup.value) + " is not in " +
                           capsule.popup.list_name);
@@ -145,9 +144,9 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
   }
 
   RecordingCanvas canvas_;
-  std::unique_ptr<indMain> controller_;
-  std::unique_ptr<cuiMain> window_;
-  std::unique_ptr<cuiWorkspace> workspace_;
+  std::unique_ptr<MainController> controller_;
+  std::unique_ptr<DocumentWindow> window_;
+  std::unique_ptr<Workspace> workspace_;
   std::vector<std::string> problems_;
 };
 

@@ -23,18 +23,18 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kUserByte = 0x0D60 + 10 * 20;  // a channel comment byte
 
-bool LoadRaw(const std::string& path, cmcEeprom* image) {
+bool LoadRaw(const std::string& path, EepromImage* image) {
   image->SetSize(kImageSize);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(image);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   return file.Read(path, kIcfFileRanges) == kIcfOk;
 }
 
-bool SaveRaw(const std::string& path, const cmcEeprom& image) {
-  cmcEeprom copy;
+bool SaveRaw(const std::string& path, const EepromImage& image) {
+  EepromImage copy;
   copy.CopyFrom(image);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
   return file.Write(path, kIcfFileRanges) == kIcfOk;
@@ -127,7 +127,7 @@ class CliEndToEnd : public ::testing::Test {
 
   // A clone file of model 7 with a comment of our own in channel position 20.
   std::string UserFile(const std::string& name, const std::string& comment) const {
-    cmcEeprom image;
+    EepromImage image;
     EXPECT_TRUE(LoadRaw(InitialFile(7), &image));
     for (size_t i = 0; i < comment.size(); ++i)
       image.SetByte(kUserByte + static_cast<int32_t>(i), static_cast<uint8_t>(comment[i]));
@@ -147,8 +147,8 @@ TEST_F(CliEndToEnd, ReadSavesWhatTheProgramWouldHaveOpenedAndSaved) {
   // The same as opening the radio's memory from a file and saving it again.
   const CliRun resave = Cli(dir_, {"resave", served, File("resaved.icf")});
   ASSERT_EQ(resave.status, 0) << resave.err;
-  cmcEeprom got;
-  cmcEeprom expected;
+  EepromImage got;
+  EepromImage expected;
   ASSERT_TRUE(LoadRaw(File("read.icf"), &got));
   ASSERT_TRUE(LoadRaw(File("resaved.icf"), &expected));
   EXPECT_TRUE(got.IsEqual(expected));
@@ -165,9 +165,9 @@ TEST_F(CliEndToEnd, WriteSendsTheNarrowRangeAndTheRadioKeepsTheRest) {
   const CliRun write = Cli(dir_, {"write", in, "--device", radio.link(), "--yes"});
   ASSERT_EQ(write.status, 0) << write.err << radio.Log();
 
-  cmcEeprom written;
-  cmcEeprom served;
-  cmcEeprom merged;
+  EepromImage written;
+  EepromImage served;
+  EepromImage merged;
   ASSERT_TRUE(LoadRaw(File("written.icf"), &written));
   ASSERT_TRUE(LoadRaw(InitialFile(7), &served));
   // What the program sends: the file with the factory values merged in, as a save does.

@@ -35,8 +35,8 @@ constexpr AddressRange kWideRanges[] = {
     {0x01A0, 0x02B3}, {0x02F0, 0x3E9F}, {0x3F00, 0x3F0F}, {1, 0}};
 constexpr AddressRange kSmallRange[] = {{0x01A0, 0x02B3}, {1, 0}};
 
-cmcEeprom PatternImage(int seed) {
-  cmcEeprom image;
+EepromImage PatternImage(int seed) {
+  EepromImage image;
   image.SetSize(kImageSize);
   for (int a = 0; a <= kCloneAreaLast; ++a) {
     image.SetByte(a, static_cast<uint8_t>(a * seed + a / 256));
@@ -46,20 +46,20 @@ cmcEeprom PatternImage(int seed) {
   return image;
 }
 
-bool SaveIcf(const std::string& path, const cmcEeprom& image) {
-  cmcEeprom copy;
+bool SaveIcf(const std::string& path, const EepromImage& image) {
+  EepromImage copy;
   copy.CopyFrom(image);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
   return file.Write(path, kIcfFileRanges) == kIcfOk;
 }
 
-bool LoadIcf(const std::string& path, cmcEeprom* image) {
+bool LoadIcf(const std::string& path, EepromImage* image) {
   image->SetSize(kImageSize);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(image);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   return file.Read(path, kIcfFileRanges) == kIcfOk;
 }
 
@@ -149,16 +149,16 @@ class Clone {
 
   int Information() { return Run(driver_.StartInformation(Done())); }
   int Read() { return Run(driver_.StartRead(kReadRanges, Done())); }
-  int Write(const cmcEeprom& image, std::span<const AddressRange> ranges) {
+  int Write(const EepromImage& image, std::span<const AddressRange> ranges) {
     return Run(driver_.StartWrite(image, ranges, Done()));
   }
 
-  const dst_CDrv_Result& result() const { return result_; }
-  cmcCloneDrv& driver() { return driver_; }
+  const CloneResult& result() const { return result_; }
+  CloneDriver& driver() { return driver_; }
 
  private:
-  cmcCloneDrv::Completion Done() {
-    return [this](dst_CDrv_Result& result) {
+  CloneDriver::Completion Done() {
+    return [this](CloneResult& result) {
       result_ = result;
       done_ = true;
     };
@@ -174,8 +174,8 @@ class Clone {
   }
 
   PollLoop loop_;
-  cmcCloneDrv driver_;
-  dst_CDrv_Result result_;
+  CloneDriver driver_;
+  CloneResult result_;
   bool done_ = false;
 };
 
@@ -186,7 +186,7 @@ TEST(CloneEndToEnd, InformationAtTheRealPace) {
   ASSERT_EQ(clone.Information(), kCloneOk);
   EXPECT_EQ(clone.result().model_high, 0x3338);
   EXPECT_EQ(clone.result().model_low, 0x0001);
-  const cmcBuff& block = clone.result().ident;
+  const ByteBuffer& block = clone.result().ident;
   ASSERT_GE(block.Length(), 34u);
   EXPECT_EQ(block.At(0), block.Length());
   EXPECT_EQ(block.At(6), 1);
@@ -198,7 +198,7 @@ TEST(CloneEndToEnd, InformationAtTheRealPace) {
 
 TEST(CloneEndToEnd, ReadsTheServedImageAtBothSpeeds) {
   TempDir dir;
-  const cmcEeprom served = PatternImage(7);
+  const EepromImage served = PatternImage(7);
   const std::string file = (dir.path() / "served.icf").string();
   ASSERT_TRUE(SaveIcf(file, served));
   Simulator sim(dir, {"--baud", "0", "--image", file});
@@ -212,28 +212,28 @@ TEST(CloneEndToEnd, ReadsTheServedImageAtBothSpeeds) {
 
 TEST(CloneEndToEnd, WritesAnImageTheSimulatorSavesAtBothSpeeds) {
   TempDir dir;
-  const cmcEeprom served = PatternImage(7);
+  const EepromImage served = PatternImage(7);
   const std::string file = (dir.path() / "served.icf").string();
   const std::string saved = (dir.path() / "written.icf").string();
   ASSERT_TRUE(SaveIcf(file, served));
   Simulator sim(dir, {"--baud", "0", "--image", file, "--save-written", saved});
 
-  const cmcEeprom first = PatternImage(13);
+  const EepromImage first = PatternImage(13);
   {
     Clone clone(sim.link());
     ASSERT_EQ(clone.Write(first, kWideRanges), kCloneOk) << sim.Log();
   }
-  cmcEeprom expected;
+  EepromImage expected;
   expected.CopyFrom(served);
   for (const AddressRange& range : kWideRanges) {
     for (int a = range.first; a <= range.last; ++a) expected.SetByte(a, first.GetByte(a));
   }
-  cmcEeprom got;
+  EepromImage got;
   ASSERT_TRUE(LoadIcf(saved, &got));
   ASSERT_TRUE(got.IsEqual(expected));
 
   // At high speed the narrow list goes on top of what the first write left.
-  const cmcEeprom second = PatternImage(29);
+  const EepromImage second = PatternImage(29);
   {
     Clone clone(sim.link(), true);
     ASSERT_EQ(clone.Write(second, kNarrowRanges), kCloneOk) << sim.Log();
@@ -248,14 +248,14 @@ TEST(CloneEndToEnd, SpeedSwitchAtTheRealPace) {
   const std::string saved = (dir.path() / "written.icf").string();
   Simulator sim(dir, {"--baud", "9600", "--high-baud", "38400", "--save-written", saved});
   Clone clone(sim.link(), true);
-  const cmcEeprom image = PatternImage(5);
+  const EepromImage image = PatternImage(5);
   ASSERT_EQ(clone.Write(image, kSmallRange), kCloneOk) << sim.Log();
-  cmcEeprom got;
+  EepromImage got;
   ASSERT_TRUE(LoadIcf(saved, &got));
   EXPECT_EQ(got.GetByte(0x01A0), image.GetByte(0x01A0));
   EXPECT_EQ(got.GetByte(0x02B3), image.GetByte(0x02B3));
   // Outside the range the radio keeps what it held: the initial clone file of its model.
-  cmcEeprom served;
+  EepromImage served;
   ASSERT_TRUE(LoadIcf(ProgramDirectory() + "PST58A_T312_07.icf", &served));
   EXPECT_EQ(got.GetByte(0x02B4), served.GetByte(0x02B4));
 }
@@ -268,7 +268,7 @@ struct FaultCase {
 };
 
 TEST(CloneEndToEnd, InjectedFaultsEndWithTheirCodes) {
-  using D = cmcCloneDrv;
+  using D = CloneDriver;
   const FaultCase cases[] = {
       {"lower-case hex", {"--lower-case-hex"}, D::kRead, kCloneBadFrame},
       {"bad checksum", {"--bad-checksum", "5"}, D::kRead, kCloneBadFrame},

@@ -24,7 +24,7 @@ uint8_t Pattern(int32_t a) {
   return static_cast<uint8_t>((a * 37 + (a >> 8)) & 0xFF);
 }
 
-void FillPattern(cmcEeprom* image) {
+void FillPattern(EepromImage* image) {
   for (int32_t a = 0; a < image->GetSize(); ++a) image->SetByte(a, Pattern(a));
 }
 
@@ -50,7 +50,7 @@ class IcfFileTest : public ::testing::Test {
     image_.SetSize(kImageSize);
     FillPattern(&image_);
     icf_.Attach(&image_);
-    icf_.SetMapRevisionCheck(cmcIcfFile::AcceptsProgramRevision);
+    icf_.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
   }
 
   // The message a result code shows, built from the overlay below.
@@ -83,8 +83,8 @@ class IcfFileTest : public ::testing::Test {
   }};
   ScriptedUi ui_;
   TempDir dir_;
-  cmcEeprom image_;
-  cmcIcfFile icf_;
+  EepromImage image_;
+  IcfFile icf_;
 };
 
 TEST_F(IcfFileTest, SavedFileMatchesTheGoldenFileByteForByte) {
@@ -119,11 +119,11 @@ TEST_F(IcfFileTest, ReadsTheGoldenFileInEveryAcceptedSpelling) {
     start = end;
   }
   for (const std::string& bytes : {golden, lf, lower}) {
-    cmcEeprom scratch;
+    EepromImage scratch;
     scratch.SetSize(kImageSize);
-    cmcIcfFile reader;
+    IcfFile reader;
     reader.Attach(&scratch);
-    reader.SetMapRevisionCheck(cmcIcfFile::AcceptsProgramRevision);
+    reader.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
     ASSERT_EQ(reader.Read(dir_.WriteFile("in.icf", bytes), kIcfFileRanges), 0);
     for (int32_t a = 0; a < kImageSize; ++a) {
       ASSERT_EQ(scratch.GetByte(a), a <= kCloneAreaLast ? Pattern(a) : 0) << std::hex << a;
@@ -138,11 +138,11 @@ TEST_F(IcfFileTest, SaveThenOpenGivesBackTheCloneAreaAndZerosAbove) {
   icf_.SetMapRevision(kIcfMapRevision);
   ASSERT_EQ(icf_.Write(path, kIcfFileRanges), 0);
 
-  cmcEeprom scratch;
+  EepromImage scratch;
   scratch.SetSize(kImageSize);
-  cmcIcfFile reader;
+  IcfFile reader;
   reader.Attach(&scratch);
-  reader.SetMapRevisionCheck(cmcIcfFile::AcceptsProgramRevision);
+  reader.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
   ASSERT_EQ(reader.Read(path), 0);
   EXPECT_EQ(reader.CheckCoverage(kIcfFileRanges), 0);
   for (int32_t a = 0; a < kImageSize; ++a) {
@@ -236,7 +236,7 @@ TEST_F(IcfFileTest, EachResultCodeFromTheSmallestFileThatCausesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FillPattern(&image_);
-    cmcEeprom before;
+    EepromImage before;
     before.CopyFrom(image_);
     ui_.Clear();
     std::string path =
@@ -340,7 +340,7 @@ TEST_F(IcfFileTest, MessagesUseTheOverlayKeyOfEachCode) {
   };
   for (auto [code, message] : cases) {
     ui_.Clear();
-    cmcIcfFile::ShowResultMessage(code);
+    IcfFile::ShowResultMessage(code);
     if (message == nullptr) {
       EXPECT_TRUE(ui_.shown().empty()) << code;
     } else {
@@ -440,7 +440,7 @@ TEST_F(IcfFileTest, ASuccessfulSaveReplacesTheFileAndKeepsItsPermissions) {
 }
 
 TEST(IcfFile, UsingTheFileWithoutAnImageIsAProgramFault) {
-  cmcIcfFile unattached;
+  IcfFile unattached;
   EXPECT_EXIT(unattached.Read(GoldenPath()), ::testing::ExitedWithCode(3), "No EEPROM image");
 }
 

@@ -45,7 +45,7 @@ void Pump(int ms = 0) {
 }
 
 // The first cell of the sheet with this label, or nothing.
-std::optional<GridCell> FindLabel(cuiSheet& sheet, int32_t label, int from_row = 0) {
+std::optional<GridCell> FindLabel(Sheet& sheet, int32_t label, int from_row = 0) {
   for (int row = from_row; row < sheet.Rows(); ++row) {
     for (int col = 0; col < sheet.Columns(); ++col) {
       if (sheet.Cell(col, row).label == label && sheet.IsSelectable(col, row)) {
@@ -80,7 +80,7 @@ class GuiTest : public QObject {
 
   // Selects the tree node that shows the sheet, as a click would, and waits for the sheet.
   SheetPanel* OpenFromTree(const std::string& sheet_name) {
-    TreeNode* node = Form().TreeModel()->FindByEventText(sheet_name);
+    TreeNode* node = Form().NavigationTree()->FindByEventText(sheet_name);
     if (node == nullptr) return nullptr;
     Form().Tree()->SelectNow(node);
     Pump();
@@ -88,10 +88,10 @@ class GuiTest : public QObject {
   }
 
   GridWidget* Grid() { return Form().CurrentSheet()->Grid(); }
-  cuiSheet& Sheet() { return Form().CurrentSheet()->Sheet(); }
+  Sheet& SheetModel() { return Form().CurrentSheet()->SheetModel(); }
 
   void ClickCell(GridCell cell) {
-    const std::optional<CellRect> rect = Sheet().Grid().CellRectOf(cell.col, cell.row);
+    const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
     QVERIFY(rect.has_value());
     const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
@@ -145,13 +145,13 @@ class GuiTest : public QObject {
             collect(node->children);
           }
         };
-    collect(Form().TreeModel()->Nodes());
+    collect(Form().NavigationTree()->Nodes());
     QVERIFY(names.size() >= 8);
     for (const std::string& name : names) {
       SheetPanel* panel = OpenFromTree(name);
       QVERIFY2(panel != nullptr, name.c_str());
-      QCOMPARE(panel->Sheet().Name(), name);
-      QVERIFY2(panel->Sheet().Built(), name.c_str());
+      QCOMPARE(panel->SheetModel().Name(), name);
+      QVERIFY2(panel->SheetModel().Built(), name.c_str());
       QVERIFY(panel->isVisible());
     }
     QVERIFY(ui_->shown().empty());
@@ -159,36 +159,36 @@ class GuiTest : public QObject {
 
   void typingACommentChangesTheImage() {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
-    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
     QVERIFY(cell.has_value());
     Grid()->setFocus();
     ClickCell(*cell);
-    QCOMPARE(Sheet().Current(), *cell);
-    const cmcEeprom before = program_->Controller().working_image();
+    QCOMPARE(SheetModel().Current(), *cell);
+    const EepromImage before = program_->Controller().working_image();
     QTest::keyClick(Grid(), Qt::Key_F2);
-    if (!Sheet().Editor().open) QTest::keyClick(Grid(), Qt::Key_Return);
-    QVERIFY(Sheet().Editor().open);
+    if (!SheetModel().Editor().open) QTest::keyClick(Grid(), Qt::Key_Return);
+    QVERIFY(SheetModel().Editor().open);
     QLineEdit* editor = Grid()->EditorWidget();
     QVERIFY(editor->isVisible());
     editor->selectAll();
     QTest::keyClicks(editor, "HARBOUR");
     QTest::keyClick(editor, Qt::Key_Return);
     Pump();
-    QVERIFY(!Sheet().Editor().open);
+    QVERIFY(!SheetModel().Editor().open);
     QVERIFY(program_->Controller().working_image().IsDifferent(before));
     QVERIFY(Form().IsModified());
-    QVERIFY(Sheet().CellText(cell->col, cell->row).find("HARBOUR") != std::string::npos);
+    QVERIFY(SheetModel().CellText(cell->col, cell->row).find("HARBOUR") != std::string::npos);
   }
 
   void selectionListStepsAndDropsDown() {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
-    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Tag, 3);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Tag, 3);
     QVERIFY(cell.has_value());
     Grid()->setFocus();
     ClickCell(*cell);
-    const std::string first = Sheet().CellText(cell->col, cell->row);
+    const std::string first = SheetModel().CellText(cell->col, cell->row);
     QTest::keyClick(Grid(), Qt::Key_Space);
-    const std::string stepped = Sheet().CellText(cell->col, cell->row);
+    const std::string stepped = SheetModel().CellText(cell->col, cell->row);
     QVERIFY(stepped != first);
     QVERIFY(Form().IsModified());
 
@@ -199,7 +199,7 @@ class GuiTest : public QObject {
     QVERIFY(list->isVisible());
     const QRect cell_rect = Grid()->CellScreenRect(cell->col, cell->row);
     QCOMPARE(list->geometry().top(), cell_rect.bottom() + 1);
-    cuiSheet& choices = list->Flector().Sheet();
+    Sheet& choices = list->DropDown().SheetModel();
     const GridCell chosen_before = choices.Current();
     QCOMPARE(choices.CellText(chosen_before.col, chosen_before.row), stepped);
     SaveShot(*list, QStringLiteral("drop-down.png"));
@@ -211,7 +211,7 @@ class GuiTest : public QObject {
     QTest::keyClick(list->Grid(), Qt::Key_Return);
     Pump();
     QVERIFY(DropDownWindow::Current() == nullptr);
-    QCOMPARE(Sheet().CellText(cell->col, cell->row), wanted);
+    QCOMPARE(SheetModel().CellText(cell->col, cell->row), wanted);
 
     // Escape closes the list without a choice.
     QTest::keyClick(Grid(), Qt::Key_Return);
@@ -221,16 +221,16 @@ class GuiTest : public QObject {
     QTest::keyClick(list->Grid(), Qt::Key_Escape);
     Pump();
     QVERIFY(DropDownWindow::Current() == nullptr);
-    QCOMPARE(Sheet().CellText(cell->col, cell->row), wanted);
+    QCOMPARE(SheetModel().CellText(cell->col, cell->row), wanted);
   }
 
   void latitudeOpensTheValueEditWindow() {
     QVERIFY(OpenFromTree("GI_Sheet_Waypt") != nullptr);
-    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_Waypt_Lat);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_Waypt_Lat);
     QVERIFY(cell.has_value());
     Grid()->setFocus();
     ClickCell(*cell);
-    const std::string before = Sheet().CellText(cell->col, cell->row);
+    const std::string before = SheetModel().CellText(cell->col, cell->row);
 
     // A digit opens the window with that digit as the first degree digit.
     QTest::keyClick(Grid(), Qt::Key_5);
@@ -255,7 +255,7 @@ class GuiTest : public QObject {
     QTest::mouseClick(window->OkButton(), Qt::LeftButton);
     Pump();
     QVERIFY(ValueEditWindow::Current() == nullptr);
-    const std::string after = Sheet().CellText(cell->col, cell->row);
+    const std::string after = SheetModel().CellText(cell->col, cell->row);
     QVERIFY2(after != before, after.c_str());
     QVERIFY2(after.find("45") != std::string::npos, after.c_str());
     QVERIFY(Form().IsModified());
@@ -268,32 +268,32 @@ class GuiTest : public QObject {
     QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
     Pump();
     QVERIFY(ValueEditWindow::Current() == nullptr);
-    QCOMPARE(Sheet().CellText(cell->col, cell->row), after);
+    QCOMPARE(SheetModel().CellText(cell->col, cell->row), after);
   }
 
   void editMenuMirrorsTheCellPopupMenu() {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
-    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
     QVERIFY(cell.has_value());
     Grid()->setFocus();
     ClickCell(*cell);
     Pump(20);
-    QVERIFY(!Sheet().PopupMenuName().empty());
+    QVERIFY(!SheetModel().PopupMenuName().empty());
     QAction* edit = Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit);
     QVERIFY(edit != nullptr);
     QVERIFY(edit->isEnabled());
     edit->trigger();
     Pump();
-    QVERIFY(Sheet().Editor().open);
+    QVERIFY(SheetModel().Editor().open);
     QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Escape);
-    QVERIFY(!Sheet().Editor().open);
+    QVERIFY(!SheetModel().Editor().open);
   }
 
   void columnBorderDragResizesTheColumn() {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
-    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
     QVERIFY(cell.has_value());
-    const cuiGrid& grid = Sheet().Grid();
+    const GridModel& grid = SheetModel().Grid();
     const int32_t width = grid.ColWidth(cell->col);
     const std::optional<CellRect> heading = grid.CellRectOf(cell->col, 0);
     QVERIFY(heading.has_value());
@@ -321,7 +321,7 @@ class GuiTest : public QObject {
                                      "GI_Sheet_CloneInfo", Form().Palette(), nullptr);
     QPointer<CloneInfoWindow> guard(info);
     QVERIFY(info->isVisible());
-    QVERIFY(info->Sheet().Built());
+    QVERIFY(info->SheetModel().Built());
     SaveShot(*info, QStringLiteral("clone-info.png"));
     QTest::keyClick(info->OkButton(), Qt::Key_Return);
     Pump();
@@ -338,7 +338,7 @@ class GuiTest : public QObject {
     QVERIFY(panel != nullptr);
     QVERIFY(panel->isVisible());
     // Maker sheets stay in the tree.
-    QVERIFY(Form().TreeModel()->FindByEventText("GI_Sheet_Maker") != nullptr);
+    QVERIFY(Form().NavigationTree()->FindByEventText("GI_Sheet_Maker") != nullptr);
   }
 
   void aboutBoxTakesTheMakerAccessWord() {
@@ -404,12 +404,12 @@ class GuiTest : public QObject {
 
   void saveWritesAFileTheToolAcceptsAndThatReopens() {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
-    const std::optional<GridCell> cell = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
     QVERIFY(cell.has_value());
     Grid()->setFocus();
     ClickCell(*cell);
     QTest::keyClick(Grid(), Qt::Key_F2);
-    QVERIFY(Sheet().Editor().open);
+    QVERIFY(SheetModel().Editor().open);
     Grid()->EditorWidget()->selectAll();
     QTest::keyClicks(Grid()->EditorWidget(), "MARINA");
     QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
@@ -426,7 +426,7 @@ class GuiTest : public QObject {
     QVERIFY(QFileInfo::exists(QString::fromStdString(path)));
     QVERIFY(!Form().IsModified());
     QVERIFY(Form().windowTitle().startsWith(QStringLiteral("marina.icf - ")));
-    const cmcEeprom saved = program_->Controller().working_image();
+    const EepromImage saved = program_->Controller().working_image();
 
 #ifdef PST_CLI_PROGRAM
     QProcess check;
@@ -485,14 +485,14 @@ class GuiTest : public QObject {
     QCOMPARE(program_->Controller().ModelType(), 8);
     QVERIFY(Form().IsModified());
     QVERIFY(Form().windowTitle().startsWith(QStringLiteral("Untitled - ")));
-    QVERIFY(Form().TreeModel()->Nodes().front()->caption.find("Handheld, Europe") !=
+    QVERIFY(Form().NavigationTree()->Nodes().front()->caption.find("Handheld, Europe") !=
             std::string::npos);
     // The periodic task opens the sheet again, showing what was read.
     SheetPanel* panel = OpenFromTree("GI_Sheet_IntCh");
     QVERIFY(panel != nullptr);
-    const std::optional<GridCell> comment = FindLabel(Sheet(), CL_ChList_Comment, 3);
+    const std::optional<GridCell> comment = FindLabel(SheetModel(), CL_ChList_Comment, 3);
     QVERIFY(comment.has_value());
-    QVERIFY(!Sheet().CellText(comment->col, comment->row).empty());
+    QVERIFY(!SheetModel().CellText(comment->col, comment->row).empty());
     QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
   }
 #endif

@@ -41,7 +41,7 @@ const std::vector<std::string> kHelp = {
 };
 
 TEST(HelpStoreTest, FirstTopicLineAndLastContextLineWin) {
-  cmcHelpGTex help;
+  HelpStore help;
   help.SetLines(WithEnd(kHelp));
   struct Case {
     int32_t label;
@@ -65,7 +65,7 @@ TEST(HelpStoreTest, FirstTopicLineAndLastContextLineWin) {
 }
 
 TEST(HelpStoreTest, ListWithoutItsClosingHashEndsAtTheNextEntry) {
-  cmcHelpGTex help;
+  HelpStore help;
   help.SetLines(WithEnd({
       "#GI_AppItem_Topic_ID",
       "CL_ComConf_Unit\tUnits",
@@ -79,39 +79,39 @@ TEST(HelpStoreTest, ListWithoutItsClosingHashEndsAtTheNextEntry) {
 }
 
 TEST(HelpStoreTest, ReadsTheHelpOverlayBesideTheProgram) {
-  EXPECT_EQ(cmcHelpGTex::FileName("/opt/ps-t58a/"), "/opt/ps-t58a/PST58A_T312H.OVL");
+  EXPECT_EQ(HelpStore::FileName("/opt/ps-t58a/"), "/opt/ps-t58a/PST58A_T312H.OVL");
   TempDir dir;
   std::string bytes;
   for (const std::string& line : WithEnd(kHelp)) bytes += line + "\r\n";
   dir.WriteFile("PST58A_T312H.OVL", bytes);
-  cmcHelpGTex help;
+  HelpStore help;
   ASSERT_TRUE(help.SetProgramFolder(dir.path().string() + "/"));
   EXPECT_EQ(help.TopicContext(CL_ComConf_Unit), 200);
   EXPECT_FALSE(help.SetProgramFolder("/elsewhere/"));
 }
 
 TEST(HelpStoreTest, InstalledStoreIsTheProcessWideOne) {
-  cmcHelpGTex help;
-  cmcHelpGTex* fallback = &HelpGTex();
-  InstallHelpGTex(&help);
-  EXPECT_EQ(&HelpGTex(), &help);
-  InstallHelpGTex(nullptr);
-  EXPECT_EQ(&HelpGTex(), fallback);
+  HelpStore help;
+  HelpStore* fallback = &CurrentHelpStore();
+  InstallHelpStore(&help);
+  EXPECT_EQ(&CurrentHelpStore(), &help);
+  InstallHelpStore(nullptr);
+  EXPECT_EQ(&CurrentHelpStore(), fallback);
 }
 
 TEST(HelpStoreDeathTest, MissingListOrFileIsFatal) {
-  cmcHelpGTex no_topics;
+  HelpStore no_topics;
   no_topics.SetLines(WithEnd({"#GI_AppItem_Context_ID", "Units\t1", "#"}));
   EXPECT_EXIT(no_topics.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(3),
               "The index 'GI_AppItem_Topic_ID' was not found.");
 
-  cmcHelpGTex no_contexts;
+  HelpStore no_contexts;
   no_contexts.SetLines(WithEnd({"#GI_AppItem_Topic_ID", "CL_ComConf_Unit\tUnits", "#"}));
   EXPECT_EQ(no_contexts.TopicContext(CL_Menu_File_Open), 0);  // no topic: the contexts are not read
   EXPECT_EXIT(no_contexts.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(3),
               "The index 'GI_AppItem_Context_ID' was not found.");
 
-  cmcHelpGTex no_file;
+  HelpStore no_file;
   no_file.SetProgramFolder("/nonexistent/");
   EXPECT_EXIT(no_file.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(3),
               "GI_AppItem_Topic_ID");

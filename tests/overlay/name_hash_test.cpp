@@ -7,11 +7,11 @@
 namespace {
 
 TEST(NameHash, FindsWhatWasAddedCaseSensitively) {
-  cmcHash hash;
+  NameHash hash;
   EXPECT_EQ(hash.BucketCount(), 1031);
   for (int i = 0; i < 500; ++i) hash.Add("CL_Name" + std::to_string(i), i);
   for (int i = 0; i < 500; ++i) {
-    const cmcHash::Node* node = hash.Find("CL_Name" + std::to_string(i));
+    const NameHash::Node* node = hash.Find("CL_Name" + std::to_string(i));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->value, i);
   }
@@ -20,7 +20,7 @@ TEST(NameHash, FindsWhatWasAddedCaseSensitively) {
 }
 
 TEST(NameHash, SmallTablesChainCollisions) {
-  cmcHash hash(3);
+  NameHash hash(3);
   for (const char* name : {"Red", "Green", "Blue", "Black", "White"}) hash.Add(name, name[0]);
   EXPECT_EQ(hash.Find("Blue")->value, 'B');
   EXPECT_EQ(hash.Find("Black")->value, 'B');
@@ -49,12 +49,12 @@ TEST(NameHash, BucketFollowsTheHashingRule) {
       {"", 1031, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cmcHash::Bucket(c.name, c.buckets), c.bucket) << c.name;
+    EXPECT_EQ(NameHash::Bucket(c.name, c.buckets), c.bucket) << c.name;
   }
 }
 
 TEST(NameHashDeathTest, DuplicateNameIsFatal) {
-  cmcHash hash;
+  NameHash hash;
   hash.Add("CT_Sheet", 0);
   EXPECT_EXIT(hash.Add("CT_Sheet", 1), ::testing::ExitedWithCode(3), "Overlapped Hash table.");
 }

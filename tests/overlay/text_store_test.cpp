@@ -17,8 +17,8 @@ enum class Source { kFileLf, kFileCrLf, kLines };
 class TextStoreTest : public ::testing::TestWithParam<Source> {
  protected:
   // Builds a store over the given lines (no line ends).
-  std::unique_ptr<cmcGTex> Store(const std::vector<std::string>& lines) {
-    auto store = std::make_unique<cmcGTex>();
+  std::unique_ptr<TextStore> Store(const std::vector<std::string>& lines) {
+    auto store = std::make_unique<TextStore>();
     if (GetParam() == Source::kLines) {
       EXPECT_TRUE(store->SetLines(lines));
       return store;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(AllSources, TextStoreTest,
                          });
 
 TEST(TextStore, SourceIsSetOnlyOnce) {
-  cmcGTex store;
+  TextStore store;
   EXPECT_TRUE(store.SetLines({"#A", "a", "#"}));
   EXPECT_FALSE(store.SetLines({"#A", "b", "#"}));
   EXPECT_FALSE(store.SetFile("/nonexistent"));
@@ -169,25 +169,25 @@ TEST(TextStore, SourceIsSetOnlyOnce) {
 
 TEST(TextStore, LongFileLinesAreDeliveredInPieces) {
   TempDir dir;
-  std::string longLine(cmcGTex::kMaxLineText + 100, 'a');
-  longLine[cmcGTex::kMaxLineText] = 'b';
-  cmcGTex store;
+  std::string longLine(TextStore::kMaxLineText + 100, 'a');
+  longLine[TextStore::kMaxLineText] = 'b';
+  TextStore store;
   store.SetFile(dir.WriteFile("long.OVL", "#Long\n" + longLine + "\nnext\n#End_Of_Ovl\n"));
-  EXPECT_EQ(store.GetLine("Long", 0), std::string(cmcGTex::kMaxLineText, 'a'));
+  EXPECT_EQ(store.GetLine("Long", 0), std::string(TextStore::kMaxLineText, 'a'));
   EXPECT_EQ(store.GetLine("Long", 1), "b" + std::string(99, 'a'));
   EXPECT_EQ(store.GetLine("Long", 2), "next");
 }
 
 TEST(TextStore, LongMemoryLinesAreCutAtTheLineLimit) {
-  cmcGTex store;
-  store.SetLines({"#Long", std::string(cmcGTex::kMaxLineText + 5, 'z'), "next", "#"});
-  EXPECT_EQ(store.GetLine("Long", 0).size(), cmcGTex::kMaxLineText);
+  TextStore store;
+  store.SetLines({"#Long", std::string(TextStore::kMaxLineText + 5, 'z'), "next", "#"});
+  EXPECT_EQ(store.GetLine("Long", 0).size(), TextStore::kMaxLineText);
   EXPECT_EQ(store.GetLine("Long", 1), "next");
 }
 
 TEST(TextStore, CarriageReturnOnlyBeforeALineFeedIsDropped) {
   TempDir dir;
-  cmcGTex store;
+  TextStore store;
   store.SetFile(dir.WriteFile("cr.OVL", "#K\r\na\rb\r\n\r\n#End_Of_Ovl\r\n"));
   EXPECT_EQ(store.GetLine("K", 0), "a\rb");
   EXPECT_EQ(store.GetLine("K", 1), "");
@@ -195,7 +195,7 @@ TEST(TextStore, CarriageReturnOnlyBeforeALineFeedIsDropped) {
 }
 
 TEST(TextStore, TextsAreUtf8PassedThrough) {
-  cmcGTex store;
+  TextStore store;
   store.SetLines({"#Deg", "12°34.5678'N", "#"});
   EXPECT_EQ(store.GetText("Deg"), "12°34.5678'N");
 }
@@ -207,28 +207,28 @@ TEST(TextStore, DoublesEveryAmpersand) {
   };
   for (Case c : {Case{"", ""}, Case{"Save", "Save"}, Case{"&File", "&&File"},
                  Case{"A & B && C", "A && B &&&& C"}, Case{"°&", "°&&"}}) {
-    EXPECT_EQ(cmcGTex::DoubleAmpersands(c.in), c.out) << c.in;
+    EXPECT_EQ(TextStore::DoubleAmpersands(c.in), c.out) << c.in;
   }
 }
 
 using TextStoreDeathTest = ::testing::Test;
 
 TEST(TextStoreDeathTest, MissingKeyEndsTheProgramWithItsName) {
-  cmcGTex store;
+  TextStore store;
   store.SetLines({"#A", "a", "#End_Of_Ovl"});
   EXPECT_EXIT(store.GetText("Missing"), ::testing::ExitedWithCode(3),
               "GTEX Error !\nThe index 'Missing' was not found.");
 }
 
 TEST(TextStoreDeathTest, MissingFileReportsTheFirstKeyAsked) {
-  cmcGTex store;
+  TextStore store;
   store.SetFile("/nonexistent/PST58A_T312.OVL");
   EXPECT_EXIT(store.GetMultiLine("GI_Sys_AppTitle"), ::testing::ExitedWithCode(3),
               "The index 'GI_Sys_AppTitle' was not found.");
 }
 
 TEST(TextStoreDeathTest, LineBeyondTheEndIsFatal) {
-  cmcGTex store;
+  TextStore store;
   store.SetLines({"#A", "a"});
   EXPECT_EXIT(store.GetLine("A", 3), ::testing::ExitedWithCode(3), "The index 'A' was not found.");
 }

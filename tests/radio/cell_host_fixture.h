@@ -13,18 +13,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "overlay/overlays.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "radio/cell_host.h"
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 #include "radio/format_capsules.h"
 #include "radio/handle_cell.h"
 #include "radio/position_record.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "sheet/event_manager.h"
-#include "sheet/selection_cache.h"
+#include "sheet/selection_list_cache.h"
 #include "support/manual_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -32,7 +32,7 @@
 class FakeClipboard : public RowClipboard {
  public:
   bool CanPaste(PositionCategory category) const override { return category == pastes; }
-  void RunCommand(int32_t command, cmcCellCapsule&, const PositionRecord& record) override {
+  void RunCommand(int32_t command, CellCapsule&, const PositionRecord& record) override {
     commands.push_back(CellLabelName(command) + " " + std::to_string(record.category) + "/" +
                        std::to_string(record.position));
   }
@@ -44,15 +44,15 @@ class FakeClipboard : public RowClipboard {
 // Records every operation it is asked for as one line ("LoadDocument /a.icf").
 class FakeCellHost : public CellHost {
  public:
-  explicit FakeCellHost(indEnviron& settings) : settings_(settings) {
+  explicit FakeCellHost(ProgramSettings& settings) : settings_(settings) {
     working.SetSize(kImageSize);
     compare.SetSize(kImageSize);
   }
 
-  cmcEeprom& WorkingImage() override { return working; }
-  const cmcEeprom& CompareImage() const override { return compare; }
-  indEnviron& Settings() override { return settings_; }
-  cmcFCache& SelectionLists() override { return lists; }
+  EepromImage& WorkingImage() override { return working; }
+  const EepromImage& CompareImage() const override { return compare; }
+  ProgramSettings& Settings() override { return settings_; }
+  SelectionListCache& SelectionLists() override { return lists; }
   int ModelType() const override { return model_type; }
   bool IsMakerMode() const override { return maker; }
   const CloneInfoRecord& CloneInformation() const override { return info; }
@@ -84,24 +84,24 @@ class FakeCellHost : public CellHost {
   const void* MainMenu() const override { return &menu; }
   int EditMenuItemCount() const override { return edit_items; }
   std::string ProgramFolder() const override { return "/opt/pst/"; }
-  int32_t HelpContext(const cmcCellObj& cell) const override { return 1000 + cell.label; }
+  int32_t HelpContext(const CellRecord& cell) const override { return 1000 + cell.label; }
   void ShowHelpTopic(const std::string& file, int32_t context) override {
     Log("ShowHelpTopic " + file + " " + std::to_string(context));
   }
   void ShowHelpContents(const std::string& file) override { Log("ShowHelpContents " + file); }
-  void PaintRect(cmcCellCapsule&, const CellRect& r, uint32_t colour) override {
+  void PaintRect(CellCapsule&, const CellRect& r, uint32_t colour) override {
     Log("PaintRect " + Numbers({r.left, r.top, r.right, r.bottom, static_cast<int64_t>(colour)}));
   }
-  void PaintLine(cmcCellCapsule&, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+  void PaintLine(CellCapsule&, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour) override {
     Log("PaintLine " + Numbers({x1, y1, x2, y2, static_cast<int64_t>(colour)}));
   }
 
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
-  cmcEeprom working;
-  cmcEeprom compare;
-  cmcFCache lists;
+  EepromImage working;
+  EepromImage compare;
+  SelectionListCache lists;
   int model_type = 7;
   bool maker = false;
   CloneInfoRecord info{};
@@ -122,7 +122,7 @@ class FakeCellHost : public CellHost {
     return text;
   }
 
-  indEnviron& settings_;
+  ProgramSettings& settings_;
 };
 
 // One event as a subscriber saw it.
@@ -141,8 +141,8 @@ inline void PrintTo(const SeenEvent& e, std::ostream* os) {
 // The answer of one request.
 struct CellRun {
   int result = 0;
-  cmcCellCapsule capsule;  // its cell pointer is cleared; the record is `cell`
-  cmcCellObj cell;
+  CellCapsule capsule;  // its cell pointer is cleared; the record is `cell`
+  CellRecord cell;
   std::vector<int> changes;  // change flags reported
 
   const std::string& text() const { return capsule.display_text; }
@@ -161,18 +161,18 @@ class CellHostTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
     InstallSettingsStores(&user_, &machine_);
     settings_ =
-        std::make_unique<indEnviron>("PST handler test", "Software\\Test", "Software\\Test");
+        std::make_unique<ProgramSettings>("PST handler test", "Software\\Test", "Software\\Test");
     overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
-    InstallGTex(&overlay_);
-    InstallEvMan(&events_);
+    InstallTextStore(&overlay_);
+    InstallEventManager(&events_);
     events_.Subscribe(&CellHostTest::OnEvent, this);
     host_ = std::make_unique<FakeCellHost>(*settings_);
   }
   ~CellHostTest() override {
     events_.Unsubscribe(&CellHostTest::OnEvent, this);
     host_.reset();
-    InstallEvMan(nullptr);
-    InstallGTex(nullptr);
+    InstallEventManager(nullptr);
+    InstallTextStore(nullptr);
     settings_.reset();
     InstallSettingsStores(nullptr, nullptr);
     if (old_runtime_) {
@@ -190,7 +190,7 @@ class CellHostTest : public ::testing::Test {
     run.cell.category = category;
     run.cell.label = label;
     run.cell.index = index;
-    cmcCellCapsule capsule = DrawCapsule();
+    CellCapsule capsule = DrawCapsule();
     capsule.cell = &run.cell;
     prepare(capsule);
     capsule.on_change = [&run](int flags) { run.changes.push_back(flags); };
@@ -202,13 +202,13 @@ class CellHostTest : public ::testing::Test {
     return run;
   }
   CellRun Draw(int32_t category, int32_t label, int32_t index) {
-    return Run(category, label, index, [](cmcCellCapsule&) {});
+    return Run(category, label, index, [](CellCapsule&) {});
   }
   CellRun Key(int32_t category, int32_t label, int32_t index, int action) {
-    return Run(category, label, index, [action](cmcCellCapsule& c) { c.action = action; });
+    return Run(category, label, index, [action](CellCapsule& c) { c.action = action; });
   }
   CellRun Commit(int32_t category, int32_t label, int32_t index, const std::string& text) {
-    return Run(category, label, index, [&text](cmcCellCapsule& c) {
+    return Run(category, label, index, [&text](CellCapsule& c) {
       c.edit_mode = kEditCommit;
       c.edit_text = text;
     });
@@ -216,7 +216,7 @@ class CellHostTest : public ::testing::Test {
   // A value chosen in the cell's drop-down.
   CellRun Choose(int32_t category, int32_t label, int32_t index, int32_t value) {
     Chooser chooser(value);
-    return Run(category, label, index, [&chooser](cmcCellCapsule& c) {
+    return Run(category, label, index, [&chooser](CellCapsule& c) {
       c.edit_mode = kEditChosen;
       c.owner = &chooser.capsule;
     });
@@ -224,7 +224,7 @@ class CellHostTest : public ::testing::Test {
 
   // The events delivered so far, posted ones included (the clock runs one delivery tick).
   std::vector<SeenEvent> TakeEvents() {
-    clock_.Advance(cmcEvMan::kPostIntervalMs);
+    clock_.Advance(EventManager::kPostIntervalMs);
     return std::exchange(seen_, {});
   }
   // The same without the status-line clearing that every key posts.
@@ -236,12 +236,12 @@ class CellHostTest : public ::testing::Test {
     return events;
   }
 
-  cmcEeprom& image() { return host_->working; }
+  EepromImage& image() { return host_->working; }
   FakeCellHost& host() { return *host_; }
-  indEnviron& settings() { return *settings_; }
+  ProgramSettings& settings() { return *settings_; }
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event) {
+  static void OnEvent(void* self, const Event& event) {
     static_cast<CellHostTest*>(self)->seen_.push_back(
         {event.type, event.first, event.second, std::string(event.Text())});
   }
@@ -250,10 +250,10 @@ class CellHostTest : public ::testing::Test {
   std::optional<std::string> old_runtime_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
+  std::unique_ptr<ProgramSettings> settings_;
+  TextStore overlay_;
   ManualClock clock_;
-  cmcEvMan events_;
+  EventManager events_;
   ScriptedUi ui_;
   std::unique_ptr<FakeCellHost> host_;
   std::vector<SeenEvent> seen_;

@@ -21,7 +21,7 @@ class ClipboardHost : public FakeCellHost {
  public:
   using FakeCellHost::FakeCellHost;
   RowClipboard* Clipboard() override { return &rows; }
-  cmcClipCh rows;
+  ChannelClipboard rows;
 };
 
 constexpr int32_t kWaypoints = 0x3AA0;
@@ -37,8 +37,8 @@ class ChannelClipboardTest : public CellHostTest {
     for (int32_t p = 0; p < kWaypointCount; ++p) MakeUnused(p);
   }
 
-  cmcEeprom& image() { return host_.working; }
-  cmcClipCh& clipboard() { return host_.rows; }
+  EepromImage& image() { return host_.working; }
+  ChannelClipboard& clipboard() { return host_.rows; }
   ScriptedUi& ui() { return ui_; }
 
   void MakeUnused(int32_t p) {
@@ -78,13 +78,13 @@ class ChannelClipboardTest : public CellHostTest {
 
   // Gives the pop-up command on the cell (category, position) with the rows low..high
   // selected, or none.
-  cmcCellCapsule Command(int32_t category, int32_t position, int32_t command,
-                         std::optional<std::pair<int32_t, int32_t>> rows = std::nullopt) {
-    cmcCellObj cell;
+  CellCapsule Command(int32_t category, int32_t position, int32_t command,
+                      std::optional<std::pair<int32_t, int32_t>> rows = std::nullopt) {
+    CellRecord cell;
     cell.category = category;
     cell.label = category == CT_Waypoint ? CL_Waypt_Name : CL_ChList_Comment;
     cell.index = position;
-    cmcCellCapsule capsule = DrawCapsule();
+    CellCapsule capsule = DrawCapsule();
     capsule.cell = &cell;
     capsule.popup_command = command;
     if (rows) {
@@ -99,15 +99,15 @@ class ChannelClipboardTest : public CellHostTest {
 
   // Whether the pop-up item is disabled on the row (category, position).
   bool ItemDisabled(int32_t item, int32_t category, int32_t position) {
-    cmcCellObj row_cell;
+    CellRecord row_cell;
     row_cell.category = category;
     row_cell.index = position;
-    cmcCellCapsule row;
+    CellCapsule row;
     row.cell = &row_cell;
-    cmcCellObj cell;
+    CellRecord cell;
     cell.category = CT_PopupMenu;
     cell.label = item;
-    cmcCellCapsule capsule = DrawCapsule();
+    CellCapsule capsule = DrawCapsule();
     capsule.cell = &cell;
     capsule.owner = &row;
     HandleCell(host_, capsule, false);
@@ -142,15 +142,15 @@ class ChannelClipboardTest : public CellHostTest {
 
 TEST_F(ChannelClipboardTest, RowsPastedNearTheEndStopAtTheLastWaypoint) {
   for (int32_t p = 10; p <= 20; ++p) PutWaypoint(p);
-  const cmcCellCapsule copied = Command(CT_Waypoint, 10, CL_PMenu_Copy, {{20, 10}});
+  const CellCapsule copied = Command(CT_Waypoint, 10, CL_PMenu_Copy, {{20, 10}});
   EXPECT_EQ(clipboard().count(), 11);
   EXPECT_TRUE(copied.range_flags & kRangeRequest);
   EXPECT_EQ(copied.range_low, 10);
   EXPECT_EQ(copied.range_high, 20);
   EXPECT_EQ(TakeSeen().statuses, std::vector<std::string>{"The rows were copied."});
 
-  const cmcEeprom before = image();
-  const cmcCellCapsule pasted = Command(CT_Waypoint, 45, CL_PMenu_Paste);
+  const EepromImage before = image();
+  const CellCapsule pasted = Command(CT_Waypoint, 45, CL_PMenu_Paste);
   EXPECT_TRUE(ui().shown().empty());  // the targets were all unused
   for (int32_t p = 45; p <= 50; ++p) {
     EXPECT_EQ(Name(p), "WP" + std::to_string(p - 35));
@@ -176,7 +176,7 @@ TEST_F(ChannelClipboardTest, PasteIsOfferedOnlyForTheCategoryCopied) {
   EXPECT_TRUE(ItemDisabled(CL_PMenu_Paste, CT_DscIndId, 0));
 
   // Given anyway, the command leaves the DSC IDs alone.
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   Command(CT_DscIndId, 0, CL_PMenu_Paste);
   EXPECT_TRUE(image().IsEqual(before));
 
@@ -198,10 +198,10 @@ TEST_F(ChannelClipboardTest, OverwriteIsAskedOnlyWhenATargetRowIsInUse) {
   PutWaypoint(41, "KEEP");
   TakeSeen();
   ui().QueueAnswer(MsgAnswer::Cancel);
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   Command(CT_Waypoint, 40, CL_PMenu_Paste);
   ASSERT_EQ(ui().shown().size(), 1u);
-  EXPECT_EQ(ui().shown()[0].text, GTex().GetMultiLine("GI_AppMess_Conv_Overwrite"));
+  EXPECT_EQ(ui().shown()[0].text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Overwrite"));
   EXPECT_EQ(ui().shown()[0].caption, AppTitle());
   EXPECT_EQ(ui().shown()[0].icon, MsgIcon::Warning);
   EXPECT_EQ(ui().shown()[0].buttons, MsgButtons::OkCancel);
@@ -216,12 +216,12 @@ TEST_F(ChannelClipboardTest, OverwriteIsAskedOnlyWhenATargetRowIsInUse) {
 
 TEST_F(ChannelClipboardTest, ClearingAsksAndWritesTheUnusedForm) {
   for (int32_t p = 5; p <= 8; ++p) PutWaypoint(p);
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   ui().QueueAnswer(MsgAnswer::Cancel);
   Command(CT_Waypoint, 6, CL_PMenu_Clear, {{6, 7}});
   EXPECT_TRUE(image().IsEqual(before));
   ASSERT_EQ(ui().shown().size(), 1u);
-  EXPECT_EQ(ui().shown()[0].text, GTex().GetMultiLine("GI_AppMess_Conv_Clear"));
+  EXPECT_EQ(ui().shown()[0].text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Clear"));
   TakeSeen();
 
   ui().QueueAnswer(MsgAnswer::Ok);
@@ -257,7 +257,7 @@ TEST_F(ChannelClipboardTest, ChannelTablesActOnlyAtTheirFirstPosition) {
 
   // Channel rows cannot be cleared.
   EXPECT_TRUE(ItemDisabled(CL_PMenu_Clear, CT_IntCh, 0));
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   Command(CT_IntCh, 0, CL_PMenu_Clear);
   EXPECT_TRUE(image().IsEqual(before));
   EXPECT_EQ(ui().shown().size(), 1u);
@@ -276,8 +276,8 @@ TEST_F(ChannelClipboardTest, CopiedRowsSurviveTheImageBeingReplaced) {
 TEST_F(ChannelClipboardTest, DeleteMovesTheRowsBelowUpAndBlanksTheTail) {
   for (int32_t p = 0; p < kWaypointCount; ++p) PutWaypoint(p);
   ui().QueueAnswer(MsgAnswer::Ok);
-  const cmcCellCapsule deleted = Command(CT_Waypoint, 11, CL_PMenu_Delete, {{10, 12}});
-  EXPECT_EQ(ui().shown().at(0).text, GTex().GetMultiLine("GI_AppMess_Conv_Delete"));
+  const CellCapsule deleted = Command(CT_Waypoint, 11, CL_PMenu_Delete, {{10, 12}});
+  EXPECT_EQ(ui().shown().at(0).text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Delete"));
   EXPECT_EQ(Name(9), "WP9");
   for (int32_t p = 10; p <= 47; ++p) EXPECT_EQ(Name(p), "WP" + std::to_string(p + 3));
   for (int32_t p = 48; p <= 50; ++p) EXPECT_TRUE(Unused(p)) << p;
@@ -295,7 +295,7 @@ TEST_F(ChannelClipboardTest, DeleteMovesTheRowsBelowUpAndBlanksTheTail) {
 
 TEST_F(ChannelClipboardTest, InsertPushesRowsDownAndAsksBeforeLosingAny) {
   for (int32_t p = 0; p <= 40; ++p) PutWaypoint(p);
-  const cmcCellCapsule inserted = Command(CT_Waypoint, 10, CL_PMenu_Insert, {{10, 11}});
+  const CellCapsule inserted = Command(CT_Waypoint, 10, CL_PMenu_Insert, {{10, 11}});
   EXPECT_TRUE(ui().shown().empty());  // rows 49 and 50 were unused
   EXPECT_TRUE(Unused(10));
   EXPECT_TRUE(Unused(11));
@@ -307,15 +307,15 @@ TEST_F(ChannelClipboardTest, InsertPushesRowsDownAndAsksBeforeLosingAny) {
 
   PutWaypoint(50);
   ui().QueueAnswer(MsgAnswer::Cancel);
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   Command(CT_Waypoint, 0, CL_PMenu_Insert);
-  EXPECT_EQ(ui().shown().at(0).text, GTex().GetMultiLine("GI_AppMess_Conv_Overflow"));
+  EXPECT_EQ(ui().shown().at(0).text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Overflow"));
   EXPECT_TRUE(image().IsEqual(before));
 }
 
 TEST_F(ChannelClipboardTest, CarryMovesTheBlockPastItsNeighbour) {
   for (int32_t p = 0; p < kWaypointCount; ++p) PutWaypoint(p);
-  const cmcCellCapsule up = Command(CT_Waypoint, 11, CL_PMenu_CarryUp, {{10, 12}});
+  const CellCapsule up = Command(CT_Waypoint, 11, CL_PMenu_CarryUp, {{10, 12}});
   EXPECT_EQ(Name(9), "WP10");
   EXPECT_EQ(Name(10), "WP11");
   EXPECT_EQ(Name(11), "WP12");
@@ -324,23 +324,23 @@ TEST_F(ChannelClipboardTest, CarryMovesTheBlockPastItsNeighbour) {
   EXPECT_EQ(up.range_high, 11);
   EXPECT_EQ(up.move_to.index, 10);
 
-  const cmcCellCapsule down = Command(CT_Waypoint, 49, CL_PMenu_CarryDown, {{48, 49}});
+  const CellCapsule down = Command(CT_Waypoint, 49, CL_PMenu_CarryDown, {{48, 49}});
   EXPECT_EQ(Name(48), "WP50");
   EXPECT_EQ(Name(49), "WP48");
   EXPECT_EQ(Name(50), "WP49");
   EXPECT_EQ(down.move_to.index, 50);
 
   // A block at the edge stays where it is.
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   Command(CT_Waypoint, 0, CL_PMenu_CarryUp, {{0, 1}});
   Command(CT_Waypoint, 50, CL_PMenu_CarryDown);
   EXPECT_TRUE(image().IsEqual(before));
 }
 
 TEST(RowBuffer, BlankRowsStoreTheUnusedFormOfTheirTable) {
-  cmcEeprom image;
+  EepromImage image;
   image.SetSize(kImageSize);
-  datClipCh blanks;
+  ChannelClipboardRecord blanks;
   blanks.FillBlank(kPosDscIndId, 2);
   blanks.PasteIntoImage(image, kPosDscIndId, 98, 5);  // only two rows, and row 99 is the last
   for (const int32_t row : {98, 99}) {

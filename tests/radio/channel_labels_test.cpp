@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
 
@@ -15,28 +15,28 @@ namespace {
 using ChannelLabelsTest = CellHostTest;
 using Events = std::vector<SeenEvent>;
 
-int Word(const cmcEeprom& image, int32_t address) {
+int Word(const EepromImage& image, int32_t address) {
   return image.GetByte(address) | (image.GetByte(address + 1) << 8);
 }
 
-void SetWord(cmcEeprom& image, int32_t address, int value) {
+void SetWord(EepromImage& image, int32_t address, int value) {
   image.SetByte(address, static_cast<uint8_t>(value & 0xFF));
   image.SetByte(address + 1, static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-std::string Bytes(const cmcEeprom& image, int32_t address, int length) {
+std::string Bytes(const EepromImage& image, int32_t address, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) text += static_cast<char>(image.GetByte(address + i));
   return text;
 }
 
-void PutText(cmcEeprom& image, int32_t address, const std::string& text) {
+void PutText(EepromImage& image, int32_t address, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     image.SetByte(address + static_cast<int32_t>(i), static_cast<uint8_t>(text[i]));
   }
 }
 
-void PutId(cmcEeprom& image, int p, std::vector<uint8_t> id) {
+void PutId(EepromImage& image, int p, std::vector<uint8_t> id) {
   for (size_t i = 0; i < id.size(); ++i) {
     image.SetByte(0x1C20 + 16 * p + static_cast<int32_t>(i), id[i]);
   }
@@ -101,7 +101,7 @@ TEST_F(ChannelLabelsTest, SkipTogglesAndTheLastItemSwitchesTheView) {
   EXPECT_EQ(image().GetByte(kIntBits + 40), 0x00);
   EXPECT_EQ(TakeEventsButClearing(), Events{});
 
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   Choose(CT_IntCh, CL_ChList_Atr, 40, 4);
   EXPECT_TRUE(image().IsEqual(before));
   EXPECT_EQ(TakeEvents(), (Events{{28, 0, 1, ""}}));
@@ -260,7 +260,7 @@ TEST_F(ChannelLabelsTest, EditingAnUnusedWaypointPutsItIntoUse) {
   EXPECT_EQ(dialog.capsule.popup.kind, kPopupValueDialog);
   EXPECT_EQ(dialog.capsule.popup.mask_kind, kMaskLatitude);
 
-  Run(CT_Waypoint, CL_Waypt_Lon, 7, [](cmcCellCapsule& c) {
+  Run(CT_Waypoint, CL_Waypt_Lon, 7, [](CellCapsule& c) {
     c.edit_mode = kEditChosen;
     c.edit_text = "139°41.2345'E";
   });

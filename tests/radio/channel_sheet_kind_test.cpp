@@ -11,8 +11,8 @@
 
 namespace {
 
-cmcEeprom NewImage() {
-  cmcEeprom image;
+EepromImage NewImage() {
+  EepromImage image;
   image.SetSize(kImageSize);
   return image;
 }
@@ -47,7 +47,7 @@ TEST(ChannelSheetKindTest, RowConditionsFollowTheModelTheRadioAndTheImage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word + " " + std::to_string(c.model));
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     image.SetByte(0x09E9, c.noise_byte);
     CloneInfoRecord info{};
     info[23] = c.options;
@@ -60,7 +60,7 @@ TEST(ChannelSheetKindTest, ConditionalRowsAreSkippedWhenTheirConditionFails) {
       "{(%CL_Dummy)}always",   ":(Only_Mobile 2)", "{(%CL_Dummy)}mobile 1",
       "{(%CL_Dummy)}mobile 2", ":(Only_HH)",       "{(%CL_Dummy)}handheld",
       "{(%CL_Dummy)}last"};
-  const cmcEeprom image = NewImage();
+  const EepromImage image = NewImage();
   const CloneInfoRecord info{};
   const auto row_lines = [&](int model) {
     ChannelSheetControls controls(image, info, model, kPosNone, false);
@@ -73,7 +73,7 @@ TEST(ChannelSheetKindTest, ConditionalRowsAreSkippedWhenTheirConditionFails) {
 }
 
 TEST(ChannelSheetKindTest, TheUsableViewShowsChannelsInUseAndThePriorityAndCallChannels) {
-  cmcEeprom image = NewImage();
+  EepromImage image = NewImage();
   for (int32_t p = 0; p < 304; ++p) image.SetByte(0x02F0 + p, 0x80);  // USA: all skipped
   for (const int32_t p : {5, 40, 300}) image.SetByte(0x02F0 + p, 0x00);
   image.SetByte(0x09E2, 32);  // USA priority channel, skipped itself
@@ -100,9 +100,9 @@ TEST(ChannelSheetKindTest, TheUsableViewShowsChannelsInUseAndThePriorityAndCallC
 }
 
 TEST(ChannelSheetKindTest, TheProgramsChannelSheetsLoopOverTheirPositions) {
-  cmcGTex store;
+  TextStore store;
   store.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
-  cmcEeprom image = NewImage();
+  EepromImage image = NewImage();
   // CAN: 300-303 in use, and position 0, skipped but the priority and call channel (words 0).
   for (int32_t p = 0; p < 300; ++p) image.SetByte(0x0550 + p, 0x80);
   const CloneInfoRecord info{};
@@ -117,7 +117,7 @@ TEST(ChannelSheetKindTest, TheProgramsChannelSheetsLoopOverTheirPositions) {
 }
 
 TEST(ChannelSheetKindTest, MarkedTitlesSayWhenOnlyChannelsInUseAreShown) {
-  cmcGTex store;
+  TextStore store;
   store.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
   const std::string int_style = store.GetLine("GI_Sheet_IntCh_Style", 0);
   const std::string dsc_style = store.GetLine("GI_Sheet_DscCh_Style", 0);
@@ -141,7 +141,7 @@ TEST(ChannelSheetKindTest, MarkedTitlesSayWhenOnlyChannelsInUseAreShown) {
   EXPECT_FALSE(untitled.title.has_value());
 
   // The sheet kind applies it to the style the sheet reads.
-  const cmcEeprom image = NewImage();
+  const EepromImage image = NewImage();
   const CloneInfoRecord info{};
   for (const bool usable_view : {false, true}) {
     ChannelSheetControls controls(image, info, 7, kPosInt, usable_view);

@@ -14,7 +14,7 @@ namespace {
 using CheckLabelsTest = CellHostTest;
 using Events = std::vector<SeenEvent>;
 
-void SetWord(cmcEeprom& image, int32_t address, int value) {
+void SetWord(EepromImage& image, int32_t address, int value) {
   image.SetByte(address, static_cast<uint8_t>(value & 0xFF));
   image.SetByte(address + 1, static_cast<uint8_t>((value >> 8) & 0xFF));
 }
@@ -156,9 +156,9 @@ TEST_F(CheckLabelsTest, SoftKeyFunctionsAreMarkedWhileTheirFeatureIsOff) {
       {6, 0x0CD0, 0x02, 0, false},   // horn
       {2, 0x09E8, 0xFF, 7, true},    // scan tag needs nothing
   };
-  cmcCellObj key_cell;
+  CellRecord key_cell;
   key_cell.label = CL_ComConf_KeyAssign_SoftKey;
-  cmcCellCapsule key_capsule;
+  CellCapsule key_capsule;
   key_capsule.cell = &key_cell;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.function) + " model " + std::to_string(c.model));
@@ -167,7 +167,7 @@ TEST_F(CheckLabelsTest, SoftKeyFunctionsAreMarkedWhileTheirFeatureIsOff) {
     for (int32_t k = 0; k < 20; ++k) image().SetByte(0x0926 + k, 255);  // no function
     image().SetByte(0x0926 + 7, static_cast<uint8_t>(c.function));
     const auto item = [&] {
-      return Run(kNoCategory, CL_FlexMarking, c.function, [&](cmcCellCapsule& capsule) {
+      return Run(kNoCategory, CL_FlexMarking, c.function, [&](CellCapsule& capsule) {
         capsule.owner = &key_capsule;
         capsule.cell->display_text = "Function";
       });
@@ -190,12 +190,12 @@ TEST_F(CheckLabelsTest, SoftKeyFunctionsAreMarkedWhileTheirFeatureIsOff) {
 
 TEST_F(CheckLabelsTest, ListItemsOfOtherCellsAreNeverMarked) {
   image().SetByte(0x09E9, 0x00);
-  cmcCellObj dial_cell;
+  CellRecord dial_cell;
   dial_cell.label = CL_ComConf_KeyAssign_Dial;
-  cmcCellCapsule dial;
+  CellCapsule dial;
   dial.cell = &dial_cell;
-  for (cmcCellCapsule* owner : {&dial, static_cast<cmcCellCapsule*>(nullptr)}) {
-    const CellRun run = Run(kNoCategory, CL_FlexMarking, 9, [&](cmcCellCapsule& capsule) {
+  for (CellCapsule* owner : {&dial, static_cast<CellCapsule*>(nullptr)}) {
+    const CellRun run = Run(kNoCategory, CL_FlexMarking, 9, [&](CellCapsule& capsule) {
       capsule.owner = owner;
       capsule.cell->display_text = "AquaQuake";
     });

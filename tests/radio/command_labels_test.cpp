@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
 
@@ -51,7 +51,7 @@ TEST_F(CommandLabelsTest, CommandsCallTheWindowOnEnterOnly) {
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(CellLabelName(c.label));
     const auto prepare = [&](int action) {
-      return [&c, action](cmcCellCapsule& capsule) {
+      return [&c, action](CellCapsule& capsule) {
         capsule.action = action;
         if (c.event_text) capsule.cell->event_text = c.event_text;
       };
@@ -187,7 +187,7 @@ TEST_F(CommandLabelsTest, MakerToolsWorkInMakerModeOnly) {
 // --- Miscellaneous cells ---
 
 TEST_F(CommandLabelsTest, CaptionAndNumberCells) {
-  const auto with_caption = [](cmcCellCapsule& c) { c.cell->display_text = "Scan"; };
+  const auto with_caption = [](CellCapsule& c) { c.cell->display_text = "Scan"; };
   EXPECT_EQ(Run(CT_Null, Flex0, 0, with_caption).text(), "Scan");
   EXPECT_EQ(Run(CT_Null, CL_FlexMarking, 0, with_caption).text(), "Scan");
   CellRun dummy = Run(CT_Null, CL_Dummy, 0, with_caption);
@@ -253,7 +253,7 @@ TEST_F(CommandLabelsTest, FreeByteCellsEditAnyByteWithinTheImage) {
 
 TEST_F(CommandLabelsTest, PaintedCellsPaintOnlyWithACanvas) {
   int surface = 0;
-  const auto on_canvas = [&](cmcCellCapsule& c) {
+  const auto on_canvas = [&](CellCapsule& c) {
     c.canvas = reinterpret_cast<Canvas*>(&surface);
     c.rect = CellRect{10, 20, 49, 39};
   };

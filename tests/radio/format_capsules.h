@@ -7,27 +7,27 @@
 #include <utility>
 
 #include "sheet/cell_capsule.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
 inline void* TestEditingHost() {
   static int host;
   return &host;
 }
 
-inline cmcCellCapsule DrawCapsule() {
-  cmcCellCapsule capsule;
+inline CellCapsule DrawCapsule() {
+  CellCapsule capsule;
   capsule.editing_host = TestEditingHost();
   return capsule;
 }
 
-inline cmcCellCapsule KeyCapsule(int action) {
-  cmcCellCapsule capsule = DrawCapsule();
+inline CellCapsule KeyCapsule(int action) {
+  CellCapsule capsule = DrawCapsule();
   capsule.action = action;
   return capsule;
 }
 
-inline cmcCellCapsule CommitCapsule(std::string text) {
-  cmcCellCapsule capsule = DrawCapsule();
+inline CellCapsule CommitCapsule(std::string text) {
+  CellCapsule capsule = DrawCapsule();
   capsule.edit_mode = kEditCommit;
   capsule.edit_text = std::move(text);
   return capsule;
@@ -36,8 +36,8 @@ inline cmcCellCapsule CommitCapsule(std::string text) {
 // A choice coming back from a drop-down: the chosen cell is the owner link's cell. The
 // chooser must outlive the capsule.
 struct Chooser {
-  cmcCellObj cell;
-  cmcCellCapsule capsule;
+  CellRecord cell;
+  CellCapsule capsule;
   explicit Chooser(int32_t value) {
     cell.label = 1;
     cell.index = value;
@@ -45,8 +45,8 @@ struct Chooser {
   }
   Chooser(const Chooser&) = delete;
   Chooser& operator=(const Chooser&) = delete;
-  cmcCellCapsule Choose(std::string text = {}) {
-    cmcCellCapsule chosen = DrawCapsule();
+  CellCapsule Choose(std::string text = {}) {
+    CellCapsule chosen = DrawCapsule();
     chosen.owner = &capsule;
     chosen.edit_mode = kEditChosen;
     chosen.edit_text = std::move(text);

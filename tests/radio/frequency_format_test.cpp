@@ -47,7 +47,7 @@ TEST(FrequencyFormat, TypedTextSnapsToTheChannelRaster) {
 }
 
 TEST(FrequencyFormat, TransmitShowsArrowWhileSimplex) {
-  cmcCellCapsule capsule = DrawCapsule();
+  CellCapsule capsule = DrawCapsule();
   FormatFrequency(capsule, FrequencyCell::kTransmit, 156050000, 156050000);
   EXPECT_EQ(capsule.display_text, "<-");
   FormatFrequency(capsule, FrequencyCell::kTransmit, 156050000, 160650000);
@@ -70,12 +70,12 @@ TEST(FrequencyFormat, CommitOnReceiveCarriesASimplexTransmitAlong) {
       {FrequencyCell::kTransmit, 156000000, 156000000, std::nullopt, 157100000},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = CommitCapsule("157.1");
+    CellCapsule capsule = CommitCapsule("157.1");
     const FrequencyAnswer answer = FormatFrequency(capsule, c.cell, c.receive, c.transmit);
     EXPECT_EQ(answer.receive, c.new_receive);
     EXPECT_EQ(answer.transmit, c.new_transmit);
   }
-  cmcCellCapsule refused = CommitCapsule("156.013");
+  CellCapsule refused = CommitCapsule("156.013");
   const FrequencyAnswer answer =
       FormatFrequency(refused, FrequencyCell::kReceive, 156000000, 156000000);
   EXPECT_FALSE(answer.receive);
@@ -100,7 +100,7 @@ TEST(FrequencyFormat, KeysOpenTheEditorOnTheRightText) {
       {FrequencyCell::kTransmit, '.', "156.05000", 4, 0},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = KeyCapsule(c.key);
+    CellCapsule capsule = KeyCapsule(c.key);
     EXPECT_EQ(FormatFrequency(capsule, c.cell, 156050000, 156050000).result, kHandleOpenEditor)
         << c.key;
     EXPECT_EQ(capsule.display_text, c.text) << c.key;
@@ -108,11 +108,11 @@ TEST(FrequencyFormat, KeysOpenTheEditorOnTheRightText) {
     EXPECT_EQ(capsule.selection_length, c.selection) << c.key;
   }
 
-  cmcCellCapsule equals = KeyCapsule('=');
+  CellCapsule equals = KeyCapsule('=');
   EXPECT_EQ(FormatFrequency(equals, FrequencyCell::kTransmit, 156050000, 160650000).result,
             kHandleOpenEditor);
   EXPECT_EQ(equals.display_text, "156.05000");
-  cmcCellCapsule on_receive = KeyCapsule('=');
+  CellCapsule on_receive = KeyCapsule('=');
   EXPECT_EQ(FormatFrequency(on_receive, FrequencyCell::kReceive, 156050000, 160650000).result,
             kHandleDone);
 }

@@ -19,7 +19,7 @@ using Events = std::vector<SeenEvent>;
 const std::string kRestricted =
     "This channel is skipped. Set it to Use in the Use column before changing it.";
 
-void SkipIntChannel(cmcEeprom& image, int32_t p) {
+void SkipIntChannel(EepromImage& image, int32_t p) {
   image.SetByte(0x0420 + p, static_cast<uint8_t>(image.GetByte(0x0420 + p) | 0x80));
 }
 
@@ -40,7 +40,7 @@ TEST_F(HandleCellTest, LabelsWithoutHandlingShowTheirNumberAndYet) {
 }
 
 TEST_F(HandleCellTest, EveryRequestStartsAFreshAnswer) {
-  CellRun run = Run(CT_Null, CL_Misc_ChNo_1Base, 4, [](cmcCellCapsule& c) {
+  CellRun run = Run(CT_Null, CL_Misc_ChNo_1Base, 4, [](CellCapsule& c) {
     c.flags = kCapsuleWarning | kCapsuleError | kCapsuleSelected;
     c.display_text = "old";
   });
@@ -80,10 +80,10 @@ TEST_F(HandleCellTest, ChangeFlagsReportRowCellsAndChannelAttributes) {
             std::vector<int>{kChangeAlways | kChangePositionCell | kChangeChannelAttributes});
 
   // Without report nobody is called.
-  cmcCellObj cell;
+  CellRecord cell;
   cell.category = CT_IntCh;
   cell.label = CL_ChList_Tag;
-  cmcCellCapsule capsule;
+  CellCapsule capsule;
   capsule.cell = &cell;
   bool called = false;
   capsule.on_change = [&](int) { called = true; };
@@ -93,7 +93,7 @@ TEST_F(HandleCellTest, ChangeFlagsReportRowCellsAndChannelAttributes) {
 
 TEST_F(HandleCellTest, PopupEditIsEnterOnTheCell) {
   CellRun run =
-      Run(CT_IntCh, CL_ChList_Tag, 20, [](cmcCellCapsule& c) { c.popup_command = CL_PMenu_Edit; });
+      Run(CT_IntCh, CL_ChList_Tag, 20, [](CellCapsule& c) { c.popup_command = CL_PMenu_Edit; });
   EXPECT_EQ(run.result, kHandleConsumed);
   EXPECT_EQ(run.capsule.popup.kind, kPopupSelectionList);
   EXPECT_EQ(run.capsule.popup.list_name, "GI_Sheet_Sel_ChTag");
@@ -117,7 +117,7 @@ TEST_F(HandleCellTest, RowCommandsRunWithinTheCategoryRangeOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.position));
     CellRun run = Run(c.category, CL_Waypt_Name, c.position,
-                      [&](cmcCellCapsule& capsule) { capsule.popup_command = c.command; });
+                      [&](CellCapsule& capsule) { capsule.popup_command = c.command; });
     EXPECT_EQ(host().clipboard.commands, c.expected);
     EXPECT_EQ(run.text(), "");  // the label does not run
     EXPECT_EQ(run.result, kHandleDone);
@@ -127,7 +127,7 @@ TEST_F(HandleCellTest, RowCommandsRunWithinTheCategoryRangeOnly) {
 }
 
 TEST_F(HandleCellTest, PopupHelpShowsTheCellsTopic) {
-  Run(CT_IntCh, CL_ChList_Comment, 7, [](cmcCellCapsule& c) { c.popup_command = CL_PMenu_Help; });
+  Run(CT_IntCh, CL_ChList_Comment, 7, [](CellCapsule& c) { c.popup_command = CL_PMenu_Help; });
   EXPECT_EQ(host().TakeCalls(), std::vector<std::string>{"ShowHelpTopic /opt/pst/help/index.html " +
                                                          std::to_string(1000 + CL_ChList_Comment)});
 }
@@ -135,7 +135,7 @@ TEST_F(HandleCellTest, PopupHelpShowsTheCellsTopic) {
 TEST_F(HandleCellTest, ASkippedChannelShowsDashesAndTakesNoInput) {
   SkipIntChannel(image(), 20);
   image().SetByte(0x0D60 + 200, 'X');
-  const cmcEeprom before = image();
+  const EepromImage before = image();
   const int32_t labels[] = {CL_ChList_Tag,  CL_ChList_TxInh,   CL_ChList_Poc,
                             CL_ChList_Simp, CL_ChList_Comment, CL_INT_ChTag};
   for (const int32_t label : labels) {
@@ -172,7 +172,7 @@ TEST_F(HandleCellTest, BeginEditingASkippedChannelsCommentSaysWhyNot) {
 TEST_F(HandleCellTest, SimplexIsFixedForAChannelsAndFollowsTheFreeChannels) {
   image().SetByte(0x0420 + 2, 0x02);
   image().SetByte(0x0420 + 240, 0x02);
-  const cmcEeprom before = image();
+  const EepromImage before = image();
 
   CellRun a_channel = Draw(CT_IntCh, CL_ChList_Simp, 3);  // channel 1A
   EXPECT_EQ(a_channel.text(), "---");
@@ -213,12 +213,12 @@ TEST_F(HandleCellTest, AnUnusedDscIdRowSendsInputToItsIdCell) {
 TEST_F(HandleCellTest, PopupItemsActOnTheRowOfTheCellTheMenuWasOpenedOn) {
   host().clipboard.pastes = kPosWaypoint;
   const auto item = [&](int32_t label, int32_t owner_category) {
-    cmcCellObj owner_cell;
+    CellRecord owner_cell;
     owner_cell.category = owner_category;
     owner_cell.index = 3;
-    cmcCellCapsule owner;
+    CellCapsule owner;
     owner.cell = &owner_cell;
-    return Run(CT_PopupMenu, label, 0, [&](cmcCellCapsule& c) { c.owner = &owner; });
+    return Run(CT_PopupMenu, label, 0, [&](CellCapsule& c) { c.owner = &owner; });
   };
   EXPECT_FALSE(item(CL_PMenu_Paste, CT_Waypoint).Flag(kUserFlagDisabled));
   EXPECT_TRUE(item(CL_PMenu_Paste, CT_DscIndId).Flag(kUserFlagDisabled));
@@ -233,12 +233,12 @@ TEST_F(HandleCellTest, PopupItemsActOnTheRowOfTheCellTheMenuWasOpenedOn) {
 }
 
 TEST_F(HandleCellTest, HelpersRunTheHandlerOnATemporaryCapsule) {
-  cmcCellObj cell;
+  CellRecord cell;
   cell.label = CL_Misc_ChNo_1Base;
   cell.index = 9;
   EXPECT_EQ(CellDisplayText(host(), cell), "10");
 
-  cmcCellObj model;
+  CellRecord model;
   model.label = CL_Model;
   model.index = 7;
   EXPECT_EQ(ExecuteCell(host(), model, kActionEnter), kHandleConsumed);
@@ -259,7 +259,7 @@ TEST_F(HandleCellTest, HelpersRunTheHandlerOnATemporaryCapsule) {
 }
 
 TEST_F(HandleCellTest, ACapsuleWithoutACellGetsAnEmptyText) {
-  cmcCellCapsule capsule;
+  CellCapsule capsule;
   capsule.display_text = "old";
   EXPECT_EQ(HandleCell(host(), capsule, true), kHandleDone);
   EXPECT_EQ(capsule.display_text, "");

@@ -39,7 +39,7 @@ std::vector<std::string> HostileTexts() {
   };
 }
 
-void ExpectDisplayConsistent(const cmcCellCapsule& capsule, const std::string& typed) {
+void ExpectDisplayConsistent(const CellCapsule& capsule, const std::string& typed) {
   const int length = CharCount(capsule.display_text);
   EXPECT_GE(capsule.caret, 0) << typed.substr(0, 20);
   EXPECT_LE(capsule.caret + capsule.selection_length, length) << typed.substr(0, 20);
@@ -50,25 +50,25 @@ TEST(HostileInput, NumbersStayWithinTheirLimits) {
   const IntegerFormat integer = IntegerFormat(-50, 50).WithStep(5);
   const TimerFormat timer = TimerFormat(10, 50, 255).WithOff();
   for (const std::string& typed : HostileTexts()) {
-    cmcCellCapsule a = CommitCapsule(typed);
+    CellCapsule a = CommitCapsule(typed);
     if (const auto value = FormatInteger(a, 5, integer).value) {
       EXPECT_TRUE(*value >= -50 && *value <= 50 && *value % 5 == 0) << *value;
     }
     ExpectDisplayConsistent(a, typed);
 
-    cmcCellCapsule b = CommitCapsule(typed);
+    CellCapsule b = CommitCapsule(typed);
     if (const auto value = FormatTimer(b, 100, timer).value) {
       EXPECT_TRUE(*value == 0 || (*value >= 50 && *value <= 255)) << *value;
     }
     ExpectDisplayConsistent(b, typed);
 
-    cmcCellCapsule c = CommitCapsule(typed);
+    CellCapsule c = CommitCapsule(typed);
     if (const auto value = FormatTimeOffset(c, 0).value) {
       EXPECT_LE(*value < 0 ? -*value : *value, kMaxTimeOffset);
     }
     ExpectDisplayConsistent(c, typed);
 
-    cmcCellCapsule d = CommitCapsule(typed);
+    CellCapsule d = CommitCapsule(typed);
     const FrequencyAnswer frequency =
         FormatFrequency(d, FrequencyCell::kReceive, 156050000, 156050000);
     if (frequency.receive) {
@@ -81,21 +81,21 @@ TEST(HostileInput, NumbersStayWithinTheirLimits) {
 
 TEST(HostileInput, TextsIdsAndPositions) {
   for (const std::string& typed : HostileTexts()) {
-    cmcCellCapsule text = CommitCapsule(typed);
+    CellCapsule text = CommitCapsule(typed);
     const auto stored = FormatText(text, "NAME      ", TextCharSet::kComment).value;
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 10u);
     for (const char c : *stored) EXPECT_NE(kCommentChars.find(c), std::string_view::npos);
     ExpectDisplayConsistent(text, typed);
 
-    cmcCellCapsule id = CommitCapsule(typed);
+    CellCapsule id = CommitCapsule(typed);
     const auto digits = FormatDigitId(id, kNoDigitId, 9).value;
     ASSERT_TRUE(digits);
     EXPECT_TRUE(DigitIdSet(*digits) || *digits == kNoDigitId);
 
     Chooser chooser(1);
     for (const PositionAxis axis : {PositionAxis::kLatitude, PositionAxis::kLongitude}) {
-      cmcCellCapsule position = chooser.Choose(typed);
+      CellCapsule position = chooser.Choose(typed);
       EXPECT_FALSE(FormatPosition(position, axis, 0).value) << typed.substr(0, 20);
       ExpectDisplayConsistent(position, typed);
     }

@@ -28,11 +28,11 @@ class ListFormatTest : public ::testing::Test {
       "|{(%Flex0[4])}Show all channels|",
       "#",
   }};
-  cmcFCache cache_;
+  SelectionListCache cache_;
 };
 
 TEST_F(ListFormatTest, ShowsTheChoiceOfTheValue) {
-  cmcCellCapsule capsule = DrawCapsule();
+  CellCapsule capsule = DrawCapsule();
   EXPECT_FALSE(FormatSelection(capsule, cache_, kUnit, 2).value);
   EXPECT_EQ(capsule.display_text, "km/h");
   EXPECT_EQ(capsule.selection_length, 4);
@@ -53,7 +53,7 @@ TEST_F(ListFormatTest, SpaceAndBackspaceStepWithWrap) {
       {3, kActionBackspace, 0, "kn"},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = KeyCapsule(c.key);
+    CellCapsule capsule = KeyCapsule(c.key);
     const FormatAnswer<int32_t> answer = FormatSelection(capsule, cache_, kUnit, c.value);
     EXPECT_EQ(answer.value, c.stored) << c.value << " key " << c.key;
     EXPECT_EQ(answer.result, kHandleConsumed);
@@ -62,7 +62,7 @@ TEST_F(ListFormatTest, SpaceAndBackspaceStepWithWrap) {
 }
 
 TEST_F(ListFormatTest, EnterAsksForTheDropDownAndTheChoiceComesBack) {
-  cmcCellCapsule enter = KeyCapsule(kActionEnter);
+  CellCapsule enter = KeyCapsule(kActionEnter);
   const FormatAnswer<int32_t> opened = FormatSelection(enter, cache_, kUnit, 5);
   EXPECT_FALSE(opened.value);
   EXPECT_EQ(opened.result, kHandleConsumed);
@@ -72,21 +72,21 @@ TEST_F(ListFormatTest, EnterAsksForTheDropDownAndTheChoiceComesBack) {
   EXPECT_EQ(enter.popup.value, 5);
 
   Chooser chooser(2);
-  cmcCellCapsule chosen = chooser.Choose();
+  CellCapsule chosen = chooser.Choose();
   EXPECT_EQ(FormatSelection(chosen, cache_, kUnit, 5).value, 2);
   EXPECT_EQ(chosen.display_text, "km/h");
 
-  cmcCellCapsule lost = DrawCapsule();  // a choice without its owner link changes nothing
+  CellCapsule lost = DrawCapsule();  // a choice without its owner link changes nothing
   lost.edit_mode = kEditChosen;
   EXPECT_FALSE(FormatSelection(lost, cache_, kUnit, 5).value);
 
-  cmcCellCapsule printed = KeyCapsule(kActionSpace);
+  CellCapsule printed = KeyCapsule(kActionSpace);
   printed.editing_host = nullptr;
   EXPECT_FALSE(FormatSelection(printed, cache_, kUnit, 5).value);
 }
 
 TEST_F(ListFormatTest, DesignationShowsMarksAndReportsCommands) {
-  cmcCellCapsule drawn = DrawCapsule();
+  CellCapsule drawn = DrawCapsule();
   FormatDesignation(drawn, cache_, kAtr, 0, kDesignationPriority | kDesignationCall, false);
   EXPECT_EQ(drawn.display_text, "Use PC");
   FormatDesignation(drawn, cache_, kAtr, 3, 0, false);
@@ -107,7 +107,7 @@ TEST_F(ListFormatTest, DesignationShowsMarksAndReportsCommands) {
   };
   for (const Case& c : cases) {
     Chooser chooser(c.item);
-    cmcCellCapsule chosen = chooser.Choose();
+    CellCapsule chosen = chooser.Choose();
     const DesignationAnswer answer =
         FormatDesignation(chosen, cache_, kAtr, 0, c.item == 1 ? kDesignationCall : 0, false);
     EXPECT_EQ(answer.command, c.command) << c.item;
@@ -115,12 +115,12 @@ TEST_F(ListFormatTest, DesignationShowsMarksAndReportsCommands) {
     EXPECT_EQ(chosen.display_text, c.text) << c.item;
   }
 
-  cmcCellCapsule space = KeyCapsule(kActionSpace);
+  CellCapsule space = KeyCapsule(kActionSpace);
   EXPECT_EQ(FormatDesignation(space, cache_, kAtr, 0, 0, false).command,
             DesignationCommand::kToggleInhibit);
   EXPECT_EQ(FormatDesignation(space, cache_, kAtr, 0, 0, true).command, DesignationCommand::kNone);
 
-  cmcCellCapsule enter = KeyCapsule(kActionEnter);
+  CellCapsule enter = KeyCapsule(kActionEnter);
   EXPECT_EQ(FormatDesignation(enter, cache_, kAtr, 3, 0, true).result, kHandleConsumed);
   EXPECT_EQ(enter.popup.kind, kPopupSelectionList);
   EXPECT_EQ(enter.popup.value, 3);

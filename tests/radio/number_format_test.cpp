@@ -13,7 +13,7 @@ namespace {
 // --- Integer ---
 
 TEST(IntegerFormat, ShowsValuePlusOffsetOrTheFixedText) {
-  cmcCellCapsule capsule = DrawCapsule();
+  CellCapsule capsule = DrawCapsule();
   const IntegerFormat remote_id = IntegerFormat(0, 68).WithOffset(1);
   EXPECT_FALSE(FormatInteger(capsule, 0, remote_id).value);
   EXPECT_EQ(capsule.display_text, "1");
@@ -54,7 +54,7 @@ TEST(IntegerFormat, CommitReadsRoundsAndClamps) {
       {&signed_range, "abc", std::nullopt},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = CommitCapsule(c.typed);
+    CellCapsule capsule = CommitCapsule(c.typed);
     const FormatAnswer<int32_t> answer = FormatInteger(capsule, 5, *c.format);
     EXPECT_EQ(answer.value, c.stored) << "typed \"" << c.typed << "\"";
     EXPECT_EQ(answer.result, kHandleDone);
@@ -74,7 +74,7 @@ TEST(IntegerFormat, SpaceAndBackspaceStepWithWrapOntoTheRaster) {
       {-10000, kActionBackspace, 700},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = KeyCapsule(c.key);
+    CellCapsule capsule = KeyCapsule(c.key);
     const FormatAnswer<int32_t> answer = FormatInteger(capsule, c.value, horn);
     EXPECT_EQ(answer.value, c.stored) << c.value << " key " << c.key;
     EXPECT_EQ(answer.result, kHandleConsumed);
@@ -86,32 +86,32 @@ TEST(IntegerFormat, KeysThatStartTheEditor) {
   const IntegerFormat positive(0, 600);
   const IntegerFormat negative(-5, 5);
 
-  cmcCellCapsule digit = KeyCapsule('7');
+  CellCapsule digit = KeyCapsule('7');
   EXPECT_EQ(FormatInteger(digit, 42, positive).result, kHandleOpenEditor);
   EXPECT_EQ(digit.display_text, "7");
   EXPECT_EQ(digit.caret, 1);
   EXPECT_EQ(digit.selection_length, 0);
 
-  cmcCellCapsule enter = KeyCapsule(kActionEnter);
+  CellCapsule enter = KeyCapsule(kActionEnter);
   EXPECT_EQ(FormatInteger(enter, 42, positive).result, kHandleOpenEditor);
   EXPECT_EQ(enter.display_text, "42");
   EXPECT_EQ(enter.selection_length, 2);
 
-  cmcCellCapsule minus = KeyCapsule('-');
+  CellCapsule minus = KeyCapsule('-');
   EXPECT_EQ(FormatInteger(minus, 1, positive).result, kHandleDone);
   EXPECT_EQ(FormatInteger(minus, 1, negative).result, kHandleOpenEditor);
   EXPECT_EQ(minus.display_text, "-");
 
-  cmcCellCapsule letter = KeyCapsule('x');
+  CellCapsule letter = KeyCapsule('x');
   EXPECT_EQ(FormatInteger(letter, 1, positive).result, kHandleDone);
 }
 
 TEST(IntegerFormat, InputIsIgnoredOutsideAnInteractiveSheet) {
   const IntegerFormat format(0, 600);
-  cmcCellCapsule printed = CommitCapsule("12");
+  CellCapsule printed = CommitCapsule("12");
   printed.editing_host = nullptr;
   EXPECT_FALSE(FormatInteger(printed, 5, format).value);
-  cmcCellCapsule key = KeyCapsule(kActionSpace);
+  CellCapsule key = KeyCapsule(kActionSpace);
   key.editing_host = nullptr;
   EXPECT_EQ(FormatInteger(key, 5, format).result, kHandleDone);
   EXPECT_EQ(key.display_text, "5");
@@ -119,7 +119,7 @@ TEST(IntegerFormat, InputIsIgnoredOutsideAnInteractiveSheet) {
 
 TEST(IntegerFormat, ClampOptionForcesTheStoredValueIntoRange) {
   const IntegerFormat format = IntegerFormat(10, 20).Clamped();
-  cmcCellCapsule capsule = DrawCapsule();
+  CellCapsule capsule = DrawCapsule();
   capsule.editing_host = nullptr;  // even when only drawn
   EXPECT_EQ(FormatInteger(capsule, 99, format).value, 20);
   EXPECT_EQ(capsule.display_text, "20");
@@ -127,11 +127,11 @@ TEST(IntegerFormat, ClampOptionForcesTheStoredValueIntoRange) {
 }
 
 TEST(ByteIntegerFormat, StaysWithinAByte) {
-  cmcCellCapsule capsule = CommitCapsule("300");
+  CellCapsule capsule = CommitCapsule("300");
   EXPECT_EQ(FormatByteInteger(capsule, 7).value, 255);
-  cmcCellCapsule volume = CommitCapsule("101");
+  CellCapsule volume = CommitCapsule("101");
   EXPECT_EQ(FormatByteInteger(volume, 7, 0, 100).value, 100);
-  cmcCellCapsule below = KeyCapsule(kActionBackspace);
+  CellCapsule below = KeyCapsule(kActionBackspace);
   EXPECT_EQ(FormatByteInteger(below, 0).value, 255);
 }
 
@@ -164,11 +164,11 @@ TEST_F(TimerFormatTest, DisplayTrimsTrailingZeros) {
 
 TEST_F(TimerFormatTest, OffShowsOnlyWhenAllowedAndDrawn) {
   const TimerFormat off = TimerFormat(1, 0, 255).WithOff().Trimmed(3);
-  cmcCellCapsule drawn = DrawCapsule();
+  CellCapsule drawn = DrawCapsule();
   FormatTimer(drawn, 0, off);
   EXPECT_EQ(drawn.display_text, "OFF");
 
-  cmcCellCapsule enter = KeyCapsule(kActionEnter);
+  CellCapsule enter = KeyCapsule(kActionEnter);
   EXPECT_EQ(FormatTimer(enter, 0, off).result, kHandleOpenEditor);
   EXPECT_EQ(enter.display_text, "0");  // the editor edits the number
 
@@ -207,23 +207,23 @@ TEST_F(TimerFormatTest, CommitScalesClampsAndReadsOff) {
       {&off, "...", std::nullopt},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = CommitCapsule(c.typed);
+    CellCapsule capsule = CommitCapsule(c.typed);
     EXPECT_EQ(FormatTimer(capsule, 100, *c.format).value, c.stored) << "\"" << c.typed << "\"";
   }
 }
 
 TEST_F(TimerFormatTest, KeysStepOrStartTheEditor) {
   const TimerFormat format(1, 60, 180);
-  cmcCellCapsule space = KeyCapsule(kActionSpace);
+  CellCapsule space = KeyCapsule(kActionSpace);
   EXPECT_EQ(FormatTimer(space, 180, format).value, 60);
-  cmcCellCapsule backspace = KeyCapsule(kActionBackspace);
+  CellCapsule backspace = KeyCapsule(kActionBackspace);
   EXPECT_EQ(FormatTimer(backspace, 61, format).value, 60);
   for (const int key : {'3', '.', 'o', 'O'}) {
-    cmcCellCapsule capsule = KeyCapsule(key);
+    CellCapsule capsule = KeyCapsule(key);
     EXPECT_EQ(FormatTimer(capsule, 90, format).result, kHandleOpenEditor) << char(key);
     EXPECT_EQ(capsule.display_text, std::string(1, static_cast<char>(key)));
   }
-  cmcCellCapsule other = KeyCapsule('f');
+  CellCapsule other = KeyCapsule('f');
   EXPECT_EQ(FormatTimer(other, 90, format).result, kHandleDone);
 }
 
@@ -262,7 +262,7 @@ TEST(TimeOffsetFormat, CommitAcceptsUpToFourteenHours) {
       {"-", std::nullopt},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = CommitCapsule(c.typed);
+    CellCapsule capsule = CommitCapsule(c.typed);
     const FormatAnswer<int32_t> answer = FormatTimeOffset(capsule, 60);
     EXPECT_EQ(answer.value, c.stored) << "\"" << c.typed << "\"";
     EXPECT_EQ(capsule.display_text, TimeOffsetText(c.stored.value_or(60)));
@@ -271,12 +271,12 @@ TEST(TimeOffsetFormat, CommitAcceptsUpToFourteenHours) {
 
 TEST(TimeOffsetFormat, KeysOpenTheEditor) {
   for (const int key : {'4', '-', '+', ':'}) {
-    cmcCellCapsule capsule = KeyCapsule(key);
+    CellCapsule capsule = KeyCapsule(key);
     EXPECT_EQ(FormatTimeOffset(capsule, 60).result, kHandleOpenEditor);
     EXPECT_EQ(capsule.display_text, std::string(1, static_cast<char>(key)));
   }
   for (const int key : {kActionEnter, kActionSpace, kActionBackspace, kActionBeginEdit}) {
-    cmcCellCapsule capsule = KeyCapsule(key);
+    CellCapsule capsule = KeyCapsule(key);
     EXPECT_EQ(FormatTimeOffset(capsule, 60).result, kHandleOpenEditor);
     EXPECT_EQ(capsule.display_text, "+1:00");
     EXPECT_EQ(capsule.selection_length, 5);
@@ -286,7 +286,7 @@ TEST(TimeOffsetFormat, KeysOpenTheEditor) {
 // --- Hexadecimal byte ---
 
 TEST(HexByteFormat, ShowsTwoDigitsInRedWhenDifferent) {
-  cmcCellCapsule capsule = DrawCapsule();
+  CellCapsule capsule = DrawCapsule();
   FormatHexByte(capsule, 0x0A, 0x0A);
   EXPECT_EQ(capsule.display_text, "0A");
   EXPECT_EQ(capsule.text_colour, kOwnTextColour);
@@ -303,26 +303,26 @@ TEST(HexByteFormat, CommitReadsUpToTwoDigits) {
   const Case cases[] = {{"a", 0x0A},   {"3f", 0x3F},       {"F3", 0xF3},        {"x1y2", 0x12},
                         {"ABC", 0xAB}, {"", std::nullopt}, {"zz", std::nullopt}};
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = CommitCapsule(c.typed);
+    CellCapsule capsule = CommitCapsule(c.typed);
     EXPECT_EQ(FormatHexByte(capsule, 0x55, 0x55).value, c.stored) << "\"" << c.typed << "\"";
   }
 }
 
 TEST(HexByteFormat, EnterAsksForTheBitEditorWhoseAnswerIsShifted) {
-  cmcCellCapsule enter = KeyCapsule(kActionEnter);
+  CellCapsule enter = KeyCapsule(kActionEnter);
   EXPECT_EQ(FormatHexByte(enter, 0x81, 0x81).result, kHandleConsumed);
   EXPECT_EQ(enter.popup.kind, kPopupBitEditor);
   EXPECT_EQ(enter.popup.value, 0x81 << 18);
 
   Chooser chooser(1);
-  cmcCellCapsule answer = chooser.Choose(std::to_string(0x42 << 18));
+  CellCapsule answer = chooser.Choose(std::to_string(0x42 << 18));
   EXPECT_EQ(FormatHexByte(answer, 0x81, 0x81).value, 0x42);
   for (const char* bad : {"", "12x", "-5", "99999999999", "67108864"}) {
-    cmcCellCapsule refused = chooser.Choose(bad);
+    CellCapsule refused = chooser.Choose(bad);
     EXPECT_FALSE(FormatHexByte(refused, 0x81, 0x81).value) << bad;
   }
 
-  cmcCellCapsule digit = KeyCapsule('c');
+  CellCapsule digit = KeyCapsule('c');
   EXPECT_EQ(FormatHexByte(digit, 0, 0).result, kHandleOpenEditor);
   EXPECT_EQ(digit.display_text, "C");
 }

@@ -89,7 +89,7 @@ TEST(PositionFormat, KeysAskForTheValueEditDialog) {
       {kLon, kActionBeginEdit, kMaskLongitude, "139\u00B041.2345'E"},
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = KeyCapsule(c.key);
+    CellCapsule capsule = KeyCapsule(c.key);
     const int32_t value = c.axis == kLat ? kTokyoLat : kTokyoLon;
     EXPECT_EQ(FormatPosition(capsule, c.axis, value).result, kHandleConsumed);
     EXPECT_EQ(capsule.popup.kind, kPopupValueDialog);
@@ -97,18 +97,18 @@ TEST(PositionFormat, KeysAskForTheValueEditDialog) {
     EXPECT_EQ(capsule.popup.text, c.text);
     EXPECT_EQ(capsule.popup.key, c.key);
   }
-  cmcCellCapsule letter = KeyCapsule('N');
+  CellCapsule letter = KeyCapsule('N');
   EXPECT_EQ(FormatPosition(letter, kLat, 0).result, kHandleDone);
   EXPECT_EQ(letter.popup.kind, kPopupNone);
 }
 
 TEST(PositionFormat, TheDialogAnswerIsStoredOrRefused) {
   Chooser chooser(1);
-  cmcCellCapsule valid = chooser.Choose(" 12\u00B030.0000'S");
+  CellCapsule valid = chooser.Choose(" 12\u00B030.0000'S");
   EXPECT_EQ(FormatPosition(valid, kLat, kTokyoLat).value, -(12 * 600000 + 30 * 10000));
   EXPECT_EQ(valid.display_text, "12\u00B030.0000'S");
 
-  cmcCellCapsule invalid = chooser.Choose("139\u00B041.2345'N");
+  CellCapsule invalid = chooser.Choose("139\u00B041.2345'N");
   EXPECT_FALSE(FormatPosition(invalid, kLon, kTokyoLon).value);
   EXPECT_EQ(invalid.display_text, "139\u00B041.2345'E");
 }

@@ -10,28 +10,28 @@
 
 namespace {
 
-cmcEeprom NewImage() {
-  cmcEeprom image;
+EepromImage NewImage() {
+  EepromImage image;
   image.SetSize(kImageSize);
   return image;
 }
 
-void SetWord(cmcEeprom& image, int32_t address, int value) {
+void SetWord(EepromImage& image, int32_t address, int value) {
   image.SetByte(address, static_cast<uint8_t>(value & 0xFF));
   image.SetByte(address + 1, static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-int Word(const cmcEeprom& image, int32_t address) {
+int Word(const EepromImage& image, int32_t address) {
   return image.GetByte(address) | (image.GetByte(address + 1) << 8);
 }
 
-std::string Bytes(const cmcEeprom& image, int32_t address, int length) {
+std::string Bytes(const EepromImage& image, int32_t address, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) text += static_cast<char>(image.GetByte(address + i));
   return text;
 }
 
-void PutBytes(cmcEeprom& image, int32_t address, const std::vector<uint8_t>& bytes) {
+void PutBytes(EepromImage& image, int32_t address, const std::vector<uint8_t>& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     image.SetByte(address + static_cast<int32_t>(i), bytes[i]);
   }
@@ -60,7 +60,7 @@ const Table kTables[] = {
 TEST(PositionRecordTest, ChannelTableRowsDecodeBitsWordsAndTheSharedComment) {
   for (const Table& t : kTables) {
     SCOPED_TRACE(t.category);
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     image.SetByte(t.bits + 40, 0xFF);  // every bit, the factory's 0, 3 and 4 included
     SetWord(image, t.priority, 40);
     SetWord(image, t.call, 18);
@@ -95,7 +95,7 @@ TEST(PositionRecordTest, OddMarinePositionsAreAlwaysSimplex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     image.SetByte(0x0420 + c.position, c.byte);
     PositionRecord r;
     r.Load(image, kPosInt, c.position);
@@ -104,7 +104,7 @@ TEST(PositionRecordTest, OddMarinePositionsAreAlwaysSimplex) {
 }
 
 TEST(PositionRecordTest, StoringAChannelWritesItsBitsAndSetsButNeverClearsTheWords) {
-  cmcEeprom image = NewImage();
+  EepromImage image = NewImage();
   SetWord(image, 0x09E4, 16);        // INT priority channel: position 16
   SetWord(image, 0x08E2, 18);        // INT call channel: position 18
   image.SetByte(0x0420 + 16, 0x1B);  // factory bits 0, 3, 4 and simplex
@@ -137,7 +137,7 @@ TEST(PositionRecordTest, DscChannelsMapChannelNumbersToBytesAndDoubleComments) {
   const Case cases[] = {{1, 0x19E0}, {28, 0x19FB}, {60, 0x19FC}, {88, 0x1A18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.channel);
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     image.SetByte(c.byte, 0xE6);
     PutBytes(image, 0x0D60 + 20 * c.channel, {'D', 'S', 'C'});
     PositionRecord r;
@@ -165,9 +165,9 @@ TEST(PositionRecordTest, PositionsOutsideTheTablesNeverReachTheImage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.position));
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     image.Fill(0x5A);
-    const cmcEeprom before = image;
+    const EepromImage before = image;
     PositionRecord r;
     r.Load(image, c.category, c.position);
     EXPECT_EQ(r.channel_bits, 0);
@@ -181,7 +181,7 @@ TEST(PositionRecordTest, PositionsOutsideTheTablesNeverReachTheImage) {
 }
 
 TEST(PositionRecordTest, WeatherChannelsUseOneBitOfTheInhibitWord) {
-  cmcEeprom image = NewImage();
+  EepromImage image = NewImage();
   SetWord(image, 0x09E0, 0x8200);  // channel 9 and a bit the table does not use
   PositionRecord r;
   r.Load(image, kPosWx, 9);
@@ -214,7 +214,7 @@ TEST(PositionRecordTest, FreeChannelsChooseTheStepAndMarkSimplexInAllThreeTables
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.receive);
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     const int p = 5;
     const int32_t base = 0x0680 + 8 * p;
     image.SetByte(base + 7, 0xF0);  // the step byte's other bits are not the channel's
@@ -260,7 +260,7 @@ TEST(PositionRecordTest, DscIdAttributeFollowsTheIdUnlessItStartsWithTwoZeros) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.id[0]));
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     const int32_t base = 0x1C20 + 16 * 7;
     PutBytes(image, base, c.id);
     PutBytes(image, base + 5, {'S', 'H', 'I', 'P', ' ', ' ', ' ', ' ', ' ', ' '});
@@ -278,7 +278,7 @@ TEST(PositionRecordTest, DscIdAttributeFollowsTheIdUnlessItStartsWithTwoZeros) {
 }
 
 TEST(PositionRecordTest, StoringADscIdWritesNineDigitsOrTheUnusedForm) {
-  cmcEeprom image = NewImage();
+  EepromImage image = NewImage();
   const int32_t base = 0x1C20 + 16 * 3;
   PositionRecord r;
   r.Load(image, kPosDscIndId, 3);
@@ -316,7 +316,7 @@ TEST(PositionRecordTest, WaypointsStoreNamesPositionsAndTheUnusedForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored_name);
-    cmcEeprom image = NewImage();
+    EepromImage image = NewImage();
     const int32_t base = 0x3AA0 + 20 * c.position;
     PutBytes(image, base + 10, {0x12, 0x34});  // the radio's own bytes
     PositionRecord r;
@@ -350,7 +350,7 @@ TEST(PositionRecordTest, OnlyWaypointsHaveAClipboardRangeAndMayBeCleared) {
 }
 
 TEST(PositionRecordTest, BlankRecordsStoreTheUnusedFormOfTheirRows) {
-  cmcEeprom image = NewImage();
+  EepromImage image = NewImage();
   image.Fill(0x11);
   PositionRecord waypoint = PositionRecord::Blank(kPosWaypoint);
   waypoint.image = &image;
@@ -433,7 +433,7 @@ TEST(PositionRecordTest, LoadingAndStoringChangesOnlyTheBitsTheRowOwns) {
   Random random{std::mt19937(20261212)};
   std::uniform_int_distribution<int32_t> category_of(kPosNone, kPosWaypoint);
   std::uniform_int_distribution<int32_t> position_of(-3, 310);
-  cmcEeprom image = NewImage();
+  EepromImage image = NewImage();
   for (int round = 0; round < 3000; ++round) {
     for (int32_t a = 0; a < kImageSize; a += 4) {
       const uint32_t bits = random();
@@ -444,7 +444,7 @@ TEST(PositionRecordTest, LoadingAndStoringChangesOnlyTheBitsTheRowOwns) {
     const auto category = static_cast<PositionCategory>(category_of(random.engine));
     const int32_t p =
         round % 2 == 0 ? position_of(random.engine) : position_of(random.engine) % 100;
-    const cmcEeprom before = image;
+    const EepromImage before = image;
 
     PositionRecord r;
     r.Load(image, category, p);

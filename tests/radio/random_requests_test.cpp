@@ -57,12 +57,12 @@ TEST_F(RandomRequestsTest, NoRequestReachesOutsideTheImage) {
       const int32_t index = request % 3 == 0 ? static_cast<int32_t>(random())
                                              : positions[below(std::size(positions))];
       const int kind = below(4);
-      cmcCellObj owner_cell;
+      CellRecord owner_cell;
       owner_cell.category = below(kCategoryCount + 1);
       owner_cell.index = positions[below(std::size(positions))];
-      cmcCellCapsule owner;
+      CellCapsule owner;
       owner.cell = &owner_cell;
-      CellRun run = Run(category, label, index, [&](cmcCellCapsule& c) {
+      CellRun run = Run(category, label, index, [&](CellCapsule& c) {
         if (kind == 0) c.action = actions[below(std::size(actions))];
         if (kind == 1) {
           c.edit_mode = kEditCommit;

@@ -447,7 +447,7 @@ const Case kCases[] = {
 
 // A byte pattern for the whole image, so that a stray write anywhere shows; the feature
 // bytes the grey rules read have every feature on.
-void FillBackground(cmcEeprom& image) {
+void FillBackground(EepromImage& image) {
   for (int32_t a = 0; a < image.GetSize(); ++a) {
     image.SetByte(a, static_cast<uint8_t>((a * 73 + 41) & 0xFF));
   }
@@ -463,7 +463,7 @@ TEST_F(SettingsMapTest, EveryLabelReadsAndWritesOnlyItsOwnBits) {
     FillBackground(image());
     for (const auto& [address, value] : c.start) image().SetByte(address, value);
     host().model_type = c.model;
-    cmcEeprom expected = image();
+    EepromImage expected = image();
     for (const auto& [address, value] : c.expect) expected.SetByte(address, value);
 
     CellRun run;

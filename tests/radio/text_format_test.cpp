@@ -11,7 +11,7 @@ namespace {
 using namespace std::string_literals;
 
 TEST(TextFormat, ShowsPrintableBytesWithoutTrailingBlanks) {
-  cmcCellCapsule capsule = DrawCapsule();
+  CellCapsule capsule = DrawCapsule();
   FormatText(capsule,
              "CH\x01"
              "16\xFF    "s,
@@ -44,7 +44,7 @@ TEST(TextFormat, CommitAppliesTheCharacterSet) {
       {"\xC3\xA9t\xE9", 4, TextCharSet::kPrintable, " t  "},  // a stray byte counts alone
   };
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = CommitCapsule(c.typed);
+    CellCapsule capsule = CommitCapsule(c.typed);
     const std::string before(c.width, 'Z');
     const FormatAnswer<std::string> answer = FormatText(capsule, before, c.set);
     ASSERT_TRUE(answer.value) << c.typed;
@@ -54,17 +54,17 @@ TEST(TextFormat, CommitAppliesTheCharacterSet) {
 
 TEST(TextFormat, AChoiceCommitsLikeTheEditor) {
   Chooser chooser(1);
-  cmcCellCapsule capsule = chooser.Choose("mob");
+  CellCapsule capsule = chooser.Choose("mob");
   EXPECT_EQ(FormatText(capsule, "          ", TextCharSet::kComment).value, "MOB       ");
 }
 
 TEST(TextFormat, KeysOpenTheEditor) {
-  cmcCellCapsule typed = KeyCapsule('q');
+  CellCapsule typed = KeyCapsule('q');
   EXPECT_EQ(FormatText(typed, "NAME", TextCharSet::kComment).result, kHandleOpenEditor);
   EXPECT_EQ(typed.display_text, "q");
   EXPECT_EQ(typed.caret, 1);
   for (const int key : {kActionEnter, kActionSpace, kActionBackspace, kActionBeginEdit}) {
-    cmcCellCapsule capsule = KeyCapsule(key);
+    CellCapsule capsule = KeyCapsule(key);
     EXPECT_EQ(FormatText(capsule, "NAME  ", TextCharSet::kComment).result, kHandleOpenEditor);
     EXPECT_EQ(capsule.display_text, "NAME");
     EXPECT_EQ(capsule.selection_length, 4);
@@ -79,10 +79,10 @@ TEST(DigitIdFormat, ShowsTheDigitsOfASetId) {
   EXPECT_EQ(DigitIdText(id, 10), "3663123450");
   EXPECT_EQ(DigitIdText({36, 63, 12, 100, 50}, 9), "");
 
-  cmcCellCapsule drawn = DrawCapsule();
+  CellCapsule drawn = DrawCapsule();
   FormatDigitId(drawn, kNoDigitId, 9, "Not set");
   EXPECT_EQ(drawn.display_text, "Not set");
-  cmcCellCapsule enter = KeyCapsule(kActionEnter);
+  CellCapsule enter = KeyCapsule(kActionEnter);
   EXPECT_EQ(FormatDigitId(enter, kNoDigitId, 9, "Not set").result, kHandleOpenEditor);
   EXPECT_EQ(enter.display_text, "");  // the editor opens empty, not on the notice
 }
@@ -104,7 +104,7 @@ TEST(DigitIdFormat, CommitStoresExactlyTheDigitCountElseClears) {
   };
   const DigitId before = {1, 2, 3, 4, 5};
   for (const Case& c : cases) {
-    cmcCellCapsule capsule = CommitCapsule(c.typed);
+    CellCapsule capsule = CommitCapsule(c.typed);
     EXPECT_EQ(FormatDigitId(capsule, before, c.digits).value, c.stored) << c.typed;
   }
 }

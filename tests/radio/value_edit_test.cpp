@@ -27,36 +27,36 @@ TEST(ValueEdit, MasksOfBothKinds) {
 }
 
 TEST(ValueEdit, OpensOnTheStartingText) {
-  const cmcValueEdit lat(kMaskLatitude, kLatStart, kActionEnter);
+  const ValueEdit lat(kMaskLatitude, kLatStart, kActionEnter);
   EXPECT_EQ(lat.Text(), kLatStart);
   EXPECT_EQ(lat.Caret(), 1);
   EXPECT_TRUE(lat.IsValid());
   EXPECT_EQ(lat.CommitText(), kLatStart);
 
-  const cmcValueEdit lon(kMaskLongitude, kLonStart, kActionSpace);
+  const ValueEdit lon(kMaskLongitude, kLonStart, kActionSpace);
   EXPECT_EQ(lon.Text(), kLonStart);
   EXPECT_EQ(lon.Caret(), 0);
 
   // A starting text that does not fit the places leaves them unfilled.
-  const cmcValueEdit odd(kMaskLatitude, "x5", kActionEnter);
+  const ValueEdit odd(kMaskLatitude, "x5", kActionEnter);
   EXPECT_EQ(odd.Text(), " 5_\u00B0__.____'_");
 }
 
 TEST(ValueEdit, TheOpeningDigitLandsInTheFirstEditablePlace) {
-  cmcValueEdit lat(kMaskLatitude, kLatStart, '5');
+  ValueEdit lat(kMaskLatitude, kLatStart, '5');
   EXPECT_EQ(lat.Text(), " 55\u00B041.2345'N");
   EXPECT_EQ(lat.Caret(), 2);
   EXPECT_TRUE(lat.Type('2'));  // the next digit follows the first
   EXPECT_EQ(lat.Text(), " 52\u00B041.2345'N");
   EXPECT_EQ(lat.Caret(), 4);  // over the degree sign
 
-  cmcValueEdit lon(kMaskLongitude, kLonStart, '0');
+  ValueEdit lon(kMaskLongitude, kLonStart, '0');
   EXPECT_EQ(lon.Text(), "039\u00B041.2345'E");
   EXPECT_EQ(lon.Caret(), 1);
 }
 
 TEST(ValueEdit, TypingFollowsTheMask) {
-  cmcValueEdit lon(kMaskLongitude, kLonStart, kActionEnter);
+  ValueEdit lon(kMaskLongitude, kLonStart, kActionEnter);
   for (const char c : std::string("012345678w")) EXPECT_TRUE(lon.Type(c)) << c;
   EXPECT_EQ(lon.Text(), "012\u00B034.5678'W");
   EXPECT_EQ(lon.Caret(), 13);
@@ -78,7 +78,7 @@ TEST(ValueEdit, TypingFollowsTheMask) {
 }
 
 TEST(ValueEdit, CaretMovesSkipFixedPlacesAndStopAtTheEnds) {
-  cmcValueEdit lat(kMaskLatitude, kLatStart, kActionEnter);
+  ValueEdit lat(kMaskLatitude, kLatStart, kActionEnter);
   lat.Left();  // at the first editable place: ignored
   EXPECT_EQ(lat.Caret(), 1);
   lat.Right();
@@ -119,7 +119,7 @@ TEST(ValueEdit, ValidityAndCommittedText) {
       {kMaskLongitude, "", false, kLonStart},
   };
   for (const Case& c : cases) {
-    cmcValueEdit edit(c.kind, c.kind == kMaskLatitude ? kLatStart : kLonStart, kActionEnter);
+    ValueEdit edit(c.kind, c.kind == kMaskLatitude ? kLatStart : kLonStart, kActionEnter);
     edit.SetText(c.text);
     EXPECT_EQ(edit.IsValid(), c.valid) << c.text;
     EXPECT_EQ(edit.CommitText(), c.committed) << c.text;
@@ -127,7 +127,7 @@ TEST(ValueEdit, ValidityAndCommittedText) {
 }
 
 TEST(ValueEdit, ALongitudeWithNorthLeavesTheCellUnchanged) {
-  cmcValueEdit lon(kMaskLongitude, kLonStart, kActionEnter);
+  ValueEdit lon(kMaskLongitude, kLonStart, kActionEnter);
   lon.SetCaret(12);
   EXPECT_TRUE(lon.Type('N'));
   EXPECT_FALSE(lon.IsValid());
@@ -137,7 +137,7 @@ TEST(ValueEdit, ALongitudeWithNorthLeavesTheCellUnchanged) {
 }
 
 TEST(ValueEditDeathTest, UnknownKindIsFatal) {
-  EXPECT_EXIT(cmcValueEdit(3, "", 0), ::testing::ExitedWithCode(kFatalExitStatus),
+  EXPECT_EXIT(ValueEdit(3, "", 0), ::testing::ExitedWithCode(kFatalExitStatus),
               "Unknown edit mask kind \\(3\\)");
 }
 

@@ -32,7 +32,7 @@ TEST(ValueFormatText, CharactersAreCountedNotBytes) {
     EXPECT_EQ(CharCount(c.text), c.chars) << c.text;
     EXPECT_EQ(static_cast<int>(SplitChars(c.text).size()), c.chars) << c.text;
   }
-  cmcCellCapsule capsule;
+  CellCapsule capsule;
   ShowText(capsule, "12\u00B0");
   EXPECT_EQ(capsule.selection_length, 3);
 }

@@ -66,7 +66,7 @@ class BitFieldDialogSheet : public ::testing::Test {
     store_.SetLines(lines);
   }
   // A private store, as the dialog has: nothing may be looked up in the main overlay.
-  cmcGTex store_;
+  TextStore store_;
 };
 
 TEST_F(BitFieldDialogSheet, HeadingAndBitRows) {
@@ -77,14 +77,14 @@ TEST_F(BitFieldDialogSheet, HeadingAndBitRows) {
   ASSERT_EQ(sheet.layout.columns, 16);
   ASSERT_EQ(sheet.cells.size(), 6u);
 
-  const cmcCellObj& base = *sheet.base;
+  const CellRecord& base = *sheet.base;
   EXPECT_EQ(base.VerticalAlign(), 1);
   ASSERT_TRUE(base.font);
   EXPECT_EQ(base.font->height, -17);
   EXPECT_EQ(*base.PopupMenuName(), "GI_PMenu_NoItem");
 
-  const std::vector<cmcCellObj>& heading = sheet.cells[1];
-  const std::vector<cmcCellObj>& bits = sheet.cells[3];
+  const std::vector<CellRecord>& heading = sheet.cells[1];
+  const std::vector<CellRecord>& bits = sheet.cells[3];
   for (int column = 0; column < 16; column += 2) {
     // Empty heading cells stand over the separator cells (and the first column).
     EXPECT_FALSE(heading[column].display_text) << column;
@@ -98,7 +98,7 @@ TEST_F(BitFieldDialogSheet, HeadingAndBitRows) {
   EXPECT_EQ(bits[0].label, kNoLabel);
 
   for (int n = 1; n <= 8; ++n) {
-    const cmcCellObj& head = heading[2 * n - 1];
+    const CellRecord& head = heading[2 * n - 1];
     EXPECT_EQ(head.display_text, "B" + std::to_string(8 - n));
     EXPECT_EQ(head.HorizontalAlign(), 1);
     EXPECT_EQ(head.VerticalAlign(), 1);
@@ -110,7 +110,7 @@ TEST_F(BitFieldDialogSheet, HeadingAndBitRows) {
     EXPECT_EQ(head.font->style, kFontBold);
     EXPECT_EQ(head.font->height, -17);  // copied from the base cell's font
 
-    const cmcCellObj& bit = bits[2 * n - 1];
+    const CellRecord& bit = bits[2 * n - 1];
     EXPECT_EQ(bit.category, kNoCategory);
     EXPECT_EQ(bit.label, CL_FBits);
     EXPECT_EQ(bit.index, n);

@@ -58,13 +58,13 @@ TEST(BodyDefinition, ItemsAreCellsOfTheBaseCell) {
   });
   const BodyDefinition body = ReadBody(overlay.store(), "GI_PMenu_Edit");
   ASSERT_EQ(body.items.size(), 2u);
-  const cmcCellObj& edit = body.items[0].cell;
+  const CellRecord& edit = body.items[0].cell;
   EXPECT_EQ(edit.parent, body.base.get());
   EXPECT_EQ(edit.display_text, "Edit...");
   EXPECT_EQ(edit.category, CT_PopupMenu);
   EXPECT_EQ(edit.label, CL_PMenu_Edit);
   EXPECT_EQ(edit.event_text, "Enter");
-  const cmcCellObj& copy = body.items[1].cell;
+  const CellRecord& copy = body.items[1].cell;
   EXPECT_EQ(copy.category, CT_PopupMenu);  // from the base cell
   EXPECT_EQ(copy.label, CL_PMenu_Copy);
   EXPECT_EQ(copy.image_index, 4);

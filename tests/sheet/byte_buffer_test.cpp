@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const cmcBuff& buffer) {
+std::vector<uint8_t> Bytes(const ByteBuffer& buffer) {
   return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Length());
 }
 
@@ -17,7 +17,7 @@ TEST(ByteBufferTest, GrowsByAQuarterOfTheOldLength) {
     size_t resize_to;
     size_t capacity;
   };
-  cmcBuff buffer;
+  ByteBuffer buffer;
   EXPECT_EQ(buffer.Length(), 0u);
   EXPECT_EQ(buffer.Capacity(), 1u);
   for (const Step& step : {Step{100, 100}, Step{101, 126}, Step{126, 126}, Step{10, 126},
@@ -29,7 +29,7 @@ TEST(ByteBufferTest, GrowsByAQuarterOfTheOldLength) {
 }
 
 TEST(ByteBufferTest, BytesAddedByGrowingAreZeroEvenAfterAShrink) {
-  cmcBuff buffer;
+  ByteBuffer buffer;
   buffer.AppendFill(0xFF, 8);
   buffer.Resize(2);
   buffer.Resize(8);   // within the capacity: the old 0xFF bytes must not come back
@@ -40,16 +40,16 @@ TEST(ByteBufferTest, BytesAddedByGrowingAreZeroEvenAfterAShrink) {
 }
 
 TEST(ByteBufferTest, AppendAssignAndCopy) {
-  cmcBuff buffer;
+  ByteBuffer buffer;
   buffer.AppendBytes("ab", 2);
   buffer.AppendByte('c');
   buffer.AppendFill('-', 2);
-  cmcBuff other;
+  ByteBuffer other;
   other.AssignBytes("xy", 2);
   buffer.Append(other);
   EXPECT_EQ(Bytes(buffer), (std::vector<uint8_t>{'a', 'b', 'c', '-', '-', 'x', 'y'}));
 
-  cmcBuff copy(buffer);
+  ByteBuffer copy(buffer);
   copy.At(0) = 'A';
   EXPECT_EQ(buffer.At(0), 'a');
   other.Assign(copy);
@@ -62,7 +62,7 @@ TEST(ByteBufferTest, AppendAssignAndCopy) {
 }
 
 TEST(ByteBufferTest, AppendingItsOwnBytesSurvivesTheReallocation) {
-  cmcBuff buffer;
+  ByteBuffer buffer;
   buffer.AssignBytes("0123456789", 10);
   buffer.ShrinkToFit();
   EXPECT_EQ(buffer.Capacity(), 10u);
@@ -75,7 +75,7 @@ TEST(ByteBufferTest, AppendingItsOwnBytesSurvivesTheReallocation) {
 
 TEST(ByteBufferTest, TakeFirstReturnsEveryByteInOrderAndCompactsAfter4096) {
   constexpr size_t kSize = 5000;
-  cmcBuff buffer;
+  ByteBuffer buffer;
   for (size_t i = 0; i < kSize; ++i) buffer.AppendByte(static_cast<uint8_t>(i * 7 + i / 256));
   const size_t block = buffer.Capacity();
   for (size_t i = 0; i < kSize; ++i) {
@@ -107,25 +107,26 @@ TEST(ByteBufferTest, FromHexReadsDigitPairsAndSkipsTheRest) {
       {"0G1", {0x01}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Bytes(cmcBuff::FromHex(c.text)), c.bytes) << '"' << c.text << '"';
+    EXPECT_EQ(Bytes(ByteBuffer::FromHex(c.text)), c.bytes) << '"' << c.text << '"';
   }
 }
 
 TEST(ByteBufferDeathTest, IndexAtTheLengthIsFatal) {
-  cmcBuff buffer;
+  ByteBuffer buffer;
   buffer.AssignBytes("abc", 3);
   EXPECT_EQ(buffer.At(2), 'c');
-  EXPECT_EXIT(buffer.At(3), ::testing::ExitedWithCode(3), "Out of cmcBuff element !");
-  const cmcBuff& constant = buffer;
-  EXPECT_EXIT(constant.At(SIZE_MAX), ::testing::ExitedWithCode(3), "Out of cmcBuff element !");
+  EXPECT_EXIT(buffer.At(3), ::testing::ExitedWithCode(3), "Out of ByteBuffer element !");
+  const ByteBuffer& constant = buffer;
+  EXPECT_EXIT(constant.At(SIZE_MAX), ::testing::ExitedWithCode(3), "Out of ByteBuffer element !");
 }
 
 TEST(ByteBufferDeathTest, SizeThatCannotBeAllocatedIsFatal) {
-  cmcBuff buffer;
+  ByteBuffer buffer;
   buffer.AppendFill(0, 100);
-  EXPECT_EXIT(buffer.Resize(SIZE_MAX), ::testing::ExitedWithCode(3), "cmcBuff - Cannot Insert !");
+  EXPECT_EXIT(buffer.Resize(SIZE_MAX), ::testing::ExitedWithCode(3),
+              "ByteBuffer - Cannot Insert !");
   EXPECT_EXIT(buffer.AppendFill(1, SIZE_MAX - 50), ::testing::ExitedWithCode(3),
-              "cmcBuff - Cannot Insert !");
+              "ByteBuffer - Cannot Insert !");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "sheet/cell_obj.h"
-
 #include <gtest/gtest.h>
+
+#include "sheet/cell_record.h"
 
 namespace {
 
-cmcCellObj Model() {
-  cmcCellObj model;
+CellRecord Model() {
+  CellRecord model;
   model.category = CT_UsaCh;
   model.label = CL_Dummy;
   model.index = 12;
@@ -22,7 +22,7 @@ cmcCellObj Model() {
 }
 
 TEST(CellObj, FreshRecordDefaults) {
-  const cmcCellObj cell;
+  const CellRecord cell;
   EXPECT_EQ(cell.category, 10);
   EXPECT_EQ(cell.label, 317);
   EXPECT_EQ(cell.index, 0);
@@ -33,8 +33,8 @@ TEST(CellObj, FreshRecordDefaults) {
 }
 
 TEST(CellObj, ResetFromAParentCopiesAllButFontAndPopupMenu) {
-  const cmcCellObj model = Model();
-  cmcCellObj cell;
+  const CellRecord model = Model();
+  CellRecord cell;
   cell.font = FontRecord{};
   cell.popup_menu = "old";
   cell.ResetFrom(&model);
@@ -58,7 +58,7 @@ TEST(CellObj, ResetFromAParentCopiesAllButFontAndPopupMenu) {
 }
 
 TEST(CellObj, ResetWithoutAParentKeepsCategoryAndIndex) {
-  cmcCellObj cell = Model();
+  CellRecord cell = Model();
   cell.parent = &cell;
   cell.ResetFrom(nullptr);
   EXPECT_EQ(cell.parent, nullptr);
@@ -76,7 +76,7 @@ TEST(CellObj, ResetWithoutAParentKeepsCategoryAndIndex) {
 }
 
 TEST(CellObj, UserFlagsSpanTwoBytes) {
-  cmcCellObj cell;
+  CellRecord cell;
   for (int d : {0, 3, 4, 7}) cell.SetUserFlag(d, true);
   EXPECT_EQ(cell.lines, 0x90);
   EXPECT_EQ(cell.more_user_flags, 0x09);

@@ -11,9 +11,9 @@
 namespace {
 
 // Every cell of a row line, each parsed into its own record with the given parent.
-std::vector<cmcCellObj> ParseRow(std::string_view row, const cmcCellObj* parent = nullptr,
+std::vector<CellRecord> ParseRow(std::string_view row, const CellRecord* parent = nullptr,
                                  ChannelVars* vars = nullptr) {
-  std::vector<cmcCellObj> cells;
+  std::vector<CellRecord> cells;
   while (!row.empty()) {
     cells.emplace_back();
     row = ParseCell(&cells.back(), row, parent, vars, false);
@@ -21,7 +21,7 @@ std::vector<cmcCellObj> ParseRow(std::string_view row, const cmcCellObj* parent 
   return cells;
 }
 
-std::string TextOf(const cmcCellObj& cell) {
+std::string TextOf(const CellRecord& cell) {
   return cell.display_text.value_or("<none>");
 }
 
@@ -60,7 +60,7 @@ TEST_F(CellParserTest, RowsSplitAtUnescapedBars) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
-    for (const cmcCellObj& cell : ParseRow(c.row)) texts.push_back(TextOf(cell));
+    for (const CellRecord& cell : ParseRow(c.row)) texts.push_back(TextOf(cell));
     EXPECT_EQ(texts, c.texts) << c.row;
     EXPECT_EQ(CountCells(c.row), static_cast<int>(c.texts.size())) << c.row;
   }
@@ -136,19 +136,19 @@ TEST_F(CellParserTest, FlagsAndTheirNegation) {
       {"(Flag3=1)(Flag3=0)(Flag8=1)(Flag2=2)(Flag2=1 )", 0, 0},
   };
   for (const Case& c : cases) {
-    cmcCellObj cell;
+    CellRecord cell;
     ApplyAttributes(&cell, c.attributes);
     EXPECT_EQ(cell.layout, c.layout) << c.attributes;
     EXPECT_EQ(cell.lines, c.lines) << c.attributes;
   }
-  cmcCellObj cell;
+  CellRecord cell;
   ApplyAttributes(&cell, "(Flag7=1)(Flag4=1)");
   EXPECT_EQ(cell.more_user_flags, 0x09);
   EXPECT_TRUE(cell.UserFlag(7));
 }
 
 TEST_F(CellParserTest, GroupsSetColourImageAndPopupMenu) {
-  cmcCellObj cell;
+  CellRecord cell;
   ApplyAttributes(&cell, "(Color=clRed)(ImageIndex=7)(PopupMenu=GI_PMenu_Edit)");
   EXPECT_EQ(cell.colour, 0x0000FFu);
   EXPECT_EQ(cell.image_index, 7);
@@ -161,7 +161,7 @@ TEST_F(CellParserTest, GroupsSetColourImageAndPopupMenu) {
 }
 
 TEST_F(CellParserTest, ModelsNestAndApplyInPlace) {
-  cmcCellObj cell;
+  CellRecord cell;
   ApplyAttributes(&cell, "(Color=clBlue)($Outer)Q");
   EXPECT_EQ(cell.colour, 0x0000FFu);  // the model's colour comes later and wins
   EXPECT_EQ(cell.RightRule(), 2);
@@ -170,7 +170,7 @@ TEST_F(CellParserTest, ModelsNestAndApplyInPlace) {
 }
 
 TEST_F(CellParserTest, CellReferences) {
-  cmcCellObj parent;
+  CellRecord parent;
   parent.category = CT_IntCh;
   parent.label = CL_Dummy;
   parent.index = 4;
@@ -197,7 +197,7 @@ TEST_F(CellParserTest, CellReferences) {
       {"{(%CL_Dummy[1]x:y)}", CT_IntCh, CL_Dummy, 1, "y"},
   };
   for (const Case& c : cases) {
-    cmcCellObj cell;
+    CellRecord cell;
     ParseCell(&cell, c.cell, &parent, &vars, false);
     EXPECT_EQ(cell.category, c.category) << c.cell;
     EXPECT_EQ(cell.label, c.label) << c.cell;
@@ -221,20 +221,20 @@ TEST_F(CellParserTest, ChannelVariablesCarryFromCellToCell) {
 }
 
 TEST_F(CellParserTest, FontGroupStartsFromTheParentsFont) {
-  cmcCellObj parent;
+  CellRecord parent;
   ApplyAttributes(&parent, "(Font=DEFAULT_CHARSET,,clWindowText,-17,,fsItalic+fsUnderline,)");
   ASSERT_TRUE(parent.font);
   EXPECT_EQ(parent.font->height, -17);
   EXPECT_EQ(parent.font->face, "MS Sans Serif");
 
-  cmcCellObj cell;
+  CellRecord cell;
   ParseCell(&cell, "{(Font=,,,%50,,,)}", &parent, nullptr, false);
   ASSERT_TRUE(cell.font);
   EXPECT_EQ(cell.font->height, -8);
   EXPECT_EQ(cell.font->style, kFontItalic | kFontUnderline);
   EXPECT_EQ(parent.font->height, -17);  // the parent's font is copied, not changed
 
-  cmcCellObj plain;
+  CellRecord plain;
   ParseCell(&plain, "x", &parent, nullptr, false);
   EXPECT_FALSE(plain.font);
   EXPECT_EQ(plain.EffectiveFont(), &*parent.font);
@@ -250,19 +250,19 @@ TEST_F(CellParserDeathTest, BadChannelVariablesAreFatal) {
       "{(%CL_Dummy[@c])}",
   };
   for (const char* text : cells) {
-    cmcCellObj cell;
+    CellRecord cell;
     EXPECT_EXIT(ParseCell(&cell, text, nullptr, &vars, false), ::testing::ExitedWithCode(3),
                 "Ch No. Error")
         << text;
   }
   // Without variables every name is bad.
-  cmcCellObj cell;
+  CellRecord cell;
   EXPECT_EXIT(ParseCell(&cell, "\\(@ch0)", nullptr, nullptr, false), ::testing::ExitedWithCode(3),
               "Ch No. Error");
 }
 
 TEST_F(CellParserDeathTest, UnknownNamesAndModelsAreFatal) {
-  cmcCellObj cell;
+  CellRecord cell;
   EXPECT_EXIT(ApplyAttributes(&cell, "(%CT_Nope.CL_Dummy)"), ::testing::ExitedWithCode(3),
               "Cannot use the specified category.\n'CT_Nope'");
   EXPECT_EXIT(ApplyAttributes(&cell, "(%CL_Nope[1])"), ::testing::ExitedWithCode(3),

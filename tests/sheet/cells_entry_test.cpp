@@ -81,7 +81,7 @@ TEST(CellsEntry, HookAddsControlWords) {
 
 TEST(CellsEntry, RepeatedOneLineRowsAreCopiedWithTheNextIndex) {
   TestOverlay overlay({"#CellModel_Sel", "S(Color=clYellow)", "#"});
-  cmcCellObj base;
+  CellRecord base;
   ApplyAttributes(&base, "($Sel)");
   ChannelVars vars{};
   const CellsLayout layout = LayOutCells(
@@ -101,7 +101,7 @@ TEST(CellsEntry, RepeatedOneLineRowsAreCopiedWithTheNextIndex) {
   EXPECT_EQ(rows[5][0].display_text, "2");
   EXPECT_EQ(vars[0], 2);
   // Missing cells of a short row carry only the base cell's attributes.
-  const cmcCellObj& padded = rows[7][1];
+  const CellRecord& padded = rows[7][1];
   EXPECT_EQ(padded.parent, &base);
   EXPECT_EQ(padded.colour, 0x00FFFFu);
   EXPECT_TRUE(padded.Selectable());

@@ -1,4 +1,4 @@
-// cuiFlector: the drop-down of a cell's choices: the current value made current, placement
+// DropDownModel: the drop-down of a cell's choices: the current value made current, placement
 // and scroll bars within the work area, choosing, and the ways it closes.
 #include "sheet/dropdown_model.h"
 
@@ -35,21 +35,21 @@ class DropDownTest : public SheetTest {
     requester_.cell = &owner_cell_;
     requester_.sheet = &opener_;
   }
-  std::unique_ptr<cuiFlector> Open(int32_t value) {
-    auto flector = std::make_unique<cuiFlector>(requester_, CL_ChList_Tag, value, store(),
-                                                "GI_Sheet_Sel_Test", &canvas_);
-    flector->SetClosedHandler([this](bool chosen) { closed_.push_back(chosen); });
-    return flector;
+  std::unique_ptr<DropDownModel> Open(int32_t value) {
+    auto dropdown = std::make_unique<DropDownModel>(requester_, CL_ChList_Tag, value, store(),
+                                                    "GI_Sheet_Sel_Test", &canvas_);
+    dropdown->SetClosedHandler([this](bool chosen) { closed_.push_back(chosen); });
+    return dropdown;
   }
-  cmcCellObj owner_cell_;
-  cmcCellCapsule requester_;
+  CellRecord owner_cell_;
+  CellCapsule requester_;
   int opener_ = 0;
   std::vector<bool> closed_;
 };
 
 TEST_F(DropDownTest, TheCurrentValueIsCurrentAndEnterPassesTheChoiceToTheOwner) {
-  auto flector = Open(1);
-  cuiSheet& sheet = flector->Sheet();
+  auto dropdown = Open(1);
+  Sheet& sheet = dropdown->SheetModel();
   EXPECT_TRUE(sheet.DropDown());
   EXPECT_FALSE(sheet.ScrollBars());
   EXPECT_EQ(sheet.Current(), (GridCell{0, 1}));
@@ -65,15 +65,15 @@ TEST_F(DropDownTest, TheCurrentValueIsCurrentAndEnterPassesTheChoiceToTheOwner) 
   ASSERT_TRUE(reply.has_owner);
   EXPECT_EQ(reply.owner_key, (CellKey{CT_PopupMenu, CL_ChList_Tag, 2}));  // the choice
   EXPECT_EQ(closed_, (std::vector<bool>{true}));
-  EXPECT_FALSE(flector->IsOpen());
-  EXPECT_FALSE(flector->Cancelled());
+  EXPECT_FALSE(dropdown->IsOpen());
+  EXPECT_FALSE(dropdown->Cancelled());
 }
 
 TEST_F(DropDownTest, HoveringMakesCurrentAndReleasingTheButtonChooses) {
-  auto flector = Open(0);
-  flector->Sheet().MouseMove(0, 2, 0);
-  EXPECT_EQ(flector->Sheet().Current(), (GridCell{0, 2}));
-  flector->Sheet().MouseUp(MouseButton::kLeft, 0, 2, 0);
+  auto dropdown = Open(0);
+  dropdown->SheetModel().MouseMove(0, 2, 0);
+  EXPECT_EQ(dropdown->SheetModel().Current(), (GridCell{0, 2}));
+  dropdown->SheetModel().MouseUp(MouseButton::kLeft, 0, 2, 0);
   ASSERT_EQ(handler_.Actions().size(), 1u);
   EXPECT_EQ(handler_.Actions()[0].owner_key.index, 2);
   EXPECT_EQ(closed_, (std::vector<bool>{true}));
@@ -82,43 +82,47 @@ TEST_F(DropDownTest, HoveringMakesCurrentAndReleasingTheButtonChooses) {
 TEST_F(DropDownTest, EscapeEventTwentyOneAndTheOpenerGoingAwayClose) {
   struct Case {
     const char* what;
-    std::function<void(cuiFlector&, cmcEvMan&, int*)> act;
+    std::function<void(DropDownModel&, EventManager&, int*)> act;
     bool closes;
   };
   int stranger = 0;
   const Case cases[] = {
-      {"Escape", [](cuiFlector& f, cmcEvMan&, int*) { f.KeyDown(kKeyEscape, 0); }, true},
-      {"event 21", [](cuiFlector&, cmcEvMan& m, int*) { m.Send(kEvCommitEditors); }, true},
+      {"Escape", [](DropDownModel& f, EventManager&, int*) { f.KeyDown(kKeyEscape, 0); }, true},
+      {"event 21", [](DropDownModel&, EventManager& m, int*) { m.Send(kEvCommitEditors); }, true},
       {"event 1 for the opener",
-       [this](cuiFlector&, cmcEvMan& m, int*) { m.Send(kEvGoingAway, 0, EvObjectArg(&opener_)); },
+       [this](DropDownModel&, EventManager& m, int*) {
+         m.Send(kEvGoingAway, 0, EvObjectArg(&opener_));
+       },
        true},
       {"event 1 for another object",
-       [](cuiFlector&, cmcEvMan& m, int* other) { m.Send(kEvGoingAway, 0, EvObjectArg(other)); },
+       [](DropDownModel&, EventManager& m, int* other) {
+         m.Send(kEvGoingAway, 0, EvObjectArg(other));
+       },
        false},
   };
   for (const Case& c : cases) {
     closed_.clear();
-    auto flector = Open(0);
-    c.act(*flector, man_, &stranger);
-    EXPECT_EQ(flector->IsOpen(), !c.closes) << c.what;
+    auto dropdown = Open(0);
+    c.act(*dropdown, man_, &stranger);
+    EXPECT_EQ(dropdown->IsOpen(), !c.closes) << c.what;
     if (c.closes) {
       EXPECT_EQ(closed_, (std::vector<bool>{false})) << c.what;
-      EXPECT_TRUE(flector->Cancelled()) << c.what;
+      EXPECT_TRUE(dropdown->Cancelled()) << c.what;
     }
   }
   EXPECT_TRUE(handler_.Actions().empty());
 }
 
 TEST_F(DropDownTest, PlacedNextToTheCellAndGivenScrollBarsWhenTooBig) {
-  auto flector = Open(0);
+  auto dropdown = Open(0);
   const ScreenRect cell{100, 100, 160, 120};
   // 28 + 4 wide, 3 x 12 + 4 high with a frame of 4.
-  ScreenRect placed = flector->Place(cell, {0, 0, 800, 600}, 4, 4);
+  ScreenRect placed = dropdown->Place(cell, {0, 0, 800, 600}, 4, 4);
   EXPECT_EQ(placed, (ScreenRect{108, 120, 108 + 32, 120 + 40}));
-  EXPECT_FALSE(flector->Sheet().ScrollBars());
+  EXPECT_FALSE(dropdown->SheetModel().ScrollBars());
 
-  placed = flector->Place(cell, {0, 0, 800, 30}, 4, 4);
-  EXPECT_TRUE(flector->Sheet().ScrollBars());
+  placed = dropdown->Place(cell, {0, 0, 800, 30}, 4, 4);
+  EXPECT_TRUE(dropdown->SheetModel().ScrollBars());
   EXPECT_EQ(placed.Height(), 30);
   EXPECT_EQ(placed.Width(), 32);
 }

@@ -15,9 +15,9 @@ namespace {
 struct Listener {
   std::string name;
   std::vector<std::string>* log;
-  std::function<void(const cmcEvent&)> action;
+  std::function<void(const Event&)> action;
 
-  static void On(void* user, const cmcEvent& event) {
+  static void On(void* user, const Event& event) {
     auto* self = static_cast<Listener*>(user);
     self->log->push_back(self->name + ":" + std::to_string(event.type));
     if (self->action) self->action(event);
@@ -26,7 +26,7 @@ struct Listener {
 
 class EventManagerTest : public ::testing::Test {
  protected:
-  Listener& Add(const std::string& name, std::function<void(const cmcEvent&)> action = nullptr) {
+  Listener& Add(const std::string& name, std::function<void(const Event&)> action = nullptr) {
     listeners_.push_back(std::make_unique<Listener>(Listener{name, &log_, std::move(action)}));
     return *listeners_.back();
   }
@@ -35,7 +35,7 @@ class EventManagerTest : public ::testing::Test {
   std::vector<std::string> TakeLog() { return std::exchange(log_, {}); }
 
   ManualClock clock_;
-  cmcEvMan man_{clock_};
+  EventManager man_{clock_};
   std::vector<std::string> log_;
   std::vector<std::unique_ptr<Listener>> listeners_;
 };
@@ -67,11 +67,11 @@ TEST_F(EventManagerTest, ChangesDuringADeliveryTakeEffectSafely) {
   Listener& late = Add("late");
   Listener& victim = Add("victim");
   Listener& quitter = Add("quitter");
-  Listener& changer = Add("changer", [&](const cmcEvent&) {
+  Listener& changer = Add("changer", [&](const Event&) {
     Unsubscribe(victim);  // further down the ring: not called any more
     Subscribe(late);      // goes to the front, behind this delivery
   });
-  quitter.action = [&](const cmcEvent&) { Unsubscribe(quitter); };
+  quitter.action = [&](const Event&) { Unsubscribe(quitter); };
   Subscribe(victim);
   Subscribe(quitter);
   Subscribe(changer);
@@ -84,8 +84,8 @@ TEST_F(EventManagerTest, ChangesDuringADeliveryTakeEffectSafely) {
 }
 
 TEST_F(EventManagerTest, EventsCarryArgumentsAndTheirOwnCopyOfTheData) {
-  std::vector<cmcEvent> seen;
-  Listener& l = Add("l", [&](const cmcEvent& e) { seen.push_back(e); });
+  std::vector<Event> seen;
+  Listener& l = Add("l", [&](const Event& e) { seen.push_back(e); });
   Subscribe(l);
   int object = 0;
   man_.SendText(4, 0x8000000F, EvObjectArg(&object), "Ready");
@@ -93,17 +93,17 @@ TEST_F(EventManagerTest, EventsCarryArgumentsAndTheirOwnCopyOfTheData) {
   man_.Post(19, -1, 2, block, sizeof block);
   std::memset(block, 'x', sizeof block);  // the queued event keeps its copy
   man_.Send(13);
-  clock_.Advance(cmcEvMan::kPostIntervalMs);
+  clock_.Advance(EventManager::kPostIntervalMs);
 
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].mode, cmcEvMode::kSent);
+  EXPECT_EQ(seen[0].mode, EventMode::kSent);
   EXPECT_EQ(seen[0].first, 0x8000000F);
   EXPECT_EQ(EvObject<int>(seen[0].second), &object);
   EXPECT_EQ(seen[0].data.size(), 6u);  // sent with its NUL
   EXPECT_EQ(seen[0].Text(), "Ready");
   EXPECT_TRUE(seen[1].data.empty());
   EXPECT_EQ(seen[1].Text(), "");
-  EXPECT_EQ(seen[2].mode, cmcEvMode::kPosted);
+  EXPECT_EQ(seen[2].mode, EventMode::kPosted);
   EXPECT_EQ(seen[2].first, -1);
   EXPECT_EQ(seen[2].Text(), "abcd");  // stops at the end of the data
 }
@@ -125,7 +125,7 @@ TEST_F(EventManagerTest, PostedEventsArriveInOrderOnTheNextTickNeverAtOnce) {
 }
 
 TEST_F(EventManagerTest, EventPostedDuringADeliveryArrivesOnTheFollowingTick) {
-  Listener& reposter = Add("r", [&](const cmcEvent& e) {
+  Listener& reposter = Add("r", [&](const Event& e) {
     if (e.type == 13) man_.Post(15);
   });
   Subscribe(reposter);
@@ -139,7 +139,7 @@ TEST_F(EventManagerTest, EventPostedDuringADeliveryArrivesOnTheFollowingTick) {
   EXPECT_EQ(TakeLog(), (Log{"r:15"}));
 
   // Posting from inside a sent event is no different.
-  reposter.action = [&](const cmcEvent& e) {
+  reposter.action = [&](const Event& e) {
     if (e.type == 21) man_.Post(16);
   };
   man_.Send(21);
@@ -157,17 +157,17 @@ TEST_F(EventManagerTest, AskWithoutAnswersReturnsNone) {
 }
 
 TEST_F(EventManagerTest, AnswersComeBackFirstSubscriberFirst) {
-  Listener& older = Add("older", [&](const cmcEvent& e) {
-    EXPECT_EQ(e.mode, cmcEvMode::kAsked);
+  Listener& older = Add("older", [&](const Event& e) {
+    EXPECT_EQ(e.mode, EventMode::kAsked);
     man_.AnswerText("Channels");
   });
-  Listener& newer = Add("newer", [&](const cmcEvent&) {
+  Listener& newer = Add("newer", [&](const Event&) {
     const char record[3] = {1, 2, 3};
     man_.Answer(record, sizeof record, 7, 8);
   });
   Subscribe(older);
   Subscribe(newer);
-  const cmcEvAns* answer = man_.Ask(12);
+  const EventAnswer* answer = man_.Ask(12);
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer->Data(), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(answer->First(), 7);
@@ -180,10 +180,10 @@ TEST_F(EventManagerTest, AnswersComeBackFirstSubscriberFirst) {
 
 TEST_F(EventManagerTest, QuestionAskedWhileAnsweringGetsItsOwnLevel) {
   std::vector<std::string> inner;
-  Listener& b = Add("b", [&](const cmcEvent& e) { man_.AnswerText(e.type == 2 ? "B2" : "B1"); });
-  Listener& a = Add("a", [&](const cmcEvent& e) {
+  Listener& b = Add("b", [&](const Event& e) { man_.AnswerText(e.type == 2 ? "B2" : "B1"); });
+  Listener& a = Add("a", [&](const Event& e) {
     if (e.type != 1) return;
-    for (const cmcEvAns* ans = man_.Ask(2); ans != nullptr; ans = ans->Next()) {
+    for (const EventAnswer* ans = man_.Ask(2); ans != nullptr; ans = ans->Next()) {
       inner.emplace_back(ans->Text());
     }
     man_.AnswerText("A1");
@@ -191,7 +191,7 @@ TEST_F(EventManagerTest, QuestionAskedWhileAnsweringGetsItsOwnLevel) {
   Subscribe(b);
   Subscribe(a);
   std::vector<std::string> outer;
-  for (const cmcEvAns* ans = man_.Ask(1); ans != nullptr; ans = ans->Next()) {
+  for (const EventAnswer* ans = man_.Ask(1); ans != nullptr; ans = ans->Next()) {
     outer.emplace_back(ans->Text());
   }
   EXPECT_EQ(inner, (std::vector<std::string>{"B2"}));
@@ -199,7 +199,7 @@ TEST_F(EventManagerTest, QuestionAskedWhileAnsweringGetsItsOwnLevel) {
 
   // The next question at the top replaces the answers of the last one.
   a.action = nullptr;
-  const cmcEvAns* again = man_.Ask(1);
+  const EventAnswer* again = man_.Ask(1);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Text(), "B1");
   EXPECT_EQ(again->Next(), nullptr);
@@ -207,7 +207,7 @@ TEST_F(EventManagerTest, QuestionAskedWhileAnsweringGetsItsOwnLevel) {
 
 TEST_F(EventManagerTest, AnswerOutsideAQuestionIsIgnored) {
   bool answered = true;
-  Listener& l = Add("l", [&](const cmcEvent&) { answered = man_.AnswerText("stray"); });
+  Listener& l = Add("l", [&](const Event&) { answered = man_.AnswerText("stray"); });
   Subscribe(l);
   EXPECT_FALSE(man_.AnswerText("nobody asked"));
   man_.Send(9);
@@ -217,10 +217,10 @@ TEST_F(EventManagerTest, AnswerOutsideAQuestionIsIgnored) {
 
 TEST(EventManagerLifetimeTest, ManagerDestroyedInsideItsOwnPostedDeliveryStopsThere) {
   ManualClock clock;
-  auto* man = new cmcEvMan(clock);
+  auto* man = new EventManager(clock);
   std::vector<std::string> log;
   Listener never{"never", &log, nullptr};
-  Listener killer{"killer", &log, [&](const cmcEvent&) { delete man; }};
+  Listener killer{"killer", &log, [&](const Event&) { delete man; }};
   man->Subscribe(&Listener::On, &never);
   man->Subscribe(&Listener::On, &killer);
   man->Post(13);
@@ -233,10 +233,10 @@ TEST(EventManagerLifetimeTest, ManagerDestroyedInsideItsOwnPostedDeliveryStopsTh
 
 TEST(EventManagerLifetimeTest, ManagerDestroyedInsideASendStopsThere) {
   ManualClock clock;
-  auto* man = new cmcEvMan(clock);
+  auto* man = new EventManager(clock);
   std::vector<std::string> log;
   Listener never{"never", &log, nullptr};
-  Listener killer{"killer", &log, [&](const cmcEvent&) { delete man; }};
+  Listener killer{"killer", &log, [&](const Event&) { delete man; }};
   man->Subscribe(&Listener::On, &never);
   man->Subscribe(&Listener::On, &killer);
   man->Post(13);
@@ -250,7 +250,7 @@ TEST(EventManagerLifetimeTest, QueuedEventsAreDroppedWithTheManager) {
   std::vector<std::string> log;
   Listener l{"l", &log, nullptr};
   {
-    cmcEvMan man(clock);
+    EventManager man(clock);
     man.Subscribe(&Listener::On, &l);
     man.PostText(4, 0, 0, "status");
   }
@@ -261,12 +261,12 @@ TEST(EventManagerLifetimeTest, QueuedEventsAreDroppedWithTheManager) {
 
 TEST(EventManagerLifetimeTest, InstalledManagerIsTheProcessWideOne) {
   ManualClock clock;
-  cmcEvMan man(clock);
-  cmcEvMan* fallback = &EvMan();
-  InstallEvMan(&man);
-  EXPECT_EQ(&EvMan(), &man);
-  InstallEvMan(nullptr);
-  EXPECT_EQ(&EvMan(), fallback);
+  EventManager man(clock);
+  EventManager* fallback = &CurrentEventManager();
+  InstallEventManager(&man);
+  EXPECT_EQ(&CurrentEventManager(), &man);
+  InstallEventManager(nullptr);
+  EXPECT_EQ(&CurrentEventManager(), fallback);
   EXPECT_NE(fallback, &man);
 }
 

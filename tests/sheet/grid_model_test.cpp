@@ -1,4 +1,4 @@
-// cuiGrid: cells and client coordinates with fixed parts and scrolling.
+// GridModel: cells and client coordinates with fixed parts and scrolling.
 #include "sheet/grid_model.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@ inline bool operator==(const CellRect& a, const CellRect& b) {
 namespace {
 
 // Columns 10, 20, 30, 40 wide with one fixed; rows 5 high with one fixed.
-cuiGrid MakeGrid() {
-  cuiGrid grid;
+GridModel MakeGrid() {
+  GridModel grid;
   grid.Reset(4, 6, 10, 5);
   grid.SetColWidth(1, 20);
   grid.SetColWidth(2, 30);
@@ -22,7 +22,7 @@ cuiGrid MakeGrid() {
 }
 
 TEST(GridModelTest, CellsAndPointsWithAndWithoutScrolling) {
-  cuiGrid grid = MakeGrid();
+  GridModel grid = MakeGrid();
   EXPECT_EQ(grid.CellRectOf(2, 1), (CellRect{30, 5, 59, 9}));
   EXPECT_EQ(grid.CellAt(30, 9), (GridCell{2, 1}));
   EXPECT_EQ(grid.CellAt(29, 4), (GridCell{1, 0}));
@@ -39,7 +39,7 @@ TEST(GridModelTest, CellsAndPointsWithAndWithoutScrolling) {
 }
 
 TEST(GridModelTest, MakeVisibleScrollsAsLittleAsNeeded) {
-  cuiGrid grid = MakeGrid();
+  GridModel grid = MakeGrid();
   grid.SetClientSize(60, 16);  // the fixed column and 50 pixels; the fixed row and 2 rows
   EXPECT_EQ(grid.LastVisibleCol(), 2);
   EXPECT_EQ(grid.LastVisibleRow(), 3);

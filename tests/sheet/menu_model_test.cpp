@@ -1,4 +1,4 @@
-// cuiMenu: items from a body definition, their states from the handler on event 9, the
+// MenuModel: items from a body definition, their states from the handler on event 9, the
 // default click, and the mirroring of a sheet's pop-up menu into the main menu.
 #include "sheet/menu_model.h"
 
@@ -41,7 +41,7 @@ class MenuModelTest : public SheetTest {
  protected:
   MenuModelTest() {
     SetOverlay(MenuLines());
-    menu_ = std::make_unique<cuiMenu>(store(), "GI_Menu_Main");
+    menu_ = std::make_unique<MenuModel>(store(), "GI_Menu_Main");
     menu_->Build();
   }
   MenuItem& Item(std::initializer_list<size_t> path) {
@@ -49,7 +49,7 @@ class MenuModelTest : public SheetTest {
     for (const size_t i : path) item = item->items.at(i).get();
     return *item;
   }
-  std::unique_ptr<cuiMenu> menu_;
+  std::unique_ptr<MenuModel> menu_;
 };
 
 TEST_F(MenuModelTest, ItemsComeFromTheBodyWithCaptionsShortcutsAndImages) {
@@ -68,7 +68,7 @@ TEST_F(MenuModelTest, ItemsComeFromTheBodyWithCaptionsShortcutsAndImages) {
 
 TEST_F(MenuModelTest, StatesFollowTheHandlersUserFlagsOnEventNine) {
   uint8_t flags = 0;
-  handler_.respond = [&](cmcCellCapsule& capsule, int) {
+  handler_.respond = [&](CellCapsule& capsule, int) {
     if (capsule.cell->label == CL_Menu_File_Recent) {
       for (int f = 0; f < 4; ++f) capsule.cell->SetUserFlag(f, (flags >> f) & 1);
       capsule.display_text = "&1 file.icf";
@@ -137,7 +137,7 @@ TEST_F(MenuModelTest, ASheetsPopupMenuIsMirroredUnderTheEditItem) {
 
   // A handler that takes the mirrored items away while they are being asked about: they go
   // once the refresh is over.
-  handler_.respond = [this](cmcCellCapsule& capsule, int) {
+  handler_.respond = [this](CellCapsule& capsule, int) {
     if (capsule.cell->label == CL_PMenu_Copy) {
       man_.Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
       man_.Send(kEvCommandStates);

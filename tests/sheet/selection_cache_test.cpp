@@ -1,5 +1,3 @@
-#include "sheet/selection_cache.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "radio/cell_tables.h"
+#include "sheet/selection_list_cache.h"
 #include "support/test_overlay.h"
 
 namespace {
@@ -44,7 +43,7 @@ TestOverlay MakeOverlay() {
 class SelectionCacheTest : public ::testing::Test {
  protected:
   TestOverlay overlay_ = MakeOverlay();
-  cmcFCache cache_;
+  SelectionListCache cache_;
 };
 
 TEST_F(SelectionCacheTest, OneColumnListStepsWithWrapAndShowsError) {
@@ -73,7 +72,7 @@ TEST_F(SelectionCacheTest, StepsDownEachColumnThenTheNext) {
   }
   EXPECT_EQ(cache_.Text(kGrid, CL_ComConf_Unit, 3), "three");  // first of equal values
   EXPECT_EQ(cache_.Text(kGrid, CL_ComConf_Unit, 9), "nine");
-  const cmcSelList& list = cache_.List(kGrid, CL_ComConf_Unit);
+  const SelectionChoices& list = cache_.List(kGrid, CL_ComConf_Unit);
   EXPECT_EQ(list.lines, 2);
   EXPECT_EQ(list.max_cells, 4);  // the leading empty cell counts
 }
@@ -107,7 +106,7 @@ TEST_F(SelectionCacheTest, RepeatedRowCountsItsIndexUp) {
 }
 
 TEST_F(SelectionCacheTest, ListIsBuiltOnceAndKeptForTheLifeOfTheCache) {
-  const cmcSelList* first = &cache_.List(kOnOff, CL_ComConf_Unit);
+  const SelectionChoices* first = &cache_.List(kOnOff, CL_ComConf_Unit);
   cache_.Text(kGrid, CL_ComConf_Unit, 1);
   EXPECT_EQ(&cache_.List(kOnOff, CL_ComConf_Unit), first);
   EXPECT_EQ(first->by_value.size(), 3u);
@@ -115,14 +114,14 @@ TEST_F(SelectionCacheTest, ListIsBuiltOnceAndKeptForTheLifeOfTheCache) {
 
 TEST(SelectionCacheDeathTest, MissingListIsAFaultOfTheOverlay) {
   TestOverlay overlay = MakeOverlay();
-  cmcFCache cache;
+  SelectionListCache cache;
   EXPECT_EXIT(cache.Text("GI_Sheet_Sel_Nowhere", CL_ComConf_Unit, 0), ::testing::ExitedWithCode(3),
               "GI_Sheet_Sel_Nowhere_Cells");
 }
 
 TEST(Hash2Test, FindsWhatWasAddedAndRefusesDuplicates) {
-  cmcHash2 hash(7);  // few buckets: chains of several names
-  cmcSelList a, b;
+  SelectionListTable hash(7);  // few buckets: chains of several names
+  SelectionChoices a, b;
   const std::vector<std::string> names = {
       "GI_Sheet_Sel_A#1", "GI_Sheet_Sel_A#2", "x", "y", "z", "GI_Sheet_Sel_B#1", "w", "v", "u"};
   for (size_t i = 0; i < names.size(); ++i) hash.Add(names[i], i % 2 ? &a : &b);

@@ -47,12 +47,12 @@ class SheetActionsTest : public SheetTest {
     SetOverlay(ActionLines());
     sheet_ = Build("GI_Sheet_A");
   }
-  std::unique_ptr<cuiSheet> sheet_;
+  std::unique_ptr<Sheet> sheet_;
 };
 
 TEST_F(SheetActionsTest, RepeatPausesShrinkBySixMillisecondsThenStop) {
   int left = 7;
-  handler_.respond = [&](cmcCellCapsule& capsule, int mode) {
+  handler_.respond = [&](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction && left-- > 0) capsule.repeat_code = 'r';
     return kHandleDone;
   };
@@ -68,17 +68,17 @@ TEST_F(SheetActionsTest, RepeatPausesShrinkBySixMillisecondsThenStop) {
 }
 
 TEST_F(SheetActionsTest, AHandlerThatAlwaysRepeatsIsStopped) {
-  handler_.respond = [](cmcCellCapsule& capsule, int mode) {
+  handler_.respond = [](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction) capsule.repeat_code = 'r';
     return kHandleDone;
   };
   sheet_->Char('x');
-  EXPECT_EQ(handler_.Actions().size(), static_cast<size_t>(cuiSheet::kMaxRepeats) + 1);
+  EXPECT_EQ(handler_.Actions().size(), static_cast<size_t>(Sheet::kMaxRepeats) + 1);
 }
 
 TEST_F(SheetActionsTest, AMoveRequestMovesAndTheRepeatGoesToTheNewCell) {
   bool first = true;
-  handler_.respond = [&](cmcCellCapsule& capsule, int mode) {
+  handler_.respond = [&](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction && first) {
       first = false;
       capsule.move_request = true;
@@ -106,7 +106,7 @@ class SheetEditorTest : public SheetActionsTest {
   // Opens the editor on the comment of index 1 with "hello", caret 1, 3 selected.
   void Open() {
     sheet_->SelectCell(1, 2);
-    handler_.respond = [](cmcCellCapsule& capsule, int mode) {
+    handler_.respond = [](CellCapsule& capsule, int mode) {
       if (mode == kHandlerAction && capsule.action == kActionBeginEdit) {
         capsule.display_text = "hello";
         capsule.caret = 1;
@@ -149,32 +149,32 @@ TEST_F(SheetEditorTest, OpensOverTheCellOneLineHighAtItsAlignment) {
 TEST_F(SheetEditorTest, EscapeKeepsTheValueAndCommitsSendTheText) {
   struct Case {
     const char* what;
-    std::function<void(cuiSheet&, cmcEvMan&)> close;
+    std::function<void(Sheet&, EventManager&)> close;
     size_t commits;
     GridCell after;
   };
   const Case cases[] = {
       {"Escape",
-       [](cuiSheet& s, cmcEvMan&) { EXPECT_TRUE(s.EditorKeyDown(kKeyEscape, 0)); },
+       [](Sheet& s, EventManager&) { EXPECT_TRUE(s.EditorKeyDown(kKeyEscape, 0)); },
        0,
        {1, 2}},
       {"Enter",
-       [](cuiSheet& s, cmcEvMan&) { EXPECT_TRUE(s.EditorKeyDown(kKeyEnter, 0)); },
+       [](Sheet& s, EventManager&) { EXPECT_TRUE(s.EditorKeyDown(kKeyEnter, 0)); },
        1,
        {1, 2}},
       {"Up commits and moves",
-       [](cuiSheet& s, cmcEvMan&) { s.EditorKeyDown(kKeyUp, 0); },
+       [](Sheet& s, EventManager&) { s.EditorKeyDown(kKeyUp, 0); },
        1,
        {1, 1}},
       {"Page Down commits and pages",
-       [](cuiSheet& s, cmcEvMan&) { s.EditorKeyDown(kKeyPageDown, 0); },
+       [](Sheet& s, EventManager&) { s.EditorKeyDown(kKeyPageDown, 0); },
        1,
        {1, 4}},
       {"a click elsewhere",
-       [](cuiSheet& s, cmcEvMan&) { s.MouseDown(MouseButton::kLeft, 0, 4, 0); },
+       [](Sheet& s, EventManager&) { s.MouseDown(MouseButton::kLeft, 0, 4, 0); },
        1,
        {0, 4}},
-      {"event 21", [](cuiSheet&, cmcEvMan& man) { man.Send(kEvCommitEditors); }, 1, {1, 2}},
+      {"event 21", [](Sheet&, EventManager& man) { man.Send(kEvCommitEditors); }, 1, {1, 2}},
   };
   for (const Case& c : cases) {
     Open();
@@ -198,8 +198,8 @@ TEST_F(SheetEditorTest, TextIsHeldAtTheEditorLimit) {
   std::string long_text;
   for (int i = 0; i < 1100; ++i) long_text += "\xC3\xA9";  // é, two bytes each
   sheet_->EditorTextChanged(long_text, 2000, 5);
-  EXPECT_EQ(sheet_->Editor().text.size(), 2u * cuiSheet::kMaxEditorChars);
-  EXPECT_EQ(sheet_->Editor().caret, cuiSheet::kMaxEditorChars);
+  EXPECT_EQ(sheet_->Editor().text.size(), 2u * Sheet::kMaxEditorChars);
+  EXPECT_EQ(sheet_->Editor().caret, Sheet::kMaxEditorChars);
   EXPECT_EQ(sheet_->Editor().selection_length, 0);
 }
 
@@ -238,7 +238,7 @@ TEST_F(SheetActionsTest, PopupMenuFollowsTheCurrentCellWhileFocused) {
 
   // Same name: nothing is rebuilt; event 9 still goes out.
   ClearEvents();
-  cuiMenu* menu = sheet_->PopupMenu();
+  MenuModel* menu = sheet_->PopupMenu();
   sheet_->KeyDown(kKeyDown, 0);
   EXPECT_EQ(sheet_->PopupMenu(), menu);
   EXPECT_TRUE(EventsOf(kEvMirror).empty());
@@ -262,7 +262,7 @@ TEST_F(SheetActionsTest, PopupMenuFollowsTheCurrentCellWhileFocused) {
 
 TEST_F(SheetActionsTest, PopupItemsActOnTheCurrentCellAndEventTwelveFindsIt) {
   sheet_->FocusChanged(true);
-  cuiMenu* menu = sheet_->PopupMenu();
+  MenuModel* menu = sheet_->PopupMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->Root().items.size(), 2u);
   handler_.Clear();
@@ -272,9 +272,9 @@ TEST_F(SheetActionsTest, PopupItemsActOnTheCurrentCellAndEventTwelveFindsIt) {
   EXPECT_EQ(handler_.Actions()[0].popup_command, CL_PMenu_Paste);
   EXPECT_EQ(handler_.Actions()[0].key, (CellKey{CT_IntCh, CL_ChList_Tag, 0}));
 
-  const cmcEvAns* answer = man_.Ask(kEvAskCurrentCell, EvObjectArg(menu->RootId()));
+  const EventAnswer* answer = man_.Ask(kEvAskCurrentCell, EvObjectArg(menu->RootId()));
   ASSERT_NE(answer, nullptr);
-  EXPECT_EQ(EvObject<const cmcCellObj>(answer->First()), &sheet_->Cell(0, 1));
+  EXPECT_EQ(EvObject<const CellRecord>(answer->First()), &sheet_->Cell(0, 1));
   EXPECT_EQ(man_.Ask(kEvAskCurrentCell, EvObjectArg(&handler_)), nullptr);
 }
 
@@ -302,7 +302,7 @@ TEST_F(SheetActionsTest, RepaintRequestsAndEventsInvalidateMatchingCells) {
     std::set<std::pair<int, int>> expected;
   };
   std::function<void(uint8_t)> repaint;
-  handler_.respond = [&](cmcCellCapsule& capsule, int mode) {
+  handler_.respond = [&](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction) repaint = capsule.repaint;
     return kHandleDone;
   };
@@ -333,7 +333,7 @@ TEST_F(SheetActionsTest, RepaintRequestsAndEventsInvalidateMatchingCells) {
 
 TEST_F(SheetActionsTest, DestroyingTheSheetSaysSoAndRemovesItsMirroredItems) {
   sheet_->FocusChanged(true);
-  const cuiSheet* address = sheet_.get();
+  const Sheet* address = sheet_.get();
   ClearEvents();
   sheet_.reset();
   ASSERT_EQ(EventsOf(kEvGoingAway).size(), 1u);

@@ -78,7 +78,7 @@ std::vector<std::string> GrowLines() {
 TEST_F(SheetBuildTest, ColumnsAndRowsGrowToTheirTextOnTheScreen) {
   SetOverlay(GrowLines());
   auto sheet = Build("GI_Sheet_G");
-  const cuiGrid& grid = sheet->Grid();
+  const GridModel& grid = sheet->Grid();
   ASSERT_EQ(sheet->Columns(), 3);
   ASSERT_EQ(sheet->Rows(), 5);
   EXPECT_EQ(grid.ColWidth(0), 5 * 5 + 8);    // "Hello"
@@ -104,7 +104,7 @@ TEST_F(SheetBuildTest, RepeatedOneLineBlockCopiesTheRowAboveWithTheNextIndex) {
 TEST_F(SheetBuildTest, PrinterScaleGrowsMarginsAndDefaultSizes) {
   SetOverlay(GrowLines());
   RecordingCanvas paper(SystemPalette(), 288);
-  auto sheet = std::make_unique<cuiSheet>(store(), "GI_Sheet_G");
+  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_G");
   sheet->SetMeasureCanvas(&paper);
   sheet->SetPrinter(288, 96);
   sheet->Build();
@@ -127,7 +127,7 @@ TEST_F(SheetBuildTest, BaseFontFollowsTheFontSizeSettingUnlessAHeightIsGiven) {
   // Cells' own fonts start from the scaled base font.
   EXPECT_EQ(scaled->Grid().ColWidth(0), 5 * 8 + 8);
 
-  auto fixed = Build("GI_Sheet_G", [](cuiSheet& sheet) { sheet.SetBaseFontHeight(-20); });
+  auto fixed = Build("GI_Sheet_G", [](Sheet& sheet) { sheet.SetBaseFontHeight(-20); });
   EXPECT_EQ(fixed->BaseCell().font->height, -20);
 }
 
@@ -149,12 +149,12 @@ std::vector<std::string> ListLines() {
 TEST_F(SheetBuildTest, InitialChoiceMakesTheMatchingCellCurrent) {
   SetOverlay(ListLines());
   auto sheet =
-      std::make_unique<cuiSheet>(store(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 2});
+      std::make_unique<Sheet>(store(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 2});
   sheet->Build();
   EXPECT_EQ(sheet->Current(), (GridCell{1, 3}));
 
   auto missing =
-      std::make_unique<cuiSheet>(store(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 99});
+      std::make_unique<Sheet>(store(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 99});
   missing->Build();
   EXPECT_EQ(missing->Current(), (GridCell{1, 1}));
 }
@@ -172,10 +172,10 @@ TEST_F(SheetBuildTest, SavedPositionIsRestoredWhenItsCellIsSelectable) {
       {{1, 2, 5, 0}, {1, 1}},  // left column outside the grid: cleared
   };
   for (const Case& c : cases) {
-    auto sheet = Build("GI_Sheet_L", [&](cuiSheet& s) { s.SetSavedPosition(c.saved); });
+    auto sheet = Build("GI_Sheet_L", [&](Sheet& s) { s.SetSavedPosition(c.saved); });
     EXPECT_EQ(sheet->Current(), c.expected) << c.saved.col << "," << c.saved.row;
   }
-  auto sheet = Build("GI_Sheet_L", [](cuiSheet& s) { s.SetSavedPosition({1, 3, 0, 2}); });
+  auto sheet = Build("GI_Sheet_L", [](Sheet& s) { s.SetSavedPosition({1, 3, 0, 2}); });
   EXPECT_EQ(sheet->Grid().TopRow(), 2);
   EXPECT_EQ(sheet->Position(), (SheetPosition{1, 3, 0, 2}));
 }
@@ -225,7 +225,7 @@ TEST_F(SheetBuildTest, TheSheetKindsControlWordsShapeTheRows) {
       "#",
   });
   KindHook hook;
-  auto sheet = Build("GI_Sheet_K", [&](cuiSheet& s) { s.SetControlHook(&hook); });
+  auto sheet = Build("GI_Sheet_K", [&](Sheet& s) { s.SetControlHook(&hook); });
   EXPECT_EQ(hook.words, (std::vector<std::string>{"Only_HH/1", "Only_Mobile/1"}));
   ASSERT_EQ(sheet->Rows(), 3);
   EXPECT_EQ(sheet->Cell(0, 2).index, 2);
@@ -237,7 +237,7 @@ class SelectingHook : public CellsControlHook {
  public:
   int DefaultLoopCount() override { return 2; }
   int32_t LoopCellIndex(int32_t index) override { return 100 + 10 * index; }
-  void AdjustStyle(SheetStyle& style, std::string_view style_line, cmcGTex&) override {
+  void AdjustStyle(SheetStyle& style, std::string_view style_line, TextStore&) override {
     style.title = std::string(style_line) + "!";
   }
 };
@@ -259,7 +259,7 @@ TEST_F(SheetBuildTest, TheSheetKindPicksTheRecordsOfItsLoopRowsAndAdjustsTheStyl
       "#",
   });
   SelectingHook hook;
-  auto sheet = Build("GI_Sheet_R", [&](cuiSheet& s) { s.SetControlHook(&hook); });
+  auto sheet = Build("GI_Sheet_R", [&](Sheet& s) { s.SetControlHook(&hook); });
   ASSERT_EQ(sheet->Rows(), 5);
   const int32_t indices[5][2] = {{7, 0}, {100, 110}, {110, 120}, {0, 0}, {1, 0}};
   for (int r = 0; r < 5; ++r) {
@@ -275,7 +275,7 @@ TEST_F(SheetBuildTest, CellOutsideTheGridIsFatal) {
   SetOverlay(ListLines());
   auto sheet = Build("GI_Sheet_L");
   EXPECT_EXIT(sheet->Cell(2, 0), ::testing::ExitedWithCode(3), "Illegal Cell selection");
-  cuiSheet unbuilt(store(), "GI_Sheet_L");
+  Sheet unbuilt(store(), "GI_Sheet_L");
   EXPECT_EXIT(unbuilt.Cell(0, 0), ::testing::ExitedWithCode(3), "Illegal Cell selection");
 }
 

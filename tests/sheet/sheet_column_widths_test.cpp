@@ -31,9 +31,9 @@ std::vector<std::string> WidthLines(const std::string& name, const std::string& 
 
 class ColumnWidthsTest : public SheetTest {
  protected:
-  std::unique_ptr<cuiSheet> Make(const std::function<void(cuiSheet&)>& setup = nullptr,
-                                 const std::string& name = "GI_Sheet_W",
-                                 const std::string& style = "(FixedRows=1)(ColSizing)") {
+  std::unique_ptr<Sheet> Make(const std::function<void(Sheet&)>& setup = nullptr,
+                              const std::string& name = "GI_Sheet_W",
+                              const std::string& style = "(FixedRows=1)(ColSizing)") {
     SetOverlay(WidthLines(name, style));
     return Build(name, setup);
   }
@@ -70,14 +70,14 @@ TEST_F(ColumnWidthsTest, SheetsNotInTheListAndDropDownsStoreNothing) {
   EXPECT_EQ(widths_.reads, 0);
 
   Stored() = {{"1", 99}};
-  auto drop_down = Make([](cuiSheet& s) { s.SetDropDownMode(true); });
+  auto drop_down = Make([](Sheet& s) { s.SetDropDownMode(true); });
   EXPECT_EQ(drop_down->Grid().ColWidth(1), 23);
   EXPECT_EQ(Stored(), (std::map<std::string, int>{{"1", 99}}));
 }
 
 TEST_F(ColumnWidthsTest, ResetDeletesEveryListedSheetsWidthsOnce) {
   Stored() = {{"1", 99}};
-  auto sheet = Make([](cuiSheet& s) { s.ResetColumnWidths(); });
+  auto sheet = Make([](Sheet& s) { s.ResetColumnWidths(); });
   EXPECT_EQ(widths_.deleted,
             (std::vector<std::string>{"Software\\Vesk\\PS-T58A/T312\\Display\\Wide\\colwidth",
                                       "Software\\Vesk\\PS-T58A/T312\\Display\\Other\\colwidth"}));
@@ -120,7 +120,7 @@ TEST_F(ColumnWidthsTest, OnPaperStoredWidthsScaleWithFontAndResolutionAndOnlyShr
     CurrentSheetSettings().printer_font_size = c.printer_font;
     Stored() = {{"1", c.stored}};
     RecordingCanvas paper(SystemPalette(), 192);
-    auto sheet = Make([&](cuiSheet& s) {
+    auto sheet = Make([&](Sheet& s) {
       s.SetMeasureCanvas(&paper);
       s.SetPrinter(192, 96);
     });
@@ -130,7 +130,7 @@ TEST_F(ColumnWidthsTest, OnPaperStoredWidthsScaleWithFontAndResolutionAndOnlyShr
 }
 
 TEST_F(ColumnWidthsTest, DoubleClickOnAHeadingBorderFitsTheColumn) {
-  handler_.respond = [](cmcCellCapsule& capsule, int mode) {
+  handler_.respond = [](CellCapsule& capsule, int mode) {
     if (mode == kHandlerDraw && capsule.cell->label == CL_ChList_Comment) {
       capsule.display_text = "a much longer text";  // 18 characters
     }

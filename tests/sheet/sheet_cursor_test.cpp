@@ -38,7 +38,7 @@ class SheetCursorTest : public SheetTest {
     SetOverlay(ScatterLines());
     sheet_ = Build("GI_Sheet_C");
   }
-  std::unique_ptr<cuiSheet> sheet_;
+  std::unique_ptr<Sheet> sheet_;
 };
 
 TEST_F(SheetCursorTest, StartsOnTheFirstSelectableCell) {
@@ -177,7 +177,7 @@ TEST_F(SheetCursorTest, DropDownWithoutScrollBarsWrapsSingleSteps) {
       {true, kKeyDown, {0, 15}},       // with scroll bars nothing wraps
   };
   for (const Case& c : cases) {
-    auto sheet = Build("GI_Sheet_D", [&](cuiSheet& s) {
+    auto sheet = Build("GI_Sheet_D", [&](Sheet& s) {
       s.SetDropDownMode(true);
       s.SetScrollBars(c.scroll_bars);
       s.SetSavedPosition({0, 15, 0, 1});

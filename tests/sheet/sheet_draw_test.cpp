@@ -31,13 +31,13 @@ std::vector<std::string> DrawLines(const std::string& style) {
 
 class SheetDrawTest : public SheetTest {
  protected:
-  std::unique_ptr<cuiSheet> Make(const std::string& style = "",
-                                 const std::function<void(cuiSheet&)>& setup = nullptr) {
+  std::unique_ptr<Sheet> Make(const std::string& style = "",
+                              const std::function<void(Sheet&)>& setup = nullptr) {
     SetOverlay(DrawLines(style));
     return Build("GI_Sheet_D", setup);
   }
   // Draws a cell in its grid rectangle and returns what was drawn.
-  std::vector<Call> Draw(cuiSheet& sheet, int col, int row) {
+  std::vector<Call> Draw(Sheet& sheet, int col, int row) {
     canvas_.Clear();
     sheet.DrawCell(canvas_, col, row, *sheet.Grid().CellRectOf(col, row));
     return canvas_.Calls();
@@ -141,7 +141,7 @@ TEST_F(SheetDrawTest, TheCurrentRowTakesTheSelectLineColourAndTCellsFollowIt) {
 
 TEST_F(SheetDrawTest, OnPaperColoursAreBlackAndWhiteAndDarkGrey) {
   SetOverlay(DrawLines(""));
-  auto sheet = std::make_unique<cuiSheet>(store(), "GI_Sheet_D");
+  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_D");
   sheet->SetMeasureCanvas(&canvas_);
   sheet->SetPreview(96, 96);
   sheet->Build();
@@ -168,7 +168,7 @@ TEST_F(SheetDrawTest, NothingIsDrawnForACellOfZeroWidth) {
 class SheetMarkTest : public SheetDrawTest {
  protected:
   void SetMarks(uint8_t flags, int position) {
-    handler_.respond = [flags, position](cmcCellCapsule& capsule, int mode) {
+    handler_.respond = [flags, position](CellCapsule& capsule, int mode) {
       if (mode == kHandlerDraw) {
         capsule.display_text = "ab";
         capsule.flags |= flags;
@@ -182,7 +182,7 @@ class SheetMarkTest : public SheetDrawTest {
 
 TEST_F(SheetMarkTest, OnTheScreenTheMarkImageGoesAfterTheTextOrLeft) {
   SetOverlay(DrawLines(""));
-  auto sheet = std::make_unique<cuiSheet>(store(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
+  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
   sheet->SetMeasureCanvas(&canvas_);
   sheet->Build();
   struct Case {
@@ -215,7 +215,7 @@ TEST_F(SheetMarkTest, OnTheScreenTheMarkImageGoesAfterTheTextOrLeft) {
 
 TEST_F(SheetMarkTest, OnPaperTheMarksArePolygonsHalfTheCellHigh) {
   SetOverlay(DrawLines(""));
-  auto sheet = std::make_unique<cuiSheet>(store(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
+  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
   sheet->SetMeasureCanvas(&canvas_);
   sheet->SetPreview(96, 96);
   sheet->Build();

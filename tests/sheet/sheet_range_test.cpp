@@ -31,12 +31,12 @@ std::vector<std::string> RangeLines(const std::string& mode) {
 
 class SheetRangeTest : public SheetTest {
  protected:
-  std::unique_ptr<cuiSheet> Make(const std::string& mode) {
+  std::unique_ptr<Sheet> Make(const std::string& mode) {
     SetOverlay(RangeLines(mode));
     return Build("GI_Sheet_R");
   }
   // Which rows are drawn selected in column c.
-  static std::vector<int> SelectedRows(const cuiSheet& sheet, int c) {
+  static std::vector<int> SelectedRows(const Sheet& sheet, int c) {
     std::vector<int> rows;
     for (int r = 0; r < sheet.Rows(); ++r) {
       if (sheet.IsDrawnSelected(c, r)) rows.push_back(r);
@@ -107,7 +107,7 @@ TEST_F(SheetRangeTest, TheHandlerSeesTheBoundsAndTheActionEndsTheRange) {
 TEST_F(SheetRangeTest, ARangeRequestSelectsTheIndexesOfTheCurrentLabel) {
   auto sheet = Make("Line");
   sheet->KeyDown(kKeyDown, 0);  // index 1
-  handler_.respond = [](cmcCellCapsule& capsule, int mode) {
+  handler_.respond = [](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction) {
       capsule.range_flags |= kRangeRequest;
       capsule.range_low = 1;

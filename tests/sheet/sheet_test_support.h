@@ -49,11 +49,11 @@ class FakeHandler {
  public:
   explicit FakeHandler(ManualClock* clock = nullptr) : clock_(clock) {}
 
-  std::function<int(cmcCellCapsule&, int mode)> respond;
+  std::function<int(CellCapsule&, int mode)> respond;
   std::vector<HandlerCall> calls;
 
   CellHandler Handler() {
-    return [this](cmcCellCapsule& capsule, int mode) { return Call(capsule, mode); };
+    return [this](CellCapsule& capsule, int mode) { return Call(capsule, mode); };
   }
 
   // The calls in mode 1 (actions), in order.
@@ -67,11 +67,11 @@ class FakeHandler {
   void Clear() { calls.clear(); }
 
  private:
-  static CellKey KeyOf(const cmcCellObj* cell) {
+  static CellKey KeyOf(const CellRecord* cell) {
     return cell == nullptr ? CellKey{} : CellKey{cell->category, cell->label, cell->index};
   }
 
-  int Call(cmcCellCapsule& capsule, int mode) {
+  int Call(CellCapsule& capsule, int mode) {
     HandlerCall call;
     call.mode = mode;
     call.key = KeyOf(capsule.cell);
@@ -151,7 +151,7 @@ class MemoryWidthStore : public ColumnWidthStore {
 // An event as a subscriber saw it.
 struct SeenEvent {
   int32_t type = 0;
-  cmcEvMode mode = cmcEvMode::kSent;
+  EventMode mode = EventMode::kSent;
   intptr_t first = 0;
   intptr_t second = 0;
   std::vector<uint8_t> data;
@@ -163,7 +163,7 @@ struct SeenEvent {
 class SheetTest : public ::testing::Test {
  protected:
   SheetTest() {
-    InstallEvMan(&man_);
+    InstallEventManager(&man_);
     man_.Subscribe(&SheetTest::Record, this);
     CurrentSheetSettings() = SheetSettings{};
     CurrentSheetSettings().widths = &widths_;
@@ -173,21 +173,21 @@ class SheetTest : public ::testing::Test {
     InstallCellHandler({});
     CurrentSheetSettings() = SheetSettings{};
     man_.Unsubscribe(&SheetTest::Record, this);
-    InstallEvMan(nullptr);
+    InstallEventManager(nullptr);
   }
 
   // Uses the lines (an overlay file without its end line) as the store.
   void SetOverlay(std::vector<std::string> lines) {
     lines.push_back("#End_Of_Ovl");
-    store_ = std::make_unique<cmcGTex>();
+    store_ = std::make_unique<TextStore>();
     store_->SetLines(std::move(lines));
   }
-  cmcGTex& store() { return *store_; }
+  TextStore& store() { return *store_; }
 
   // A sheet on the recording canvas and the fake view, built.
-  std::unique_ptr<cuiSheet> Build(const std::string& name,
-                                  const std::function<void(cuiSheet&)>& setup = nullptr) {
-    auto sheet = std::make_unique<cuiSheet>(*store_, name);
+  std::unique_ptr<Sheet> Build(const std::string& name,
+                               const std::function<void(Sheet&)>& setup = nullptr) {
+    auto sheet = std::make_unique<Sheet>(*store_, name);
     sheet->SetView(&view_);
     sheet->SetMeasureCanvas(&canvas_);
     if (setup) setup(*sheet);
@@ -205,20 +205,20 @@ class SheetTest : public ::testing::Test {
   }
   void ClearEvents() { events_.clear(); }
   // Delivers posted events.
-  void Tick() { clock_.Advance(cmcEvMan::kPostIntervalMs); }
+  void Tick() { clock_.Advance(EventManager::kPostIntervalMs); }
 
-  static void Record(void* self, const cmcEvent& event) {
+  static void Record(void* self, const Event& event) {
     SeenEvent seen{event.type,   event.mode, event.first,
                    event.second, event.data, std::string(event.Text())};
     static_cast<SheetTest*>(self)->events_.push_back(std::move(seen));
   }
 
   ManualClock clock_;
-  cmcEvMan man_{clock_};
+  EventManager man_{clock_};
   FakeHandler handler_{&clock_};
   MemoryWidthStore widths_;
   RecordingCanvas canvas_;
   FakeView view_;
-  std::unique_ptr<cmcGTex> store_;
+  std::unique_ptr<TextStore> store_;
   std::vector<SeenEvent> events_;
 };

@@ -23,7 +23,7 @@ class SheetTextTest : public SheetTest {
         ":(LoopTo)",
         "#",
     });
-    handler_.respond = [](cmcCellCapsule& capsule, int mode) {
+    handler_.respond = [](CellCapsule& capsule, int mode) {
       if (mode == kHandlerDraw) {
         capsule.display_text = capsule.cell->label == CL_ChList_No
                                    ? std::to_string(capsule.cell->index)
@@ -33,7 +33,7 @@ class SheetTextTest : public SheetTest {
     };
     sheet_ = Build("GI_Sheet_T");
   }
-  std::unique_ptr<cuiSheet> sheet_;
+  std::unique_ptr<Sheet> sheet_;
 };
 
 TEST_F(SheetTextTest, RowsAsDrawnWithTheLeadingEmptyCell) {

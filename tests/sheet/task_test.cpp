@@ -1,10 +1,9 @@
-#include "sheet/task.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "sheet/periodic_task.h"
 #include "support/manual_clock.h"
 
 namespace {
@@ -17,7 +16,7 @@ struct Counter {
 TEST(TaskTest, IntervalStartsRestartsAndStops) {
   ManualClock clock;
   Counter counter;
-  cmcTask task;
+  PeriodicTask task;
   task.SetCallback(&Counter::Hit, &counter);
   EXPECT_TRUE(task.Stopped());
 
@@ -39,7 +38,7 @@ TEST(TaskTest, IntervalStartsRestartsAndStops) {
 TEST(TaskTest, StopClearsTheCallback) {
   ManualClock clock;
   Counter counter;
-  cmcTask task;
+  PeriodicTask task;
   task.SetCallback(&Counter::Hit, &counter);
   task.SetInterval(10);
   task.Stop();
@@ -67,7 +66,7 @@ struct Pumper {
 TEST(TaskTest, CallbackIsNotReenteredWhileItPumpsTimers) {
   ManualClock clock;
   Pumper pumper{&clock};
-  cmcTask task;
+  PeriodicTask task;
   task.SetCallback(&Pumper::Tick, &pumper);
   task.SetInterval(10);
   clock.Advance(10);
@@ -79,19 +78,19 @@ TEST(TaskTest, CallbackIsNotReenteredWhileItPumpsTimers) {
 
 // The owner gives its task away from inside the task's own callback.
 struct SelfDestroyer {
-  std::unique_ptr<cmcTask> task;
+  std::unique_ptr<PeriodicTask> task;
   int calls = 0;
   static void Tick(void* user) {
     auto* self = static_cast<SelfDestroyer*>(user);
     ++self->calls;
-    cmcTask::DestroyLater(std::move(self->task));
+    PeriodicTask::DestroyLater(std::move(self->task));
   }
 };
 
 TEST(TaskTest, DestroyLaterFromItsOwnCallbackFreesTheTaskOnTheNextTick) {
   ManualClock clock;
   SelfDestroyer owner;
-  owner.task = std::make_unique<cmcTask>();
+  owner.task = std::make_unique<PeriodicTask>();
   owner.task->SetCallback(&SelfDestroyer::Tick, &owner);
   owner.task->SetInterval(10);
   clock.Advance(10);
@@ -108,7 +107,7 @@ TEST(TaskTest, DestructionStopsTheTimer) {
   ManualClock clock;
   Counter counter;
   {
-    cmcTask task;
+    PeriodicTask task;
     task.SetCallback(&Counter::Hit, &counter);
     task.SetInterval(5);
     EXPECT_EQ(clock.TimerCount(), 1u);
@@ -119,7 +118,7 @@ TEST(TaskTest, DestructionStopsTheTimer) {
 }
 
 struct Freer {
-  std::unique_ptr<cmcTask> task;
+  std::unique_ptr<PeriodicTask> task;
   static void Tick(void* user) { static_cast<Freer*>(user)->task.reset(); }
 };
 
@@ -128,7 +127,7 @@ TEST(TaskDeathTest, FreeingATaskInsideItsOwnCallbackIsFatal) {
       {
         ManualClock clock;
         Freer owner;
-        owner.task = std::make_unique<cmcTask>();
+        owner.task = std::make_unique<PeriodicTask>();
         owner.task->SetCallback(&Freer::Tick, &owner);
         owner.task->SetInterval(1);
         clock.Advance(1);

@@ -1,4 +1,4 @@
-// cuiToolBar: buttons, 8-pixel separators and wrapping separators in line order, states on
+// ToolBarModel: buttons, 8-pixel separators and wrapping separators in line order, states on
 // event 20 and clicks.
 #include "sheet/toolbar_model.h"
 
@@ -24,9 +24,9 @@ class ToolBarModelTest : public SheetTest {
         "+C{(%CL_Menu_Clone_Read)}",
         "#",
     });
-    bar_ = std::make_unique<cuiToolBar>(store(), "GI_ToolBar_Main");
+    bar_ = std::make_unique<ToolBarModel>(store(), "GI_ToolBar_Main");
   }
-  std::unique_ptr<cuiToolBar> bar_;
+  std::unique_ptr<ToolBarModel> bar_;
 };
 
 TEST_F(ToolBarModelTest, EntriesKeepLineOrderAndASlashStartsANewRow) {
@@ -58,7 +58,7 @@ TEST_F(ToolBarModelTest, EntriesKeepLineOrderAndASlashStartsANewRow) {
 
 TEST_F(ToolBarModelTest, EventTwentyAsksEveryButtonForItsState) {
   bar_->Build();
-  handler_.respond = [](cmcCellCapsule& capsule, int) {
+  handler_.respond = [](CellCapsule& capsule, int) {
     capsule.cell->SetUserFlag(kUserFlagChecked, capsule.cell->label == CL_Menu_File_Open);
     capsule.cell->SetUserFlag(kUserFlagDisabled, capsule.cell->label == CL_Menu_File_Save);
     return kHandleDone;

@@ -1,4 +1,4 @@
-// cuiTree: nodes from a body definition, overlay marks, and events 25, 26 and 1.
+// TreeModel: nodes from a body definition, overlay marks, and events 25, 26 and 1.
 #include "sheet/tree_model.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ class TreeModelTest : public SheetTest {
  protected:
   TreeModelTest() {
     SetOverlay(TreeLines());
-    tree_ = std::make_unique<cuiTree>(store(), "GI_Tree_Main", &parent_);
+    tree_ = std::make_unique<TreeModel>(store(), "GI_Tree_Main", &parent_);
     tree_->Build();
   }
   TreeNode& Node(std::initializer_list<size_t> path) {
@@ -35,7 +35,7 @@ class TreeModelTest : public SheetTest {
     return *node;
   }
   int parent_ = 0;
-  std::unique_ptr<cuiTree> tree_;
+  std::unique_ptr<TreeModel> tree_;
 };
 
 TEST_F(TreeModelTest, NodesNestAndTheFirstIsExpanded) {
@@ -71,7 +71,7 @@ TEST_F(TreeModelTest, ACollapsedNodeShowsTheMarkOfWhatItHides) {
 }
 
 TEST_F(TreeModelTest, EventsAskForTheCaptionAndSelectANode) {
-  const cmcEvAns* answer = man_.Ask(kEvAskTreeCaption);
+  const EventAnswer* answer = man_.Ask(kEvAskTreeCaption);
   ASSERT_NE(answer, nullptr);
   EXPECT_TRUE(answer->Data().empty());
 

@@ -14,7 +14,7 @@ TEST(SimInitialImage, ServesTheInitialCloneFileTheOverlayNamesForTheModel) {
   InstallSimTexts();
   ScriptedUi ui;
   for (int model : {0, 7, 14}) {
-    cmcEeprom image;
+    EepromImage image;
     std::string path;
     std::string error;
     ASSERT_TRUE(LoadInitialSimImage(kDataDir, model, &image, &path, &error)) << error;
@@ -39,7 +39,7 @@ TEST(SimInitialImage, MissingDataOrFileIsReportedNotFatal) {
     int model;
   } cases[] = {{data + "nothing/", 7}, {data, 0}, {data, 1}};
   for (const Case& c : cases) {
-    cmcEeprom image;
+    EepromImage image;
     std::string path;
     std::string error;
     EXPECT_FALSE(LoadInitialSimImage(c.dir, c.model, &image, &path, &error)) << c.dir << c.model;

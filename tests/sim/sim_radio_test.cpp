@@ -18,8 +18,8 @@ namespace {
 constexpr AddressRange kReadRanges[] = {{0x0000, 0x3F0F}, {1, 0}};
 constexpr AddressRange kNarrowRanges[] = {{0x02F0, 0x3E9F}, {1, 0}};
 
-cmcEeprom PatternImage(int seed) {
-  cmcEeprom image;
+EepromImage PatternImage(int seed) {
+  EepromImage image;
   image.SetSize(kImageSize);
   for (int a = 0; a <= SimRadio::kMemoryLast; ++a) {
     image.SetByte(a, static_cast<uint8_t>(a * seed + a / 256));
@@ -98,7 +98,7 @@ TEST(SimRadio, SendsItsMemoryInFramesOfTheConfiguredSize) {
     SimRadioConfig config;
     config.frame_bytes = 254;
     config.descending = descending;
-    const cmcEeprom image = PatternImage(11);
+    const EepromImage image = PatternImage(11);
     SimRadio radio(image, config);
     const Bytes request = Request(0xE2);
     radio.Receive(request.data(), request.size());
@@ -128,7 +128,7 @@ TEST(SimRadio, SendsItsMemoryInFramesOfTheConfiguredSize) {
 TEST(SimRadio, TakesAWriteAndKeepsIt) {
   int saved = 0;
   SimRadio radio(PatternImage(7), {});
-  radio.SetWriteSink([&](const cmcEeprom&) { return ++saved > 0; });
+  radio.SetWriteSink([&](const EepromImage&) { return ++saved > 0; });
 
   Bytes line = Request(0xE3);
   const Bytes payload = {0x01, 0xFE, 0xFD};
@@ -181,7 +181,7 @@ TEST(SimRadio, SwitchesSpeedAfterTheSpeedSwitchUntilTheReadEnds) {
 // The driver against the simulated radio on an in-memory line, one case per fault.
 class DriverAgainstSim : public ::testing::Test {
  protected:
-  void Connect(const SimRadioConfig& config, const cmcEeprom& image) {
+  void Connect(const SimRadioConfig& config, const EepromImage& image) {
     auto device = std::make_unique<MemoryLine>();
     line_ = device.get();
     line_->SetEcho(false);  // the radio echoes
@@ -190,7 +190,7 @@ class DriverAgainstSim : public ::testing::Test {
       radio_->Receive(&byte, 1);
       line_->Deliver(Output(*radio_));
     });
-    driver_ = std::make_unique<cmcCloneDrv>(std::move(device));
+    driver_ = std::make_unique<CloneDriver>(std::move(device));
     driver_->Port().SetPortResolver([](int) { return "/dev/sim"; });
     driver_->SetPort(1, "9600,N,8,1");
     driver_->SetModelCode(0x3338, 0);
@@ -199,16 +199,16 @@ class DriverAgainstSim : public ::testing::Test {
     driver_->SetEchoCheck(true);
   }
 
-  int Run(int operation, const cmcEeprom* image = nullptr) {
+  int Run(int operation, const EepromImage* image = nullptr) {
     int code = -1;
-    auto done = [&](dst_CDrv_Result& result) {
+    auto done = [&](CloneResult& result) {
       code = result.result;
       result_ = result;
     };
     bool started = false;
-    if (operation == cmcCloneDrv::kInformation) started = driver_->StartInformation(done);
-    if (operation == cmcCloneDrv::kRead) started = driver_->StartRead(kReadRanges, done);
-    if (operation == cmcCloneDrv::kWrite)
+    if (operation == CloneDriver::kInformation) started = driver_->StartInformation(done);
+    if (operation == CloneDriver::kRead) started = driver_->StartRead(kReadRanges, done);
+    if (operation == CloneDriver::kWrite)
       started = driver_->StartWrite(*image, kNarrowRanges, done);
     EXPECT_TRUE(started);
     for (int i = 0; i < 100000 && code < 0; ++i) clock_.Advance(10);
@@ -218,8 +218,8 @@ class DriverAgainstSim : public ::testing::Test {
   ManualClock clock_;
   MemoryLine* line_ = nullptr;
   std::unique_ptr<SimRadio> radio_;
-  std::unique_ptr<cmcCloneDrv> driver_;
-  dst_CDrv_Result result_;
+  std::unique_ptr<CloneDriver> driver_;
+  CloneResult result_;
 };
 
 struct FaultCase {
@@ -230,7 +230,7 @@ struct FaultCase {
 };
 
 TEST_F(DriverAgainstSim, EachFaultEndsWithItsCode) {
-  using D = cmcCloneDrv;
+  using D = CloneDriver;
   const FaultCase cases[] = {
       {"information", {}, D::kInformation, kCloneOk},
       {"read", {}, D::kRead, kCloneOk},
@@ -248,8 +248,8 @@ TEST_F(DriverAgainstSim, EachFaultEndsWithItsCode) {
       {"write refused", {"--confirm-status", "1"}, D::kWrite, kCloneNotConfirmed},
       {"model code not BCD", {"--non-bcd-model"}, D::kInformation, kCloneBadFrame},
   };
-  const cmcEeprom served = PatternImage(7);
-  const cmcEeprom written = PatternImage(13);
+  const EepromImage served = PatternImage(7);
+  const EepromImage written = PatternImage(13);
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     SimOptions options;

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/environ.h"
+#include "app/program_settings.h"
 #include "overlay/overlays.h"
 #include "overlay/text_store.h"
 #include "platform/json_settings_file.h"
@@ -27,9 +27,9 @@ class ProgramEnvironment {
   TempDir dir_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
-  std::unique_ptr<indEnviron> settings_;
-  cmcGTex overlay_;
+  std::unique_ptr<ProgramSettings> settings_;
+  TextStore overlay_;
   ManualClock clock_;
-  cmcEvMan events_;
+  EventManager events_;
   ScriptedUi ui_;
 };

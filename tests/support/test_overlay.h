@@ -12,14 +12,14 @@ class TestOverlay {
   explicit TestOverlay(std::vector<std::string> lines) {
     lines.push_back("#End_Of_Ovl");
     store_.SetLines(std::move(lines));
-    InstallGTex(&store_);
+    InstallTextStore(&store_);
   }
-  ~TestOverlay() { InstallGTex(nullptr); }
+  ~TestOverlay() { InstallTextStore(nullptr); }
   TestOverlay(const TestOverlay&) = delete;
   TestOverlay& operator=(const TestOverlay&) = delete;
 
-  cmcGTex& store() { return store_; }
+  TextStore& store() { return store_; }
 
  private:
-  cmcGTex store_;
+  TextStore store_;
 };

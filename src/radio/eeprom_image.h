@@ -18,9 +18,9 @@ struct AddressRange {
 inline constexpr int32_t kImageSize = 0x406D;
 inline constexpr int32_t kCloneAreaLast = 0x3F0F;
 
-class cmcEeprom {
+class EepromImage {
  public:
-  cmcEeprom() = default;
+  EepromImage() = default;
 
   // Frees the old block when the size changes, then allocates the new size (when positive)
   // and fills the whole block with 0x00, also when the size did not change. A size of 0 or
@@ -44,11 +44,11 @@ class cmcEeprom {
   void ReadBlock(int32_t address, uint8_t* destination, int32_t length) const;
 
   // Takes the other image's size and bytes.
-  void CopyFrom(const cmcEeprom& other);
+  void CopyFrom(const EepromImage& other);
 
   // Equal sizes and equal bytes; stops at the first difference.
-  bool IsEqual(const cmcEeprom& other) const;
-  bool IsDifferent(const cmcEeprom& other) const { return !IsEqual(other); }
+  bool IsEqual(const EepromImage& other) const;
+  bool IsDifferent(const EepromImage& other) const { return !IsEqual(other); }
 
   // Direct access to the bytes for code that handles whole ranges (file and protocol).
   const uint8_t* Data() const { return data_.data(); }

@@ -19,7 +19,7 @@
 // their values from cell to cell and row to row while its cells are parsed.
 using ChannelVars = std::array<int32_t, 10>;
 
-// Layout flag bits (cmcCellObj::layout).
+// Layout flag bits (CellRecord::layout).
 inline constexpr uint8_t kLayoutHAlignMask = 0x03;  // 0 left, 1 centre, 2 right
 inline constexpr uint8_t kLayoutVAlignMask = 0x0C;  // (value >> 2): 0 top, 1 centre, 2 bottom
 inline constexpr uint8_t kLayoutGrowColumn = 0x10;  // "W": the column grows to fit the text
@@ -27,7 +27,7 @@ inline constexpr uint8_t kLayoutGrowRow = 0x20;     // "H": the row grows to fit
 inline constexpr uint8_t kLayoutJoinLeft = 0x40;    // "+": drawn as one with the cell on the left
 inline constexpr uint8_t kLayoutBottomRule = 0x80;  // "B": 1-pixel rule along the bottom
 
-// Line flag bits (cmcCellObj::lines); bits 4-7 are user flags 0 to 3.
+// Line flag bits (CellRecord::lines); bits 4-7 are user flags 0 to 3.
 inline constexpr uint8_t kLinesRightRuleMask = 0x03;  // 0 none, 1 full height ("X"), 2 lower ("Q")
 inline constexpr uint8_t kLinesSelectable = 0x04;     // "S": can become the current cell
 inline constexpr uint8_t kLinesRowHighlight = 0x08;   // "T": drawn selected in the current row
@@ -38,12 +38,12 @@ inline constexpr int kUserFlagHidden = 1;
 inline constexpr int kUserFlagDisabled = 2;
 inline constexpr int kUserFlagOwnCaption = 3;
 
-class cmcCellObj {
+class CellRecord {
  public:
   // Not owned: the model this cell inherits from (the sheet's base cell) and, for the duration
   // of one parse only, the owning sheet's channel variables. The owner of the record keeps the
   // parent alive as long as the record is used; copies share the parent.
-  const cmcCellObj* parent = nullptr;
+  const CellRecord* parent = nullptr;
   ChannelVars* channel_vars = nullptr;
 
   int32_t category = kNoCategory;         // CT_ index, kNoCategory for none
@@ -55,7 +55,7 @@ class cmcCellObj {
   uint8_t lines = 0;                      // kLines* bits and user flags 0 to 3
   uint8_t more_user_flags = 0;            // bits 0-3: user flags 4 to 7
   Colour colour = clWindow;               // background
-  std::optional<FontRecord> font;           // own font; none: the base cell's font is used
+  std::optional<FontRecord> font;         // own font; none: the base cell's font is used
   std::optional<std::string> popup_menu;  // own pop-up menu definition name
   std::optional<std::string> display_text;  // own text after escape processing
 
@@ -65,7 +65,7 @@ class cmcCellObj {
   // kNoLabel, image index -1, all flags 0, colour clWindow, no event text, no font, no pop-up
   // menu; category and index keep their values, so that the cells of a selection list read
   // into one record inherit them from the cell before.
-  void ResetFrom(const cmcCellObj* model);
+  void ResetFrom(const CellRecord* model);
 
   int HorizontalAlign() const { return layout & kLayoutHAlignMask; }
   int VerticalAlign() const { return (layout & kLayoutVAlignMask) >> 2; }

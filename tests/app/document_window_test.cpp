@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/document_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/environ.h"
 #include "app/main_controller.h"
+#include "app/program_settings.h"
 #include "comm/fake_radio.h"
 #include "file/icf_file.h"
 #include "overlay/overlays.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "radio/cell_tables.h"
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/program_environment.h"
@@ -32,26 +32,26 @@ namespace {
 
 const std::string kDataDir = PST_SOURCE_DATA_DIR;
 
-cmcEeprom ReadClone(const std::string& path) {
-  cmcEeprom image;
+EepromImage ReadClone(const std::string& path) {
+  EepromImage image;
   image.SetSize(kImageSize);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&image);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
   return image;
 }
 
-void WriteClone(const std::string& path, const cmcEeprom& image) {
-  cmcEeprom copy;
+void WriteClone(const std::string& path, const EepromImage& image) {
+  EepromImage copy;
   copy.CopyFrom(image);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
   ASSERT_EQ(file.Write(path, kIcfFileRanges), kIcfOk) << path;
 }
 
-cmcEeprom DefaultOf(int m) {
+EepromImage DefaultOf(int m) {
   char name[32];
   std::snprintf(name, sizeof name, "/PST58A_T312_%02d.icf", m);
   return ReadClone(kDataDir + name);
@@ -73,7 +73,7 @@ Bytes InfoReply(uint8_t byte23, const std::string& version = "1300") {
 }
 
 // The radio's answer to a read: 0x0000-0x3F0F of the image in 16-byte frames and the end.
-Bytes ReadReplyOf(const cmcEeprom& image) {
+Bytes ReadReplyOf(const EepromImage& image) {
   Bytes all;
   int frames = 0;
   for (int a = 0; a <= kCloneAreaLast; a += 16, ++frames) {
@@ -157,7 +157,7 @@ class FakeForm : public MainFormHost {
 // Answers the warning check per check label.
 class FakeCheck : public WarningCheckEvaluator {
  public:
-  int Evaluate(cmcCellObj& cell) override {
+  int Evaluate(CellRecord& cell) override {
     ++evaluations;
     auto found = bits.find(CellLabelName(cell.label));
     return found == bits.end() ? 0 : found->second;
@@ -175,22 +175,23 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
     events_.Unsubscribe(&MainWindowTest::OnEvent, this);
   }
 
-  static void OnEvent(void* self, const cmcEvent& event) {
+  static void OnEvent(void* self, const Event& event) {
     static_cast<MainWindowTest*>(self)->event_log_.push_back(event.type);
   }
 
   // A controller of model type m and its main window, attached, with the recording hosts
   // (and the tree when asked). The initial clone files come from program_dir.
-  cuiMain& Start(int m = 7, bool with_tree = false, const std::string& program_dir = kDataDir) {
+  DocumentWindow& Start(int m = 7, bool with_tree = false,
+                        const std::string& program_dir = kDataDir) {
     window_.reset();
     controller_.reset();
     settings_->model_type = m;
-    controller_ = std::make_unique<indMain>(*settings_, program_dir, events_);
+    controller_ = std::make_unique<MainController>(*settings_, program_dir, events_);
     auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
-    window_ = std::make_unique<cuiMain>(*controller_, *settings_, program_dir, std::move(device),
-                                        clock_, events_);
+    window_ = std::make_unique<DocumentWindow>(*controller_, *settings_, program_dir,
+                                               std::move(device), clock_, events_);
     window_->SetFormHost(&form_);
     window_->SetSheetHost(&sheets_);
     window_->SetWarningCheck(&check_);
@@ -234,8 +235,8 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
   FakeCheck check_;
   MemoryLine* line_ = nullptr;
   std::unique_ptr<FakeRadio> radio_;
-  std::unique_ptr<indMain> controller_;
-  std::unique_ptr<cuiMain> window_;
+  std::unique_ptr<MainController> controller_;
+  std::unique_ptr<DocumentWindow> window_;
   std::vector<int32_t> event_log_;
 };
 
@@ -243,7 +244,7 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
 // Document, title and the file commands
 
 TEST_F(MainWindowTest, TitleShowsUntitledThenTheSavedFileName) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   EXPECT_EQ(form_.title, Title("Untitled"));
   EXPECT_TRUE(window.IsUntitled());
   EXPECT_EQ(window.GetDocumentPath(), (dir_.path() / "Untitled").string());
@@ -264,7 +265,7 @@ TEST_F(MainWindowTest, TitleShowsUntitledThenTheSavedFileName) {
 }
 
 TEST_F(MainWindowTest, EditsMarkTheDocumentModifiedOnlyWhenTheImageDiffers) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   window.NoteEdit();
   EXPECT_FALSE(window.IsModified());
   Edit(kUserByte, 'Z');
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, EditsMarkTheDocumentModifiedOnlyWhenTheImageDiffers) {
 }
 
 TEST_F(MainWindowTest, SaveOnAnUntitledDocumentOpensSaveAsAndCancelChangesNothing) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   Edit(kUserByte, 'Z');
   EXPECT_EQ(window.SaveCommand(), kDocumentCancelled);
   ASSERT_EQ(ui_.dialogs().size(), 1u);
@@ -294,7 +295,7 @@ TEST_F(MainWindowTest, SaveOnAnUntitledDocumentOpensSaveAsAndCancelChangesNothin
 TEST_F(MainWindowTest, UnmodifiedNewAndOpenAskNothing) {
   const std::string other = dir_.WriteFile("x", "");
   WriteClone(other, DefaultOf(7));
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   EXPECT_EQ(window.NewDocument(), 0);
   ui_.QueueFile(other);
   EXPECT_EQ(window.OpenDocument(), 0);
@@ -309,7 +310,7 @@ TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherNam
   } cases[] = {{MsgAnswer::Yes, true}, {MsgAnswer::No, true}, {MsgAnswer::Cancel, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.answer));
-    cuiMain& window = Start();
+    DocumentWindow& window = Start();
     const std::string a = (dir_.path() / "a.icf").string();
     const std::string b = (dir_.path() / "b.icf").string();
     fs::remove(b);
@@ -339,7 +340,7 @@ TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherNam
 }
 
 TEST_F(MainWindowTest, SameFileTestIgnoresLetterCase) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   const std::string a = (dir_.path() / "a.icf").string();
   ASSERT_EQ(window.SaveDocument(a), 0);
   Edit(kUserByte, 'Z');
@@ -350,7 +351,7 @@ TEST_F(MainWindowTest, SameFileTestIgnoresLetterCase) {
 }
 
 TEST_F(MainWindowTest, YesToTheSaveQuestionWhoseSaveIsCancelledCancelsTheCommand) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Yes);  // then the Save As dialog is cancelled
   EXPECT_EQ(window.NewDocument(), kDocumentCancelled);
@@ -369,11 +370,11 @@ TEST_F(MainWindowTest, YesToTheSaveQuestionWhoseSaveIsCancelledCancelsTheCommand
 }
 
 TEST_F(MainWindowTest, FileOfAnotherModelSwitchesTheModelAndKeepsItsData) {
-  cmcEeprom file_image = DefaultOf(3);
+  EepromImage file_image = DefaultOf(3);
   file_image.SetByte(kUserByte, 'Q');
   const std::string path = (dir_.path() / "mobile.icf").string();
   WriteClone(path, file_image);
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   ASSERT_EQ(window.LoadDocument(path), 0);
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_EQ(controller_->ModelType(), 3);
@@ -386,7 +387,7 @@ TEST_F(MainWindowTest, FileOfAnotherModelSwitchesTheModelAndKeepsItsData) {
 }
 
 TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
-  cmcEeprom refused = DefaultOf(7);
+  EepromImage refused = DefaultOf(7);
   refused.SetByte(0x0D3A, 0);
   const std::string refused_path = (dir_.path() / "refused.icf").string();
   WriteClone(refused_path, refused);
@@ -405,7 +406,7 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
                {partial_path, kIcfCoverage, "GI_Mess_FileErr_Coverage"},
                {header_path, kIcfFormat, "GI_Mess_FileErr_Format"},
                {(dir_.path() / "missing.icf").string(), kIcfFileOpen, "GI_Mess_FileErr_FileOpen"}};
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   Edit(kUserByte, 'Z');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -424,7 +425,7 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
 }
 
 TEST_F(MainWindowTest, SavedFileCarriesTheCloneCommentAndTheMergedImage) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   const std::string comment = "MY BOAT\x01 2024   ";
   for (size_t i = 0; i < comment.size(); ++i)
     controller_->working_image().SetByte(0x0D3B + static_cast<int32_t>(i), uint8_t(comment[i]));
@@ -438,7 +439,7 @@ TEST_F(MainWindowTest, SavedFileCarriesTheCloneCommentAndTheMergedImage) {
 }
 
 TEST_F(MainWindowTest, RecentMenuEntriesShowCaptionsAndStates) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   settings_->recent.AddToTop("/elsewhere/b&c.icf");
   settings_->recent.AddToTop((dir_.path() / "a&b.icf").string());
   EXPECT_EQ(window.RecentCaption(0), "&1 a&&b.icf");
@@ -456,7 +457,7 @@ TEST_F(MainWindowTest, RecentMenuEntriesShowCaptionsAndStates) {
 // Sheets, the periodic task and the warning check
 
 TEST_F(MainWindowTest, ClosedSheetsRememberTheirPositionsOnePerSheet) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   window.OpenSheet("GI_Sheet_IntCh");
   sheets_.position = {2, 40, 1, 30};
   window.OpenSheet("[Print]GI_Sheet_Config,1");
@@ -473,12 +474,12 @@ TEST_F(MainWindowTest, ClosedSheetsRememberTheirPositionsOnePerSheet) {
 }
 
 TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
-  cuiMain& window = Start();
+  DocumentWindow& window = Start();
   window.OpenSheet("GI_Sheet_IntCh");
   window.SetFontSize(150);
   EXPECT_FALSE(sheets_.HasSheet());
   EXPECT_TRUE(window.IsFontSize(150));
-  clock_.Advance(cuiMain::kPeriodicIntervalMs);
+  clock_.Advance(DocumentWindow::kPeriodicIntervalMs);
   ASSERT_TRUE(sheets_.HasSheet());
   EXPECT_EQ(sheets_.created.back().reference, "GI_Sheet_IntCh");
   EXPECT_TRUE(sheets_.created.back().font_size_changed);
@@ -492,7 +493,7 @@ TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
 }
 
 TEST_F(MainWindowTest, BurstOfEditsRunsTheWarningCheckOnce250msAfterTheLast) {
-  cuiMain& window = Start(7, true);
+  DocumentWindow& window = Start(7, true);
   check_.evaluations = 0;
   const int lines = 8;  // GI_WarningCheckList
   for (int i = 0; i < 5; ++i) {
@@ -510,7 +511,7 @@ TEST_F(MainWindowTest, BurstOfEditsRunsTheWarningCheckOnce250msAfterTheLast) {
 }
 
 TEST_F(MainWindowTest, WarningCheckMarksTheTreeAndCountsMarkedNodes) {
-  cuiMain& window = Start(7, true);
+  DocumentWindow& window = Start(7, true);
   check_.bits = {{"CL_Check_Int_ChInh", 0x04},
                  {"CL_Check_Dsc_SelfId", 0x0C},
                  {"CL_Check_WX_ChInh", 0x08}};  // no WX node in the tree
@@ -531,9 +532,9 @@ TEST_F(MainWindowTest, WarningCheckMarksTheTreeAndCountsMarkedNodes) {
 // Clone commands
 
 TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel) {
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   ASSERT_EQ(window.SaveDocument((dir_.path() / "a.icf").string()), 0);
-  cmcEeprom radio_image = DefaultOf(3);
+  EepromImage radio_image = DefaultOf(3);
   radio_image.SetByte(kUserByte, 'R');
   radio_->info_reply = InfoReply(0x02);
   radio_->read_reply = ReadReplyOf(radio_image);
@@ -553,7 +554,7 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
 }
 
 TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   radio_->info_reply = InfoReply(0x01);
   radio_->read_reply = ReadReplyOf(DefaultOf(7));
   Edit(kUserByte, 'Z');
@@ -567,7 +568,7 @@ TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
 }
 
 TEST_F(MainWindowTest, CloneReadCancelledAtTheSaveQuestionSendsNothing) {
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Cancel);
   window.CloneRead();
@@ -577,8 +578,8 @@ TEST_F(MainWindowTest, CloneReadCancelledAtTheSaveQuestionSendsNothing) {
 }
 
 TEST_F(MainWindowTest, RefusedRadioImageLeavesTheDocument) {
-  cuiMain& window = Start(7);
-  cmcEeprom radio_image = DefaultOf(7);
+  DocumentWindow& window = Start(7);
+  EepromImage radio_image = DefaultOf(7);
   radio_image.SetByte(0x0D3A, 0);
   radio_->info_reply = InfoReply(0x00);
   radio_->read_reply = ReadReplyOf(radio_image);
@@ -614,7 +615,7 @@ TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
       {"wrong length byte", {0x33, 0x38, 0x00, 0x01}, bad_length, kCloneInfoRefused},
       {"identification refused", {0x33, 0x38, 0x00, 0x01}, bad_id, kCloneIdRefused},
   };
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     form_.information.clear();
@@ -629,7 +630,7 @@ TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
 }
 
 TEST_F(MainWindowTest, CloneInfoOpensTheInformationWindow) {
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   radio_->info_reply = InfoReply(0x00, "1234");
   window.CloneInfo();
   EXPECT_EQ(RunClone(), kCloneOk);
@@ -639,7 +640,7 @@ TEST_F(MainWindowTest, CloneInfoOpensTheInformationWindow) {
 }
 
 TEST_F(MainWindowTest, WriteWithErrorsShowsTheDataErrorAndSendsNothing) {
-  cuiMain& window = Start(7, true);
+  DocumentWindow& window = Start(7, true);
   check_.bits = {{"CL_Check_Int_ChInh", 0x08}};
   window.CloneWrite();
   EXPECT_EQ(window.LastCloneOutcome(), kCloneCommandDataError);
@@ -666,7 +667,7 @@ TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
   } cases[] = {{7, 0x02}, {2, 0x00}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    cuiMain& window = Start(c.model);
+    DocumentWindow& window = Start(c.model);
     radio_->info_reply = InfoReply(c.byte23);
     ui_.QueueAnswer(MsgAnswer::Ok);
     window.CloneWrite();
@@ -681,7 +682,7 @@ TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
 TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
   // The model's default image with data version 1.300.
   TempDir program;
-  cmcEeprom default_image = DefaultOf(7);
+  EepromImage default_image = DefaultOf(7);
   const std::string digits = "1.300";
   for (int i = 0; i < 5; ++i) default_image.SetByte(0x015A + i, uint8_t(digits[size_t(i)]));
   WriteClone((program.path() / "PST58A_T312_07.icf").string(), default_image);
@@ -698,7 +699,7 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
                {"1:00", false, 0x01A0, 18 + 955 + 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version + std::string(c.maker ? " maker" : ""));
-    cuiMain& window = Start(7, false, program.path().string());
+    DocumentWindow& window = Start(7, false, program.path().string());
     if (c.maker) {
       ui_.QueueAnswer(MsgAnswer::Ok);
       controller_->EnterMakerMode();
@@ -719,7 +720,7 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
 }
 
 TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   // A priority channel word that the mode-1 merge copies elsewhere in the image.
   controller_->working_image().SetByte(0x09E2, 5);
   controller_->baseline_image().CopyFrom(controller_->working_image());
@@ -740,7 +741,7 @@ TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
 }
 
 TEST_F(MainWindowTest, BusyCloneManagerMakesCommandsReturnSilently) {
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   radio_->info_reply = InfoReply(0x00);
   window.CloneInfo();
   ASSERT_TRUE(window.clone_manager().IsBusy());
@@ -756,7 +757,7 @@ TEST_F(MainWindowTest, BusyCloneManagerMakesCommandsReturnSilently) {
 }
 
 TEST_F(MainWindowTest, DebugCompareListsChangesSinceTheLastCompare) {
-  cuiMain& window = Start(7);
+  DocumentWindow& window = Start(7);
   struct Form : FakeForm {
     void ShowDebugCompare(const std::vector<std::string>& text) override { lines = text; }
     std::vector<std::string> lines;

@@ -1,4 +1,4 @@
-#include "app/environ.h"
+#include "app/program_settings.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ using Fields = std::tuple<std::vector<std::string>, int, int, bool, int, int, in
                           std::vector<int>, int, int, bool, std::string, std::string,
                           std::map<int, std::string>, std::string>;
 
-Fields FieldsOf(const indEnviron& e) {
+Fields FieldsOf(const ProgramSettings& e) {
   return {e.recent.entries(),
           e.marker,
           e.font_size_percentage,
@@ -139,9 +139,9 @@ Fields CompleteFields(const std::string& user, const std::string& company) {
           "sesame"};
 }
 
-class EnvironTest : public ::testing::Test {
+class ProgramSettingsTest : public ::testing::Test {
  protected:
-  EnvironTest()
+  ProgramSettingsTest()
       : user_(UserFile().string(), JsonSettingsFile::Access::kReadWrite),
         machine_(MachineFile().string(), JsonSettingsFile::Access::kReadOnly),
         screen_(1920, 1080) {
@@ -152,7 +152,7 @@ class EnvironTest : public ::testing::Test {
     InstallSettingsStores(&user_, &machine_);
     InstallScreenQuery(&screen_);
   }
-  ~EnvironTest() override {
+  ~ProgramSettingsTest() override {
     InstallSettingsStores(nullptr, nullptr);
     InstallScreenQuery(nullptr);
     if (old_runtime_) {
@@ -165,8 +165,8 @@ class EnvironTest : public ::testing::Test {
   fs::path UserFile() const { return dir_.path() / "config" / "settings.json"; }
   fs::path MachineFile() const { return dir_.path() / "etc" / "settings.json"; }
 
-  static std::unique_ptr<indEnviron> Start() {
-    return std::make_unique<indEnviron>(kMutex, kKey, kKey);
+  static std::unique_ptr<ProgramSettings> Start() {
+    return std::make_unique<ProgramSettings>(kMutex, kKey, kKey);
   }
 
   void StoreUser(const std::vector<Stored>& values) {
@@ -199,20 +199,20 @@ class EnvironTest : public ::testing::Test {
   std::optional<std::string> old_runtime_;
 };
 
-TEST_F(EnvironTest, WithoutAStoreStartsWithTheDefaultsAndStillReadsTheMachineNames) {
+TEST_F(ProgramSettingsTest, WithoutAStoreStartsWithTheDefaultsAndStillReadsTheMachineNames) {
   StoreMachine("Ann", "Boats Ltd");
   auto env = Start();
   ASSERT_TRUE(env->IsFirstInstance());
   EXPECT_EQ(FieldsOf(*env), DefaultFields("Ann", "Boats Ltd"));
 }
 
-TEST_F(EnvironTest, CompleteStoreIsReadAsStored) {
+TEST_F(ProgramSettingsTest, CompleteStoreIsReadAsStored) {
   StoreMachine("Ann", "Boats Ltd");
   StoreUser(CompleteStore());
   EXPECT_EQ(FieldsOf(*Start()), CompleteFields("Ann", "Boats Ltd"));
 }
 
-TEST_F(EnvironTest, DefaultWindowBoundsFollowTheScreen) {
+TEST_F(ProgramSettingsTest, DefaultWindowBoundsFollowTheScreen) {
   struct Case {
     int screen_width, screen_height;
     int left, top, width, height;
@@ -235,17 +235,17 @@ TEST_F(EnvironTest, DefaultWindowBoundsFollowTheScreen) {
   InstallScreenQuery(&screen_);
 }
 
-TEST_F(EnvironTest, StoredValuesAreClampedAsRead) {
+TEST_F(ProgramSettingsTest, StoredValuesAreClampedAsRead) {
   struct Case {
     const char* name;
     int stored;
-    std::function<int(const indEnviron&)> field;
+    std::function<int(const ProgramSettings&)> field;
     int read_as;
   };
-  auto port = [](const indEnviron& e) { return e.com_port; };
-  auto speed = [](const indEnviron& e) { return e.com_speed_high; };
-  auto font = [](const indEnviron& e) { return e.font_size_percentage; };
-  auto printer = [](const indEnviron& e) { return e.printer_font_size; };
+  auto port = [](const ProgramSettings& e) { return e.com_port; };
+  auto speed = [](const ProgramSettings& e) { return e.com_speed_high; };
+  auto font = [](const ProgramSettings& e) { return e.font_size_percentage; };
+  auto printer = [](const ProgramSettings& e) { return e.printer_font_size; };
   const Case cases[] = {
       {"ComPort", 0, port, 1},
       {"ComPort", 300, port, 256},
@@ -257,12 +257,12 @@ TEST_F(EnvironTest, StoredValuesAreClampedAsRead) {
       {"FontSize Percentage", 1001, font, 1000},
       {"FontSize Printer", 20, printer, 12},
       {"FontSize Printer", 7, printer, 8},
-      {"Toolbar Visible", 7, [](const indEnviron& e) { return int{e.toolbar_visible}; }, 1},
-      {"ChListType", -1, [](const indEnviron& e) { return int{e.ch_list_type}; }, 1},
+      {"Toolbar Visible", 7, [](const ProgramSettings& e) { return int{e.toolbar_visible}; }, 1},
+      {"ChListType", -1, [](const ProgramSettings& e) { return int{e.ch_list_type}; }, 1},
       // Not checked here: the main window and the controller correct these.
-      {"Left", -50, [](const indEnviron& e) { return e.left; }, -50},
-      {"SplitterV", 3, [](const indEnviron& e) { return e.splitter_v; }, 3},
-      {"ModelType", 15, [](const indEnviron& e) { return e.model_type; }, 15},
+      {"Left", -50, [](const ProgramSettings& e) { return e.left; }, -50},
+      {"SplitterV", 3, [](const ProgramSettings& e) { return e.splitter_v; }, 3},
+      {"ModelType", 15, [](const ProgramSettings& e) { return e.model_type; }, 15},
   };
   for (const Case& c : cases) {
     StoreUser(With(CompleteStore(), c.name, Int(c.stored)));
@@ -273,7 +273,7 @@ TEST_F(EnvironTest, StoredValuesAreClampedAsRead) {
   }
 }
 
-TEST_F(EnvironTest, AnyFailureInTheMainBlockDiscardsEverySetting) {
+TEST_F(ProgramSettingsTest, AnyFailureInTheMainBlockDiscardsEverySetting) {
   struct Case {
     const char* what;
     std::vector<Stored> store;
@@ -305,13 +305,13 @@ TEST_F(EnvironTest, AnyFailureInTheMainBlockDiscardsEverySetting) {
   }
 }
 
-TEST_F(EnvironTest, WrongMarkerDiscardsEverythingIncludingTheMachineNames) {
+TEST_F(ProgramSettingsTest, WrongMarkerDiscardsEverythingIncludingTheMachineNames) {
   StoreMachine("Ann", "Boats Ltd");
   StoreUser(With(CompleteStore(), "BBT", Int(753950)));
   EXPECT_EQ(FieldsOf(*Start()), DefaultFields("", ""));
 }
 
-TEST_F(EnvironTest, MissingStringsReadAsEmpty) {
+TEST_F(ProgramSettingsTest, MissingStringsReadAsEmpty) {
   StoreUser(Without(Without(CompleteStore(), "Current Directory"), "Recent1"));
   auto env = Start();
   EXPECT_EQ(env->current_directory, "");
@@ -321,7 +321,7 @@ TEST_F(EnvironTest, MissingStringsReadAsEmpty) {
   EXPECT_EQ(env->recent.DisplayText(1, ""), "");
 }
 
-TEST_F(EnvironTest, RecentValuesInTwoCasesLoadAsOneEntryWhereTheLaterStood) {
+TEST_F(ProgramSettingsTest, RecentValuesInTwoCasesLoadAsOneEntryWhereTheLaterStood) {
   std::vector<Stored> store = With(CompleteStore(), "Recent0", Str("/r/Boat.icf"));
   store = With(store, "Recent1", Str("/r/x.icf"));
   store = With(store, "Recent2", Str("/r/BOAT.ICF"));
@@ -333,7 +333,7 @@ TEST_F(EnvironTest, RecentValuesInTwoCasesLoadAsOneEntryWhereTheLaterStood) {
   EXPECT_EQ(env->recent.DisplayText(2, ""), "");
 }
 
-TEST_F(EnvironTest, MachineNamesTolerateMissingAndMistypedValues) {
+TEST_F(ProgramSettingsTest, MachineNamesTolerateMissingAndMistypedValues) {
   JsonSettingsFile writable(MachineFile().string(), JsonSettingsFile::Access::kReadWrite);
   ASSERT_TRUE(writable.Update([](SettingsTree& tree) {
     tree.SetValue(kKey, "UserName", Str("Ann"));
@@ -345,7 +345,7 @@ TEST_F(EnvironTest, MachineNamesTolerateMissingAndMistypedValues) {
   EXPECT_EQ(env->company_name, "");
 }
 
-TEST_F(EnvironTest, PortMapKeepsOnlyPortNumbersWithDevicePaths) {
+TEST_F(ProgramSettingsTest, PortMapKeepsOnlyPortNumbersWithDevicePaths) {
   std::vector<Stored> store = Without(CompleteStore(), "PortMap");
   for (auto [name, value] : std::vector<std::pair<std::string, SettingsValue>>{
            {"1", Str("/dev/ttyUSB0")},
@@ -367,7 +367,7 @@ TEST_F(EnvironTest, PortMapKeepsOnlyPortNumbersWithDevicePaths) {
                                {1, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"}, {256, "/dev/pts/7"}}));
 }
 
-TEST_F(EnvironTest, MakerKeyFallsBackToItsDefault) {
+TEST_F(ProgramSettingsTest, MakerKeyFallsBackToItsDefault) {
   const std::pair<std::vector<Stored>, std::string> cases[] = {
       {Without(CompleteStore(), "MakerKey"), "tamwick"},
       {With(CompleteStore(), "MakerKey", Int(1)), "tamwick"},
@@ -379,7 +379,7 @@ TEST_F(EnvironTest, MakerKeyFallsBackToItsDefault) {
   }
 }
 
-TEST_F(EnvironTest, UnusableStoreGivesTheDefaultsSilently) {
+TEST_F(ProgramSettingsTest, UnusableStoreGivesTheDefaultsSilently) {
   ScriptedUi ui;
   StoreMachine("Ann", "Boats Ltd");
   const std::pair<const char*, std::string> cases[] = {
@@ -404,7 +404,7 @@ TEST_F(EnvironTest, UnusableStoreGivesTheDefaultsSilently) {
   EXPECT_TRUE(ui.shown().empty());
 }
 
-TEST_F(EnvironTest, EverySettingSurvivesARoundTrip) {
+TEST_F(ProgramSettingsTest, EverySettingSurvivesARoundTrip) {
   StoreMachine("Ann", "Boats Ltd");
   auto env = Start();
   ASSERT_EQ(FieldsOf(*env), DefaultFields("Ann", "Boats Ltd"));
@@ -434,10 +434,10 @@ TEST_F(EnvironTest, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(FieldsOf(*Start()), changed);
 }
 
-TEST_F(EnvironTest, ExitWritesAllTenRecentValuesAndKeepsForeignKeys) {
+TEST_F(ProgramSettingsTest, ExitWritesAllTenRecentValuesAndKeepsForeignKeys) {
   StoreUser(CompleteStore());
   const std::string widths = kKey + "\\Display\\Channels\\colwidth";
-  ASSERT_TRUE(indEnviron::WriteInteger(widths, 55, "3"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(widths, 55, "3"));
   auto env = Start();
   env->recent.Clear();
   env->recent.AddToTop("/r/only.icf");
@@ -452,40 +452,40 @@ TEST_F(EnvironTest, ExitWritesAllTenRecentValuesAndKeepsForeignKeys) {
     EXPECT_EQ(*tree.FindValue(recent, "Recent" + std::to_string(i)), Str("")) << i;
   }
   EXPECT_EQ(*tree.FindValue(kKey + "\\Global", "BBT"), Int(753951));
-  EXPECT_EQ(indEnviron::ReadInteger(widths, "3"), 55);
+  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "3"), 55);
   // The removed mapping is gone; the empty key stays as a place to add mappings.
   EXPECT_TRUE(tree.HasKey(kKey + "\\PortMap"));
   EXPECT_TRUE(tree.ValueNames(kKey + "\\PortMap").empty());
 }
 
-TEST_F(EnvironTest, ChangedMarkerSkipsTheWrite) {
+TEST_F(ProgramSettingsTest, ChangedMarkerSkipsTheWrite) {
   auto env = Start();
   env->marker = 0;
   env.reset();
   EXPECT_FALSE(fs::exists(UserFile()));
 }
 
-TEST_F(EnvironTest, StaticUtilitiesReadWriteAndDeleteKeys) {
+TEST_F(ProgramSettingsTest, StaticUtilitiesReadWriteAndDeleteKeys) {
   const std::string display = kKey + "\\Display";
   const std::string widths = display + "\\Channels\\colwidth";
 
-  EXPECT_EQ(indEnviron::ReadInteger(widths, "0"), -1);  // no store at all
-  EXPECT_FALSE(indEnviron::DeleteKey(display, "Channels\\colwidth"));
-  ASSERT_TRUE(indEnviron::WriteInteger(widths, 64, "0"));
-  ASSERT_TRUE(indEnviron::WriteInteger(widths, -2, "1"));
-  ASSERT_TRUE(indEnviron::WriteInteger(display + "\\DSC\\colwidth", 70, "0"));
-  EXPECT_EQ(indEnviron::ReadInteger(widths, "0"), 64);
-  EXPECT_EQ(indEnviron::ReadInteger(widths, "1"), -2);
-  EXPECT_EQ(indEnviron::ReadInteger(widths, "2"), -1);
-  EXPECT_EQ(indEnviron::ReadInteger(display + "\\Other", "0"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), -1);  // no store at all
+  EXPECT_FALSE(ProgramSettings::DeleteKey(display, "Channels\\colwidth"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(widths, 64, "0"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(widths, -2, "1"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(display + "\\DSC\\colwidth", 70, "0"));
+  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), 64);
+  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "1"), -2);
+  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "2"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(display + "\\Other", "0"), -1);
 
-  EXPECT_FALSE(indEnviron::DeleteKey(display, "Missing"));
-  EXPECT_FALSE(indEnviron::DeleteKey(kKey + "\\Missing", "Channels"));
-  EXPECT_FALSE(indEnviron::DeleteKey(display, ""));
-  EXPECT_FALSE(indEnviron::WriteInteger("", 1, "x"));
-  EXPECT_TRUE(indEnviron::DeleteKey(kKey, "Display\\Channels\\colwidth"));
-  EXPECT_EQ(indEnviron::ReadInteger(widths, "0"), -1);
-  EXPECT_EQ(indEnviron::ReadInteger(display + "\\DSC\\colwidth", "0"), 70);
+  EXPECT_FALSE(ProgramSettings::DeleteKey(display, "Missing"));
+  EXPECT_FALSE(ProgramSettings::DeleteKey(kKey + "\\Missing", "Channels"));
+  EXPECT_FALSE(ProgramSettings::DeleteKey(display, ""));
+  EXPECT_FALSE(ProgramSettings::WriteInteger("", 1, "x"));
+  EXPECT_TRUE(ProgramSettings::DeleteKey(kKey, "Display\\Channels\\colwidth"));
+  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(display + "\\DSC\\colwidth", "0"), 70);
   EXPECT_TRUE(StoredUser().HasKey(display + "\\Channels"));
 
   // A string value is not an integer; an explicit root is used instead of the installed one.
@@ -495,16 +495,16 @@ TEST_F(EnvironTest, StaticUtilitiesReadWriteAndDeleteKeys) {
     tree.SetValue(widths, "0", Str("64"));
     return true;
   }));
-  EXPECT_EQ(indEnviron::ReadInteger(other, widths, "0"), -1);
-  ASSERT_TRUE(indEnviron::WriteInteger(other, widths, 9, "0"));
-  EXPECT_EQ(indEnviron::ReadInteger(other, widths, "0"), 9);
-  EXPECT_EQ(indEnviron::ReadInteger(widths, "0"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(other, widths, "0"), -1);
+  ASSERT_TRUE(ProgramSettings::WriteInteger(other, widths, 9, "0"));
+  EXPECT_EQ(ProgramSettings::ReadInteger(other, widths, "0"), 9);
+  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), -1);
 }
 
 // --- Two processes ---------------------------------------------------------------------------
 
 std::string RunChildProcess(const fs::path& dir) {
-  std::string filter = "--gtest_filter=EnvironChildProcess.DISABLED_Run";
+  std::string filter = "--gtest_filter=ProgramSettingsChildProcess.DISABLED_Run";
   std::string disabled = "--gtest_also_run_disabled_tests";
   std::string program = "test_app";
   std::vector<char*> argv = {program.data(), filter.data(), disabled.data(), nullptr};
@@ -544,7 +544,7 @@ FileIdentity IdentityOf(const fs::path& file) {
           TempDir::ReadFile(file)};
 }
 
-TEST_F(EnvironTest, SecondProcessDetectsTheFirstAndTouchesNothing) {
+TEST_F(ProgramSettingsTest, SecondProcessDetectsTheFirstAndTouchesNothing) {
   StoreMachine("Ann", "Boats Ltd");
   StoreUser(CompleteStore());
   auto first = Start();
@@ -559,10 +559,10 @@ TEST_F(EnvironTest, SecondProcessDetectsTheFirstAndTouchesNothing) {
   // Once the first one has ended, the next process is the first and reads what it wrote.
   first.reset();
   EXPECT_EQ(RunChildProcess(dir_.path()), "first port=9 model=3 recent=3 marker=753951 user=Ann");
-  EXPECT_EQ(indEnviron::ReadInteger(kKey + "\\Global", "ComPort"), 77);
+  EXPECT_EQ(ProgramSettings::ReadInteger(kKey + "\\Global", "ComPort"), 77);
 }
 
-TEST_F(EnvironTest, ReadOnlySettingsReadBesideARunningProgramAndAreNeverWritten) {
+TEST_F(ProgramSettingsTest, ReadOnlySettingsReadBesideARunningProgramAndAreNeverWritten) {
   StoreMachine("Ann", "Boats Ltd");
   StoreUser(CompleteStore());
   auto program = Start();
@@ -570,7 +570,7 @@ TEST_F(EnvironTest, ReadOnlySettingsReadBesideARunningProgramAndAreNeverWritten)
   FileIdentity before = IdentityOf(UserFile());
   {
     // A second instance would read nothing; the tool reads everything.
-    indEnviron tool(indEnviron::ReadOnly{}, kKey, kKey);
+    ProgramSettings tool(ProgramSettings::ReadOnly{}, kKey, kKey);
     EXPECT_EQ(FieldsOf(tool), CompleteFields("Ann", "Boats Ltd"));
     tool.com_port = 42;
     tool.port_map[42] = "/dev/pts/9";
@@ -579,7 +579,7 @@ TEST_F(EnvironTest, ReadOnlySettingsReadBesideARunningProgramAndAreNeverWritten)
 }
 
 // The helper process of the two-process test; it runs only when started by that test.
-TEST(EnvironChildProcess, DISABLED_Run) {
+TEST(ProgramSettingsChildProcess, DISABLED_Run) {
   const char* dir = std::getenv(kChildDirVariable);
   if (dir == nullptr) GTEST_SKIP() << "runs only as the helper of the two-process test";
   fs::path root(dir);
@@ -589,7 +589,7 @@ TEST(EnvironChildProcess, DISABLED_Run) {
                            JsonSettingsFile::Access::kReadOnly);
   InstallSettingsStores(&user, &machine);
   {
-    indEnviron env(kMutex, kKey, kKey);
+    ProgramSettings env(kMutex, kKey, kKey);
     std::ofstream out(root / "child-result", std::ios::trunc);
     out << (env.IsFirstInstance() ? "first" : "second") << " port=" << env.com_port
         << " model=" << env.model_type << " recent=" << env.recent.Count()

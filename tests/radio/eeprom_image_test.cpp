@@ -1,4 +1,4 @@
-#include "radio/eeprom.h"
+#include "radio/eeprom_image.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace {
 
 TEST(Eeprom, SetSizeClearsEveryByteEvenWhenTheSizeStays) {
-  cmcEeprom image;
+  EepromImage image;
   EXPECT_EQ(image.GetSize(), 0);
   image.SetSize(kImageSize);
   image.Fill(0xAB);
@@ -19,7 +19,7 @@ TEST(Eeprom, SetSizeClearsEveryByteEvenWhenTheSizeStays) {
 
 TEST(Eeprom, EmptyImageHasNoValidAddressAndFillDoesNothing) {
   for (int32_t size : {0, -5}) {
-    cmcEeprom image;
+    EepromImage image;
     image.SetSize(16);
     image.SetSize(size);
     EXPECT_EQ(image.GetSize(), 0);
@@ -41,7 +41,7 @@ TEST(Eeprom, BlockCopiesAreAllOrNothing) {
   };
   const std::vector<uint8_t> source(32, 0x5A);
   for (const Case& c : cases) {
-    cmcEeprom image;
+    EepromImage image;
     image.SetSize(16);
     image.WriteBlock(c.address, source.data(), c.length);
     int written = 0;
@@ -58,10 +58,10 @@ TEST(Eeprom, BlockCopiesAreAllOrNothing) {
 }
 
 TEST(Eeprom, CopyAndCompare) {
-  cmcEeprom a;
+  EepromImage a;
   a.SetSize(kImageSize);
   a.SetByte(0x0D39, 7);
-  cmcEeprom b;
+  EepromImage b;
   b.CopyFrom(a);
   EXPECT_TRUE(b.IsEqual(a));
   EXPECT_EQ(b.GetByte(0x0D39), 7);
@@ -70,16 +70,16 @@ TEST(Eeprom, CopyAndCompare) {
   EXPECT_EQ(a.GetByte(kImageSize - 1), 0) << "copies never share bytes";
 
   // A prefix is not equal.
-  cmcEeprom shorter;
+  EepromImage shorter;
   shorter.SetSize(kImageSize - 1);
-  cmcEeprom longer;
+  EepromImage longer;
   longer.SetSize(kImageSize);
   EXPECT_FALSE(shorter.IsEqual(longer));
   EXPECT_FALSE(longer.IsEqual(shorter));
 }
 
 TEST(EepromDeathTest, OutOfRangeBytesAreFatal) {
-  cmcEeprom image;
+  EepromImage image;
   image.SetSize(kImageSize);
   EXPECT_EXIT(image.GetByte(kImageSize), ::testing::ExitedWithCode(3),
               "Out of EEPROM image address \\(GetByte\\)\\.");

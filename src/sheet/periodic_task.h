@@ -1,4 +1,4 @@
-// cmcTask: a periodic callback on the timer service, safe against re-entry and against
+// PeriodicTask: a periodic callback on the timer service, safe against re-entry and against
 // being freed while its callback runs.
 #pragma once
 
@@ -7,20 +7,20 @@
 
 #include "platform/timer_service.h"
 
-class cmcTask {
+class PeriodicTask {
  public:
   // Called on every tick with the user data given to SetCallback.
   using Callback = void (*)(void* user);
 
   // A stopped task without a callback, on the given timer service (which must outlive it).
-  explicit cmcTask(TimerService& timers = CurrentTimers());
+  explicit PeriodicTask(TimerService& timers = CurrentTimers());
 
   // Stops the timer. Freeing a task from inside its own callback would pull the object out
   // from under the running call: that is a program fault and ends the process (fatal);
   // hand the task to DestroyLater instead.
-  ~cmcTask();
-  cmcTask(const cmcTask&) = delete;
-  cmcTask& operator=(const cmcTask&) = delete;
+  ~PeriodicTask();
+  PeriodicTask(const PeriodicTask&) = delete;
+  PeriodicTask& operator=(const PeriodicTask&) = delete;
 
   // Sets what every tick calls; a null callback makes ticks do nothing. The task does not
   // own the user data.
@@ -36,7 +36,7 @@ class cmcTask {
   // Takes the task over and frees it on its next tick (1 ms from now), after any callback
   // that is running has returned; the callback is not called again. The task must not be
   // touched afterwards. When the timer service never runs again the task is never freed.
-  static void DestroyLater(std::unique_ptr<cmcTask> task);
+  static void DestroyLater(std::unique_ptr<PeriodicTask> task);
 
   bool InCallback() const { return in_callback_; }
   bool Stopped() const { return stopped_; }

@@ -1,4 +1,4 @@
-#include "app/environ.h"
+#include "app/program_settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,14 +54,15 @@ bool ParsePortNumber(const std::string& name, int* port) {
     if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
   }
-  if (value < 1 || value > indEnviron::kMaxComPort) return false;
+  if (value < 1 || value > ProgramSettings::kMaxComPort) return false;
   *port = value;
   return true;
 }
 
 }  // namespace
 
-indEnviron::indEnviron(std::string mutex_name, std::string user_key, std::string machine_key)
+ProgramSettings::ProgramSettings(std::string mutex_name, std::string user_key,
+                                 std::string machine_key)
     : mutex_name_(std::move(mutex_name)),
       user_key_(std::move(user_key)),
       machine_key_(std::move(machine_key)) {
@@ -72,7 +73,7 @@ indEnviron::indEnviron(std::string mutex_name, std::string user_key, std::string
   if (marker != kSettingsMarker) ApplyDefaults();
 }
 
-indEnviron::indEnviron(ReadOnly, std::string user_key, std::string machine_key)
+ProgramSettings::ProgramSettings(ReadOnly, std::string user_key, std::string machine_key)
     : user_key_(std::move(user_key)),
       machine_key_(std::move(machine_key)),
       first_instance_(true),
@@ -81,7 +82,7 @@ indEnviron::indEnviron(ReadOnly, std::string user_key, std::string machine_key)
   if (marker != kSettingsMarker) ApplyDefaults();
 }
 
-indEnviron::~indEnviron() {
+ProgramSettings::~ProgramSettings() {
   if (first_instance_ && !read_only_ && marker == kSettingsMarker) {
     UserSettings().Update([this](SettingsTree& tree) {
       WriteSettings(tree);
@@ -91,12 +92,12 @@ indEnviron::~indEnviron() {
   guard_.reset();
 }
 
-void indEnviron::ApplyDefaults() {
+void ProgramSettings::ApplyDefaults() {
   marker = kSettingsMarker;
   toolbar_visible = true;
   ch_list_type = false;
   current_directory.clear();
-  recent = cmcRecent(kRecentCapacity);
+  recent = RecentFiles(kRecentCapacity);
   font_size_percentage = 100;
   printer_font_size = 10;
   com_port = 1;
@@ -116,11 +117,11 @@ void indEnviron::ApplyDefaults() {
   maker_key = kDefaultMakerKey;
 }
 
-std::string indEnviron::Section(const char* name) const {
+std::string ProgramSettings::Section(const char* name) const {
   return user_key_ + "\\" + name;
 }
 
-void indEnviron::ReadSettings() {
+void ProgramSettings::ReadSettings() {
   // A store that cannot be read gives an empty tree, whose first section is missing.
   SettingsTree tree;
   UserSettings().Load(&tree);
@@ -129,7 +130,7 @@ void indEnviron::ReadSettings() {
   ReadMachineValues();
 }
 
-bool indEnviron::ReadUserBlock(const SettingsTree& tree) {
+bool ProgramSettings::ReadUserBlock(const SettingsTree& tree) {
   int value = 0;
 
   KeyReader global(tree, Section("Global"));
@@ -171,7 +172,7 @@ bool indEnviron::ReadUserBlock(const SettingsTree& tree) {
   return true;
 }
 
-void indEnviron::ReadUserExtras(const SettingsTree& tree) {
+void ProgramSettings::ReadUserExtras(const SettingsTree& tree) {
   maker_key = kDefaultMakerKey;
   const SettingsValue* key = tree.FindValue(Section("Setup"), "MakerKey");
   if (key != nullptr && key->kind() == SettingsValue::Kind::kString) maker_key = key->text();
@@ -188,7 +189,7 @@ void indEnviron::ReadUserExtras(const SettingsTree& tree) {
   }
 }
 
-void indEnviron::ReadMachineValues() {
+void ProgramSettings::ReadMachineValues() {
   SettingsTree tree;
   if (!MachineSettings().Load(&tree)) return;
   KeyReader machine(tree, machine_key_);
@@ -196,7 +197,7 @@ void indEnviron::ReadMachineValues() {
   machine.String("CompanyName", &company_name);
 }
 
-void indEnviron::WriteSettings(SettingsTree& tree) const {
+void ProgramSettings::WriteSettings(SettingsTree& tree) const {
   auto integer = [&tree](const std::string& key, const char* name, int value) {
     tree.SetValue(key, name, SettingsValue::Integer(value));
   };
@@ -242,8 +243,8 @@ void indEnviron::WriteSettings(SettingsTree& tree) const {
   }
 }
 
-int indEnviron::ReadInteger(SettingsStore& root, const std::string& key_path,
-                            const std::string& value_name) {
+int ProgramSettings::ReadInteger(SettingsStore& root, const std::string& key_path,
+                                 const std::string& value_name) {
   SettingsTree tree;
   if (!root.Load(&tree)) return -1;
   const SettingsValue* value = tree.FindValue(key_path, value_name);
@@ -251,12 +252,12 @@ int indEnviron::ReadInteger(SettingsStore& root, const std::string& key_path,
   return value->integer();
 }
 
-int indEnviron::ReadInteger(const std::string& key_path, const std::string& value_name) {
+int ProgramSettings::ReadInteger(const std::string& key_path, const std::string& value_name) {
   return ReadInteger(UserSettings(), key_path, value_name);
 }
 
-bool indEnviron::WriteInteger(SettingsStore& root, const std::string& key_path, int value,
-                              const std::string& value_name) {
+bool ProgramSettings::WriteInteger(SettingsStore& root, const std::string& key_path, int value,
+                                   const std::string& value_name) {
   if (SettingsTree::CanonicalPath(key_path).empty()) return false;
   return root.Update([&](SettingsTree& tree) {
     tree.SetValue(key_path, value_name, SettingsValue::Integer(value));
@@ -264,19 +265,19 @@ bool indEnviron::WriteInteger(SettingsStore& root, const std::string& key_path, 
   });
 }
 
-bool indEnviron::WriteInteger(const std::string& key_path, int value,
-                              const std::string& value_name) {
+bool ProgramSettings::WriteInteger(const std::string& key_path, int value,
+                                   const std::string& value_name) {
   return WriteInteger(UserSettings(), key_path, value, value_name);
 }
 
-bool indEnviron::DeleteKey(SettingsStore& root, const std::string& key_path,
-                           const std::string& subkey_name) {
+bool ProgramSettings::DeleteKey(SettingsStore& root, const std::string& key_path,
+                                const std::string& subkey_name) {
   if (SettingsTree::CanonicalPath(subkey_name).empty()) return false;
   return root.Update([&](SettingsTree& tree) {
     return tree.HasKey(key_path) && tree.DeleteKey(key_path + "\\" + subkey_name);
   });
 }
 
-bool indEnviron::DeleteKey(const std::string& key_path, const std::string& subkey_name) {
+bool ProgramSettings::DeleteKey(const std::string& key_path, const std::string& subkey_name) {
   return DeleteKey(UserSettings(), key_path, subkey_name);
 }

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/document_window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,17 +6,17 @@
 #include <system_error>
 #include <utility>
 
-#include "app/environ.h"
 #include "app/factory_merge.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/model_types.h"
+#include "app/program_settings.h"
 #include "file/icf_file.h"
 #include "overlay/overlays.h"
 #include "platform/fatal.h"
 #include "platform/user_folders.h"
-#include "sheet/cell_obj.h"
 #include "sheet/cell_parser.h"
+#include "sheet/cell_record.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +73,7 @@ class BusyCursor {
 };
 
 // The clone comment: printable ASCII kept, every other byte a blank, trailing blanks removed.
-std::string CloneCommentOf(const cmcEeprom& image) {
+std::string CloneCommentOf(const EepromImage& image) {
   std::string comment;
   for (int32_t i = 0; i < kCloneCommentLength; ++i) {
     const uint8_t byte = image.GetByte(kCloneComment + i);
@@ -85,8 +85,9 @@ std::string CloneCommentOf(const cmcEeprom& image) {
 
 }  // namespace
 
-cuiMain::cuiMain(indMain& controller, indEnviron& settings, std::string program_dir,
-                 std::unique_ptr<SerialDevice> device, TimerService& timers, cmcEvMan& events)
+DocumentWindow::DocumentWindow(MainController& controller, ProgramSettings& settings,
+                               std::string program_dir, std::unique_ptr<SerialDevice> device,
+                               TimerService& timers, EventManager& events)
     : controller_(controller),
       settings_(settings),
       program_dir_(std::move(program_dir)),
@@ -95,32 +96,32 @@ cuiMain::cuiMain(indMain& controller, indEnviron& settings, std::string program_
       status_text_colour_(clWindowText),
       status_background_(kButtonFace),
       clone_(settings, std::move(device), timers),
-      periodic_(std::make_unique<cmcTask>(timers)) {
+      periodic_(std::make_unique<PeriodicTask>(timers)) {
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   current_directory_ = settings_.current_directory;
   if (current_directory_.empty()) current_directory_ = DocumentsFolder();
   if (current_directory_.empty()) current_directory_ = WorkingDirectory();
 
-  periodic_->SetCallback(&cuiMain::OnPeriodicTick, this);
-  events_.Subscribe(&cuiMain::OnEvent, this);
+  periodic_->SetCallback(&DocumentWindow::OnPeriodicTick, this);
+  events_.Subscribe(&DocumentWindow::OnEvent, this);
 
   // The two judges of the radio's answers.
-  clone_.SetInformationHandler([this](dst_CDrv_Result& result) { HandleInformation(result); });
-  clone_.SetReadHandler([this](dst_CDrv_Result& result) { HandleRead(result); });
+  clone_.SetInformationHandler([this](CloneResult& result) { HandleInformation(result); });
+  clone_.SetReadHandler([this](CloneResult& result) { HandleRead(result); });
 
   controller_.SetWindowHost(this);
 }
 
-cuiMain::~cuiMain() {
+DocumentWindow::~DocumentWindow() {
   controller_.SetWindowHost(nullptr);
-  events_.Unsubscribe(&cuiMain::OnEvent, this);
+  events_.Unsubscribe(&DocumentWindow::OnEvent, this);
   if (periodic_->InCallback()) {
     periodic_->Stop();
-    cmcTask::DestroyLater(std::move(periodic_));
+    PeriodicTask::DestroyLater(std::move(periodic_));
   }
 }
 
-void cuiMain::Attach() {
+void DocumentWindow::Attach() {
   controller_.StartDocument();
   modified_ = false;
   RefreshTitle();
@@ -136,28 +137,28 @@ void cuiMain::Attach() {
 // ---------------------------------------------------------------------------------------
 // Document
 
-std::string cuiMain::GetDocumentPath() const {
+std::string DocumentWindow::GetDocumentPath() const {
   if (!document_path_.empty()) return document_path_;
   std::string folder = current_directory_;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder + kUntitled;
 }
 
-void cuiMain::SetDocumentPath(const std::string& path) {
+void DocumentWindow::SetDocumentPath(const std::string& path) {
   document_path_ = path;
   RefreshTitle();
 }
 
-std::string cuiMain::TitleText() const {
+std::string DocumentWindow::TitleText() const {
   return FileNameOf(GetDocumentPath()) + " - " + AppTitle();
 }
 
-void cuiMain::RefreshTitle() {
+void DocumentWindow::RefreshTitle() {
   if (form_ != nullptr) form_->SetTitle(TitleText());
 }
 
-void cuiMain::NoteEdit() {
-  if (!warning_countdown_) warning_countdown_ = std::make_unique<cmcTick>(timers_);
+void DocumentWindow::NoteEdit() {
+  if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
   warning_countdown_->Start(kWarningCheckDelayMs);
   if (!modified_ && controller_.working_image().IsDifferent(controller_.baseline_image())) {
     modified_ = true;
@@ -165,16 +166,16 @@ void cuiMain::NoteEdit() {
   }
 }
 
-void cuiMain::CommitEdit() {
+void DocumentWindow::CommitEdit() {
   events_.Send(kEvCommitEditors);
 }
 
-MsgAnswer cuiMain::AskSaveChanges(bool write_another) {
+MsgAnswer DocumentWindow::AskSaveChanges(bool write_another) {
   CommitEdit();
-  const std::string text = write_another
-                               ? GTex().GetLine("GI_Mess_Confirm_WriteAnother", 0)
-                               : Substitute(GTex().GetLine("GI_Mess_Confirm_WriteFile", 0), "%s",
-                                            FileNameOf(GetDocumentPath()));
+  const std::string text =
+      write_another ? CurrentTextStore().GetLine("GI_Mess_Confirm_WriteAnother", 0)
+                    : Substitute(CurrentTextStore().GetLine("GI_Mess_Confirm_WriteFile", 0), "%s",
+                                 FileNameOf(GetDocumentPath()));
   if (!modified_) return MsgAnswer::Yes;
   MsgAnswer answer =
       CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNoCancel);
@@ -186,7 +187,7 @@ MsgAnswer cuiMain::AskSaveChanges(bool write_another) {
   return answer == MsgAnswer::Yes || answer == MsgAnswer::No ? answer : MsgAnswer::Cancel;
 }
 
-int cuiMain::NewDocument() {
+int DocumentWindow::NewDocument() {
   if (AskSaveChanges(false) == MsgAnswer::Cancel) return kDocumentCancelled;
   controller_.working_image().CopyFrom(controller_.default_image());
   controller_.baseline_image().CopyFrom(controller_.working_image());
@@ -197,48 +198,48 @@ int cuiMain::NewDocument() {
   return 0;
 }
 
-FileDialogRequest cuiMain::DialogRequest(const std::string& proposed_name) const {
+FileDialogRequest DocumentWindow::DialogRequest(const std::string& proposed_name) const {
   FileDialogRequest request;
-  request.default_extension = GTex().GetLine("GI_Sys_Dialog_FOpen", 0);
-  request.filter = GTex().GetLine("GI_Sys_Dialog_FOpen", 1);
+  request.default_extension = CurrentTextStore().GetLine("GI_Sys_Dialog_FOpen", 0);
+  request.filter = CurrentTextStore().GetLine("GI_Sys_Dialog_FOpen", 1);
   request.folder = current_directory_;
   request.proposed_name = proposed_name;
   return request;
 }
 
-int cuiMain::OpenDocument() {
+int DocumentWindow::OpenDocument() {
   CommitEdit();
   std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(DialogRequest(""));
   if (!chosen) return kDocumentCancelled;
   return LoadDocument(*chosen);
 }
 
-std::string cuiMain::AbsolutePath(const std::string& path) const {
+std::string DocumentWindow::AbsolutePath(const std::string& path) const {
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   return error ? path : absolute.lexically_normal().string();
 }
 
-void cuiMain::BecomeDocument(const std::string& path) {
+void DocumentWindow::BecomeDocument(const std::string& path) {
   current_directory_ = fs::path(path).parent_path().string();
   settings_.current_directory = current_directory_;
   SetDocumentPath(path);
   settings_.recent.AddToTop(path);
 }
 
-int cuiMain::LoadDocument(const std::string& path_given) {
+int DocumentWindow::LoadDocument(const std::string& path_given) {
   const std::string path = AbsolutePath(path_given);
   const bool same_file = EqualsIgnoringCase(path, GetDocumentPath());
   if (AskSaveChanges(same_file) == MsgAnswer::Cancel) return kDocumentCancelled;
 
-  cmcEeprom scratch;
+  EepromImage scratch;
   scratch.SetSize(controller_.working_image().GetSize());
   BusyCursor busy;
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&scratch);
-  file.SetModelCodeHigh(indMain::kModelCodeHigh);
-  file.SetModelCodeLow(indMain::kModelCodeLow);
-  file.SetMapRevisionCheck(&cmcIcfFile::AcceptsProgramRevision);
+  file.SetModelCodeHigh(MainController::kModelCodeHigh);
+  file.SetModelCodeLow(MainController::kModelCodeLow);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   int code = file.Read(path);
   if (code != kIcfOk) return code;
   if (controller_.IsImageRefused(scratch)) {
@@ -249,7 +250,7 @@ int cuiMain::LoadDocument(const std::string& path_given) {
     code = file.CheckCoverage(kIcfFileRanges);
   }
   if (code != kIcfOk) {
-    cmcIcfFile::ShowResultMessage(code);
+    IcfFile::ShowResultMessage(code);
     return code;
   }
 
@@ -263,22 +264,22 @@ int cuiMain::LoadDocument(const std::string& path_given) {
   return kIcfOk;
 }
 
-int cuiMain::SaveDocumentAs() {
+int DocumentWindow::SaveDocumentAs() {
   std::optional<std::string> chosen =
       CurrentUi().ChooseSaveFile(DialogRequest(FileNameOf(GetDocumentPath())));
   if (!chosen) return kDocumentCancelled;
   return SaveDocument(*chosen);
 }
 
-int cuiMain::SaveDocument(const std::string& path_given) {
+int DocumentWindow::SaveDocument(const std::string& path_given) {
   const std::string path = AbsolutePath(path_given);
   CommitEdit();
-  cmcEeprom& working = controller_.working_image();
+  EepromImage& working = controller_.working_image();
   controller_.MergeDefaults(working, MergeMode::kBeforeSave);
-  cmcIcfFile file;
+  IcfFile file;
   file.Attach(&working);
-  file.SetModelCodeHigh(indMain::kModelCodeHigh);
-  file.SetModelCodeLow(indMain::kModelCodeLow);
+  file.SetModelCodeHigh(MainController::kModelCodeHigh);
+  file.SetModelCodeLow(MainController::kModelCodeLow);
   file.SetMapRevision(kIcfMapRevision);
   file.SetComment(CloneCommentOf(working));
   BusyCursor busy;
@@ -290,11 +291,11 @@ int cuiMain::SaveDocument(const std::string& path_given) {
   return kIcfOk;
 }
 
-int cuiMain::SaveCommand() {
+int DocumentWindow::SaveCommand() {
   return IsUntitled() ? SaveDocumentAs() : SaveDocument(document_path_);
 }
 
-bool cuiMain::QueryClose() {
+bool DocumentWindow::QueryClose() {
   if (AskSaveChanges(false) == MsgAnswer::Cancel) return false;
   if (form_ != nullptr) {
     if (std::optional<WindowPlacement> placement = form_->NormalPlacement()) {
@@ -308,19 +309,19 @@ bool cuiMain::QueryClose() {
   return true;
 }
 
-void cuiMain::DocumentReset() {
+void DocumentWindow::DocumentReset() {
   modified_ = false;
   SetDocumentPath("");
 }
 
-void cuiMain::ShowMakerPanel(const std::string& text) {
+void DocumentWindow::ShowMakerPanel(const std::string& text) {
   if (form_ != nullptr) form_->AddMakerPanel(text);
 }
 
 // ---------------------------------------------------------------------------------------
 // Sheets, tree and the warning check
 
-std::string cuiMain::SheetKeyOf(const std::string& reference) {
+std::string DocumentWindow::SheetKeyOf(const std::string& reference) {
   std::string key = reference.substr(0, reference.find(','));
   const size_t open = key.find('[');
   const size_t close = key.find(']', open == std::string::npos ? 0 : open);
@@ -330,7 +331,7 @@ std::string cuiMain::SheetKeyOf(const std::string& reference) {
   return key.substr(first, key.find_last_not_of(' ') - first + 1);
 }
 
-void cuiMain::CloseSheet() {
+void DocumentWindow::CloseSheet() {
   if (sheets_ != nullptr && sheets_->HasSheet()) {
     if (std::optional<GridPosition> position = sheets_->SheetPosition()) {
       std::erase_if(saved_positions_,
@@ -343,7 +344,7 @@ void cuiMain::CloseSheet() {
   current_sheet_.clear();
 }
 
-void cuiMain::OpenSheet(const std::string& reference) {
+void DocumentWindow::OpenSheet(const std::string& reference) {
   CloseSheet();
   if (sheets_ == nullptr) return;
   const std::string key = SheetKeyOf(reference);
@@ -360,7 +361,7 @@ void cuiMain::OpenSheet(const std::string& reference) {
   if (!(focus_on_sheet_ && sheets_->FocusSheet())) sheets_->FocusTree();
 }
 
-void cuiMain::BuildTree() {
+void DocumentWindow::BuildTree() {
   if (sheets_ == nullptr) return;
   sheets_->BuildTree();
   CheckWarnings();
@@ -369,7 +370,7 @@ void cuiMain::BuildTree() {
   sheets_->ShowTree();
 }
 
-void cuiMain::CheckWarnings(int* errors, int* warnings) {
+void DocumentWindow::CheckWarnings(int* errors, int* warnings) {
   int error_count = 0;
   int warning_count = 0;
   if (sheets_ != nullptr && sheets_->HasTree()) {
@@ -377,9 +378,9 @@ void cuiMain::CheckWarnings(int* errors, int* warnings) {
     std::vector<std::string> warning_sheets;
     bool last_names_sheet = false;
     for (int n = 0;; ++n) {
-      const std::string line = GTex().GetLine("GI_WarningCheckList", n);
+      const std::string line = CurrentTextStore().GetLine("GI_WarningCheckList", n);
       if (line.starts_with("#")) break;
-      cmcCellObj cell;
+      CellRecord cell;
       ParseCell(&cell, line, nullptr, nullptr, false);
       last_names_sheet = cell.event_text.has_value();
       const int bits = check_ != nullptr ? check_->Evaluate(cell) : 0;
@@ -399,11 +400,11 @@ void cuiMain::CheckWarnings(int* errors, int* warnings) {
   if (warnings != nullptr) *warnings = warning_count;
 }
 
-void cuiMain::OnPeriodicTick(void* self) {
-  static_cast<cuiMain*>(self)->PeriodicTick();
+void DocumentWindow::OnPeriodicTick(void* self) {
+  static_cast<DocumentWindow*>(self)->PeriodicTick();
 }
 
-void cuiMain::PeriodicTick() {
+void DocumentWindow::PeriodicTick() {
   const bool has_sheet = sheets_ != nullptr && sheets_->HasSheet();
   if (!has_sheet && form_ != nullptr && form_->IsFormVisible() && sheets_ != nullptr) {
     if (sheets_->HasTree()) {
@@ -422,11 +423,11 @@ void cuiMain::PeriodicTick() {
 // ---------------------------------------------------------------------------------------
 // Clone commands
 
-void cuiMain::HandleInformation(dst_CDrv_Result& result) {
-  if (result.operation != cmcCloneDrv::kInformation || result.result != kCloneOk) return;
-  const cmcBuff& block = result.ident;
-  if (result.model_high != static_cast<int>(indMain::kModelCodeHigh) ||
-      result.model_low != static_cast<int>(indMain::kModelCodeLow) ||
+void DocumentWindow::HandleInformation(CloneResult& result) {
+  if (result.operation != CloneDriver::kInformation || result.result != kCloneOk) return;
+  const ByteBuffer& block = result.ident;
+  if (result.model_high != static_cast<int>(MainController::kModelCodeHigh) ||
+      result.model_low != static_cast<int>(MainController::kModelCodeLow) ||
       block.Length() < static_cast<size_t>(kCloneInfoLength) || block.At(0) != block.Length()) {
     result.result = kCloneInfoRefused;
     return;
@@ -441,8 +442,8 @@ void cuiMain::HandleInformation(dst_CDrv_Result& result) {
   clone_model_low_ = result.model_low;
 }
 
-void cuiMain::HandleRead(dst_CDrv_Result& result) {
-  if (result.operation != cmcCloneDrv::kRead || result.result != kCloneOk) return;
+void DocumentWindow::HandleRead(CloneResult& result) {
+  if (result.operation != CloneDriver::kRead || result.result != kCloneOk) return;
   if (controller_.IsImageRefused(result.image)) {
     result.result = kCloneContentRefused;
   } else if (controller_.IsImageNewer(result.image)) {
@@ -450,44 +451,44 @@ void cuiMain::HandleRead(dst_CDrv_Result& result) {
   }
 }
 
-void cuiMain::EndCloneCommand(int outcome) {
+void DocumentWindow::EndCloneCommand(int outcome) {
   clone_outcome_ = outcome;
   clone_running_ = false;
 }
 
-void cuiMain::RefuseCloneCommand(int outcome) {
+void DocumentWindow::RefuseCloneCommand(int outcome) {
   // A command refused while another runs must not overwrite the running one's state.
   if (!clone_running_) clone_outcome_ = outcome;
 }
 
-void cuiMain::StartInformation(void (cuiMain::*next)(dst_CDrv_Result&)) {
-  clone_.SetModelCode(static_cast<int>(indMain::kModelCodeHigh), 0);
-  if (!clone_.Information([this, next](dst_CDrv_Result& result) { (this->*next)(result); })) {
+void DocumentWindow::StartInformation(void (DocumentWindow::*next)(CloneResult&)) {
+  clone_.SetModelCode(static_cast<int>(MainController::kModelCodeHigh), 0);
+  if (!clone_.Information([this, next](CloneResult& result) { (this->*next)(result); })) {
     return RefuseCloneCommand(kCloneCommandBusy);
   }
   clone_running_ = true;
 }
 
-void cuiMain::CloneRead() {
+void DocumentWindow::CloneRead() {
   if (AskSaveChanges(false) == MsgAnswer::Cancel) return RefuseCloneCommand(kCloneCommandCancelled);
   if (clone_.IsBusy()) return RefuseCloneCommand(kCloneCommandBusy);
-  StartInformation(&cuiMain::ReadAfterInformation);
+  StartInformation(&DocumentWindow::ReadAfterInformation);
 }
 
-void cuiMain::ReadAfterInformation(dst_CDrv_Result& result) {
+void DocumentWindow::ReadAfterInformation(CloneResult& result) {
   if (result.result != kCloneOk) return EndCloneCommand(result.result);
   if ((clone_info_[kInfoKindByte] & kKindNoRead) != 0) {
     clone_.ShowError(kCloneBadFrame);
     return EndCloneCommand(kCloneBadFrame);
   }
   clone_.SetImageSize(controller_.working_image().GetSize());
-  if (!clone_.Read(kCloneReadRanges, [this](dst_CDrv_Result& read) { ReadDone(read); }))
+  if (!clone_.Read(kCloneReadRanges, [this](CloneResult& read) { ReadDone(read); }))
     EndCloneCommand(kCloneCommandBusy);
 }
 
-void cuiMain::ReadDone(dst_CDrv_Result& result) {
+void DocumentWindow::ReadDone(CloneResult& result) {
   if (result.result == kCloneOk) {
-    cmcEeprom& working = controller_.working_image();
+    EepromImage& working = controller_.working_image();
     working.CopyFrom(result.image);
     controller_.AdoptImage(working);
     // The data came from the radio and are in no file yet.
@@ -499,46 +500,47 @@ void cuiMain::ReadDone(dst_CDrv_Result& result) {
   EndCloneCommand(result.result);
 }
 
-int cuiMain::RadioVersionNumber() const {
+int DocumentWindow::RadioVersionNumber() const {
   return VersionNumber(clone_info_[26], clone_info_[28], clone_info_[29], clone_info_[30], true);
 }
 
-std::span<const AddressRange> cuiMain::WriteRanges() const {
+std::span<const AddressRange> DocumentWindow::WriteRanges() const {
   const bool wide = controller_.IsMakerMode() ||
                     RadioVersionNumber() < ImageDataVersion(controller_.default_image(), false);
   if (wide) return kCloneWriteWide;
   return kCloneWriteNarrow;
 }
 
-void cuiMain::CloneWrite() {
+void DocumentWindow::CloneWrite() {
   CommitEdit();
   int errors = 0;
   CheckWarnings(&errors);
   if (errors > 0) {
-    CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_Mess_DataError"), MsgIcon::Error,
-                            MsgButtons::Ok);
+    CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine("GI_Mess_DataError"),
+                            MsgIcon::Error, MsgButtons::Ok);
     return RefuseCloneCommand(kCloneCommandDataError);
   }
   if (clone_.IsBusy()) return RefuseCloneCommand(kCloneCommandBusy);
   if (!controller_.ConfirmMakerAction()) return RefuseCloneCommand(kCloneCommandCancelled);
-  if (CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_Mess_Confirm_CloneWrite"),
+  if (CurrentUi().ShowMessage(AppTitle(),
+                              CurrentTextStore().GetMultiLine("GI_Mess_Confirm_CloneWrite"),
                               MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok) {
     return RefuseCloneCommand(kCloneCommandCancelled);
   }
-  StartInformation(&cuiMain::WriteAfterInformation);
+  StartInformation(&DocumentWindow::WriteAfterInformation);
 }
 
-void cuiMain::WriteAfterInformation(dst_CDrv_Result& result) {
+void DocumentWindow::WriteAfterInformation(CloneResult& result) {
   if (result.result != kCloneOk) return EndCloneCommand(result.result);
   const bool radio_mobile = (clone_info_[kInfoKindByte] & kKindMobile) != 0;
   if (radio_mobile != IsLowFamily(controller_.ModelType())) {
     result.result = kCloneKindMismatch;
-    CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_Mess_ModelError"), MsgIcon::Error,
-                            MsgButtons::Ok);
+    CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine("GI_Mess_ModelError"),
+                            MsgIcon::Error, MsgButtons::Ok);
     return EndCloneCommand(kCloneKindMismatch);
   }
   if (clone_.IsBusy()) return EndCloneCommand(kCloneCommandBusy);
-  cmcEeprom& working = controller_.working_image();
+  EepromImage& working = controller_.working_image();
   clone_.SetImageSize(working.GetSize());
 
   // The merge alone must never make a document modified.
@@ -553,25 +555,26 @@ void cuiMain::WriteAfterInformation(dst_CDrv_Result& result) {
     modified_ = false;
   }
 
-  if (!clone_.Write(working, WriteRanges(), [this](dst_CDrv_Result& write) { WriteDone(write); }))
+  if (!clone_.Write(working, WriteRanges(), [this](CloneResult& write) { WriteDone(write); }))
     EndCloneCommand(kCloneCommandBusy);
 }
 
-void cuiMain::WriteDone(dst_CDrv_Result& result) {
+void DocumentWindow::WriteDone(CloneResult& result) {
   if (result.result == kCloneOk) {
     CloseSheet();
-    CurrentUi().ShowMessage(AppTitle(), GTex().GetMultiLine("GI_Mess_CloneWrite_Succeeded"),
+    CurrentUi().ShowMessage(AppTitle(),
+                            CurrentTextStore().GetMultiLine("GI_Mess_CloneWrite_Succeeded"),
                             MsgIcon::Information, MsgButtons::Ok);
   }
   EndCloneCommand(result.result);
 }
 
-void cuiMain::CloneInfo() {
+void DocumentWindow::CloneInfo() {
   if (clone_.IsBusy()) return RefuseCloneCommand(kCloneCommandBusy);
-  StartInformation(&cuiMain::InfoDone);
+  StartInformation(&DocumentWindow::InfoDone);
 }
 
-void cuiMain::InfoDone(dst_CDrv_Result& result) {
+void DocumentWindow::InfoDone(CloneResult& result) {
   if (result.result == kCloneOk && form_ != nullptr)
     form_->ShowCloneInformation(AppTitle(), "GI_Sheet_CloneInfo");
   EndCloneCommand(result.result);
@@ -580,115 +583,116 @@ void cuiMain::InfoDone(dst_CDrv_Result& result) {
 // ---------------------------------------------------------------------------------------
 // Menu, toolbar and tree commands
 
-void cuiMain::PrintCurrent() {
+void DocumentWindow::PrintCurrent() {
   CommitEdit();
   if (form_ != nullptr) form_->PrintCurrentSheet();
 }
 
-void cuiMain::PrintAll() {
+void DocumentWindow::PrintAll() {
   CommitEdit();
   std::vector<std::string> names;
   if (sheets_ != nullptr && sheets_->HasTree()) names = sheets_->SheetNames();
   if (form_ != nullptr) form_->PrintSheets(names);
 }
 
-bool cuiMain::CanPrintCurrent() const {
+bool DocumentWindow::CanPrintCurrent() const {
   return sheets_ != nullptr && sheets_->HasSheet() && sheets_->SheetCanPrint();
 }
 
-std::string cuiMain::RecentCaption(int position) const {
+std::string DocumentWindow::RecentCaption(int position) const {
   return "&" + std::to_string(position + 1) + " " +
-         cmcGTex::DoubleAmpersands(settings_.recent.DisplayText(position, current_directory_));
+         TextStore::DoubleAmpersands(settings_.recent.DisplayText(position, current_directory_));
 }
 
-bool cuiMain::IsRecentDisabled(int position) const {
+bool DocumentWindow::IsRecentDisabled(int position) const {
   return settings_.recent.DisplayText(position, "").empty();
 }
 
-bool cuiMain::IsRecentHidden(int position) const {
+bool DocumentWindow::IsRecentHidden(int position) const {
   return position != 0 && IsRecentDisabled(position);
 }
 
-int cuiMain::OpenRecent(int position) {
+int DocumentWindow::OpenRecent(int position) {
   // A copy: loading reorders the list.
   const std::string path = settings_.recent.DisplayText(position, "");
   if (path.empty()) return kDocumentCancelled;
   return LoadDocument(path);
 }
 
-void cuiMain::SetFontSize(int percentage) {
+void DocumentWindow::SetFontSize(int percentage) {
   settings_.font_size_percentage = percentage;
   font_size_changed_ = true;
   CloseSheet();
 }
 
-bool cuiMain::IsFontSize(int percentage) const {
+bool DocumentWindow::IsFontSize(int percentage) const {
   return settings_.font_size_percentage == percentage;
 }
 
-void cuiMain::ToggleToolbar() {
+void DocumentWindow::ToggleToolbar() {
   settings_.toolbar_visible = !settings_.toolbar_visible;
   if (form_ != nullptr) form_->SetToolbarVisible(settings_.toolbar_visible);
 }
 
-bool cuiMain::IsToolbarVisible() const {
+bool DocumentWindow::IsToolbarVisible() const {
   return settings_.toolbar_visible;
 }
 
-void cuiMain::SelectComPort(int port) {
-  settings_.com_port = std::clamp(port, 1, indEnviron::kMaxComPort);
+void DocumentWindow::SelectComPort(int port) {
+  settings_.com_port = std::clamp(port, 1, ProgramSettings::kMaxComPort);
   events_.Send(kEvPortChanged);
 }
 
-bool cuiMain::IsComPort(int port) const {
+bool DocumentWindow::IsComPort(int port) const {
   return settings_.com_port == port;
 }
 
-bool cuiMain::IsUsbPortChosen() const {
+bool DocumentWindow::IsUsbPortChosen() const {
   return settings_.com_port > 4;
 }
 
-void cuiMain::OpenPortDialog(int kind) {
+void DocumentWindow::OpenPortDialog(int kind) {
   if (form_ != nullptr) form_->OpenPortDialog(kind);
 }
 
-void cuiMain::SetSpeedHigh(int high) {
+void DocumentWindow::SetSpeedHigh(int high) {
   settings_.com_speed_high = std::clamp(high, 0, 1);
 }
 
-bool cuiMain::IsSpeedHigh(int high) const {
+bool DocumentWindow::IsSpeedHigh(int high) const {
   return settings_.com_speed_high == high;
 }
 
-void cuiMain::SelectModel(int model_type) {
+void DocumentWindow::SelectModel(int model_type) {
   controller_.ChangeModel(model_type, true);
 }
 
-bool cuiMain::IsModel(int model_type) const {
+bool DocumentWindow::IsModel(int model_type) const {
   return controller_.ModelType() == model_type;
 }
 
-void cuiMain::ShowAbout() {
+void DocumentWindow::ShowAbout() {
   events_.Post(kEvAbout);
 }
 
-void cuiMain::OpenHelpContents() {
-  if (form_ != nullptr) form_->ShowHelpFile(program_dir_ + GTex().GetLine("GI_Sys_MyHelpFile", 0));
+void DocumentWindow::OpenHelpContents() {
+  if (form_ != nullptr)
+    form_->ShowHelpFile(program_dir_ + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0));
 }
 
-void cuiMain::CallSheet(const std::string& event_text) {
+void DocumentWindow::CallSheet(const std::string& event_text) {
   if (!event_text.empty()) OpenSheet(event_text);
 }
 
-void cuiMain::Exit() {
+void DocumentWindow::Exit() {
   if (form_ != nullptr) form_->CloseForm();
 }
 
 // ---------------------------------------------------------------------------------------
 // Events
 
-void cuiMain::OnEvent(void* self, const cmcEvent& event) {
-  auto* window = static_cast<cuiMain*>(self);
+void DocumentWindow::OnEvent(void* self, const Event& event) {
+  auto* window = static_cast<DocumentWindow*>(self);
   MainFormHost* form = window->form_;
   switch (event.type) {
     case kEvPortChanged:
@@ -709,7 +713,7 @@ void cuiMain::OnEvent(void* self, const cmcEvent& event) {
       if (form != nullptr) form->OpenDebugWindow(event.type);
       break;
     case kEvDebugCompare: {
-      cmcEeprom& reference = window->controller_.compare_image();
+      EepromImage& reference = window->controller_.compare_image();
       std::vector<std::string> lines =
           DebugCompareLines(reference, window->controller_.working_image());
       reference.CopyFrom(window->controller_.working_image());

@@ -1,4 +1,4 @@
-// cmcTick: a millisecond countdown on the timer service's tick count.
+// Countdown: a millisecond countdown on the timer service's tick count.
 //
 // The tick count is 32 bits and wraps after about 49.7 days. The elapsed time is the
 // unsigned difference of two tick counts, which is right across the wrap, so a countdown
@@ -11,10 +11,10 @@
 
 #include "platform/timer_service.h"
 
-class cmcTick {
+class Countdown {
  public:
   // A countdown that is not running, on the given timer service (which must outlive it).
-  explicit cmcTick(TimerService& timers = CurrentTimers());
+  explicit Countdown(TimerService& timers = CurrentTimers());
 
   // Starts (or restarts) counting down ms milliseconds from now. A duration of 0 or less
   // has run out at once.

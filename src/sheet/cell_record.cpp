@@ -1,6 +1,6 @@
-#include "sheet/cell_obj.h"
+#include "sheet/cell_record.h"
 
-void cmcCellObj::ResetFrom(const cmcCellObj* model) {
+void CellRecord::ResetFrom(const CellRecord* model) {
   parent = model;
   font.reset();
   popup_menu.reset();
@@ -27,13 +27,13 @@ void cmcCellObj::ResetFrom(const cmcCellObj* model) {
   colour = clWindow;
 }
 
-bool cmcCellObj::UserFlag(int d) const {
+bool CellRecord::UserFlag(int d) const {
   if (d >= 0 && d < 4) return (lines >> (4 + d)) & 1;
   if (d >= 4 && d < 8) return (more_user_flags >> (d - 4)) & 1;
   return false;
 }
 
-void cmcCellObj::SetUserFlag(int d, bool on) {
+void CellRecord::SetUserFlag(int d, bool on) {
   uint8_t* bits = nullptr;
   int bit = 0;
   if (d >= 0 && d < 4) {
@@ -49,15 +49,15 @@ void cmcCellObj::SetUserFlag(int d, bool on) {
   *bits = on ? static_cast<uint8_t>(*bits | mask) : static_cast<uint8_t>(*bits & ~mask);
 }
 
-const std::string* cmcCellObj::PopupMenuName() const {
-  for (const cmcCellObj* cell = this; cell != nullptr; cell = cell->parent) {
+const std::string* CellRecord::PopupMenuName() const {
+  for (const CellRecord* cell = this; cell != nullptr; cell = cell->parent) {
     if (cell->popup_menu) return &*cell->popup_menu;
   }
   return nullptr;
 }
 
-const FontRecord* cmcCellObj::EffectiveFont() const {
-  for (const cmcCellObj* cell = this; cell != nullptr; cell = cell->parent) {
+const FontRecord* CellRecord::EffectiveFont() const {
+  for (const CellRecord* cell = this; cell != nullptr; cell = cell->parent) {
     if (cell->font) return &*cell->font;
   }
   return nullptr;

@@ -1,5 +1,5 @@
-// cmcFCache: the selection lists of cells, built on first request and then answered by
-// binary search; and cmcHash2, the table it keeps them in.
+// SelectionListCache: the selection lists of cells, built on first request and then answered by
+// binary search; and SelectionListTable, the table it keeps them in.
 //
 // A cell whose value is chosen from a selection list asks for the text of its value and
 // steps through the choices with Space and Backspace. Each (list, label) pair is read from
@@ -16,7 +16,7 @@
 
 // One choice: where its cell stands in the list's sheet, the value it stands for (the cell's
 // index) and its text.
-struct cmcSelChoice {
+struct SelectionChoice {
   int row = 0;
   int column = 0;
   int32_t value = 0;
@@ -24,54 +24,54 @@ struct cmcSelChoice {
 };
 
 // The choices of one list for one label.
-struct cmcSelList {
-  int lines = 0;                        // rows of the list's sheet that hold cells
-  int max_cells = 0;                    // the most cells in one of those rows
-  std::vector<cmcSelChoice> by_value;   // sorted by value; equal values in reading order
-  std::vector<cmcSelChoice> in_layout;  // down each column, then the next column
+struct SelectionChoices {
+  int lines = 0;                           // rows of the list's sheet that hold cells
+  int max_cells = 0;                       // the most cells in one of those rows
+  std::vector<SelectionChoice> by_value;   // sorted by value; equal values in reading order
+  std::vector<SelectionChoice> in_layout;  // down each column, then the next column
 };
 
-// A string-keyed table of selection lists, hashed like cmcHash (overlay/name_hash.h): the
+// A string-keyed table of selection lists, hashed like NameHash (overlay/name_hash.h): the
 // same bucket function, 1031 buckets by default, new names at the head of their chain.
-class cmcHash2 {
+class SelectionListTable {
  public:
   // A bucket count of 0 (or less) means 1031.
-  explicit cmcHash2(int32_t buckets = 0);
-  ~cmcHash2();
-  cmcHash2(const cmcHash2&) = delete;
-  cmcHash2& operator=(const cmcHash2&) = delete;
+  explicit SelectionListTable(int32_t buckets = 0);
+  ~SelectionListTable();
+  SelectionListTable(const SelectionListTable&) = delete;
+  SelectionListTable& operator=(const SelectionListTable&) = delete;
 
   // Adds a name. The table does not own the list. A name already present is a program
   // fault: the fatal message "Overlapped Hash2 table." and the process ends.
-  void Add(const std::string& name, const cmcSelList* list);
+  void Add(const std::string& name, const SelectionChoices* list);
 
   // The list added under exactly this name, or null.
-  const cmcSelList* Find(const std::string& name) const;
+  const SelectionChoices* Find(const std::string& name) const;
 
  private:
   struct Node {
     std::string key;
-    const cmcSelList* list;
+    const SelectionChoices* list;
     std::unique_ptr<Node> next;
   };
   std::vector<std::unique_ptr<Node>> buckets_;
 };
 
-class cmcFCache {
+class SelectionListCache {
  public:
-  // Reads lists from the given store, or from the installed main overlay (GTex()) when it
-  // is null. The store must outlive the cache.
-  explicit cmcFCache(cmcGTex* store = nullptr);
-  ~cmcFCache();
-  cmcFCache(const cmcFCache&) = delete;
-  cmcFCache& operator=(const cmcFCache&) = delete;
+  // Reads lists from the given store, or from the installed main overlay (CurrentTextStore()) when
+  // it is null. The store must outlive the cache.
+  explicit SelectionListCache(TextStore* store = nullptr);
+  ~SelectionListCache();
+  SelectionListCache(const SelectionListCache&) = delete;
+  SelectionListCache& operator=(const SelectionListCache&) = delete;
 
   // The choices of the list for cells with this label, read on the first request: the cells
   // of list_name + "_Cells" whose label is the label. The cache owns the result, which lives
   // as long as the cache. A list missing from the overlay, or one without cells, is a fault
   // of the overlay and fatal (sheet/selection_list.h); a list that merely has no choices for
   // the label is empty.
-  const cmcSelList& List(const std::string& list_name, int32_t label);
+  const SelectionChoices& List(const std::string& list_name, int32_t label);
 
   // The text of the choice with this value (the first in reading order when several share
   // it), or "error" when no choice of the list for the label has the value.
@@ -84,7 +84,7 @@ class cmcFCache {
   std::optional<int32_t> Step(const std::string& list_name, int32_t label, int32_t value, int step);
 
  private:
-  cmcGTex* store_;
-  cmcHash2 hash_;
-  std::vector<std::unique_ptr<cmcSelList>> lists_;
+  TextStore* store_;
+  SelectionListTable hash_;
+  std::vector<std::unique_ptr<SelectionChoices>> lists_;
 };

@@ -1,14 +1,14 @@
-#include "sheet/tick.h"
+#include "sheet/countdown.h"
 
-cmcTick::cmcTick(TimerService& timers) : timers_(timers) {}
+Countdown::Countdown(TimerService& timers) : timers_(timers) {}
 
-void cmcTick::Start(int32_t ms) {
+void Countdown::Start(int32_t ms) {
   duration_ = ms;
   start_ = timers_.TickCount();
   running_ = true;
 }
 
-int32_t cmcTick::Remaining() {
+int32_t Countdown::Remaining() {
   if (!running_) return 0;
   const uint32_t elapsed = timers_.TickCount() - start_;
   if (duration_ <= 0 || elapsed >= static_cast<uint32_t>(duration_)) {

@@ -1,4 +1,4 @@
-// cuiMain: the main window's behaviour without the window.
+// DocumentWindow: the main window's behaviour without the window.
 //
 // It owns the document: the path of its clone file (empty: "Untitled"), the modified flag
 // (the working image against the baseline image, both held by the controller), the title,
@@ -10,10 +10,10 @@
 // the per-cell handler). A 50 ms periodic task reopens a closed sheet and runs the warning
 // check 250 ms after the last edit.
 //
-// The images and the model knowledge are the controller's (indMain); cuiMain acts as the
-// controller's window host (MainWindowHost) for its life. What needs a sheet, the tree or a
-// window goes through the hosts of app/main_window_hosts.h; without them cuiMain behaves as a
-// window with no sheet, no tree, that is not shown.
+// The images and the model knowledge are the controller's (MainController); DocumentWindow acts as
+// the controller's window host (MainWindowHost) for its life. What needs a sheet, the tree or a
+// window goes through the hosts of app/document_window_hosts.h; without them DocumentWindow behaves
+// as a window with no sheet, no tree, that is not shown.
 //
 // Events: subscribes to the event manager for its life and acts on 2 (send 9 and 20), 3 (the
 // About box), 4 (status-line text and colours), 5 and 6 (debug windows), 7 (debug compare)
@@ -31,19 +31,19 @@
 #include <vector>
 
 #include "app/controller_hosts.h"
-#include "app/main_window_hosts.h"
+#include "app/document_window_hosts.h"
 #include "comm/clone_manager.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
 #include "platform/ui_service.h"
 #include "sheet/colour_table.h"
+#include "sheet/countdown.h"
 #include "sheet/event_codes.h"
 #include "sheet/event_manager.h"
-#include "sheet/task.h"
-#include "sheet/tick.h"
+#include "sheet/periodic_task.h"
 
-class indEnviron;
-class indMain;
+class ProgramSettings;
+class MainController;
 
 // File commands: 0 for success, a clone file result code (1-9) for a failed read or write,
 // or this when the user cancelled (a question, a dialog).
@@ -63,7 +63,7 @@ inline constexpr AddressRange kCloneWriteWide[] = {
 // The identification record of the last accepted information exchange.
 inline constexpr int kCloneInfoLength = 34;
 
-class cuiMain : public MainWindowHost {
+class DocumentWindow : public MainWindowHost {
  public:
   static constexpr int32_t kPeriodicIntervalMs = 50;
   static constexpr int32_t kWarningCheckDelayMs = 250;
@@ -74,12 +74,13 @@ class cuiMain : public MainWindowHost {
   // subscribes to the events; the periodic task stays stopped until Attach. The folder
   // the file dialogs start in is the Current Directory setting, else the user's documents
   // folder, else the process's working directory.
-  cuiMain(indMain& controller, indEnviron& settings, std::string program_dir,
-          std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
-          TimerService& timers = CurrentTimers(), cmcEvMan& events = EvMan());
-  ~cuiMain() override;
-  cuiMain(const cuiMain&) = delete;
-  cuiMain& operator=(const cuiMain&) = delete;
+  DocumentWindow(MainController& controller, ProgramSettings& settings, std::string program_dir,
+                 std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
+                 TimerService& timers = CurrentTimers(),
+                 EventManager& events = CurrentEventManager());
+  ~DocumentWindow() override;
+  DocumentWindow(const DocumentWindow&) = delete;
+  DocumentWindow& operator=(const DocumentWindow&) = delete;
 
   // The hosts; null (the default) for none. The caller keeps ownership and sets null
   // before destroying what it set.
@@ -203,8 +204,8 @@ class cuiMain : public MainWindowHost {
   // The write range list for the radio of the last information exchange.
   std::span<const AddressRange> WriteRanges() const;
 
-  indCloneMan& clone_manager() { return clone_; }
-  indMain& controller() { return controller_; }
+  CloneManager& clone_manager() { return clone_; }
+  MainController& controller() { return controller_; }
 
   // --- Menu, toolbar and tree commands (called by the per-cell handler) ---
   void PrintCurrent();
@@ -249,28 +250,28 @@ class cuiMain : public MainWindowHost {
   void ShowMakerPanel(const std::string& text) override;
 
  private:
-  static void OnEvent(void* self, const cmcEvent& event);
+  static void OnEvent(void* self, const Event& event);
   static void OnPeriodicTick(void* self);
   void PeriodicTick();
-  void HandleInformation(dst_CDrv_Result& result);
-  void HandleRead(dst_CDrv_Result& result);
-  void ReadAfterInformation(dst_CDrv_Result& result);
-  void ReadDone(dst_CDrv_Result& result);
-  void WriteAfterInformation(dst_CDrv_Result& result);
-  void WriteDone(dst_CDrv_Result& result);
-  void InfoDone(dst_CDrv_Result& result);
+  void HandleInformation(CloneResult& result);
+  void HandleRead(CloneResult& result);
+  void ReadAfterInformation(CloneResult& result);
+  void ReadDone(CloneResult& result);
+  void WriteAfterInformation(CloneResult& result);
+  void WriteDone(CloneResult& result);
+  void InfoDone(CloneResult& result);
   void EndCloneCommand(int outcome);
   void RefuseCloneCommand(int outcome);
-  void StartInformation(void (cuiMain::*next)(dst_CDrv_Result&));
+  void StartInformation(void (DocumentWindow::*next)(CloneResult&));
   void BecomeDocument(const std::string& path);
   std::string AbsolutePath(const std::string& path) const;
   FileDialogRequest DialogRequest(const std::string& proposed_name) const;
 
-  indMain& controller_;
-  indEnviron& settings_;
+  MainController& controller_;
+  ProgramSettings& settings_;
   std::string program_dir_;
   TimerService& timers_;
-  cmcEvMan& events_;
+  EventManager& events_;
   MainFormHost* form_ = nullptr;
   MainSheetHost* sheets_ = nullptr;
   WarningCheckEvaluator* check_ = nullptr;
@@ -287,7 +288,7 @@ class cuiMain : public MainWindowHost {
   Colour status_text_colour_;
   Colour status_background_;
 
-  indCloneMan clone_;
+  CloneManager clone_;
   bool clone_running_ = false;
   int clone_outcome_ = 0;
   std::array<uint8_t, kCloneInfoLength> clone_info_{};
@@ -295,6 +296,6 @@ class cuiMain : public MainWindowHost {
   int clone_model_high_ = 0;
   int clone_model_low_ = 0;
 
-  std::unique_ptr<cmcTask> periodic_;
-  std::unique_ptr<cmcTick> warning_countdown_;
+  std::unique_ptr<PeriodicTask> periodic_;
+  std::unique_ptr<Countdown> warning_countdown_;
 };

@@ -1,7 +1,7 @@
-// What the main window (cuiMain, app/main_window.h) needs from the sheet engine, the tree
-// model and the platform window around it, without knowing how they are built.
+// What the main window (DocumentWindow, app/document_window.h) needs from the sheet engine, the
+// tree model and the platform window around it, without knowing how they are built.
 //
-// cuiMain holds the document and decides every command; these interfaces carry out what
+// DocumentWindow holds the document and decides every command; these interfaces carry out what
 // only a sheet, the tree or a window can do. The sheet engine and the tree model implement
 // MainSheetHost, the desktop program's main form MainFormHost, the command-line tool only
 // the little of MainFormHost it needs, and tests hand in recorders. Without a host the main
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class cmcCellObj;
+class CellRecord;
 
 // Where the cursor of a sheet's grid stood: its current cell and its first visible cell.
 struct GridPosition {
@@ -103,7 +103,7 @@ class MainFormHost {
   // Whether the form is shown; the periodic task reopens sheets only then.
   virtual bool IsFormVisible() const { return false; }
 
-  // Closes the form through its close query (which calls cuiMain::QueryClose).
+  // Closes the form through its close query (which calls DocumentWindow::QueryClose).
   virtual void CloseForm() {}
 
   virtual void SetToolbarVisible(bool) {}
@@ -121,7 +121,7 @@ class MainFormHost {
   virtual void OpenPortDialog(int) {}
 
   // Opens the clone information window over the sheet, after a successful information
-  // exchange; cuiMain::clone_info() holds the radio's record.
+  // exchange; DocumentWindow::clone_info() holds the radio's record.
   virtual void ShowCloneInformation(const std::string& /*caption*/,
                                     const std::string& /*sheet_name*/) {}
 
@@ -148,5 +148,5 @@ class MainFormHost {
 class WarningCheckEvaluator {
  public:
   virtual ~WarningCheckEvaluator() = default;
-  virtual int Evaluate(cmcCellObj& cell) = 0;
+  virtual int Evaluate(CellRecord& cell) = 0;
 };

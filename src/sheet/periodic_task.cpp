@@ -1,26 +1,26 @@
-#include "sheet/task.h"
+#include "sheet/periodic_task.h"
 
 #include "platform/fatal.h"
 
-cmcTask::cmcTask(TimerService& timers) : timers_(timers) {}
+PeriodicTask::PeriodicTask(TimerService& timers) : timers_(timers) {}
 
-cmcTask::~cmcTask() {
-  if (in_callback_) FatalError("A cmcTask was destroyed inside its own callback.");
+PeriodicTask::~PeriodicTask() {
+  if (in_callback_) FatalError("A PeriodicTask was destroyed inside its own callback.");
   StopTimer();
 }
 
-void cmcTask::SetCallback(Callback callback, void* user) {
+void PeriodicTask::SetCallback(Callback callback, void* user) {
   callback_ = callback;
   user_ = user;
 }
 
-void cmcTask::StopTimer() {
+void PeriodicTask::StopTimer() {
   if (timer_ != 0) timers_.StopTimer(timer_);
   timer_ = 0;
   stopped_ = true;
 }
 
-bool cmcTask::SetInterval(int32_t ms) {
+bool PeriodicTask::SetInterval(int32_t ms) {
   interval_ = ms;
   StopTimer();
   if (ms < 0) return true;
@@ -30,20 +30,20 @@ bool cmcTask::SetInterval(int32_t ms) {
   return false;
 }
 
-void cmcTask::Stop() {
+void PeriodicTask::Stop() {
   SetCallback(nullptr, nullptr);
   StopTimer();
 }
 
-void cmcTask::DestroyLater(std::unique_ptr<cmcTask> task) {
+void PeriodicTask::DestroyLater(std::unique_ptr<PeriodicTask> task) {
   if (!task) return;
-  cmcTask* self = task.release();
+  PeriodicTask* self = task.release();
   self->destroy_pending_ = true;
   self->SetCallback(nullptr, nullptr);
   self->SetInterval(0);
 }
 
-void cmcTask::OnTimer() {
+void PeriodicTask::OnTimer() {
   if (destroy_pending_) {
     // Inside a callback that pumps timers the task must wait for the callback to return.
     if (!in_callback_) delete this;

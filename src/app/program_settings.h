@@ -1,6 +1,6 @@
 // The program's settings and its single-instance guard.
 //
-// indEnviron is the first process-wide object the program creates and the last it destroys.
+// ProgramSettings is the first process-wide object the program creates and the last it destroys.
 // Construction claims the single-instance guard; only the first instance then reads the
 // per-user settings (and the installer's user and company name) and, at destruction, writes
 // the settings back. In between the settings are plain members that the rest of the program
@@ -43,7 +43,7 @@ class InstanceGuard;
 class SettingsStore;
 class SettingsTree;
 
-class indEnviron {
+class ProgramSettings {
  public:
   static constexpr int kSettingsMarker = 753951;
   static constexpr int kRecentCapacity = 10;
@@ -58,20 +58,20 @@ class indEnviron {
   // at its zero value. When the guard cannot be set up at all (no usable lock folder), this
   // process counts as the first instance: refusing to start would leave the user with a
   // program that silently never opens.
-  indEnviron(std::string mutex_name, std::string user_key, std::string machine_key);
+  ProgramSettings(std::string mutex_name, std::string user_key, std::string machine_key);
 
   // For tools that run beside the desktop program (the command-line tool): reads the
   // settings exactly as the first instance does, but claims no single-instance guard and
   // never writes the settings back, whatever the run changes in them.
   struct ReadOnly {};
-  indEnviron(ReadOnly, std::string user_key, std::string machine_key);
+  ProgramSettings(ReadOnly, std::string user_key, std::string machine_key);
 
   // In the first instance, writes the settings when the marker is still 753951 (never for a
   // read-only object). Then releases the guard.
-  ~indEnviron();
+  ~ProgramSettings();
 
-  indEnviron(const indEnviron&) = delete;
-  indEnviron& operator=(const indEnviron&) = delete;
+  ProgramSettings(const ProgramSettings&) = delete;
+  ProgramSettings& operator=(const ProgramSettings&) = delete;
 
   bool IsFirstInstance() const { return first_instance_; }
 
@@ -86,7 +86,7 @@ class indEnviron {
   void ApplyDefaults();
 
   // The settings, in the order of the store's layout.
-  cmcRecent recent{kRecentCapacity};
+  RecentFiles recent{kRecentCapacity};
   int marker = 0;                // BBT
   int font_size_percentage = 0;  // 25 .. 1000
   bool toolbar_visible = false;
