@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "base/overlays.h"
 #include "file/icf_file.h"
-#include "overlay/overlays.h"
+#include "initial_image.h"
 #include "platform/stderr_ui.h"
 #include "platform/ui_service.h"
-#include "radio/initial_image.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

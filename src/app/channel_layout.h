@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "radio/eeprom_image.h"
 #include "radio/position_record.h"
 

@@ -9,12 +9,12 @@
 #include "app/factory_merge.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
-#include "app/model_types.h"
 #include "app/program_settings.h"
+#include "base/overlays.h"
 #include "file/icf_file.h"
-#include "overlay/overlays.h"
 #include "platform/fatal.h"
 #include "platform/user_folders.h"
+#include "radio/model_types.h"
 #include "sheet/cell_parser.h"
 #include "sheet/cell_record.h"
 
@@ -95,7 +95,17 @@ DocumentWindow::DocumentWindow(MainController& controller, ProgramSettings& sett
       events_(events),
       status_text_colour_(clWindowText),
       status_background_(kButtonFace),
-      clone_(settings, std::move(device), timers),
+      clone_(
+          [&settings] {
+            // The port of the user's choice, read afresh before every operation.
+            auto mapped = settings.port_map.find(settings.com_port);
+            return ClonePort{settings.com_port,
+                             mapped != settings.port_map.end()
+                                 ? mapped->second
+                                 : DefaultSerialPortPath(settings.com_port),
+                             settings.com_speed_high != 0};
+          },
+          std::move(device), timers),
       periodic_(std::make_unique<PeriodicTask>(timers)) {
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   current_directory_ = settings_.current_directory;
@@ -241,16 +251,17 @@ int DocumentWindow::LoadDocument(const std::string& path_given) {
   file.SetModelCodeLow(MainController::kModelCodeLow);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   int code = file.Read(path);
-  if (code != kIcfOk) return code;
-  if (controller_.IsImageRefused(scratch)) {
-    code = kIcfData;
-  } else if (controller_.IsImageNewer(scratch)) {
-    code = kIcfNewer;
-  } else {
-    code = file.CheckCoverage(kIcfFileRanges);
+  if (code == kIcfOk) {
+    if (controller_.IsImageRefused(scratch)) {
+      code = kIcfData;
+    } else if (controller_.IsImageNewer(scratch)) {
+      code = kIcfNewer;
+    } else {
+      code = file.CheckCoverage(kIcfFileRanges);
+    }
   }
   if (code != kIcfOk) {
-    IcfFile::ShowResultMessage(code);
+    ShowFileError(code);
     return code;
   }
 
@@ -262,6 +273,11 @@ int DocumentWindow::LoadDocument(const std::string& path_given) {
   CloseSheet();
   events_.Send(kEvRebuildChannelSheets);
   return kIcfOk;
+}
+
+void DocumentWindow::ShowFileError(int code) {
+  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
+                          MsgButtons::Ok);
 }
 
 int DocumentWindow::SaveDocumentAs() {
@@ -284,7 +300,10 @@ int DocumentWindow::SaveDocument(const std::string& path_given) {
   file.SetComment(CloneCommentOf(working));
   BusyCursor busy;
   const int code = file.Write(path, kIcfFileRanges);
-  if (code != kIcfOk) return code;
+  if (code != kIcfOk) {
+    ShowFileError(code);
+    return code;
+  }
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
   modified_ = false;

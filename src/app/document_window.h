@@ -32,15 +32,15 @@
 
 #include "app/controller_hosts.h"
 #include "app/document_window_hosts.h"
+#include "base/countdown.h"
+#include "base/event_codes.h"
+#include "base/event_manager.h"
+#include "base/periodic_task.h"
 #include "comm/clone_manager.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
 #include "platform/ui_service.h"
 #include "sheet/colour_table.h"
-#include "sheet/countdown.h"
-#include "sheet/event_codes.h"
-#include "sheet/event_manager.h"
-#include "sheet/periodic_task.h"
 
 class ProgramSettings;
 class MainController;
@@ -250,6 +250,8 @@ class DocumentWindow : public MainWindowHost {
   void ShowMakerPanel(const std::string& text) override;
 
  private:
+  // Shows the message of a clone-file result code (not 0) with the warning icon.
+  static void ShowFileError(int code);
   static void OnEvent(void* self, const Event& event);
   static void OnPeriodicTick(void* self);
   void PeriodicTick();

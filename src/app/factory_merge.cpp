@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/channel_layout.h"
-#include "app/model_types.h"
 #include "platform/fatal.h"
+#include "radio/model_types.h"
 
 // The merge works on rows of the channel, free-channel, DSC ID and waypoint tables the way
 // the channel record does: it decodes a row from the target, copies the factory bytes from

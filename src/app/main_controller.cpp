@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "app/channel_layout.h"
-#include "app/model_types.h"
 #include "app/program_settings.h"
+#include "base/help_store.h"
+#include "base/overlays.h"
 #include "file/icf_file.h"
-#include "overlay/help_store.h"
-#include "overlay/overlays.h"
 #include "platform/fatal.h"
 #include "platform/program_path.h"
 #include "platform/ui_service.h"
+#include "radio/model_types.h"
 #include "sheet/cell_record.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "app/controller_hosts.h"
 #include "app/factory_merge.h"
 #include "app/maker_access.h"
+#include "base/event_codes.h"
+#include "base/event_manager.h"
 #include "radio/eeprom_image.h"
-#include "sheet/event_codes.h"
-#include "sheet/event_manager.h"
 
 class CellRecord;
 class ProgramSettings;

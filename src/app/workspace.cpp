@@ -7,7 +7,7 @@
 #include "app/document_window.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "radio/channel_sheet_kind.h"
 #include "radio/handle_cell.h"
 #include "sheet/body_definition.h"
@@ -68,6 +68,7 @@ Workspace::Workspace(MainController& controller, DocumentWindow& window, Program
   sheet_settings.font_size_percentage = settings_.font_size_percentage;
   sheet_settings.printer_font_size = settings_.printer_font_size;
   sheet_settings.widths = options_.widths;
+  sheet_settings.popup_mirror_label = CL_Menu_Edit_Top;
 
   reaper_->SetCallback(&Workspace::OnReaperTick, this);
 
@@ -244,6 +245,47 @@ std::string Workspace::GetDocumentPath() const {
 
 std::string Workspace::CurrentDirectory() const {
   return window_.current_directory();
+}
+
+int Workspace::FontSizePercentage() const {
+  return settings_.font_size_percentage;
+}
+
+void Workspace::SetFontSizePercentage(int percentage) {
+  settings_.font_size_percentage = percentage;
+}
+
+bool Workspace::ToolbarVisible() const {
+  return settings_.toolbar_visible;
+}
+
+int Workspace::ComPort() const {
+  return settings_.com_port;
+}
+
+void Workspace::SetComPort(int port) {
+  settings_.com_port = std::clamp(port, 1, ProgramSettings::kMaxComPort);
+}
+
+bool Workspace::HighSpeed() const {
+  return settings_.com_speed_high != 0;
+}
+
+void Workspace::SetHighSpeed(bool high) {
+  settings_.com_speed_high = high ? 1 : 0;
+}
+
+bool Workspace::UsableChannelView() const {
+  return settings_.ch_list_type;
+}
+
+std::string Workspace::RecentFilePath(int n) const {
+  const std::vector<std::string>& entries = settings_.recent.entries();
+  return n >= 0 && static_cast<size_t>(n) < entries.size() ? entries[static_cast<size_t>(n)] : "";
+}
+
+std::string Workspace::RecentFileCaption(int n) const {
+  return settings_.recent.DisplayText(n, CurrentDirectory());
 }
 
 bool Workspace::CanPrintCurrentSheet() const {

@@ -31,15 +31,15 @@
 
 #include "app/controller_hosts.h"
 #include "app/document_window_hosts.h"
+#include "base/event_manager.h"
+#include "base/periodic_task.h"
 #include "platform/canvas.h"
 #include "platform/timer_service.h"
 #include "radio/cell_host.h"
 #include "radio/channel_clipboard.h"
 #include "sheet/cell_handler.h"
 #include "sheet/column_width_store.h"
-#include "sheet/event_manager.h"
 #include "sheet/menu_model.h"
-#include "sheet/periodic_task.h"
 #include "sheet/selection_list_cache.h"
 #include "sheet/sheet.h"
 #include "sheet/toolbar_model.h"
@@ -143,7 +143,6 @@ class Workspace : public CellHost,
   // --- CellHost ---
   EepromImage& WorkingImage() override;
   const EepromImage& CompareImage() const override;
-  ProgramSettings& Settings() override { return settings_; }
   SelectionListCache& SelectionLists() override { return selection_lists_; }
   int ModelType() const override;
   bool IsMakerMode() const override;
@@ -157,7 +156,8 @@ class Workspace : public CellHost,
   void SaveDocumentAs() override;
   bool IsUntitled() const override;
   std::string GetDocumentPath() const override;
-  std::string CurrentDirectory() const override;
+  // The folder the file dialogs offer; recent entries in it are shown by file name only.
+  std::string CurrentDirectory() const;
   bool CanPrintCurrentSheet() const override;
   void PrintCurrent() override;
   void PrintAll() override;
@@ -176,6 +176,16 @@ class Workspace : public CellHost,
   int32_t HelpContext(const CellRecord& cell) const override;
   void ShowHelpTopic(const std::string& help_file, int32_t context) override;
   void ShowHelpContents(const std::string& help_file) override;
+  int FontSizePercentage() const override;
+  void SetFontSizePercentage(int percentage) override;
+  bool ToolbarVisible() const override;
+  int ComPort() const override;
+  void SetComPort(int port) override;
+  bool HighSpeed() const override;
+  void SetHighSpeed(bool high) override;
+  bool UsableChannelView() const override;
+  std::string RecentFilePath(int n) const override;
+  std::string RecentFileCaption(int n) const override;
   void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) override;
   void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour) override;

@@ -9,6 +9,7 @@
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/workspace.h"
+#include "base/overlays.h"
 #include "cli/console_progress.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
@@ -58,7 +59,12 @@ bool ReadRawClone(const std::string& path, EepromImage* image) {
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  return file.Read(path, kIcfFileRanges) == kIcfOk;
+  const int code = file.Read(path, kIcfFileRanges);
+  if (code != kIcfOk) {
+    CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
+                            MsgButtons::Ok);
+  }
+  return code == kIcfOk;
 }
 
 int Diff(const CliOptions& options, CliContext& context) {

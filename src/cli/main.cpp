@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/program_settings.h"
+#include "base/overlays.h"
+#include "base/text_store.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
-#include "overlay/overlays.h"
-#include "overlay/text_store.h"
 #include "platform/fatal.h"
 #include "platform/program_path.h"
 

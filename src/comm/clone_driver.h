@@ -21,14 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_buffer.h"
+#include "base/countdown.h"
+#include "base/periodic_task.h"
 #include "comm/clone_frames.h"
 #include "comm/serial_port.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
 #include "radio/eeprom_image.h"
-#include "sheet/byte_buffer.h"
-#include "sheet/countdown.h"
-#include "sheet/periodic_task.h"
 
 // Result codes of a clone operation. The driver sets 0, 2, 4 to 10 and 17; the clone
 // manager and its handlers set the others.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 inline constexpr uint8_t kFramePreamble = 0xFE;
 inline constexpr uint8_t kFrameEnd = 0xFD;

@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/program_settings.h"
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "platform/ui_service.h"
 
 namespace {
@@ -63,12 +62,18 @@ int64_t ExpectedBytes(std::span<const AddressRange> ranges) {
 
 }  // namespace
 
-CloneManager::CloneManager(ProgramSettings& settings, std::unique_ptr<SerialDevice> device,
+CloneManager::CloneManager(ClonePortSource port, std::unique_ptr<SerialDevice> device,
                            TimerService& timers)
-    : settings_(settings),
+    : port_source_(std::move(port)),
       driver_(std::make_unique<CloneDriver>(std::move(device), timers)),
       progress_timer_(std::make_unique<PeriodicTask>(timers)) {
-  driver_->Port().SetPortResolver([this](int port_number) { return PortPath(port_number); });
+  // The driver names ports by number; the number of the running operation stands for the
+  // device of the user's choice, any other for its default device.
+  driver_->Port().SetPortResolver([this](int port_number) {
+    return port_number == port_.number && !port_.device.empty()
+               ? port_.device
+               : DefaultSerialPortPath(port_number);
+  });
   progress_timer_->SetCallback(&CloneManager::OnProgressTick, this);
 }
 
@@ -81,12 +86,6 @@ CloneManager::~CloneManager() {
   if (progress_shown_ && view_ != nullptr) view_->HideProgress();
 }
 
-std::string CloneManager::PortPath(int port_number) const {
-  auto mapped = settings_.port_map.find(port_number);
-  if (mapped != settings_.port_map.end()) return mapped->second;
-  return DefaultSerialPortPath(port_number);
-}
-
 void CloneManager::SetModelCode(int high, int low) {
   model_high_ = high;
   model_low_ = low;
@@ -97,8 +96,10 @@ void CloneManager::SetImageSize(int size) {
   driver_->SetImageSize(size);
 }
 
-void CloneManager::Configure(bool high_speed) {
-  const int port = settings_.com_port;
+void CloneManager::Configure(bool allow_high) {
+  if (port_source_) port_ = port_source_();
+  const int port = port_.number;
+  const bool high_speed = allow_high && port_.high_speed;
   driver_->SetEchoCheck(true);
   if (high_speed) {
     char script[128];
@@ -131,7 +132,7 @@ bool CloneManager::Read(std::span<const AddressRange> ranges, Completion done) {
   operation_ = CloneDriver::kRead;
   expected_bytes_ = ExpectedBytes(ranges);
   done_ = std::move(done);
-  Configure(settings_.com_speed_high != 0);
+  Configure(true);
   driver_->StartRead(ranges, [this](CloneResult& result) { OnDriverDone(result); });
   StartProgress();
   return true;
@@ -142,7 +143,7 @@ bool CloneManager::Read(Completion done) {
   operation_ = CloneDriver::kRead;
   expected_bytes_ = 0;
   done_ = std::move(done);
-  Configure(settings_.com_speed_high != 0);
+  Configure(true);
   driver_->StartRead([this](CloneResult& result) { OnDriverDone(result); });
   StartProgress();
   return true;
@@ -154,7 +155,7 @@ bool CloneManager::Write(const EepromImage& image, std::span<const AddressRange>
   operation_ = CloneDriver::kWrite;
   expected_bytes_ = ExpectedBytes(ranges);
   done_ = std::move(done);
-  Configure(settings_.com_speed_high != 0);
+  Configure(true);
   driver_->StartWrite(image, ranges, [this](CloneResult& result) { OnDriverDone(result); });
   StartProgress();
   return true;
@@ -227,9 +228,11 @@ std::string CloneManager::ErrorMessage(int code) const {
   const int heading = code >= 0 && code <= kCloneSendFailed ? code : 1;
   std::string text = texts.GetLine("GI_Mess_CloneErr_Head", heading);
   if (code == kClonePortFailed) {
-    text = Substitute(text, "%d", std::to_string(settings_.com_port));
+    text = Substitute(text, "%d", std::to_string(port_.number));
     if (driver_->Port().LastOpenError() == CommOpenError::kPermissionDenied) {
-      return text + "\n\n" + Substitute(kPermissionHint, "%s", PortPath(settings_.com_port));
+      return text + "\n\n" +
+             Substitute(kPermissionHint, "%s",
+                        port_.device.empty() ? DefaultSerialPortPath(port_.number) : port_.device);
     }
   }
   const std::vector<int> lines = CheckLinesOf(heading);

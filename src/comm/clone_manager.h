@@ -1,6 +1,6 @@
 // CloneManager: the layer between the main window's clone commands and the protocol driver.
 //
-// It owns the driver, configures it from the user's settings before every operation (port
+// It owns the driver, configures it from the user's port choice before every operation (port
 // number and its device, normal or high speed with their preambles and speed-switch script,
 // echo check), starts the information, read and write operations, keeps the main window
 // disabled and the progress bar painted while one runs (through a CloneProgressView), lets
@@ -20,14 +20,22 @@
 #include <span>
 #include <string>
 
+#include "base/periodic_task.h"
 #include "comm/clone_driver.h"
 #include "comm/clone_progress_view.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
 #include "radio/eeprom_image.h"
-#include "sheet/periodic_task.h"
 
-class ProgramSettings;
+// The port an operation uses, as the user chose it: the port number (1-256) the messages name,
+// the device path it stands for, and whether read and write switch to high speed.
+struct ClonePort {
+  int number = 1;
+  std::string device;
+  bool high_speed = false;
+};
+// Asked before every operation, so that a change of the user's choice applies to the next one.
+using ClonePortSource = std::function<ClonePort()>;
 
 // Port configuration of the two speeds.
 inline constexpr const char* kCloneSetupNormal = "9600,N,8,1";
@@ -49,10 +57,9 @@ class CloneManager {
   static constexpr int kProgressIntervalMs = 30;
 
   // An idle manager with its driver on the device and timer service (which must outlive
-  // it). `settings` (port, speed, port map) must outlive it too; they are read afresh
-  // before every operation. Port numbers go to the device the settings' port map names,
-  // else to the default device of the number.
-  explicit CloneManager(ProgramSettings& settings,
+  // it). `port` is asked for the port before every operation; the driver opens the device it
+  // names.
+  explicit CloneManager(ClonePortSource port,
                         std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
                         TimerService& timers = CurrentTimers());
 
@@ -101,20 +108,20 @@ class CloneManager {
   // The bar of the running (or last) read or write.
   int ProgressCells() const;
 
-  // The device path of a port number: the settings' port map, else the default device.
-  std::string PortPath(int port_number) const;
-
   // The driver, for tracing and for asking why the port could not be opened.
   CloneDriver& driver() { return *driver_; }
 
  private:
-  void Configure(bool high_speed);
+  // Asks for the port and sets the driver up for it; the speed is normal when `allow_high`
+  // is false (information always runs at normal speed).
+  void Configure(bool allow_high);
   void BeginOperation(int operation, std::span<const AddressRange>* ranges, Completion done);
   void StartProgress();
   void OnDriverDone(CloneResult& result);
   static void OnProgressTick(void* self);
 
-  ProgramSettings& settings_;
+  ClonePortSource port_source_;
+  ClonePort port_;  // the port of the running (or last) operation
   CloneProgressView* view_ = nullptr;
   Handler information_handler_;
   Handler read_handler_;

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_buffer.h"
+#include "base/periodic_task.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
-#include "sheet/byte_buffer.h"
-#include "sheet/periodic_task.h"
 
 // Why the last Open failed, so that the caller can tell the user what to do about it.
 enum class CommOpenError {

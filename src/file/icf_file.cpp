@@ -7,9 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "platform/fatal.h"
-#include "platform/ui_service.h"
 
 namespace {
 
@@ -201,7 +200,6 @@ int IcfFile::Write(const std::string& path, std::span<const AddressRange> ranges
     writer->Abandon();
     result = kIcfFileAccess;
   }
-  ShowResultMessage(result);
   return result;
 }
 
@@ -277,7 +275,6 @@ int IcfFile::ReadFile(const std::string& path, const std::span<const AddressRang
   }
 
   if (result != kIcfOk) image_->WriteBlock(0, saved.data(), size);
-  ShowResultMessage(result);
   return result;
 }
 
@@ -376,10 +373,9 @@ std::string IcfFile::MessageKey(int code) {
   }
 }
 
-void IcfFile::ShowResultMessage(int code) {
+std::string IcfFile::ResultMessage(int code) {
   std::string key = MessageKey(code);
-  if (key.empty()) return;
-  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" +
-                     CurrentTextStore().GetMultiLine(key);
-  CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::Ok);
+  if (key.empty()) return {};
+  return CurrentTextStore().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" +
+         CurrentTextStore().GetMultiLine(key);
 }

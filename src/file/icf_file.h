@@ -93,14 +93,14 @@ class IcfFile {
   // the same folder, which replaces the target only when all of it was written and synced.
   // Result 0; 1 when the file cannot be created; 2 when a write fails. On failure the
   // previous file at the path is untouched and nothing is left behind. The image is never
-  // changed. Shows the message of a non-zero result before returning.
+  // changed. Shows nothing: the caller shows ResultMessage of a failure.
   int Write(const std::string& path, std::span<const AddressRange> ranges);
 
   // Loads a file into the image. Lines may end with LF or CR LF. Without a range list the
   // result is that of the file's own checks; with one, a file that passes them is also
   // checked with CheckCoverage. Result 0 or 1 and 3 to 8. On any non-zero result the image
-  // is restored byte for byte to what it was before the call. Shows the message of a
-  // non-zero result before returning.
+  // is restored byte for byte to what it was before the call. Shows nothing: the caller
+  // shows ResultMessage of a failure.
   int Read(const std::string& path);
   int Read(const std::string& path, std::span<const AddressRange> ranges);
 
@@ -110,11 +110,11 @@ class IcfFile {
   // required addresses. Shows nothing.
   int CheckCoverage(std::span<const AddressRange> ranges);
 
-  // Shows the message of a result code: the overlay texts of GI_Mess_FileErr_Headline and
-  // of the code's key, separated by a blank line, with the warning icon and the
-  // application's title as caption. Codes 0 and outside 1-9 show nothing. A missing
-  // overlay key is fatal, as every overlay lookup.
-  static void ShowResultMessage(int code);
+  // The message of a result code, for the caller to show with the warning icon: the overlay
+  // texts of GI_Mess_FileErr_Headline and of the code's key, separated by a blank line.
+  // Empty for 0 and codes outside 1-9. A missing overlay key is fatal, as every overlay
+  // lookup.
+  static std::string ResultMessage(int code);
 
   // The overlay key of a result code's message; empty for 0 and codes outside 1-9.
   static std::string MessageKey(int code);

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/overlays.h"
 #include "gui/grid_widget.h"
 #include "gui/qt_screen.h"
-#include "overlay/overlays.h"
 #include "sheet/canvas_font.h"
 #include "sheet/window_placement.h"
 

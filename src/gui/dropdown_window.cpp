@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 
+#include "base/overlays.h"
 #include "gui/grid_widget.h"
 #include "gui/qt_screen.h"
-#include "overlay/overlays.h"
 
 namespace {
 

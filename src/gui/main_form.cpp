@@ -18,6 +18,7 @@
 
 #include "app/program_settings.h"
 #include "app/window_bounds.h"
+#include "base/overlays.h"
 #include "gui/clone_windows.h"
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
@@ -26,7 +27,6 @@
 #include "gui/sheet_panel.h"
 #include "gui/toolbar_bridge.h"
 #include "gui/tree_view.h"
-#include "overlay/overlays.h"
 #include "sheet/canvas_font.h"
 #include "sheet/cell_parser.h"
 

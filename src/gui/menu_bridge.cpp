@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "base/event_codes.h"
 #include "gui/qt_canvas.h"
-#include "sheet/event_codes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "sheet/event_manager.h"
+#include "base/event_manager.h"
 #include "sheet/menu_model.h"
 
 class QMenu;

@@ -1,6 +1,6 @@
 #include "gui/program.h"
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "platform/serial_device.h"
 
 namespace {

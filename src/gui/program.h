@@ -12,13 +12,13 @@
 #include "app/document_window.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
+#include "base/event_manager.h"
+#include "base/help_store.h"
+#include "base/text_store.h"
 #include "gui/main_form.h"
 #include "gui/qt_screen.h"
 #include "gui/qt_timer_service.h"
 #include "gui/qt_ui_service.h"
-#include "overlay/help_store.h"
-#include "overlay/text_store.h"
-#include "sheet/event_manager.h"
 
 class Program {
  public:

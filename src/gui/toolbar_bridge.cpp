@@ -6,7 +6,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "sheet/event_codes.h"
+#include "base/event_codes.h"
 
 ToolBarBridge::ToolBarBridge(ToolBarModel& model, const QtImageList& images, QMainWindow* window)
     : QObject(window), model_(model) {

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <vector>
 
+#include "base/event_manager.h"
 #include "gui/qt_canvas.h"
-#include "sheet/event_manager.h"
 #include "sheet/toolbar_model.h"
 
 class QAction;

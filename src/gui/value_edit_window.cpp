@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/event_codes.h"
+#include "base/overlays.h"
 #include "gui/qt_canvas.h"
 #include "gui/qt_screen.h"
-#include "overlay/overlays.h"
 #include "sheet/canvas_font.h"
-#include "sheet/event_codes.h"
 #include "sheet/sheet.h"
 #include "sheet/window_placement.h"
 

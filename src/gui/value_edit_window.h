@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "base/event_manager.h"
 #include "radio/value_edit.h"
 #include "sheet/cell_capsule.h"
-#include "sheet/event_manager.h"
 
 class QPushButton;
 class Sheet;

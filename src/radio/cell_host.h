@@ -1,10 +1,10 @@
 // What the per-cell handler needs from the rest of the program, without knowing how it is built.
 //
 // The handler (radio/handle_cell.h) edits the working image and carries out the commands of
-// menu items, toolbar buttons and tree nodes. The images, the settings, the model type, maker
-// mode and the clone-information record belong to the main window and the application
-// controller; the file, print, clone and help commands are theirs too. The main window
-// implements CellHost and hands it to the handler; tests hand in a recorder.
+// menu items, toolbar buttons and tree nodes. The images, the user's choices, the model type,
+// maker mode and the clone-information record belong to the document and the application
+// controller; the file, print, clone and help commands are theirs too. The workspace
+// (app/workspace.h) implements CellHost and hands it to the handler; tests hand in a recorder.
 //
 // The row commands of a table's pop-up menu (copy, paste, clear...) belong to the row
 // clipboard, reached through RowClipboard.
@@ -14,13 +14,12 @@
 #include <cstdint>
 #include <string>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "sheet/cell_capsule.h"
 
 class CellRecord;
 class EepromImage;
 class SelectionListCache;
-class ProgramSettings;
 struct PositionRecord;
 
 // The 34 bytes the radio reports about itself in the clone information exchange, as the main
@@ -44,16 +43,17 @@ class RowClipboard {
   virtual void RunCommand(int32_t command, CellCapsule& capsule, const PositionRecord& record) = 0;
 };
 
-class CellHost {
- public:
-  virtual ~CellHost() = default;
+// The roles the label handlers see. Each handler uses only the role its cell needs, through
+// CellCall (radio/label_dispatch.h); CellHost joins them for whoever implements them all (the
+// workspace; in tests a recorder).
 
-  // --- What cells show and edit ---
+// What cells show and edit.
+class CellData {
+ public:
+  virtual ~CellData() = default;
   // The image the sheets show and edit, and the maker's compare reference.
   virtual EepromImage& WorkingImage() = 0;
   virtual const EepromImage& CompareImage() const = 0;
-  // The program's settings (port, speed, font size, toolbar, recent files, usable view...).
-  virtual ProgramSettings& Settings() = 0;
   // The selection lists of value cells.
   virtual SelectionListCache& SelectionLists() = 0;
   // The current model type (0-14) and whether maker mode is on.
@@ -66,8 +66,36 @@ class CellHost {
   // Called after every input the handler took (a key, a commit, a chosen value, a pop-up
   // command): the window refreshes and updates its modified state.
   virtual void NoteEdit() = 0;
+};
 
-  // --- Document and file commands ---
+// The user's choices that menu items show with a check mark and change. Setters store the
+// value only; the item's command does what follows from it.
+class CommandSettings {
+ public:
+  virtual ~CommandSettings() = default;
+  // The sheets' font size in percent.
+  virtual int FontSizePercentage() const = 0;
+  virtual void SetFontSizePercentage(int percentage) = 0;
+  virtual bool ToolbarVisible() const = 0;
+  // The clone port number (1-256; a number outside is clamped) and whether read and write
+  // run at high speed.
+  virtual int ComPort() const = 0;
+  virtual void SetComPort(int port) = 0;
+  virtual bool HighSpeed() const = 0;
+  virtual void SetHighSpeed(bool high) = 0;
+  // Whether the channel tables show only the positions in use.
+  virtual bool UsableChannelView() const = 0;
+  // Entry n (0 most recent) of the recent-file list: its path, and the text the menu shows
+  // for it (the file name alone for a file in the current folder); both empty when the list
+  // has no entry n.
+  virtual std::string RecentFilePath(int n) const = 0;
+  virtual std::string RecentFileCaption(int n) const = 0;
+};
+
+// The file and print commands.
+class DocumentCommands {
+ public:
+  virtual ~DocumentCommands() = default;
   virtual void NewDocument() = 0;
   virtual void OpenDocument() = 0;
   virtual void LoadDocument(const std::string& path) = 0;
@@ -75,16 +103,18 @@ class CellHost {
   virtual void SaveDocumentAs() = 0;
   virtual bool IsUntitled() const = 0;
   virtual std::string GetDocumentPath() const = 0;
-  // The folder the file dialogs offer; recent entries in it are shown by file name only.
-  virtual std::string CurrentDirectory() const = 0;
   // Whether a sheet is open and can be printed.
   virtual bool CanPrintCurrentSheet() const = 0;
   virtual void PrintCurrent() = 0;
   virtual void PrintAll() = 0;
   // Closes the main window through its usual close path (which asks to save).
   virtual void CloseMainForm() = 0;
+};
 
-  // --- View, port and model commands ---
+// The view, port, clone and model commands of the main window.
+class WindowCommands {
+ public:
+  virtual ~WindowCommands() = default;
   // The font size setting changed: the current sheet is closed and re-opened at the new size.
   virtual void RelayoutSheet() = 0;
   virtual void ToggleToolbar() = 0;
@@ -101,19 +131,34 @@ class CellHost {
   virtual const void* MainMenu() const = 0;
   // The number of items the Edit menu holds at present.
   virtual int EditMenuItemCount() const = 0;
+};
 
-  // --- Help ---
+// Help on cells and the help contents.
+class HelpCommands {
+ public:
+  virtual ~HelpCommands() = default;
   // The program's folder, with a trailing "/".
   virtual std::string ProgramFolder() const = 0;
   // The help context number of a cell (0: none).
   virtual int32_t HelpContext(const CellRecord& cell) const = 0;
   virtual void ShowHelpTopic(const std::string& help_file, int32_t context) = 0;
   virtual void ShowHelpContents(const std::string& help_file) = 0;
+};
 
-  // --- Drawing, for the cells that paint instead of showing text ---
-  // Fill a rectangle, or draw a 1-pixel line, on the capsule's canvas. Called only while the
-  // capsule has a canvas. Colours are 0x00BBGGRR.
+// Drawing, for the cells that paint instead of showing text. Called only while the capsule has
+// a canvas. Colours are 0x00BBGGRR.
+class CellPainter {
+ public:
+  virtual ~CellPainter() = default;
   virtual void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) = 0;
   virtual void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                          uint32_t colour) = 0;
 };
+
+// Every role together: what the handler is run on.
+class CellHost : public CellData,
+                 public CommandSettings,
+                 public DocumentCommands,
+                 public WindowCommands,
+                 public HelpCommands,
+                 public CellPainter {};

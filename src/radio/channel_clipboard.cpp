@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "overlay/overlays.h"
+#include "base/event_codes.h"
+#include "base/event_manager.h"
+#include "base/overlays.h"
 #include "platform/ui_service.h"
 #include "radio/label_dispatch.h"
-#include "sheet/event_codes.h"
-#include "sheet/event_manager.h"
 
 // --- ChannelClipboardRecord ---
 

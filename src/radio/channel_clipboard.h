@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/cell_tables.h"
 #include "radio/cell_host.h"
-#include "radio/cell_tables.h"
 #include "radio/eeprom_image.h"
 #include "radio/position_record.h"
 #include "sheet/cell_capsule.h"

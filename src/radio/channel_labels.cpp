@@ -7,12 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_settings.h"
+#include "base/event_manager.h"
 #include "radio/label_dispatch.h"
 #include "radio/list_format.h"
 #include "radio/text_format.h"
 #include "radio/value_format.h"
-#include "sheet/event_manager.h"
 #include "sheet/selection_list_cache.h"
 
 namespace {
@@ -24,7 +23,7 @@ inline constexpr int32_t kAppearingDscChannel = 16;  // the radio always offers 
 // A choice of a two-valued list over one channel bit (0 clear, 1 set). Returns whether the
 // bit changed; the change is stored.
 bool BitList(CellCall& call, const std::string& list, uint8_t bit, int* result) {
-  SelectionListCache& lists = call.host.SelectionLists();
+  SelectionListCache& lists = call.data().SelectionLists();
   PositionRecord& record = call.record;
   const bool set = (record.channel_bits & bit) != 0;
   if (call.read_only) {
@@ -97,8 +96,8 @@ std::string DesignationText(SelectionListCache& lists, const std::string& list,
 // priority or call channel. Skipping the priority or call channel is an error.
 int ChannelUse(CellCall& call) {
   PositionRecord& record = call.record;
-  SelectionListCache& lists = call.host.SelectionLists();
-  const bool usable_view = call.host.Settings().ch_list_type;
+  SelectionListCache& lists = call.data().SelectionLists();
+  const bool usable_view = call.settings().UsableChannelView();
   const std::string list = usable_view ? "GI_Sheet_Sel_ChATRUse" : "GI_Sheet_Sel_ChATRAll";
   const DesignationAnswer answer =
       FormatDesignation(call.capsule, lists, list, record.Inhibited() ? 3 : 0,

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/cell_tables.h"
+#include "base/text_store.h"
 #include "radio/cell_host.h"
-#include "radio/cell_tables.h"
 #include "radio/eeprom_image.h"
 #include "sheet/cells_entry.h"
 #include "sheet/sheet_style.h"

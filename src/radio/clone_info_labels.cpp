@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "radio/label_dispatch.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
@@ -35,7 +35,7 @@ std::string RecordText(const CloneInfoRecord& record, size_t first, size_t lengt
 // The model's name from the model list; a number the list does not know is shown as it is,
 // since it comes from the radio and not from this program.
 int Model(CellCall& call) {
-  const int model = call.host.CloneInformation()[kModelByte];
+  const int model = call.data().CloneInformation()[kModelByte];
   std::string text = std::to_string(model);
   if (model < kModelTypes) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &text);
   return RefuseInput(call, text);
@@ -43,11 +43,11 @@ int Model(CellCall& call) {
 
 int Revision(CellCall& call) {
   return RefuseInput(call,
-                     RecordText(call.host.CloneInformation(), kRevisionFirst, kRevisionLength));
+                     RecordText(call.data().CloneInformation(), kRevisionFirst, kRevisionLength));
 }
 
 int Comment(CellCall& call) {
-  std::string text = RecordText(call.host.CloneInformation(), kCommentFirst, kCommentLength);
+  std::string text = RecordText(call.data().CloneInformation(), kCommentFirst, kCommentLength);
   text.erase(text.find_last_not_of(' ') + 1);
   return RefuseInput(call, text);
 }

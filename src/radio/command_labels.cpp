@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/program_settings.h"
-#include "overlay/overlays.h"
+#include "base/event_manager.h"
+#include "base/overlays.h"
 #include "radio/label_dispatch.h"
 #include "radio/value_format.h"
-#include "sheet/event_manager.h"
 
 namespace {
 
@@ -28,49 +27,48 @@ int OnEnter(CellCall& call, Command command) {
 }
 
 std::string HelpFile(CellCall& call) {
-  return call.host.ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
+  return call.help().ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
 }
 
 int FileNew(CellCall& call) {
-  return OnEnter(call, [&] { call.host.NewDocument(); });
+  return OnEnter(call, [&] { call.document().NewDocument(); });
 }
 
 int FileOpen(CellCall& call) {
-  return OnEnter(call, [&] { call.host.OpenDocument(); });
+  return OnEnter(call, [&] { call.document().OpenDocument(); });
 }
 
 int FileSave(CellCall& call) {
   return OnEnter(call, [&] {
-    if (call.host.IsUntitled()) {
-      call.host.SaveDocumentAs();
+    if (call.document().IsUntitled()) {
+      call.document().SaveDocumentAs();
     } else {
-      call.host.SaveDocument(call.host.GetDocumentPath());
+      call.document().SaveDocument(call.document().GetDocumentPath());
     }
   });
 }
 
 int FileSaveAs(CellCall& call) {
-  return OnEnter(call, [&] { call.host.SaveDocumentAs(); });
+  return OnEnter(call, [&] { call.document().SaveDocumentAs(); });
 }
 
 int PrintCurrent(CellCall& call) {
-  const bool can_print = call.host.CanPrintCurrentSheet();
+  const bool can_print = call.document().CanPrintCurrentSheet();
   SetFlag(call, kUserFlagDisabled, !can_print);
   if (!can_print) return kHandleDone;
-  return OnEnter(call, [&] { call.host.PrintCurrent(); });
+  return OnEnter(call, [&] { call.document().PrintCurrent(); });
 }
 
 int PrintAll(CellCall& call) {
-  return OnEnter(call, [&] { call.host.PrintAll(); });
+  return OnEnter(call, [&] { call.document().PrintAll(); });
 }
 
 // Entry n of the recent-file list: "&<n + 1> <name>", the name as the list shows it for the
 // current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
 // is disabled, and hidden unless it is the first, so that the menu keeps its place.
 int FileRecent(CellCall& call) {
-  const RecentFiles& recent = call.host.Settings().recent;
   const int n = call.position();
-  const std::string shown = recent.DisplayText(n, call.host.CurrentDirectory());
+  const std::string shown = call.settings().RecentFileCaption(n);
   const bool empty = shown.empty();
   ShowText(call.capsule,
            "&" + std::to_string(int64_t{n} + 1) + " " + TextStore::DoubleAmpersands(shown));
@@ -78,77 +76,77 @@ int FileRecent(CellCall& call) {
   SetFlag(call, kUserFlagDisabled, empty);
   SetFlag(call, kUserFlagHidden, empty && n != 0);
   if (empty) return kHandleDone;
-  const std::string path = recent.entries()[static_cast<size_t>(n)];
-  return OnEnter(call, [&] { call.host.LoadDocument(path); });
+  const std::string path = call.settings().RecentFilePath(n);
+  return OnEnter(call, [&] { call.document().LoadDocument(path); });
 }
 
 int FileExit(CellCall& call) {
-  return OnEnter(call, [&] { call.host.CloseMainForm(); });
+  return OnEnter(call, [&] { call.document().CloseMainForm(); });
 }
 
 // The Edit menu starts with the "no commands" item; the current sheet mirrors its own pop-up
 // menu into it.
 int EditTop(CellCall& call) {
   return OnEnter(call, [&] {
-    CurrentEventManager().PostText(kEvMirror, EvObjectArg(call.host.MainMenu()), CL_Menu_Edit_Top,
-                                   "GI_PMenu_NoItem");
+    CurrentEventManager().PostText(kEvMirror, EvObjectArg(call.window().MainMenu()),
+                                   CL_Menu_Edit_Top, "GI_PMenu_NoItem");
   });
 }
 
 int ViewFontSize(CellCall& call) {
-  ProgramSettings& settings = call.host.Settings();
+  CommandSettings& settings = call.settings();
   const int size = std::clamp(call.position(), 25, 1000);
-  SetFlag(call, kUserFlagChecked, settings.font_size_percentage == call.position());
+  SetFlag(call, kUserFlagChecked, settings.FontSizePercentage() == call.position());
   return OnEnter(call, [&] {
-    settings.font_size_percentage = size;
-    call.host.RelayoutSheet();
+    settings.SetFontSizePercentage(size);
+    call.window().RelayoutSheet();
   });
 }
 
 int ViewToolBar(CellCall& call) {
-  SetFlag(call, kUserFlagChecked, call.host.Settings().toolbar_visible);
-  return OnEnter(call, [&] { call.host.ToggleToolbar(); });
+  SetFlag(call, kUserFlagChecked, call.settings().ToolbarVisible());
+  return OnEnter(call, [&] { call.window().ToggleToolbar(); });
 }
 
 int PortCom(CellCall& call) {
-  ProgramSettings& settings = call.host.Settings();
-  SetFlag(call, kUserFlagChecked, settings.com_port == call.position());
+  CommandSettings& settings = call.settings();
+  SetFlag(call, kUserFlagChecked, settings.ComPort() == call.position());
   return OnEnter(call, [&] {
-    settings.com_port = std::clamp(call.position(), 1, ProgramSettings::kMaxComPort);
+    settings.SetComPort(call.position());
     CurrentEventManager().Send(kEvPortChanged);
   });
 }
 
 int PortUsb(CellCall& call) {
-  SetFlag(call, kUserFlagChecked, call.host.Settings().com_port > 4);
-  return OnEnter(call, [&] { call.host.OpenPortDialog(0); });
+  SetFlag(call, kUserFlagChecked, call.settings().ComPort() > 4);
+  return OnEnter(call, [&] { call.window().OpenPortDialog(0); });
 }
 
 int PortList(CellCall& call) {
-  return OnEnter(call, [&] { call.host.OpenPortDialog(call.label() - CL_Menu_Port_ComList0); });
+  return OnEnter(call, [&] { call.window().OpenPortDialog(call.label() - CL_Menu_Port_ComList0); });
 }
 
 int PortSpeedHigh(CellCall& call) {
-  ProgramSettings& settings = call.host.Settings();
-  SetFlag(call, kUserFlagChecked, settings.com_speed_high == call.position());
-  return OnEnter(call, [&] { settings.com_speed_high = std::clamp(call.position(), 0, 1); });
+  CommandSettings& settings = call.settings();
+  SetFlag(call, kUserFlagChecked, (settings.HighSpeed() ? 1 : 0) == call.position());
+  return OnEnter(call, [&] { settings.SetHighSpeed(call.position() > 0); });
 }
 
 int CloneRead(CellCall& call) {
-  return OnEnter(call, [&] { call.host.CloneRead(); });
+  return OnEnter(call, [&] { call.window().CloneRead(); });
 }
 
 int CloneWrite(CellCall& call) {
-  return OnEnter(call, [&] { call.host.CloneWrite(); });
+  return OnEnter(call, [&] { call.window().CloneWrite(); });
 }
 
 int CloneInfo(CellCall& call) {
-  return OnEnter(call, [&] { call.host.CloneInfo(); });
+  return OnEnter(call, [&] { call.window().CloneInfo(); });
 }
 
 int Model(CellCall& call) {
-  SetFlag(call, kUserFlagChecked, call.host.ModelType() == call.position());
-  return OnEnter(call, [&] { call.host.ChangeModel(call.position(), true); });
+  SetFlag(call, kUserFlagChecked, call.data().ModelType() == call.position());
+  return OnEnter(call, [&] { call.window().ChangeModel(call.position(), true); });
 }
 
 int HelpAbout(CellCall& call) {
@@ -156,14 +154,14 @@ int HelpAbout(CellCall& call) {
 }
 
 int HelpContents(CellCall& call) {
-  return OnEnter(call, [&] { call.host.ShowHelpContents(HelpFile(call)); });
+  return OnEnter(call, [&] { call.help().ShowHelpContents(HelpFile(call)); });
 }
 
 // The maker tools open through the main window's events. They belong to maker mode and are
 // disabled outside it; they have no text of their own.
 int MakerTool(CellCall& call) {
   ShowUnhandled(call);
-  const bool maker = call.host.IsMakerMode();
+  const bool maker = call.data().IsMakerMode();
   SetFlag(call, kUserFlagDisabled, !maker);
   if (!maker) return kHandleDone;
   int32_t event = kEvDebugCompare;
@@ -185,7 +183,7 @@ int MakerTool(CellCall& call) {
 
 int OpenSheet(CellCall& call) {
   if (!call.cell.event_text || call.cell.event_text->empty()) return kHandleDone;
-  return OnEnter(call, [&] { call.host.OpenSheet(*call.cell.event_text); });
+  return OnEnter(call, [&] { call.window().OpenSheet(*call.cell.event_text); });
 }
 
 }  // namespace

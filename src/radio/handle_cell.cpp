@@ -1,6 +1,6 @@
 #include "radio/handle_cell.h"
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "radio/label_dispatch.h"
 #include "radio/value_format.h"
 
@@ -51,7 +51,7 @@ bool ApplyGates(CellCall& call, int* result) {
       // A pop-up item acts on the row of the cell the menu was opened on.
       const CellCapsule* owner = call.capsule.owner;
       if (owner != nullptr && owner->cell != nullptr) {
-        call.record.Load(call.host.WorkingImage(), PositionCategoryOf(owner->cell->category),
+        call.record.Load(call.data().WorkingImage(), PositionCategoryOf(owner->cell->category),
                          owner->cell->index);
       }
       return false;
@@ -71,16 +71,16 @@ void RunRowCommand(CellCall& call, int32_t command) {
   const PositionRange range = RangeOf(call.record.category);
   const int32_t p = call.record.position;
   if (p < range.first || p > range.last) return;
-  if (RowClipboard* clipboard = call.host.Clipboard()) {
+  if (RowClipboard* clipboard = call.data().Clipboard()) {
     clipboard->RunCommand(command, call.capsule, call.record);
   }
-  call.record.Load(call.host.WorkingImage(), call.record.category, p);
+  call.record.Load(call.data().WorkingImage(), call.record.category, p);
 }
 
 void ShowCellHelp(CellCall& call) {
   const std::string file =
-      call.host.ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
-  call.host.ShowHelpTopic(file, call.host.HelpContext(call.cell));
+      call.help().ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
+  call.help().ShowHelpTopic(file, call.help().HelpContext(call.cell));
 }
 
 }  // namespace

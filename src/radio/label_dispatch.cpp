@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "base/event_manager.h"
 #include "platform/fatal.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
 #include "sheet/colour_table.h"
-#include "sheet/event_manager.h"
 
 void LabelTable::Set(int32_t label, LabelHandler handler) {
   if (label < 0 || label >= kLabelCount) {

@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "radio/cell_host.h"
-#include "radio/cell_tables.h"
 #include "radio/position_record.h"
 #include "sheet/cell_capsule.h"
 #include "sheet/cell_record.h"
-#include "sheet/event_codes.h"
 
 // Change flags handed to the capsule's change callback.
 inline constexpr int kChangeAlways = 0x01;
@@ -31,6 +31,8 @@ inline constexpr int32_t kReadOnlyColour = 0x008080;
 
 // One request on its way through the handler.
 struct CellCall {
+  // The whole host, only for running the handler again on other cells (the warning marks);
+  // a label's function reaches what it needs through the roles below.
   CellHost& host;
   CellCapsule& capsule;
   CellRecord& cell;
@@ -39,6 +41,13 @@ struct CellCall {
   bool read_only = false;    // a category gate made the cell read-only
   int change_flags = kChangeAlways;
   bool restricted = false;  // an edit was refused because the channel is skipped
+
+  CellData& data() { return host; }
+  CommandSettings& settings() { return host; }
+  DocumentCommands& document() { return host; }
+  WindowCommands& window() { return host; }
+  HelpCommands& help() { return host; }
+  CellPainter& painter() { return host; }
 
   int32_t label() const { return cell.label; }
   int32_t position() const { return cell.index; }

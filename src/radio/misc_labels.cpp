@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "base/event_manager.h"
 #include "radio/eeprom_image.h"
 #include "radio/label_dispatch.h"
 #include "radio/number_format.h"
 #include "radio/value_format.h"
-#include "sheet/event_manager.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ std::optional<int32_t> FindDifference(const EepromImage& working, const EepromIm
 }
 
 int EeByte(CellCall& call) {
-  EepromImage& working = call.host.WorkingImage();
-  const EepromImage& compare = call.host.CompareImage();
+  EepromImage& working = call.data().WorkingImage();
+  const EepromImage& compare = call.data().CompareImage();
   const int64_t wide = int64_t{call.position()} * 16 + (call.label() - CL_EeDebugWin_0);
   if (wide < 0 || wide >= working.GetSize()) return ShowReadOnly(call, "");
   const auto address = static_cast<int32_t>(wide);
@@ -86,7 +86,7 @@ int EeByte(CellCall& call) {
 }
 
 int FreeByteDec(CellCall& call) {
-  EepromImage& working = call.host.WorkingImage();
+  EepromImage& working = call.data().WorkingImage();
   if (!working.IsValidAddress(call.position())) return ShowReadOnly(call, "");
   const uint8_t value = working.GetByte(call.position());
   const FormatAnswer<uint8_t> answer = FormatByteInteger(call.capsule, value, 0, 255);
@@ -109,7 +109,7 @@ int QuarterPillar(CellCall& call) {
   if (call.capsule.canvas != nullptr) {
     CellRect pillar = call.capsule.rect;
     pillar.top = pillar.bottom - (pillar.bottom - pillar.top) * 3 / 10;
-    call.host.PaintRect(call.capsule, pillar, kGrey);
+    call.painter().PaintRect(call.capsule, pillar, kGrey);
   }
   return kHandleDone;
 }
@@ -118,7 +118,7 @@ int CannotEdit(CellCall& call) {
   const int result = ShowReadOnly(call, "");
   if (call.capsule.canvas != nullptr) {
     const CellRect& r = call.capsule.rect;
-    call.host.PaintLine(call.capsule, r.right, r.top, r.left, r.bottom, kGrey);
+    call.painter().PaintLine(call.capsule, r.right, r.top, r.left, r.bottom, kGrey);
   }
   return result;
 }
@@ -132,12 +132,12 @@ int Dummy(CellCall& call) {
 
 int NoItem(CellCall& call) {
   SetFlag(call, kUserFlagDisabled, true);
-  SetFlag(call, kUserFlagHidden, call.host.EditMenuItemCount() != 1);
+  SetFlag(call, kUserFlagHidden, call.window().EditMenuItemCount() != 1);
   return ShowCaption(call);
 }
 
 int PasteItem(CellCall& call) {
-  const RowClipboard* clipboard = call.host.Clipboard();
+  const RowClipboard* clipboard = call.data().Clipboard();
   const bool can = clipboard != nullptr && clipboard->CanPaste(call.record.category);
   SetFlag(call, kUserFlagDisabled, !can);
   return ShowCaption(call);

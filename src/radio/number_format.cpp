@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 
 namespace {
 

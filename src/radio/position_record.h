@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "radio/eeprom_image.h"
 #include "radio/text_format.h"
 

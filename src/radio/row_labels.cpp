@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/event_manager.h"
 #include "radio/frequency_format.h"
 #include "radio/label_dispatch.h"
 #include "radio/list_format.h"
 #include "radio/position_format.h"
 #include "radio/text_format.h"
 #include "radio/value_format.h"
-#include "sheet/event_manager.h"
 #include "sheet/selection_list_cache.h"
 
 namespace {
@@ -101,7 +101,7 @@ int DscId(CellCall& call) {
 // the cell is read-only.
 int DscIdKind(CellCall& call) {
   PositionRecord& record = call.record;
-  SelectionListCache& lists = call.host.SelectionLists();
+  SelectionListCache& lists = call.data().SelectionLists();
   const std::string list = "GI_Sheet_Sel_Misc_Dsc_AdrType";
   const auto value = static_cast<int32_t>(record.dsc_attribute);
   if (record.attribute_derived & 1) return ShowReadOnly(call, lists.Text(list, kListLabel, value));

@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "radio/list_format.h"
 #include "radio/text_format.h"
 #include "radio/value_format.h"
@@ -80,7 +80,7 @@ void WriteField(EepromImage& image, const SettingField& field, int32_t address, 
 }
 
 void GreyWhen(CellCall& call, NoEffectWhen condition) {
-  if (condition != nullptr && condition(call.host.WorkingImage())) {
+  if (condition != nullptr && condition(call.data().WorkingImage())) {
     call.capsule.text_colour = kNoEffectColour;
   }
 }
@@ -95,12 +95,12 @@ int RunSetting(CellCall& call, const SettingEntry& entry) {
   const std::optional<int32_t> address = FieldAddress(entry.field, call.position());
   if (!address) return RefuseInput(call, "");
 
-  EepromImage& image = call.host.WorkingImage();
+  EepromImage& image = call.data().WorkingImage();
   const int32_t value = ReadField(image, entry.field, *address);
   FormatAnswer<int32_t> answer;
   switch (entry.kind) {
     case SettingKind::kList:
-      answer = FormatSelection(call.capsule, call.host.SelectionLists(), entry.text, value);
+      answer = FormatSelection(call.capsule, call.data().SelectionLists(), entry.text, value);
       break;
     case SettingKind::kInteger:
       answer = FormatInteger(call.capsule, value,
@@ -130,7 +130,7 @@ void RegisterSetting(LabelTable& table, const SettingEntry& entry) {
 }
 
 int IdWithCheckByte(CellCall& call, int32_t address, int digit_count, std::string* shown) {
-  EepromImage& image = call.host.WorkingImage();
+  EepromImage& image = call.data().WorkingImage();
   DigitId id{};
   for (size_t i = 0; i < id.size(); ++i) {
     id[i] = image.GetByte(address + static_cast<int32_t>(i));

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/event_codes.h"
+#include "base/event_manager.h"
 #include "radio/list_format.h"
 #include "radio/setting_cells.h"
 #include "radio/settings_labels.h"
 #include "radio/text_format.h"
 #include "radio/value_format.h"
-#include "sheet/event_codes.h"
-#include "sheet/event_manager.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void WriteBytes(EepromImage& image, int32_t address, std::string_view bytes) {
 
 // The comment a clone file carries, 16 printable characters.
 int CloneComment(CellCall& call) {
-  EepromImage& image = call.host.WorkingImage();
+  EepromImage& image = call.data().WorkingImage();
   const std::string stored = ReadBytes(image, kCloneComment, kCloneCommentLength);
   const FormatAnswer<std::string> answer =
       FormatText(call.capsule, stored, TextCharSet::kPrintable);
@@ -50,12 +50,12 @@ int CloneComment(CellCall& call) {
 int LcdSymbol(CellCall& call) {
   const int32_t row = call.position();
   if (row < 0 || row >= kLcdSymbolRows) return RefuseInput(call, "");
-  EepromImage& image = call.host.WorkingImage();
+  EepromImage& image = call.data().WorkingImage();
   const int32_t address = kLcdSymbols + kLcdSymbolLength * row;
   const int value = GroupCodeValue(ReadBytes(image, address, kLcdSymbolLength));
   const FormatAnswer<int32_t> answer =
-      FormatSelection(call.capsule, call.host.SelectionLists(),
-                      LcdUserSetListKey(call.host.ModelType(), row), value);
+      FormatSelection(call.capsule, call.data().SelectionLists(),
+                      LcdUserSetListKey(call.data().ModelType(), row), value);
   if (answer.value && *answer.value != value) {
     WriteBytes(image, address, GroupCodeText(*answer.value));
   }

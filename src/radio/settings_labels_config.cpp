@@ -2,10 +2,10 @@
 // display and keys, speaker and horn, noise cancelling, the flash light and the microphone
 // dial. The soft keys live in soft_key_labels.cpp.
 
+#include "base/event_codes.h"
+#include "base/event_manager.h"
 #include "radio/setting_cells.h"
 #include "radio/settings_labels.h"
-#include "sheet/event_codes.h"
-#include "sheet/event_manager.h"
 
 namespace {
 

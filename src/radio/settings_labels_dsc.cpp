@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "base/event_codes.h"
+#include "base/event_manager.h"
 #include "radio/list_format.h"
 #include "radio/setting_cells.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
-#include "sheet/event_codes.h"
-#include "sheet/event_manager.h"
 #include "sheet/selection_list_cache.h"
 
 namespace {
@@ -52,13 +52,13 @@ int Ch70WatchValue(const EepromImage& image) {
 }
 
 int Ch70Watch(CellCall& call) {
-  EepromImage& image = call.host.WorkingImage();
-  const int model = call.host.ModelType();
+  EepromImage& image = call.data().WorkingImage();
+  const int model = call.data().ModelType();
   const bool us_list = model == 7 || model == 12 || model == 13;
   const std::string list = us_list ? "GI_Sheet_Sel_Ch70WatchU" : "GI_Sheet_Sel_Ch70WatchE";
   const int value = Ch70WatchValue(image);
   const FormatAnswer<int32_t> answer =
-      FormatSelection(call.capsule, call.host.SelectionLists(), list, value);
+      FormatSelection(call.capsule, call.data().SelectionLists(), list, value);
   if (answer.value && *answer.value != value) {
     struct Bytes {
       uint8_t mode;
@@ -86,7 +86,7 @@ void AlarmVolumeRange(CellCall& call, bool changed) {
         call.label() == CL_DscCall_Alarm_Min ? CL_DscCall_Alarm_Max : CL_DscCall_Alarm_Min;
     CurrentEventManager().Post(kEvRepaintLabel, 0, partner);
   }
-  const EepromImage& image = call.host.WorkingImage();
+  const EepromImage& image = call.data().WorkingImage();
   const int32_t base = kCallTable + kCallRowSize * row;
   if (image.GetByte(base + kCallAlarmMax) < image.GetByte(base + kCallAlarmMin)) {
     call.capsule.flags |= kCapsuleError;

@@ -77,11 +77,11 @@ bool Available(const EepromImage& image, int model, int32_t function) {
 int SoftKey(CellCall& call) {
   const int32_t key = call.position();
   if (key < 0 || key >= kSoftKeyCount) return RefuseInput(call, "");
-  EepromImage& image = call.host.WorkingImage();
-  const int model = call.host.ModelType();
+  EepromImage& image = call.data().WorkingImage();
+  const int model = call.data().ModelType();
   const int32_t address = kSoftKeys + key;
   const int32_t value = image.GetByte(address);
-  const FormatAnswer<int32_t> answer = FormatSelection(call.capsule, call.host.SelectionLists(),
+  const FormatAnswer<int32_t> answer = FormatSelection(call.capsule, call.data().SelectionLists(),
                                                        SoftKeyList(model), value, CL_FlexMarking);
   int32_t assigned = value;
   if (answer.value && *answer.value != value) {
@@ -99,7 +99,7 @@ int FlexMarking(CellCall& call) {
   const CellCapsule* owner = call.capsule.owner;
   if (owner == nullptr || owner->cell == nullptr) return kHandleDone;
   if (owner->cell->label != CL_ComConf_KeyAssign_SoftKey) return kHandleDone;
-  if (!Available(call.host.WorkingImage(), call.host.ModelType(), call.cell.index)) {
+  if (!Available(call.data().WorkingImage(), call.data().ModelType(), call.cell.index)) {
     call.capsule.colour_index = kMarkedItem;
     call.capsule.flags |= kCapsuleError;
   }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "sheet/cell_record.h"
 
 struct BodyItem {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "overlay/overlays.h"
+#include "base/cell_tables.h"
+#include "base/overlays.h"
 #include "platform/fatal.h"
-#include "radio/cell_tables.h"
 #include "sheet/text_scan.h"
 
 using text_scan::IsBlank;

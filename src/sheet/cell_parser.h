@@ -14,7 +14,7 @@
 
 #include <string_view>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "sheet/cell_record.h"
 
 // Parses the first cell of a row line into the record: resets the record from the parent (see

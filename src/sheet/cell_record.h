@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "sheet/colour_table.h"
 #include "sheet/font_record.h"
 

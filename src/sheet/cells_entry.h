@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "sheet/cell_record.h"
 #include "sheet/sheet_style.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "overlay/name_hash.h"
+#include "base/name_hash.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sheet/event_codes.h"
+#include "base/event_codes.h"
 
 DropDownModel::DropDownModel(const CellCapsule& requester, int32_t label, int32_t value,
                              TextStore& store, std::string list_name, Canvas* measure,

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "overlay/text_store.h"
+#include "base/event_manager.h"
+#include "base/text_store.h"
 #include "platform/canvas.h"
 #include "sheet/cell_capsule.h"
-#include "sheet/event_manager.h"
 #include "sheet/sheet.h"
 #include "sheet/window_placement.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/event_codes.h"
+#include "base/event_manager.h"
 #include "sheet/cell_capsule.h"
 #include "sheet/cells_entry.h"
-#include "sheet/event_codes.h"
-#include "sheet/event_manager.h"
 #include "sheet/sheet_definition.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/event_manager.h"
+#include "base/text_store.h"
 #include "sheet/body_definition.h"
 #include "sheet/cell_handler.h"
 #include "sheet/cell_record.h"
-#include "sheet/event_manager.h"
 
 struct MenuItem;
 

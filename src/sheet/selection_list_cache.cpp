@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "overlay/name_hash.h"
-#include "overlay/overlays.h"
+#include "base/name_hash.h"
+#include "base/overlays.h"
 #include "platform/fatal.h"
 #include "sheet/selection_list.h"
 

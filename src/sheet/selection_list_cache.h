@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 
 // One choice: where its cell stands in the list's sheet, the value it stands for (the cell's
 // index) and its text.
@@ -31,7 +31,7 @@ struct SelectionChoices {
   std::vector<SelectionChoice> in_layout;  // down each column, then the next column
 };
 
-// A string-keyed table of selection lists, hashed like NameHash (overlay/name_hash.h): the
+// A string-keyed table of selection lists, hashed like NameHash (base/name_hash.h): the
 // same bucket function, 1031 buckets by default, new names at the head of their chain.
 class SelectionListTable {
  public:

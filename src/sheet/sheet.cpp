@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/event_codes.h"
 #include "platform/fatal.h"
 #include "sheet/canvas_font.h"
-#include "sheet/event_codes.h"
 #include "sheet/menu_model.h"
 
 Sheet::Sheet(TextStore& store, std::string name, const CellCapsule* owner,

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/event_manager.h"
+#include "base/text_store.h"
 #include "platform/canvas.h"
 #include "sheet/cell_capsule.h"
 #include "sheet/cell_handler.h"
 #include "sheet/cell_record.h"
 #include "sheet/cells_entry.h"
-#include "sheet/event_manager.h"
 #include "sheet/grid_model.h"
 #include "sheet/sheet_style.h"
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "platform/timer_service.h"
-#include "radio/cell_tables.h"
 #include "sheet/canvas_font.h"
-#include "sheet/event_codes.h"
+#include "sheet/column_width_store.h"
 #include "sheet/menu_model.h"
 #include "sheet/sheet.h"
 
@@ -266,7 +267,8 @@ void Sheet::DestroyPopupMenu() {
   if (!popup_menu_) return;
   popup_menu_.reset();
   popup_name_.clear();
-  CurrentEventManager().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
+  const int32_t mirror = CurrentSheetSettings().popup_mirror_label;
+  if (mirror != kNoLabel) CurrentEventManager().Send(kEvUnmirror, 0, mirror);
 }
 
 void Sheet::UpdatePopupMenu(bool force) {
@@ -275,9 +277,10 @@ void Sheet::UpdatePopupMenu(bool force) {
   const GridCell current = grid_.Current();
   const std::string* found = At(current.col, current.row).cell.PopupMenuName();
   const std::string wanted = found != nullptr ? *found : std::string();
+  const int32_t mirror = CurrentSheetSettings().popup_mirror_label;
   if (wanted != popup_name_ || (!wanted.empty() && !popup_menu_)) {
     popup_menu_.reset();
-    CurrentEventManager().Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
+    if (mirror != kNoLabel) CurrentEventManager().Send(kEvUnmirror, 0, mirror);
     popup_name_ = wanted;
     if (!wanted.empty()) {
       popup_menu_ = std::make_unique<MenuModel>(*store_, wanted, [this](MenuItem& item) {
@@ -285,8 +288,9 @@ void Sheet::UpdatePopupMenu(bool force) {
       });
       popup_menu_->SetHandler(handler_);
       popup_menu_->Build();
-      CurrentEventManager().SendText(kEvMirror, EvObjectArg(popup_menu_.get()), CL_Menu_Edit_Top,
-                                     wanted);
+      if (mirror != kNoLabel) {
+        CurrentEventManager().SendText(kEvMirror, EvObjectArg(popup_menu_.get()), mirror, wanted);
+      }
     }
   }
   CurrentEventManager().Send(kEvCommandStates);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "sheet/cell_record.h"
 #include "sheet/cells_entry.h"
 #include "sheet/sheet_style.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sheet/event_codes.h"
+#include "base/event_codes.h"
 #include "sheet/menu_model.h"
 #include "sheet/sheet.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "sheet/colour_table.h"
 #include "sheet/font_record.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/event_codes.h"
 #include "sheet/cell_capsule.h"
 #include "sheet/cell_parser.h"
 #include "sheet/cells_entry.h"
-#include "sheet/event_codes.h"
 #include "sheet/sheet_definition.h"
 
 ToolBarModel::ToolBarModel(TextStore& store, std::string name)

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/event_manager.h"
+#include "base/text_store.h"
 #include "sheet/cell_handler.h"
 #include "sheet/cell_record.h"
-#include "sheet/event_manager.h"
 
 enum class ToolEntryKind { kButton, kSeparator, kWrap };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/event_codes.h"
 #include "sheet/body_definition.h"
-#include "sheet/event_codes.h"
 
 namespace {
 

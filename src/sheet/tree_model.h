@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/event_manager.h"
+#include "base/text_store.h"
 #include "sheet/cell_record.h"
-#include "sheet/event_manager.h"
 
 struct TreeNode {
   std::unique_ptr<CellRecord> cell;  // owned; its parent is the tree's base cell

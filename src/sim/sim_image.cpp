@@ -5,10 +5,11 @@
 #include <system_error>
 #include <vector>
 
+#include "base/overlays.h"
+#include "base/text_store.h"
 #include "file/icf_file.h"
-#include "overlay/overlays.h"
-#include "overlay/text_store.h"
 #include "platform/program_path.h"
+#include "platform/ui_service.h"
 
 namespace {
 
@@ -52,12 +53,20 @@ void InstallSimTexts() {
   InstallTextStore(store);
 }
 
+// Shows the message of a clone-file result through the installed UI (stderr); true for 0.
+static bool Reported(int code) {
+  if (code == kIcfOk) return true;
+  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
+                          MsgButtons::Ok);
+  return false;
+}
+
 bool LoadSimImage(const std::string& path, EepromImage* image) {
   image->SetSize(kImageSize);
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  return file.Read(path, kIcfFileRanges) == kIcfOk;
+  return Reported(file.Read(path, kIcfFileRanges));
 }
 
 bool LoadInitialSimImage(const std::string& data_dir, int model_type, EepromImage* image,
@@ -112,5 +121,5 @@ bool SaveSimImage(const std::string& path, const EepromImage& image) {
   file.Attach(&copy);
   file.SetComment(comment);
   file.SetMapRevision(kIcfMapRevision);
-  return file.Write(path, kIcfFileRanges) == kIcfOk;
+  return Reported(file.Write(path, kIcfFileRanges));
 }

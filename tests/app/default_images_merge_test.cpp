@@ -7,7 +7,7 @@
 
 #include "app/factory_merge.h"
 #include "file/icf_file.h"
-#include "radio/initial_image.h"
+#include "initial_image.h"
 #include "support/scripted_ui.h"
 
 namespace {

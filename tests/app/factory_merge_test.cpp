@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model_types.h"
+#include "radio/model_types.h"
 #include "support/scripted_ui.h"
 
 namespace {

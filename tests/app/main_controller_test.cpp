@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/program_settings.h"
+#include "base/cell_tables.h"
+#include "base/help_store.h"
+#include "base/overlays.h"
 #include "file/icf_file.h"
-#include "overlay/help_store.h"
-#include "overlay/overlays.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
-#include "radio/cell_tables.h"
 #include "sheet/body_definition.h"
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"

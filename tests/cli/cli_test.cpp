@@ -8,11 +8,11 @@
 
 #include "app/document_window_hosts.h"
 #include "app/program_settings.h"
+#include "base/overlays.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
 #include "file/icf_file.h"
-#include "overlay/overlays.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "sheet/cell_record.h"

@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/program_settings.h"
+#include "base/overlays.h"
 #include "fake_radio.h"
-#include "overlay/overlays.h"
-#include "platform/json_settings_file.h"
-#include "platform/settings_store.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -74,21 +70,14 @@ class LoggingUi : public ScriptedUi {
 
 class CloneManagerTest : public ::testing::Test {
  protected:
-  CloneManagerTest()
-      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
-        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
-        ui_(&log_),
-        view_(&log_) {
-    InstallSettingsStores(&user_, &machine_);
-    settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Test",
-                                                  "Software\\Test");
+  CloneManagerTest() : ui_(&log_), view_(&log_) {
     overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
     InstallTextStore(&overlay_);
     auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
     radio_->info_reply = InfoReply();
-    manager_ = std::make_unique<CloneManager>(*settings_, std::move(device), clock_);
+    manager_ = std::make_unique<CloneManager>([this] { return port_; }, std::move(device), clock_);
     manager_->SetView(&view_);
     manager_->SetModelCode(0x3338, 0);
     manager_->SetImageSize(kImageSize);
@@ -96,8 +85,6 @@ class CloneManagerTest : public ::testing::Test {
   ~CloneManagerTest() override {
     manager_.reset();
     InstallTextStore(nullptr);
-    settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
   }
 
   // Runs the clock until the operation's completion callback ran; returns its final code.
@@ -119,10 +106,7 @@ class CloneManagerTest : public ::testing::Test {
   std::string Head(int n) { return overlay_.GetLine("GI_Mess_CloneErr_Head", n); }
   std::string Check(int n) { return overlay_.GetLine("GI_Mess_CloneErr_Check", n); }
 
-  TempDir dir_;
-  JsonSettingsFile user_;
-  JsonSettingsFile machine_;
-  std::unique_ptr<ProgramSettings> settings_;
+  ClonePort port_;  // what the user chose: asked by the manager before every operation
   TextStore overlay_;
   ManualClock clock_;
   std::vector<std::string> log_;
@@ -144,9 +128,9 @@ TEST_F(CloneManagerTest, ConfiguresTheDriverForTheChosenSpeed) {
   manager_->SetReadHandler([](CloneResult&) {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed_high);
-    settings_->com_speed_high = c.speed_high;
-    settings_->com_port = 3;
-    settings_->port_map[3] = "/dev/mapped";
+    port_.high_speed = c.speed_high != 0;
+    port_.number = 3;
+    port_.device = "/dev/mapped";
     const size_t wire_before = line_->wire().size();
     const size_t opens_before = line_->opens().size();
     radio_->read_reply = ReadReply(0x0100, 0x01FF);
@@ -170,7 +154,7 @@ TEST_F(CloneManagerTest, ConfiguresTheDriverForTheChosenSpeed) {
 }
 
 TEST_F(CloneManagerTest, InformationAlwaysRunsAtNormalSpeedWithoutProgressWindow) {
-  settings_->com_speed_high = 1;
+  port_.high_speed = true;
   ASSERT_TRUE(manager_->Information(Done()));
   EXPECT_EQ(RunToEnd(), kCloneInfoRefused) << "no information handler installed";
   EXPECT_EQ(line_->opens().size(), 1u);
@@ -247,7 +231,7 @@ TEST_F(CloneManagerTest, SilentRadioShowsTheTimeOutMessage) {
 }
 
 TEST_F(CloneManagerTest, PortThatCannotBeOpenedNamesItsNumberAndThePermissionFix) {
-  settings_->com_port = 4;
+  port_.number = 4;
   std::string heading = Head(2);
   heading.replace(heading.find("%d"), 2, "4");
   const std::string checks = Check(0) + "\n" + Check(1) + "\n" + Check(2) + "\n" + Check(3);

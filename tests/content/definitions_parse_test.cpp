@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "base/overlays.h"
+#include "base/text_store.h"
 #include "content/content_support.h"
-#include "overlay/overlays.h"
-#include "overlay/text_store.h"
 #include "sheet/body_definition.h"
 #include "sheet/selection_list.h"
 #include "sheet/sheet_definition.h"

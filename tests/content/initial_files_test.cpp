@@ -8,10 +8,10 @@
 #include <regex>
 #include <set>
 
+#include "base/overlays.h"
 #include "content/content_support.h"
 #include "file/icf_file.h"
-#include "overlay/overlays.h"
-#include "radio/initial_image.h"
+#include "initial_image.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "content/content_support.h"
-#include "radio/initial_image.h"
+#include "initial_image.h"
 
 namespace {
 

@@ -249,19 +249,15 @@ TEST_F(IcfFileTest, EachResultCodeFromTheSmallestFileThatCausesIt) {
       continue;
     }
     EXPECT_TRUE(image_.IsEqual(before)) << "a failed read must restore the image";
-    ASSERT_EQ(ui_.shown().size(), 1u);
-    EXPECT_EQ(ui_.shown()[0].caption, "PS-T58A/T312");
-    EXPECT_EQ(ui_.shown()[0].text, MessageOf(c.message));
-    EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::Ok);
+    EXPECT_TRUE(ui_.shown().empty()) << "the caller shows the message";
+    EXPECT_EQ(IcfFile::ResultMessage(code), MessageOf(c.message));
   }
 }
 
 TEST_F(IcfFileTest, AFolderCannotBeOpenedAsAFile) {
   EXPECT_EQ(icf_.Read(dir_.path().string()), 1);
   EXPECT_EQ(icf_.Write(dir_.path().string(), kIcfFileRanges), 1);
-  ASSERT_EQ(ui_.shown().size(), 2u);
-  EXPECT_EQ(ui_.shown()[1].text, MessageOf("cannot open"));
+  EXPECT_TRUE(ui_.shown().empty());
 }
 
 TEST_F(IcfFileTest, MapRevisionIsTestedOnceBeforeTheFirstDataLine) {
@@ -339,15 +335,7 @@ TEST_F(IcfFileTest, MessagesUseTheOverlayKeyOfEachCode) {
       {0, nullptr},       {-1, nullptr},       {10, nullptr},
   };
   for (auto [code, message] : cases) {
-    ui_.Clear();
-    IcfFile::ShowResultMessage(code);
-    if (message == nullptr) {
-      EXPECT_TRUE(ui_.shown().empty()) << code;
-    } else {
-      ASSERT_EQ(ui_.shown().size(), 1u) << code;
-      EXPECT_EQ(ui_.shown()[0].text, MessageOf(message));
-      EXPECT_EQ(ui_.shown()[0].caption, "PS-T58A/T312");
-    }
+    EXPECT_EQ(IcfFile::ResultMessage(code), message == nullptr ? "" : MessageOf(message)) << code;
   }
 }
 
@@ -395,8 +383,7 @@ TEST_F(IcfFileTest, AFailedSaveKeepsThePreviousFileAndLeavesNothingBehind) {
     EXPECT_EQ(icf_.Write(path, kIcfFileRanges), 2);
     EXPECT_EQ(TempDir::ReadFile(path), old_bytes);
     EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"keep.icf"});
-    ASSERT_EQ(ui_.shown().size(), 1u);
-    EXPECT_EQ(ui_.shown()[0].text, MessageOf("cannot write"));
+    EXPECT_EQ(IcfFile::ResultMessage(2), MessageOf("cannot write"));
   }
 }
 
@@ -423,8 +410,6 @@ TEST_F(IcfFileTest, AWriteThatFailsOnDiskKeepsThePreviousFile) {
 
 TEST_F(IcfFileTest, ASaveIntoAMissingFolderFailsToOpen) {
   EXPECT_EQ(icf_.Write((dir_.path() / "no" / "such.icf").string(), kIcfFileRanges), 1);
-  ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, MessageOf("cannot open"));
   EXPECT_TRUE(FolderEntries(dir_.path()).empty());
 }
 

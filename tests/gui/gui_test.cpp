@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/cell_tables.h"
+#include "base/overlays.h"
 #include "gui/clone_windows.h"
 #include "gui/dropdown_window.h"
 #include "gui/grid_widget.h"
@@ -27,8 +29,6 @@
 #include "gui/sheet_panel.h"
 #include "gui/tree_view.h"
 #include "gui/value_edit_window.h"
-#include "overlay/overlays.h"
-#include "radio/cell_tables.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -14,7 +15,8 @@
 #include <vector>
 
 #include "app/program_settings.h"
-#include "overlay/overlays.h"
+#include "base/event_manager.h"
+#include "base/overlays.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "radio/cell_host.h"
@@ -23,7 +25,6 @@
 #include "radio/handle_cell.h"
 #include "radio/position_record.h"
 #include "sheet/cell_record.h"
-#include "sheet/event_manager.h"
 #include "sheet/selection_list_cache.h"
 #include "support/manual_clock.h"
 #include "support/scripted_ui.h"
@@ -51,7 +52,26 @@ class FakeCellHost : public CellHost {
 
   EepromImage& WorkingImage() override { return working; }
   const EepromImage& CompareImage() const override { return compare; }
-  ProgramSettings& Settings() override { return settings_; }
+  // The user's choices live in real program settings, so that tests can set them directly.
+  int FontSizePercentage() const override { return settings_.font_size_percentage; }
+  void SetFontSizePercentage(int percentage) override {
+    settings_.font_size_percentage = percentage;
+  }
+  bool ToolbarVisible() const override { return settings_.toolbar_visible; }
+  int ComPort() const override { return settings_.com_port; }
+  void SetComPort(int port) override {
+    settings_.com_port = std::clamp(port, 1, ProgramSettings::kMaxComPort);
+  }
+  bool HighSpeed() const override { return settings_.com_speed_high != 0; }
+  void SetHighSpeed(bool high) override { settings_.com_speed_high = high ? 1 : 0; }
+  bool UsableChannelView() const override { return settings_.ch_list_type; }
+  std::string RecentFilePath(int n) const override {
+    const auto& entries = settings_.recent.entries();
+    return n >= 0 && static_cast<size_t>(n) < entries.size() ? entries[static_cast<size_t>(n)] : "";
+  }
+  std::string RecentFileCaption(int n) const override {
+    return settings_.recent.DisplayText(n, current_directory);
+  }
   SelectionListCache& SelectionLists() override { return lists; }
   int ModelType() const override { return model_type; }
   bool IsMakerMode() const override { return maker; }
@@ -66,7 +86,6 @@ class FakeCellHost : public CellHost {
   void SaveDocumentAs() override { Log("SaveDocumentAs"); }
   bool IsUntitled() const override { return document_path.empty(); }
   std::string GetDocumentPath() const override { return document_path; }
-  std::string CurrentDirectory() const override { return current_directory; }
   bool CanPrintCurrentSheet() const override { return can_print; }
   void PrintCurrent() override { Log("PrintCurrent"); }
   void PrintAll() override { Log("PrintAll"); }

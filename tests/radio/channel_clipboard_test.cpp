@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
 #include "support/scripted_ui.h"

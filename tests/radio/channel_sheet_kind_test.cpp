@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "sheet/colour_table.h"
 #include "sheet/font_record.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "sheet/body_definition.h"
 #include "sheet/sheet_definition.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
-#include "sheet/event_codes.h"
+#include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
 
@@ -109,6 +109,7 @@ TEST_F(MenuModelTest, DefaultClickRunsTheCommandAndRefreshesTheStates) {
 }
 
 TEST_F(MenuModelTest, ASheetsPopupMenuIsMirroredUnderTheEditItem) {
+  CurrentSheetSettings().popup_mirror_label = CL_Menu_Edit_Top;
   auto sheet = Build("GI_Sheet_P");
   sheet->FocusChanged(true);
   MenuItem* edit = menu_->FindByLabel(CL_Menu_Edit_Top);

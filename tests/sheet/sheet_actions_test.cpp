@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "radio/cell_tables.h"
-#include "sheet/event_codes.h"
+#include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "sheet/menu_model.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
@@ -222,7 +222,16 @@ TEST_F(SheetActionsTest, CurrentCellChangesArePostedAsEventNineteen) {
   EXPECT_TRUE(EventsOf(kEvCurrentCellChanged).empty());
 }
 
+TEST_F(SheetActionsTest, PopupMenuIsNotMirroredWhenNoMenuItemIsNamed) {
+  ClearEvents();
+  sheet_->FocusChanged(true);
+  ASSERT_NE(sheet_->PopupMenu(), nullptr);
+  EXPECT_TRUE(EventsOf(kEvMirror).empty());
+  EXPECT_TRUE(EventsOf(kEvUnmirror).empty());
+}
+
 TEST_F(SheetActionsTest, PopupMenuFollowsTheCurrentCellWhileFocused) {
+  CurrentSheetSettings().popup_mirror_label = CL_Menu_Edit_Top;
   ClearEvents();
   sheet_->KeyDown(kKeyDown, 0);
   EXPECT_EQ(sheet_->PopupMenu(), nullptr);  // not focused: nothing built
@@ -332,6 +341,7 @@ TEST_F(SheetActionsTest, RepaintRequestsAndEventsInvalidateMatchingCells) {
 }
 
 TEST_F(SheetActionsTest, DestroyingTheSheetSaysSoAndRemovesItsMirroredItems) {
+  CurrentSheetSettings().popup_mirror_label = CL_Menu_Edit_Top;
   sheet_->FocusChanged(true);
   const Sheet* address = sheet_.get();
   ClearEvents();

@@ -2,7 +2,7 @@
 // metrics, the copy rule of repeated rows, the base font and positions restored.
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
 

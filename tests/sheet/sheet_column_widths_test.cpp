@@ -2,7 +2,7 @@
 // saving only selectable columns, resetting, scaling for paper, and auto-fit.
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
 

@@ -2,8 +2,8 @@
 // Page Up and Down, function keys, and the wrap of a drop-down without scroll bars.
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
-#include "sheet/event_codes.h"
+#include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
 

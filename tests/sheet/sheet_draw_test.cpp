@@ -3,7 +3,7 @@
 // and on paper.
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
 

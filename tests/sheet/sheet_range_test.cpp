@@ -2,7 +2,7 @@
 // rows, the range bounds handed to the handler and the handler's range requests.
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
 

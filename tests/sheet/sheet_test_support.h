@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/event_manager.h"
+#include "base/text_store.h"
 #include "sheet/cell_handler.h"
 #include "sheet/column_width_store.h"
-#include "sheet/event_manager.h"
 #include "sheet/sheet.h"
 #include "support/manual_clock.h"
 #include "support/recording_canvas.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "sheet_test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "radio/cell_tables.h"
-#include "sheet/event_codes.h"
+#include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "sheet_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sheet/event_codes.h"
+#include "base/event_codes.h"
 #include "sheet_test_support.h"
 
 namespace {

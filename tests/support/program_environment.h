@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "app/program_settings.h"
-#include "overlay/overlays.h"
-#include "overlay/text_store.h"
+#include "base/event_manager.h"
+#include "base/overlays.h"
+#include "base/text_store.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
-#include "sheet/event_manager.h"
 #include "support/manual_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"

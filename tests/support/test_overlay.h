@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 
 class TestOverlay {
  public:

@@ -1,4 +1,4 @@
-#include "sheet/event_manager.h"
+#include "base/event_manager.h"
 
 #include <cstring>
 #include <utility>

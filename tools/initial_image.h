@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "radio/eeprom_image.h"
-
-// Model types 0-14; 0-6 are mobile sets, 7-14 handheld sets.
-inline constexpr int kModelTypeCount = 15;
+#include "radio/model_types.h"
 
 class InitialImageSource {
  public:

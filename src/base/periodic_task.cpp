@@ -1,4 +1,4 @@
-#include "sheet/periodic_task.h"
+#include "base/periodic_task.h"
 
 #include "platform/fatal.h"
 

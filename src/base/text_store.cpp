@@ -1,4 +1,4 @@
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 
 #include <iterator>
 

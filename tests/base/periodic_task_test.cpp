@@ -1,9 +1,10 @@
+#include "base/periodic_task.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "sheet/periodic_task.h"
 #include "support/manual_clock.h"
 
 namespace {

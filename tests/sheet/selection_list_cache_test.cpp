@@ -1,11 +1,12 @@
+#include "sheet/selection_list_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "radio/cell_tables.h"
-#include "sheet/selection_list_cache.h"
+#include "base/cell_tables.h"
 #include "support/test_overlay.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "overlay/help_store.h"
+#include "base/help_store.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 
 namespace {
 

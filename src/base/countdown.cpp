@@ -1,4 +1,4 @@
-#include "sheet/countdown.h"
+#include "base/countdown.h"
 
 Countdown::Countdown(TimerService& timers) : timers_(timers) {}
 

@@ -1,4 +1,4 @@
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 
 #include <gtest/gtest.h>
 

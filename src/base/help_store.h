@@ -1,7 +1,7 @@
 // HelpStore: the help overlay, and the lookup of the help context that belongs to a cell.
 //
 // The help overlay is a second overlay file beside the program, in the format of the main
-// one (overlay/text_store.h). Two entries tie cells to help pages:
+// one (base/text_store.h). Two entries tie cells to help pages:
 //   GI_AppItem_Topic_ID    lines "<cell label name>\t<topic name>"
 //   GI_AppItem_Context_ID  lines "<topic name>\t<decimal context number>"
 // Each list runs from line 0 to a line that is exactly "#"; a line that opens the next entry
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 
 class HelpStore : public TextStore {
  public:

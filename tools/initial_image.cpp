@@ -1,4 +1,4 @@
-#include "radio/initial_image.h"
+#include "initial_image.h"
 
 #include <cstdio>
 #include <fstream>

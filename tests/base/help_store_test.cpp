@@ -1,11 +1,11 @@
-#include "overlay/help_store.h"
+#include "base/help_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 
 #include <array>
 
-#include "overlay/name_hash.h"
+#include "base/name_hash.h"
 #include "platform/fatal.h"
 
 // Defined in cell_label_names.cpp, next to the generated table.

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/periodic_task.h"
 #include "platform/timer_service.h"
-#include "sheet/periodic_task.h"
 
 // How an event reached the subscriber.
 enum class EventMode : int32_t { kPosted = 0, kSent = 1, kAsked = 2 };

@@ -1,8 +1,9 @@
+#include "base/countdown.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "sheet/countdown.h"
 #include "support/manual_clock.h"
 
 namespace {

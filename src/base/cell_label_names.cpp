@@ -2,13 +2,13 @@
 // enum CellLabel.
 #include <array>
 
-#include "radio/cell_tables.h"
+#include "base/cell_tables.h"
 
 extern const std::array<const char*, kLabelCount> kCellLabelNames;
 
 const std::array<const char*, kLabelCount> kCellLabelNames = {
 #define CELL_LABEL(name) #name,
-#include "radio/cell_label_list.h"
+#include "base/cell_label_list.h"
 #undef CELL_LABEL
 };
 

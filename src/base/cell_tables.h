@@ -30,7 +30,7 @@ inline constexpr int32_t kNoCategory = kCategoryCount;
 // Cell labels; the enumerator value is the label index (0-316).
 enum CellLabel : int32_t {
 #define CELL_LABEL(name) name,
-#include "radio/cell_label_list.h"
+#include "base/cell_label_list.h"
 #undef CELL_LABEL
 };
 

@@ -2,7 +2,7 @@
 // sees. The program installs its store at start; tests install one built from lines.
 #pragma once
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 
 // The installed main overlay store. Before anything is installed this is a store without a
 // source: every lookup in it is the fatal "not found" fault.

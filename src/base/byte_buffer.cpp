@@ -1,4 +1,4 @@
-#include "sheet/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 #include <algorithm>
 #include <cstddef>

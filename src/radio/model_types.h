@@ -10,6 +10,7 @@
 
 inline constexpr int kFirstModelType = 0;
 inline constexpr int kLastModelType = 14;
+inline constexpr int kModelTypeCount = kLastModelType - kFirstModelType + 1;
 // What a stored model type outside 0-14 is replaced by; also the settings default.
 inline constexpr int kDefaultModelType = 7;
 

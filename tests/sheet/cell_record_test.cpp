@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "sheet/cell_record.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

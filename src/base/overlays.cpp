@@ -1,4 +1,4 @@
-#include "overlay/overlays.h"
+#include "base/overlays.h"
 
 namespace {
 TextStore* g_main = nullptr;
