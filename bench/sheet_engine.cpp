@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "platform/canvas.h"
 #include "sheet/cell_handler.h"
 #include "sheet/sheet.h"

@@ -1,5 +1,5 @@
 // Speed of the overlay text store on a generated overlay of about 1 MB with 5,000 entries.
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

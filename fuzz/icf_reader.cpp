@@ -10,8 +10,8 @@
 #include <string>
 
 #include "file/icf_file.h"
-#include "overlay/overlays.h"
-#include "overlay/text_store.h"
+#include "base/overlays.h"
+#include "base/text_store.h"
 #include "platform/ui_service.h"
 
 namespace {
