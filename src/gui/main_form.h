@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/document_window.h"
-#include "app/document_window_hosts.h"
+#include "app/document.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/settings_width_store.h"
+#include "app/window_hosts.h"
 #include "app/workspace.h"
 #include "comm/clone_progress_view.h"
 #include "gui/qt_canvas.h"
@@ -44,8 +44,9 @@ class MainForm : public QMainWindow,
  public:
   // The window of the main window object; settings, controller and main window must outlive
   // it. Builds the workspace (menu and toolbar models); Attach builds the window's content.
-  MainForm(ProgramSettings& settings, MainController& controller, DocumentWindow& main_window,
-           std::string program_dir);
+  MainForm(ProgramSettings& settings, MainController& controller, Document& document,
+           std::unique_ptr<SerialDevice> device, std::string program_dir, TimerService& timers,
+           EventManager& events);
   ~MainForm() override;
 
   // Builds menu, toolbar, panels, tree and status bar from the overlay, starts the document
@@ -61,8 +62,8 @@ class MainForm : public QMainWindow,
   MainMenuBridge* MenuBridge() const { return menu_bridge_; }
   ToolBarBridge* ToolBar() const { return toolbar_bridge_; }
   StatusMessagePanel* MessagePanel() const { return message_panel_; }
-  bool IsModified() const { return main_.IsModified(); }
-  DocumentWindow& MainWindow() { return main_; }
+  bool IsModified() const { return document_.IsModified(); }
+  Document& document() { return document_; }
   CloneProgressWindow* ProgressWindow() const { return progress_; }
   const SystemPalette& Palette() const { return palette_; }
   const QtImageList& TreeImages() const { return *tree_images_; }
@@ -81,6 +82,13 @@ class MainForm : public QMainWindow,
   void ShowAbout() override;
   void ShowCloneInformation(const std::string& caption, const std::string& sheet_name) override;
   std::optional<WindowPlacement> NormalPlacement() const override;
+  // The windows this form does not have yet: their commands are disabled.
+  void OpenPortDialog(int) override {}
+  void PrintCurrentSheet() override {}
+  void PrintSheets(const std::vector<std::string>&) override {}
+  void OpenDebugWindow(int) override {}
+  void ShowDebugCompare(const std::vector<std::string>&) override {}
+  bool Offers(WindowFeature) const override { return false; }
 
   // --- WorkspaceView ---
   void SheetOpened(Sheet& sheet) override;
@@ -91,6 +99,9 @@ class MainForm : public QMainWindow,
   void TreeShown() override;
   void FocusSheet() override;
   void FocusTree() override;
+  // Help is not shown yet (its commands are disabled).
+  void ShowHelpTopic(const std::string&, int32_t) override {}
+  void ShowHelpContents(const std::string&) override {}
 
   // --- CloneProgressView ---
   void SetMainWindowEnabled(bool enabled) override;
@@ -107,7 +118,7 @@ class MainForm : public QMainWindow,
 
   ProgramSettings& settings_;
   MainController& controller_;
-  DocumentWindow& main_;
+  Document& document_;
   std::string program_dir_;
   SystemPalette palette_;
   MeasureCanvas measure_;

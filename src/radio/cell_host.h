@@ -111,6 +111,15 @@ class DocumentCommands {
   virtual void CloseMainForm() = 0;
 };
 
+// Commands whose windows a platform window may not offer (yet). Their menu items and buttons
+// are disabled where the window cannot carry them out, never silently inert.
+enum class WindowFeature {
+  kPrinting,     // print this sheet, print all sheets
+  kPortDialogs,  // the serial port dialogs
+  kHelp,         // help contents and help on an item
+  kMakerTools,   // the maker's memory, log and compare windows
+};
+
 // The view, port, clone and model commands of the main window.
 class WindowCommands {
  public:
@@ -131,6 +140,8 @@ class WindowCommands {
   virtual const void* MainMenu() const = 0;
   // The number of items the Edit menu holds at present.
   virtual int EditMenuItemCount() const = 0;
+  // Whether the window carries out the feature's commands.
+  virtual bool Offers(WindowFeature feature) const = 0;
 };
 
 // Help on cells and the help contents.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/document_window_hosts.h"
 #include "app/program_settings.h"
 #include "base/overlays.h"
 #include "cli/cli_commands.h"
@@ -150,11 +149,6 @@ class CountingLine : public MemoryLine {
   int* opens_;
 };
 
-class ErrorEverywhere : public WarningCheckEvaluator {
- public:
-  int Evaluate(CellRecord&) override { return 0x08; }
-};
-
 class CliCommandTest : public ::testing::Test {
  protected:
   CliCommandTest()
@@ -248,8 +242,7 @@ TEST_F(CliCommandTest, ResaveAndDiff) {
 }
 
 TEST_F(CliCommandTest, WriteRefusedByTheDataCheckExits65WithoutTouchingThePort) {
-  ErrorEverywhere check;
-  context_.check = &check;
+  context_.check = [](CellRecord&) { return 0x08; };  // an error on every line
   EXPECT_EQ(RunCli({"write", Initial(7), "--yes"}), kExitDataError);
   EXPECT_EQ(devices_, 1);
   EXPECT_EQ(opens_, 0);

@@ -442,7 +442,7 @@ class GuiTest : public QObject {
     create->trigger();
     Pump();
     QVERIFY(program_->Controller().working_image().IsDifferent(saved));
-    QCOMPARE(program_->MainWindow().LoadDocument(path), 0);
+    QVERIFY(program_->document().LoadDocument(path) == DocumentResult::kDone);
     Pump();
     QVERIFY(!program_->Controller().working_image().IsDifferent(saved));
     QVERIFY(!Form().IsModified());
@@ -472,13 +472,13 @@ class GuiTest : public QObject {
     QVERIFY(QTest::qWaitFor(
         [&] {
           saw_progress = saw_progress || Form().ProgressWindow() != nullptr;
-          return !program_->MainWindow().IsCloneCommandRunning();
+          return !program_->workspace().clone_commands().IsRunning();
         },
         30000));
     Pump(100);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->MainWindow().LastCloneOutcome(), 0);
+    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
     QVERIFY(saw_progress);
     QVERIFY(Form().ProgressWindow() == nullptr);
     QVERIFY(Form().InputEnabled());
