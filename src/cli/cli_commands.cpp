@@ -6,13 +6,13 @@
 
 #include "app/clone_commands.h"
 #include "app/document.h"
+#include "app/headless_window.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
 #include "cli/console_progress.h"
-#include "cli/headless_window.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
 #include "sheet/sheet_text.h"
@@ -79,10 +79,9 @@ int Diff(const CliOptions& options, CliContext& context) {
   return lines.empty() ? 0 : kExitDiffer;
 }
 
-// Opens a clone file as the program does: 0, kExitCancelled, or the clone-file code.
-int LoadStatus(Document& document, const std::string& path) {
-  int file_code = 0;
-  switch (document.LoadDocument(path, &file_code)) {
+// The exit status of a file command: 0, kExitCancelled, or the clone-file code.
+int StatusOf(DocumentResult result, int file_code) {
+  switch (result) {
     case DocumentResult::kDone:
       return 0;
     case DocumentResult::kCancelled:
@@ -93,18 +92,17 @@ int LoadStatus(Document& document, const std::string& path) {
   return file_code;
 }
 
-// Saves the document as the program does: 0, kExitCancelled, or the clone-file code.
+// Opens or saves a clone file as the program does; the exit status of the command.
+int LoadStatus(Document& document, const std::string& path) {
+  int file_code = 0;
+  const DocumentResult result = document.LoadDocument(path, &file_code);
+  return StatusOf(result, file_code);
+}
+
 int SaveStatus(Document& document, const std::string& path) {
   int file_code = 0;
-  switch (document.SaveDocument(path, &file_code)) {
-    case DocumentResult::kDone:
-      return 0;
-    case DocumentResult::kCancelled:
-      return kExitCancelled;
-    case DocumentResult::kFileError:
-      return file_code;
-  }
-  return file_code;
+  const DocumentResult result = document.SaveDocument(path, &file_code);
+  return StatusOf(result, file_code);
 }
 
 void PrintSheetNames(Workspace& workspace, FILE* out) {

@@ -11,6 +11,7 @@
 
 #include "app/clone_commands.h"
 #include "app/document.h"
+#include "app/headless_window.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/workspace.h"
@@ -84,37 +85,16 @@ Bytes ReadReplyOf(const EepromImage& image) {
 }
 
 // The window around the workspace: records the title, the information windows and the
-// debug compare lines; every other window call does nothing.
-class FakeForm : public MainFormHost, public WorkspaceView {
+// debug compare lines, and offers every window; every other call does nothing.
+class FakeForm : public HeadlessWindow {
  public:
   void SetTitle(const std::string& text) override { title = text; }
   bool IsFormVisible() const override { return visible; }
-  void CloseForm() override {}
-  void SetToolbarVisible(bool) override {}
-  void RepaintStatusBar() override {}
-  void AddMakerPanel(const std::string&) override {}
-  void ShowAbout() override {}
-  void OpenPortDialog(int) override {}
   void ShowCloneInformation(const std::string& caption, const std::string& sheet) override {
     information.push_back(caption + "|" + sheet);
   }
-  void PrintCurrentSheet() override {}
-  void PrintSheets(const std::vector<std::string>&) override {}
-  void OpenDebugWindow(int) override {}
   void ShowDebugCompare(const std::vector<std::string>& text) override { compare_lines = text; }
   bool Offers(WindowFeature) const override { return true; }
-  std::optional<WindowPlacement> NormalPlacement() const override { return std::nullopt; }
-
-  void SheetOpened(Sheet&) override {}
-  void SheetClosing(Sheet&) override {}
-  void TreeRebuilt(TreeModel&) override {}
-  void TreeChanged() override {}
-  void TreeMarksChanged() override {}
-  void TreeShown() override {}
-  void FocusSheet() override {}
-  void FocusTree() override {}
-  void ShowHelpTopic(const std::string&, int32_t) override {}
-  void ShowHelpContents(const std::string&) override {}
 
   std::string title;
   bool visible = true;

@@ -1,7 +1,7 @@
-// The window of the command-line tool: there is none. The workspace's title, status bar,
-// tree, sheet area and dialogs go nowhere, and no window-only command is offered (printing,
-// port dialogs, help and the maker windows are disabled, as they would be in a window that
-// lacks them).
+// A workspace's window when there is none (the command-line tool; tests override what they
+// record). The workspace's title, status bar, tree, sheet area and dialogs go nowhere, and no
+// window-only command is offered: printing, the port dialogs, help and the maker windows are
+// disabled, as in any window that lacks them.
 #pragma once
 
 #include <optional>
