@@ -48,7 +48,7 @@ class MainController {
   // initial clone files are in (a trailing "/" is added when missing). Every image starts
   // with the program's size, all 0x00; maker mode is off. Subscribes to `events`.
   MainController(ProgramSettings& settings, std::string program_dir,
-                 EventManager& events = CurrentEventManager());
+                 EventManager& events);
   ~MainController();
   MainController(const MainController&) = delete;
   MainController& operator=(const MainController&) = delete;
@@ -157,7 +157,7 @@ class MainController {
 
   // Posts event 28 as the channel attribute cell does.
   static void PostReopenChannelSheet(bool toggle_usable_view,
-                                     EventManager& events = CurrentEventManager());
+                                     EventManager& events);
 
  private:
   static void OnEvent(void* self, const Event& event);

@@ -167,7 +167,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "show") settings.ch_list_type = false;
 
   ConsoleProgress progress(context.progress, context.show_progress);
-  MainController controller(settings, context.data_dir);
+  MainController controller(settings, context.data_dir, CurrentEventManager());
   Document document(controller, settings, CurrentEventManager());
   // The program's tree, sheets, warning check and clone commands, without a window. Column
   // widths are not kept: the tool never writes the settings.

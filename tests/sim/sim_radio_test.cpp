@@ -190,7 +190,7 @@ class DriverAgainstSim : public ::testing::Test {
       radio_->Receive(&byte, 1);
       line_->Deliver(Output(*radio_));
     });
-    driver_ = std::make_unique<CloneDriver>(std::move(device));
+    driver_ = std::make_unique<CloneDriver>(std::move(device), clock_);
     driver_->Port().SetPortResolver([](int) { return "/dev/sim"; });
     driver_->SetPort(1, "9600,N,8,1");
     driver_->SetModelCode(0x3338, 0);
