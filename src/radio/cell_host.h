@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/cell_tables.h"
+#include "radio/memory_map.h"
 #include "sheet/cell_capsule.h"
 
 class CellRecord;
@@ -23,10 +24,8 @@ class SelectionListCache;
 struct PositionRecord;
 
 // The 34 bytes the radio reports about itself in the clone information exchange, as the main
-// window keeps them. Byte 23 holds the radio's option bits.
-inline constexpr size_t kCloneInfoSize = 34;
-using CloneInfoRecord = std::array<uint8_t, kCloneInfoSize>;
-inline constexpr size_t kCloneInfoOptionByte = 23;
+// window keeps them; radio/memory_map.h gives their layout.
+using CloneInfoRecord = std::array<uint8_t, memory_map::kCloneInfoSize>;
 
 // The row clipboard: the pop-up commands 65-71 (CL_PMenu_Copy ... CL_PMenu_Insert) on the rows
 // of a table.

@@ -2,6 +2,7 @@
 
 #include "base/overlays.h"
 #include "radio/label_dispatch.h"
+#include "radio/memory_map.h"
 #include "radio/value_format.h"
 
 namespace {
@@ -20,11 +21,11 @@ bool ChannelTableGate(CellCall& call, int* result) {
   }
   if (label == CL_ChList_Simp) {
     const int32_t p = call.record.position;
-    if (p < channel_map::kMarinePositions && p % 2 == 1) {
+    if (p < memory_map::kMarinePositions && p % 2 == 1) {
       *result = RefuseInput(call, "---");
       return true;
     }
-    if (p >= channel_map::kMarinePositions) call.read_only = true;
+    if (p >= memory_map::kMarinePositions) call.read_only = true;
   }
   return false;
 }
