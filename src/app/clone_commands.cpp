@@ -7,14 +7,10 @@
 #include "app/main_controller.h"
 #include "base/overlays.h"
 #include "platform/ui_service.h"
+#include "radio/memory_map.h"
 #include "radio/model_types.h"
 
 namespace {
-
-// Identification record bytes the commands read.
-constexpr size_t kInfoKindByte = 23;
-constexpr uint8_t kKindNoRead = 0x01;  // the radio does not allow its memory to be read
-constexpr uint8_t kKindMobile = 0x02;  // the radio is a mobile set (low family)
 
 void ShowOverlayMessage(const char* key, MsgIcon icon) {
   CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine(key), icon, MsgButtons::Ok);
@@ -37,13 +33,14 @@ CloneCommands::CloneCommands(MainController& controller, Document& document, Clo
 void CloneCommands::HandleInformation(CloneResult& result) {
   if (result.operation != CloneDriver::kInformation || result.result != kCloneOk) return;
   const ByteBuffer& block = result.ident;
-  if (result.model_high != static_cast<int>(MainController::kModelCodeHigh) ||
-      result.model_low != static_cast<int>(MainController::kModelCodeLow) ||
-      block.Length() < static_cast<size_t>(kCloneInfoLength) || block.At(0) != block.Length()) {
+  if (result.model_high != static_cast<int>(kRadioModelCodeHigh) ||
+      result.model_low != static_cast<int>(kRadioModelCodeLow) ||
+      block.Length() < memory_map::kCloneInfoSize ||
+      block.At(memory_map::kCloneInfoLengthByte) != block.Length()) {
     result.result = kCloneInfoRefused;
     return;
   }
-  if (block.At(6) != 1) {
+  if (block.At(memory_map::kCloneInfoAcceptByte) != 1) {
     result.result = kCloneIdRefused;
     return;
   }
@@ -73,7 +70,7 @@ void CloneCommands::Refuse(int outcome) {
 }
 
 void CloneCommands::StartInformation(void (CloneCommands::*next)(CloneResult&)) {
-  manager_.SetModelCode(static_cast<int>(MainController::kModelCodeHigh), 0);
+  manager_.SetModelCode(static_cast<int>(kRadioModelCodeHigh), 0);
   if (!manager_.Information([this, next](CloneResult& result) { (this->*next)(result); })) {
     return Refuse(kCloneCommandBusy);
   }
@@ -88,12 +85,12 @@ void CloneCommands::Read() {
 
 void CloneCommands::ReadAfterInformation(CloneResult& result) {
   if (result.result != kCloneOk) return End(result.result);
-  if ((info_[kInfoKindByte] & kKindNoRead) != 0) {
+  if ((info_[memory_map::kCloneInfoOptionByte] & memory_map::kOptionNoRead) != 0) {
     manager_.ShowError(kCloneBadFrame);
     return End(kCloneBadFrame);
   }
   manager_.SetImageSize(controller_.working_image().GetSize());
-  if (!manager_.Read(kCloneReadRanges, [this](CloneResult& read) { ReadDone(read); }))
+  if (!manager_.Read(memory_map::kCloneAreaRanges, [this](CloneResult& read) { ReadDone(read); }))
     End(kCloneCommandBusy);
 }
 
@@ -103,14 +100,18 @@ void CloneCommands::ReadDone(CloneResult& result) {
 }
 
 int CloneCommands::RadioVersionNumber() const {
-  return VersionNumber(info_[26], info_[28], info_[29], info_[30], true);
+  const size_t at = memory_map::kCloneInfoRevision;
+  const auto digit = [&](int i) {
+    return info_[at + static_cast<size_t>(memory_map::kVersionTextDigits[i])];
+  };
+  return VersionNumber(digit(0), digit(1), digit(2), digit(3), true);
 }
 
 std::span<const AddressRange> CloneCommands::WriteRanges() const {
   const bool wide = controller_.IsMakerMode() ||
                     RadioVersionNumber() < ImageDataVersion(controller_.default_image(), false);
-  if (wide) return kCloneWriteWide;
-  return kCloneWriteNarrow;
+  if (wide) return memory_map::kCloneWriteWideRanges;
+  return memory_map::kCloneWriteNarrowRanges;
 }
 
 void CloneCommands::Write() {
@@ -131,7 +132,8 @@ void CloneCommands::Write() {
 
 void CloneCommands::WriteAfterInformation(CloneResult& result) {
   if (result.result != kCloneOk) return End(result.result);
-  const bool radio_mobile = (info_[kInfoKindByte] & kKindMobile) != 0;
+  const bool radio_mobile =
+      (info_[memory_map::kCloneInfoOptionByte] & memory_map::kOptionMobile) != 0;
   if (radio_mobile != IsLowFamily(controller_.ModelType())) {
     result.result = kCloneKindMismatch;
     ShowOverlayMessage("GI_Mess_ModelError", MsgIcon::Error);

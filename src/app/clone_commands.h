@@ -17,6 +17,7 @@
 #include "comm/clone_manager.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
+#include "radio/cell_host.h"
 
 class Document;
 class MainController;
@@ -25,16 +26,6 @@ class MainController;
 inline constexpr int kCloneCommandCancelled = -1;  // the user said no to a question
 inline constexpr int kCloneCommandBusy = -2;       // a clone operation was running
 inline constexpr int kCloneCommandDataError = -3;  // the warning check found errors
-
-// The address ranges of a read, and the write range lists: narrow, and wide (maker mode,
-// older radio firmware).
-inline constexpr AddressRange kCloneReadRanges[] = {{0x0000, 0x3F0F}, {1, 0}};
-inline constexpr AddressRange kCloneWriteNarrow[] = {{0x02F0, 0x3E9F}, {1, 0}};
-inline constexpr AddressRange kCloneWriteWide[] = {
-    {0x01A0, 0x02B3}, {0x02F0, 0x3E9F}, {0x3F00, 0x3F0F}, {1, 0}};
-
-// The identification record of the last accepted information exchange.
-inline constexpr int kCloneInfoLength = 34;
 
 // What the clone commands need from the sheets and the window.
 class CloneCommandHost {
@@ -63,7 +54,7 @@ class CloneCommands {
   // A command refused while another one runs leaves the running one's state alone. Messages
   // are shown as the clone manager and the commands decide.
   // Read: asks about unsaved changes, exchanges information, refuses a radio that does not
-  // allow reading (identification byte 23 bit 0: code 6), reads the clone area; the image
+  // allow reading (the no-read option bit: code 6), reads the clone area; the image
   // becomes an Untitled, modified document of the radio's model type.
   void Read();
   // Write: refuses when the warning check finds errors (GI_Mess_DataError, nothing sent),
@@ -79,14 +70,15 @@ class CloneCommands {
   int LastOutcome() const { return outcome_; }
   // The radio's identification record of the last accepted information exchange (zeros
   // before one), and the model code it reported.
-  const std::array<uint8_t, kCloneInfoLength>& info() const { return info_; }
+  const CloneInfoRecord& info() const { return info_; }
   bool HasInfo() const { return has_info_; }
   int model_high() const { return model_high_; }
   int model_low() const { return model_low_; }
-  // The radio's firmware number from identification bytes 26, 28, 29, 30 (0 when one is
-  // not a digit).
+  // The radio's firmware number from the revision digits of the identification record (0
+  // when one is not a digit).
   int RadioVersionNumber() const;
-  // The write range list for the radio of the last information exchange.
+  // The write range list for the radio of the last information exchange: the wide list in
+  // maker mode or for older radio firmware, else the narrow one.
   std::span<const AddressRange> WriteRanges() const;
 
   CloneManager& manager() { return manager_; }
@@ -109,7 +101,7 @@ class CloneCommands {
   CloneManager manager_;
   bool running_ = false;
   int outcome_ = 0;
-  std::array<uint8_t, kCloneInfoLength> info_{};
+  CloneInfoRecord info_{};
   bool has_info_ = false;
   int model_high_ = 0;
   int model_low_ = 0;

@@ -13,16 +13,14 @@
 #include "base/event_codes.h"
 #include "base/overlays.h"
 #include "platform/user_folders.h"
+#include "radio/image_fields.h"
+#include "radio/model_types.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kUntitled = "Untitled";
-
-// The clone comment of the image, saved as the file's comment.
-constexpr int32_t kCloneComment = 0x0D3B;
-constexpr int32_t kCloneCommentLength = 16;
 
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -58,17 +56,6 @@ class BusyCursor {
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-// The clone comment: printable ASCII kept, every other byte a blank, trailing blanks removed.
-std::string CloneCommentOf(const EepromImage& image) {
-  std::string comment;
-  for (int32_t i = 0; i < kCloneCommentLength; ++i) {
-    const uint8_t byte = image.GetByte(kCloneComment + i);
-    comment.push_back(byte >= 32 && byte <= 126 ? static_cast<char>(byte) : ' ');
-  }
-  comment.erase(comment.find_last_not_of(' ') + 1);
-  return comment;
-}
 
 // Shows the message of a clone-file result code (not 0) with the warning icon.
 void ShowFileError(int code) {
@@ -192,8 +179,8 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
   BusyCursor busy;
   IcfFile file;
   file.Attach(&scratch);
-  file.SetModelCodeHigh(MainController::kModelCodeHigh);
-  file.SetModelCodeLow(MainController::kModelCodeLow);
+  file.SetModelCodeHigh(kRadioModelCodeHigh);
+  file.SetModelCodeLow(kRadioModelCodeLow);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   int code = file.Read(path);
   if (code == kIcfOk) {
@@ -231,10 +218,10 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   controller_.MergeDefaults(working, MergeMode::kBeforeSave);
   IcfFile file;
   file.Attach(&working);
-  file.SetModelCodeHigh(MainController::kModelCodeHigh);
-  file.SetModelCodeLow(MainController::kModelCodeLow);
+  file.SetModelCodeHigh(kRadioModelCodeHigh);
+  file.SetModelCodeLow(kRadioModelCodeLow);
   file.SetMapRevision(kIcfMapRevision);
-  file.SetComment(CloneCommentOf(working));
+  file.SetComment(ImageCloneComment(working));
   BusyCursor busy;
   const int code = file.Write(path, kIcfFileRanges);
   if (code != kIcfOk) return FileFailure(code, file_result);
