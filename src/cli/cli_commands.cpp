@@ -13,6 +13,7 @@
 #include "base/overlays.h"
 #include "cli/console_progress.h"
 #include "cli/headless_window.h"
+#include "cli/help_command.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
 #include "sheet/sheet_text.h"
@@ -164,6 +165,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
   const std::string& command = options.command;
   if (command == "diff") return Diff(options, context);
+  if (command == "help") return RunHelpCommand(options, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
   if (command == "show") settings.ch_list_type = false;
