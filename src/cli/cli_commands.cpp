@@ -13,6 +13,7 @@
 #include "app/workspace.h"
 #include "base/overlays.h"
 #include "cli/console_progress.h"
+#include "cli/help_command.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
 #include "sheet/sheet_text.h"
@@ -162,6 +163,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
   const std::string& command = options.command;
   if (command == "diff") return Diff(options, context);
+  if (command == "help") return RunHelpCommand(options, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
   if (command == "show") settings.ch_list_type = false;
@@ -174,9 +176,10 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   WorkspaceOptions workspace_options;
   workspace_options.program_dir = context.data_dir;
   workspace_options.check_line = context.check;
+  // The window outlives the workspace, which tells it about the sheet it closes as it goes.
+  HeadlessWindow window;
   Workspace workspace(controller, document, settings, context.make_device(), workspace_options,
                       CurrentTimers(), CurrentEventManager());
-  HeadlessWindow window;
   workspace.SetFormHost(&window);
   workspace.SetView(&window);
   CloneCommands& clone = workspace.clone_commands();

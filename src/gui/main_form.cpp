@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -232,6 +233,14 @@ void MainForm::FocusSheet() {
 
 void MainForm::FocusTree() {
   if (tree_view_ != nullptr) tree_view_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainForm::ShowHelpTopic(const std::string& help_file, int32_t context) {
+  help_.ShowTopic(help_file, context, GridWidget::HelpKeyPoint().value_or(QCursor::pos()));
+}
+
+void MainForm::ShowHelpContents(const std::string& help_file) {
+  help_.ShowContents(help_file);
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,7 @@
 #include "app/window_hosts.h"
 #include "app/workspace.h"
 #include "comm/clone_progress_view.h"
+#include "gui/help_viewer.h"
 #include "gui/qt_canvas.h"
 #include "gui/sheet_panel.h"
 
@@ -65,6 +66,7 @@ class MainForm : public QMainWindow,
   bool IsModified() const { return document_.IsModified(); }
   Document& document() { return document_; }
   CloneProgressWindow* ProgressWindow() const { return progress_; }
+  HelpViewer& Help() { return help_; }
   const SystemPalette& Palette() const { return palette_; }
   const QtImageList& TreeImages() const { return *tree_images_; }
 
@@ -88,7 +90,7 @@ class MainForm : public QMainWindow,
   void PrintSheets(const std::vector<std::string>&) override {}
   void OpenDebugWindow(int) override {}
   void ShowDebugCompare(const std::vector<std::string>&) override {}
-  bool Offers(WindowFeature) const override { return false; }
+  bool Offers(WindowFeature feature) const override { return feature == WindowFeature::kHelp; }
 
   // --- WorkspaceView ---
   void SheetOpened(Sheet& sheet) override;
@@ -99,9 +101,10 @@ class MainForm : public QMainWindow,
   void TreeShown() override;
   void FocusSheet() override;
   void FocusTree() override;
-  // Help is not shown yet (its commands are disabled).
-  void ShowHelpTopic(const std::string&, int32_t) override {}
-  void ShowHelpContents(const std::string&) override {}
+  // Help: the topic in the item pop-up, at the current cell while F1 is handled there, else
+  // at the mouse; the contents in the help window.
+  void ShowHelpTopic(const std::string& help_file, int32_t context) override;
+  void ShowHelpContents(const std::string& help_file) override;
 
   // --- CloneProgressView ---
   void SetMainWindowEnabled(bool enabled) override;
@@ -139,6 +142,7 @@ class MainForm : public QMainWindow,
   QWidget* last_panel_ = nullptr;
   CloneProgressWindow* progress_ = nullptr;
   bool input_enabled_ = true;
+  HelpViewer help_{this};
 };
 
 // The status bar's message panel: the message text in its colours (event 4).

@@ -81,7 +81,11 @@ void RunRowCommand(CellCall& call, int32_t command) {
 void ShowCellHelp(CellCall& call) {
   const std::string file =
       call.help().ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
-  call.help().ShowHelpTopic(file, call.help().HelpContext(call.cell));
+  // A choice in a drop-down list is part of the value that opened the list: its help is
+  // that value's.
+  const CellCapsule* owner = call.capsule.owner;
+  const CellRecord& cell = owner != nullptr && owner->cell != nullptr ? *owner->cell : call.cell;
+  call.help().ShowHelpTopic(file, call.help().HelpContext(cell));
 }
 
 }  // namespace
@@ -121,6 +125,10 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
     run_label = false;
   } else if (popup == CL_PMenu_Help) {
     ShowCellHelp(call);
+  } else if (capsule.action == kActionHelp && host.Offers(WindowFeature::kHelp)) {
+    // F1 is the key of the pop-up's help command; the cell itself only draws.
+    ShowCellHelp(call);
+    capsule.action = kActionDraw;
   }
   call.action = capsule.action;
 
