@@ -614,6 +614,15 @@ void DocumentWindow::PrintAll() {
   if (form_ != nullptr) form_->PrintSheets(names);
 }
 
+void DocumentWindow::ExportPdf(bool all) {
+  CommitEdit();
+  if (form_ == nullptr) return;
+  if (!all) return form_->ExportCurrentSheetPdf();
+  std::vector<std::string> names;
+  if (sheets_ != nullptr && sheets_->HasTree()) names = sheets_->SheetNames();
+  form_->ExportSheetsPdf(names);
+}
+
 bool DocumentWindow::CanPrintCurrent() const {
   return sheets_ != nullptr && sheets_->HasSheet() && sheets_->SheetCanPrint();
 }

@@ -210,6 +210,8 @@ class DocumentWindow : public MainWindowHost {
   // --- Menu, toolbar and tree commands (called by the per-cell handler) ---
   void PrintCurrent();
   void PrintAll();
+  // Export as PDF: the current sheet, or all sheets of the tree in tree order.
+  void ExportPdf(bool all);
   bool CanPrintCurrent() const;
   // The recent-file entry at a menu position: its caption "&<position + 1> <entry>" (the
   // entry shortened to its file name when it lies in the dialogs' folder, every "&" of it

@@ -128,6 +128,10 @@ class MainFormHost {
   // Printing: the current sheet (mode 0), or these sheets in this order (mode 1).
   virtual void PrintCurrentSheet() {}
   virtual void PrintSheets(const std::vector<std::string>&) {}
+  // Export as PDF: the current sheet, or these sheets in this order, into a file the user
+  // chooses.
+  virtual void ExportCurrentSheetPdf() {}
+  virtual void ExportSheetsPdf(const std::vector<std::string>&) {}
 
   // Opens the help file at this path.
   virtual void ShowHelpFile(const std::string&) {}

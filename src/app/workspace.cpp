@@ -300,6 +300,10 @@ void Workspace::PrintAll() {
   window_.PrintAll();
 }
 
+void Workspace::ExportPdf(bool all) {
+  window_.ExportPdf(all);
+}
+
 void Workspace::CloseMainForm() {
   window_.Exit();
 }
@@ -548,6 +552,23 @@ void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
       break;
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sheets for printing
+
+PrintableSheet Workspace::MakeSheet(const std::string& name) {
+  const std::string key = DocumentWindow::SheetKeyOf(name);
+  PrintableSheet made;
+  auto kind = std::make_unique<ChannelSheetControls>(controller_.working_image(),
+                                                     window_.clone_info(), controller_.ModelType(),
+                                                     CategoryOfSheet(key), settings_.ch_list_type);
+  made.sheet =
+      std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
+  made.sheet->SetHandler(handler_);
+  made.sheet->SetControlHook(kind.get());
+  made.kind = std::move(kind);
+  return made;
 }
 
 // ---------------------------------------------------------------------------------------

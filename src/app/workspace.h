@@ -35,6 +35,7 @@
 #include "base/periodic_task.h"
 #include "platform/canvas.h"
 #include "platform/timer_service.h"
+#include "print/sheet_source.h"
 #include "radio/cell_host.h"
 #include "radio/channel_clipboard.h"
 #include "sheet/cell_handler.h"
@@ -89,7 +90,8 @@ struct WorkspaceOptions {
 class Workspace : public CellHost,
                   public ChannelSheetHost,
                   public MainSheetHost,
-                  public WarningCheckEvaluator {
+                  public WarningCheckEvaluator,
+                  public SheetSource {
  public:
   // Joins the workspace to the controller and the main window (their sheet host, the warning
   // check), installs HandleCell on it as the program's handler, sets the sheets' settings
@@ -161,6 +163,7 @@ class Workspace : public CellHost,
   bool CanPrintCurrentSheet() const override;
   void PrintCurrent() override;
   void PrintAll() override;
+  void ExportPdf(bool all) override;
   void CloseMainForm() override;
   void RelayoutSheet() override;
   void ToggleToolbar() override;
@@ -220,6 +223,11 @@ class Workspace : public CellHost,
   // --- WarningCheckEvaluator ---
   // Draws the line's cell through the handler: its warning and error bits.
   int Evaluate(CellRecord& cell) override;
+
+  // --- SheetSource ---
+  // A sheet as CreateSheet makes it (handler, sheet kind, mark images), neither built nor
+  // shown, for printing.
+  PrintableSheet MakeSheet(const std::string& name) override;
 
  private:
   static void OnReaperTick(void* self);
