@@ -23,6 +23,7 @@
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
 #include "gui/menu_bridge.h"
+#include "gui/print_controller.h"
 #include "gui/qt_screen.h"
 #include "gui/sheet_panel.h"
 #include "gui/toolbar_bridge.h"
@@ -108,9 +109,11 @@ MainForm::MainForm(ProgramSettings& settings, MainController& controller,
   options.images = tree_images_.get();
   workspace_ = std::make_unique<Workspace>(controller_, main_, settings_, options);
   workspace_->SetView(this);
+  printing_ = std::make_unique<PrintController>(*this, *workspace_, main_, settings_);
 }
 
 MainForm::~MainForm() {
+  printing_.reset();
   main_.clone_manager().SetView(nullptr);
   main_.SetFormHost(nullptr);
   // The widgets let go of the workspace's models before the models go.
@@ -300,6 +303,24 @@ std::optional<WindowPlacement> MainForm::NormalPlacement() const {
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
   return WindowPlacement{normal.left(), normal.top(), normal.width(), normal.height(),
                          left_panel_ != nullptr ? left_panel_->width() : 0};
+}
+
+// --- Printing ---
+
+void MainForm::PrintCurrentSheet() {
+  printing_->PrintCurrentSheet();
+}
+
+void MainForm::PrintSheets(const std::vector<std::string>& names) {
+  printing_->PrintSheets(names);
+}
+
+void MainForm::ExportCurrentSheetPdf() {
+  printing_->ExportCurrentSheet();
+}
+
+void MainForm::ExportSheetsPdf(const std::vector<std::string>& names) {
+  printing_->ExportSheets(names);
 }
 
 // --- Clone progress ---

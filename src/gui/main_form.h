@@ -35,6 +35,7 @@ class ToolBarBridge;
 class TreeView;
 
 class CloneProgressWindow;
+class PrintController;
 
 class MainForm : public QMainWindow,
                  public MainFormHost,
@@ -81,6 +82,13 @@ class MainForm : public QMainWindow,
   void ShowAbout() override;
   void ShowCloneInformation(const std::string& caption, const std::string& sheet_name) override;
   std::optional<WindowPlacement> NormalPlacement() const override;
+  void PrintCurrentSheet() override;
+  void PrintSheets(const std::vector<std::string>& names) override;
+  void ExportCurrentSheetPdf() override;
+  void ExportSheetsPdf(const std::vector<std::string>& names) override;
+
+  // Printing and PDF export (the preview, the printing dialog, the printer service).
+  PrintController& Printing() { return *printing_; }
 
   // --- WorkspaceView ---
   void SheetOpened(Sheet& sheet) override;
@@ -128,6 +136,7 @@ class MainForm : public QMainWindow,
   QWidget* last_panel_ = nullptr;
   CloneProgressWindow* progress_ = nullptr;
   bool input_enabled_ = true;
+  std::unique_ptr<PrintController> printing_;
 };
 
 // The status bar's message panel: the message text in its colours (event 4).
