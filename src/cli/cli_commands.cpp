@@ -10,6 +10,7 @@
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
+#include "cli/cli_print.h"
 #include "cli/console_progress.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
@@ -136,7 +137,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "diff") return Diff(options, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
-  if (command == "show") settings.ch_list_type = false;
+  if (command == "show" || command == "print") settings.ch_list_type = false;
 
   ConsoleProgress progress(context.progress, context.show_progress);
   MainController controller(settings, context.data_dir);
@@ -159,6 +160,8 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
     return 0;
   }
   if (command == "show") return Show(options, window, controller, workspace, context);
+  if (command == "print")
+    return RunPrintCommand(options, settings, window, controller, workspace, context);
 
   if (command == "check") {
     const int code = window.LoadDocument(options.args[0]);
