@@ -72,7 +72,6 @@ void PrintController::ExportSheets(const std::vector<std::string>& names) {
 
 bool PrintController::RunPreview(PrintPreviewModel& preview) {
   PrintPreviewWindow* window = new PrintPreviewWindow(preview, &form_);
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
   preview_ = window;
   const bool print = window->Run();
   preview_.clear();
