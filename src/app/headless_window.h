@@ -25,6 +25,8 @@ class HeadlessWindow : public MainFormHost, public WorkspaceView {
   void ShowCloneInformation(const std::string&, const std::string&) override {}
   void PrintCurrentSheet() override {}
   void PrintSheets(const std::vector<std::string>&) override {}
+  void ExportCurrentSheetPdf() override {}
+  void ExportSheetsPdf(const std::vector<std::string>&) override {}
   void OpenDebugWindow(int) override {}
   void ShowDebugCompare(const std::vector<std::string>&) override {}
   bool Offers(WindowFeature) const override { return false; }

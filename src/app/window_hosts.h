@@ -65,6 +65,10 @@ class MainFormHost {
   // Printing: the current sheet, or these sheets in this order (print all).
   virtual void PrintCurrentSheet() = 0;
   virtual void PrintSheets(const std::vector<std::string>&) = 0;
+  // Export as PDF: the current sheet, or these sheets in this order, into a file the user
+  // chooses.
+  virtual void ExportCurrentSheetPdf() = 0;
+  virtual void ExportSheetsPdf(const std::vector<std::string>&) = 0;
 
   // The maker's debug windows: kEvFreeDebugWindow (the log window) or kEvEeDebugWindow (the
   // memory window).

@@ -340,6 +340,13 @@ void Workspace::PrintAll() {
   if (form_ != nullptr) form_->PrintSheets(SheetNames());
 }
 
+void Workspace::ExportPdf(bool all) {
+  document_.CommitEdit();
+  if (form_ == nullptr) return;
+  if (!all) return form_->ExportCurrentSheetPdf();
+  form_->ExportSheetsPdf(SheetNames());
+}
+
 void Workspace::CloseMainForm() {
   if (form_ != nullptr) form_->CloseForm();
 }
@@ -586,6 +593,23 @@ void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
       break;
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sheets for printing
+
+PrintableSheet Workspace::MakeSheet(const std::string& name) {
+  const std::string key = SheetKeyOf(name);
+  PrintableSheet made;
+  auto kind = std::make_unique<ChannelSheetControls>(controller_.working_image(), clone_->info(),
+                                                     controller_.ModelType(), CategoryOfSheet(key),
+                                                     settings_.ch_list_type);
+  made.sheet =
+      std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
+  made.sheet->SetHandler(handler_);
+  made.sheet->SetControlHook(kind.get());
+  made.kind = std::move(kind);
+  return made;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -48,6 +48,7 @@
 #include "platform/canvas.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
+#include "print/sheet_source.h"
 #include "radio/cell_host.h"
 #include "radio/channel_clipboard.h"
 #include "sheet/cell_handler.h"
@@ -107,7 +108,8 @@ class Workspace : public CellHost,
                   public ChannelSheetHost,
                   public MainWindowHost,
                   public DocumentObserver,
-                  public CloneCommandHost {
+                  public CloneCommandHost,
+                  public SheetSource {
  public:
   static constexpr int32_t kPeriodicIntervalMs = 50;
   static constexpr int32_t kWarningCheckDelayMs = 250;
@@ -243,6 +245,7 @@ class Workspace : public CellHost,
   bool CanPrintCurrentSheet() const override;
   void PrintCurrent() override;
   void PrintAll() override;
+  void ExportPdf(bool all) override;
   void CloseMainForm() override;
   void RelayoutSheet() override;
   void ToggleToolbar() override;
@@ -284,6 +287,11 @@ class Workspace : public CellHost,
   // --- CloneCommandHost ---
   int CountSheetsWithErrors() override;
   void ShowCloneInformation() override;
+
+  // --- SheetSource ---
+  // A sheet as CreateSheet makes it (handler, sheet kind, mark images), neither built nor
+  // shown, for printing.
+  PrintableSheet MakeSheet(const std::string& name) override;
 
  private:
   static void OnReaperTick(void* self);

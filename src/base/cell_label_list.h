@@ -1,5 +1,5 @@
 // Every cell label the program knows, in the order that fixes its index: the first entry is
-// label 0, the last label 316, and 317 means "no label". Overlay files name labels by these
+// label 0, the last label 317, and 318 means "no label". Overlay files name labels by these
 // identifiers; the enum CellLabel and the name table are both generated from this one list so
 // that they cannot drift apart. Do not reorder or insert: code dispatches on the indexes.
 //
@@ -322,3 +322,4 @@ CELL_LABEL(CL_MakerR_GpsPS_ON_Timer2)
 CELL_LABEL(CL_MakerR_TX_PLLOpt1)
 CELL_LABEL(CL_MakerR_TX_PLLOpt2)
 CELL_LABEL(CL_MakerR_RX_PLLOpt1)
+CELL_LABEL(CL_Menu_File_ExportPdf)

@@ -12,6 +12,7 @@
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
+#include "cli/cli_print.h"
 #include "cli/console_progress.h"
 #include "cli/help_command.h"
 #include "file/icf_file.h"
@@ -166,7 +167,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "help") return RunHelpCommand(options, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
-  if (command == "show") settings.ch_list_type = false;
+  if (command == "show" || command == "print") settings.ch_list_type = false;
 
   ConsoleProgress progress(context.progress, context.show_progress);
   MainController controller(settings, context.data_dir, CurrentEventManager());
@@ -195,6 +196,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
     return 0;
   }
   if (command == "show") return Show(options, controller, workspace, context);
+  if (command == "print") return RunPrintCommand(options, settings, controller, workspace, context);
 
   if (command == "check") return LoadStatus(document, options.args[0]);
   if (command == "resave") {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/cli_options.h"
+#include "platform/print_device.h"
 #include "platform/serial_device.h"
 
 class ProgramSettings;
@@ -28,7 +29,12 @@ struct CliContext {
   // Lets the timers run a little (the clone operations run on them): one pass of the
   // process's poll loop by default.
   std::function<void()> run_timers;
-  FILE* out = stdout;          // what a command prints (info, diff, show, sheets)
+  // Opens the PDF file the print command writes (the reason in *error when it cannot);
+  // none: the tool has no PDF writer.
+  std::function<std::unique_ptr<PrintDevice>(const std::string& path, PaperSize paper,
+                                             std::string* error)>
+      open_pdf;
+  FILE* out = stdout;          // what a command prints (info, diff, show, sheets, print)
   FILE* progress = stderr;     // the progress bar
   bool show_progress = false;  // draw it (on a terminal)
 };

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -25,12 +27,15 @@ const std::map<std::string, CommandForm>& Commands() {
       {"diff", {2, {}}},
       {"show", {2, {"--model", "--maker", "--yes", "--csv"}}},
       {"sheets", {0, {"--model", "--maker", "--yes"}}},
+      {"print",
+       {1, {"--pdf", "--sheet", "--all", "--font-size", "--page-size", "--maker", "--yes"}}},
   };
   return commands;
 }
 
-const std::set<std::string> kValued = {"--port", "--device", "--model"};
-const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes", "--csv"};
+const std::set<std::string> kValued = {"--port",  "--device",    "--model",    "--pdf",
+                                       "--sheet", "--font-size", "--page-size"};
+const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes", "--csv", "--all"};
 
 bool ParseInt(const std::string& text, int min, int max, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -127,6 +132,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
     return false;
   }
 
+  bool all = false;
   for (const auto& [name, value] : given) {
     if (form.options.count(name) == 0) {
       *error = "'" + options->command + "' does not take the option '" + name + "'";
@@ -159,6 +165,36 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->yes = true;
     } else if (name == "--csv") {
       options->csv = true;
+    } else if (name == "--pdf" || name == "--sheet") {
+      if (value.empty()) {
+        *error = "option '" + name + "' needs a " + (name == "--pdf" ? "file name" : "sheet name");
+        return false;
+      }
+      (name == "--pdf" ? options->pdf : options->sheet) = value;
+    } else if (name == "--all") {
+      all = true;
+    } else if (name == "--font-size") {
+      if (!ParseInt(value, 8, 12, &number)) {
+        *error = "bad font size '" + value + "' (8-12 points)";
+        return false;
+      }
+      options->font_size = number;
+    } else if (name == "--page-size") {
+      if (strcasecmp(value.c_str(), "A4") != 0 && strcasecmp(value.c_str(), "Letter") != 0) {
+        *error = "bad page size '" + value + "' (A4 or Letter)";
+        return false;
+      }
+      options->letter_paper = strcasecmp(value.c_str(), "Letter") == 0;
+    }
+  }
+  if (options->command == "print") {
+    if (options->pdf.empty()) {
+      *error = "'print' needs the file to write: --pdf OUT.pdf";
+      return false;
+    }
+    if (all && !options->sheet.empty()) {
+      *error = "'print' takes either --sheet NAME or --all";
+      return false;
     }
   }
   return true;
@@ -180,6 +216,8 @@ Commands:
                     separated by tabs (--csv: as comma-separated values); the channel
                     tables list every channel, also those not in use
   sheets            list the sheets of the tree for the model type, in tree order
+  print FILE        open FILE as the program does and print its sheets into a PDF file,
+                    paginated as the program prints them (--pdf is required)
   help [NAME]       print the program's help as text: without NAME its contents; NAME is
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic
@@ -189,6 +227,14 @@ Options of sheets and show:
                     setting); show always shows a file as its own model type
   --maker           maker mode: the maker sheets too (asks the maker caution)
   --csv             show: comma-separated values
+
+Options of print:
+  --pdf OUT.pdf     the PDF file to write; it is replaced only once it is complete
+  --sheet NAME      print only this sheet (a name that 'sheets' lists)
+  --all             print every sheet of the tree, in tree order (the default)
+  --font-size N     the print font size in points, 8-12 (default: the program's setting)
+  --page-size SIZE  A4 (the default) or Letter
+  --maker           maker mode: the maker sheets too (asks the maker caution)
 
 Options of info, read and write:
   --port N          the serial port number 1-256 (default: the program's Port setting)
@@ -200,12 +246,12 @@ Options of info, read and write:
   --yes             answer every question with yes; without it questions are asked on a
                     terminal and otherwise answered no
 
-Exit status: 0 success; check, resave and show: the clone file error code 1-9; info, read
-and write: the clone result code 2-17; 1 a question was answered no (or diff: the files
-differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show: a
-sheet the model type does not have); 65 the data check refused the write; 66 the file to
-write could not be opened; 73 the file read could not be saved; help: 1 the help pages
-are missing, 2 there is no help page for NAME.
+Exit status: 0 success; check, resave, show and print: the clone file error code 1-9; info,
+read and write: the clone result code 2-17; 1 a question was answered no (or diff: the files
+differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show and
+print: a sheet the model type does not have); 65 the data check refused the write; 66 the
+file to write could not be opened; 69 no PDF writer is built in; 73 the file read or the PDF
+file could not be saved; help: 1 the help pages are missing, 2 there is no help page for NAME.
 
 The program's settings (port, speed, model type, port map) are read but never written.
 )";

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CliOptions {
-  std::string command;            // check, resave, info, read, write, diff, show, sheets, help
+  std::string command;  // check, resave, info, read, write, diff, show, sheets, print, help
   std::vector<std::string> args;  // the command's operands (files, sheet name)
   std::optional<int> port;        // --port N (1-256)
   std::string device;             // --device PATH: the device of the port used
@@ -15,17 +15,22 @@ struct CliOptions {
   bool yes = false;               // --yes: answer every question with yes / OK
   std::optional<int> model;       // --model N (0-14): the selected model type
   bool csv = false;               // --csv (show)
+  std::string pdf;                // --pdf OUT.pdf (print)
+  std::string sheet;              // --sheet NAME (print; empty: every sheet of the tree)
+  std::optional<int> font_size;   // --font-size 8-12 (print)
+  bool letter_paper = false;      // --page-size Letter (print; A4 by default)
   bool help = false;              // --help, -h, or the command "help"
 };
 
 // Exit statuses besides the result codes of clone files (1-9) and clone operations (0-17).
-inline constexpr int kExitCancelled = 1;    // a question was answered no; nothing was done
-inline constexpr int kExitDiffer = 1;       // diff: the images differ
-inline constexpr int kExitDiffTrouble = 2;  // diff: a file could not be read
-inline constexpr int kExitUsage = 64;       // a bad command line
-inline constexpr int kExitDataError = 65;   // write: the warning check found errors
-inline constexpr int kExitNoInput = 66;     // write: the file to write could not be opened
-inline constexpr int kExitCantCreate = 73;  // read: the file could not be saved
+inline constexpr int kExitCancelled = 1;     // a question was answered no; nothing was done
+inline constexpr int kExitDiffer = 1;        // diff: the images differ
+inline constexpr int kExitDiffTrouble = 2;   // diff: a file could not be read
+inline constexpr int kExitUsage = 64;        // a bad command line
+inline constexpr int kExitDataError = 65;    // write: the warning check found errors
+inline constexpr int kExitNoInput = 66;      // write: the file to write could not be opened
+inline constexpr int kExitUnavailable = 69;  // print: the tool has no PDF writer
+inline constexpr int kExitCantCreate = 73;   // read, print: the file could not be saved
 
 // Parses the arguments after the program name: the command, its operands and the options
 // it accepts ("--name value" or "--name=value"), in any order. False with a message in

@@ -12,6 +12,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
+#include "cli/pdf_output.h"
 #include "platform/fatal.h"
 #include "platform/program_path.h"
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
   ProgramSettings settings(ProgramSettings::ReadOnly{}, kSettingsKey, kSettingsKey);
   ApplyCliSettings(options, &settings);
   context.show_progress = isatty(2) != 0;
+  PdfOutput pdf;
+  context.open_pdf = [&pdf](const std::string& path, PaperSize paper, std::string* why) {
+    return pdf.Open(path, paper, why);
+  };
 
   const int status = RunCliCommand(options, settings, context);
 

@@ -24,6 +24,7 @@
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
 #include "gui/menu_bridge.h"
+#include "gui/print_controller.h"
 #include "gui/qt_screen.h"
 #include "gui/sheet_panel.h"
 #include "gui/toolbar_bridge.h"
@@ -111,9 +112,11 @@ MainForm::MainForm(ProgramSettings& settings, MainController& controller, Docume
   workspace_ = std::make_unique<Workspace>(controller_, document_, settings_, std::move(device),
                                            options, timers, events);
   workspace_->SetView(this);
+  printing_ = std::make_unique<PrintController>(*this, *workspace_, document_, settings_);
 }
 
 MainForm::~MainForm() {
+  printing_.reset();
   workspace_->clone_commands().manager().SetView(nullptr);
   workspace_->SetFormHost(nullptr);
   // The widgets let go of the workspace's models before the models go.
@@ -311,6 +314,24 @@ std::optional<WindowPlacement> MainForm::NormalPlacement() const {
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
   return WindowPlacement{normal.left(), normal.top(), normal.width(), normal.height(),
                          left_panel_ != nullptr ? left_panel_->width() : 0};
+}
+
+// --- Printing ---
+
+void MainForm::PrintCurrentSheet() {
+  printing_->PrintCurrentSheet();
+}
+
+void MainForm::PrintSheets(const std::vector<std::string>& names) {
+  printing_->PrintSheets(names);
+}
+
+void MainForm::ExportCurrentSheetPdf() {
+  printing_->ExportCurrentSheet();
+}
+
+void MainForm::ExportSheetsPdf(const std::vector<std::string>& names) {
+  printing_->ExportSheets(names);
 }
 
 // --- Clone progress ---

@@ -36,6 +36,7 @@ class ToolBarBridge;
 class TreeView;
 
 class CloneProgressWindow;
+class PrintController;
 
 class MainForm : public QMainWindow,
                  public MainFormHost,
@@ -86,11 +87,18 @@ class MainForm : public QMainWindow,
   std::optional<WindowPlacement> NormalPlacement() const override;
   // The windows this form does not have yet: their commands are disabled.
   void OpenPortDialog(int) override {}
-  void PrintCurrentSheet() override {}
-  void PrintSheets(const std::vector<std::string>&) override {}
   void OpenDebugWindow(int) override {}
   void ShowDebugCompare(const std::vector<std::string>&) override {}
-  bool Offers(WindowFeature feature) const override { return feature == WindowFeature::kHelp; }
+  bool Offers(WindowFeature feature) const override {
+    return feature == WindowFeature::kHelp || feature == WindowFeature::kPrinting;
+  }
+  void PrintCurrentSheet() override;
+  void PrintSheets(const std::vector<std::string>& names) override;
+  void ExportCurrentSheetPdf() override;
+  void ExportSheetsPdf(const std::vector<std::string>& names) override;
+
+  // Printing and PDF export (the preview, the printing dialog, the printer service).
+  PrintController& Printing() { return *printing_; }
 
   // --- WorkspaceView ---
   void SheetOpened(Sheet& sheet) override;
@@ -143,6 +151,7 @@ class MainForm : public QMainWindow,
   CloneProgressWindow* progress_ = nullptr;
   bool input_enabled_ = true;
   HelpViewer help_{this};
+  std::unique_ptr<PrintController> printing_;
 };
 
 // The status bar's message panel: the message text in its colours (event 4).

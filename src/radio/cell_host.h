@@ -106,6 +106,8 @@ class DocumentCommands {
   virtual bool CanPrintCurrentSheet() const = 0;
   virtual void PrintCurrent() = 0;
   virtual void PrintAll() = 0;
+  // Writes the current sheet (all false) or every sheet of the tree into a PDF file.
+  virtual void ExportPdf(bool all) = 0;
   // Closes the main window through its usual close path (which asks to save).
   virtual void CloseMainForm() = 0;
 };

@@ -74,6 +74,19 @@ int PrintAll(CellCall& call) {
   return OnEnter(call, [&] { call.document().PrintAll(); });
 }
 
+// Position 0 exports the current sheet (disabled as Print this sheet is), 1 every sheet.
+int ExportPdf(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPrinting)) return kHandleDone;
+  const bool all = call.position() != 0;
+  SetFlag(call, kUserFlagDisabled, false);
+  if (!all) {
+    const bool can_print = call.document().CanPrintCurrentSheet();
+    SetFlag(call, kUserFlagDisabled, !can_print);
+    if (!can_print) return kHandleDone;
+  }
+  return OnEnter(call, [&] { call.document().ExportPdf(all); });
+}
+
 // Entry n of the recent-file list: "&<n + 1> <name>", the name as the list shows it for the
 // current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
 // is disabled, and hidden unless it is the first, so that the menu keeps its place.
@@ -219,6 +232,7 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_File_SaveAs, FileSaveAs);
   table.Set(CL_Menu_File_Print_Current, PrintCurrent);
   table.Set(CL_Menu_File_Print_All, PrintAll);
+  table.Set(CL_Menu_File_ExportPdf, ExportPdf);
   table.Set(CL_Menu_File_Recent, FileRecent);
   table.Set(CL_Menu_File_Exit, FileExit);
   table.Set(CL_Menu_Edit_Top, EditTop);

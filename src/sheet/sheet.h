@@ -253,6 +253,8 @@ class Sheet {
   // --- Column widths ---
   // The user resized a column: kept within limits and stored.
   void SetColumnWidth(int col, int32_t width);
+  // A row's height (a print preview fits its rows to the printed page); rows are not stored.
+  void SetRowHeight(int row, int32_t height);
   // Widest text of the column (handler texts for bound cells) plus margins; kept within
   // limits and stored.
   void AutoFitColumn(int col);

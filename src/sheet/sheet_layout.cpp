@@ -293,6 +293,15 @@ void Sheet::SetColumnWidth(int col, int32_t width) {
   }
 }
 
+void Sheet::SetRowHeight(int row, int32_t height) {
+  if (!Built() || row < 0 || row >= grid_.RowCount()) return;
+  grid_.SetRowHeight(row, height);
+  if (view_ != nullptr) {
+    view_->GeometryChanged();
+    view_->InvalidateAll();
+  }
+}
+
 void Sheet::AutoFitColumn(int col) {
   if (!Built() || col < 0 || col >= grid_.ColCount() || measure_ == nullptr) return;
   int32_t widest = -1;

@@ -19,6 +19,7 @@
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/recording_print_device.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -48,6 +49,17 @@ TEST(CliOptions, AcceptsEachCommandWithItsOperandsAndOptions) {
   CliOptions dashed;
   ASSERT_TRUE(ParseCliOptions({"diff", "--", "-a.icf", "b.icf"}, &dashed, &error)) << error;
   EXPECT_EQ(dashed.args, (std::vector<std::string>{"-a.icf", "b.icf"}));
+
+  CliOptions print;
+  ASSERT_TRUE(ParseCliOptions({"print", "boat.icf", "--pdf=boat.pdf", "--sheet", "GI_Sheet_DscId",
+                               "--font-size", "12", "--page-size", "letter"},
+                              &print, &error))
+      << error;
+  EXPECT_EQ(print.args, std::vector<std::string>{"boat.icf"});
+  EXPECT_EQ(print.pdf, "boat.pdf");
+  EXPECT_EQ(print.sheet, "GI_Sheet_DscId");
+  EXPECT_EQ(print.font_size, 12);
+  EXPECT_TRUE(print.letter_paper);
 }
 
 TEST(CliOptions, RefusesBadCommandLines) {
@@ -69,6 +81,14 @@ TEST(CliOptions, RefusesBadCommandLines) {
       {"info", "--yes=1"},
       {"help", "dsc_self_id", "more"},
       {"help", "dsc_self_id", "--port", "3"},
+      {"print", "a.icf"},  // no --pdf
+      {"print", "--pdf", "o.pdf"},
+      {"print", "a.icf", "--pdf", "o.pdf", "--all", "--sheet", "GI_Sheet_IntCh"},
+      {"print", "a.icf", "--pdf", "o.pdf", "--font-size", "7"},
+      {"print", "a.icf", "--pdf", "o.pdf", "--font-size", "13"},
+      {"print", "a.icf", "--pdf", "o.pdf", "--page-size", "A3"},
+      {"print", "a.icf", "--pdf="},
+      {"show", "a.icf", "GI_Sheet_IntCh", "--pdf", "o.pdf"},
   };
   for (const std::vector<std::string>& args : cases) {
     CliOptions options;
@@ -363,6 +383,123 @@ TEST_F(CliCommandTest, ShowRefusesSheetsTheModelTypeDoesNotHaveAndFilesItCannotO
   for (const Case& c : cases) {
     EXPECT_EQ(RunCli(c.args), c.status) << c.args[1] << " " << c.args[2];
     EXPECT_EQ(printed_, "");
+  }
+}
+
+// A device of the test's that the print command takes: the pages stay for the test to see.
+class BorrowedDevice : public PrintDevice {
+ public:
+  explicit BorrowedDevice(RecordingPrintDevice& device) : device_(device) {}
+  int32_t PixelsPerInch() const override { return device_.PixelsPerInch(); }
+  CanvasSize PageSize() const override { return device_.PageSize(); }
+  void SetCopies(int copies) override { device_.SetCopies(copies); }
+  Canvas& MeasureCanvas() override { return device_.MeasureCanvas(); }
+  bool BeginDocument(const std::string& title) override { return device_.BeginDocument(title); }
+  void NewPage() override { device_.NewPage(); }
+  Canvas& PageCanvas() override { return device_.PageCanvas(); }
+  bool EndDocument() override { return device_.EndDocument(); }
+  std::string Error() const override { return device_.Error(); }
+
+ private:
+  RecordingPrintDevice& device_;
+};
+
+class CliPrintTest : public CliCommandTest {
+ protected:
+  CliPrintTest() {
+    context_.open_pdf = [this](const std::string& path, PaperSize paper, std::string* error) {
+      opened_.push_back(path);
+      paper_ = paper;
+      if (!refuse_.empty()) {
+        *error = refuse_;
+        return std::unique_ptr<PrintDevice>();
+      }
+      return std::unique_ptr<PrintDevice>(std::make_unique<BorrowedDevice>(device_));
+    };
+  }
+
+  // The sheet titles of the printed pages, one per page.
+  std::vector<std::string> PageTitles() const {
+    std::vector<std::string> titles;
+    for (size_t p = 0; p < device_.Pages().size(); ++p) titles.push_back(device_.TextsOf(p)[0]);
+    return titles;
+  }
+
+  RecordingPrintDevice device_;  // A4 at 600 pixels per inch
+  std::vector<std::string> opened_;
+  PaperSize paper_ = PaperSize::kA4;
+  std::string refuse_;
+};
+
+TEST_F(CliPrintTest, PrintWritesEverySheetOfTheTreeIntoOnePdf) {
+  EXPECT_EQ(RunCli({"print", Initial(7), "--pdf", "/out/boat.pdf"}), 0);
+  EXPECT_EQ(opened_, std::vector<std::string>{"/out/boat.pdf"});
+  EXPECT_EQ(paper_, PaperSize::kA4);
+  EXPECT_EQ(device_.documents_begun(), 1);
+  EXPECT_EQ(device_.documents_ended(), 1);
+  const size_t pages = device_.Pages().size();
+  EXPECT_EQ(printed_, std::to_string(pages) + " pages written to /out/boat.pdf\n");
+  // Every sheet of the tree, in tree order, the channel tables first.
+  std::vector<std::string> titles = PageTitles();
+  EXPECT_EQ(titles.front(), "International channels");
+  titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
+  EXPECT_EQ(titles.size(), 12u);
+  EXPECT_EQ(titles.back(), "Waypoints");
+}
+
+TEST_F(CliPrintTest, PrintOneSheetOnLetterPaperAtAnotherFontSize) {
+  EXPECT_EQ(RunCli({"print", Initial(7), "--pdf", "ids.pdf", "--sheet", "GI_Sheet_DscId",
+                    "--page-size", "Letter", "--font-size", "12"}),
+            0);
+  EXPECT_EQ(paper_, PaperSize::kLetter);
+  const std::vector<std::string> titles = PageTitles();
+  ASSERT_FALSE(titles.empty());
+  for (const std::string& title : titles) EXPECT_EQ(title, "DSC individual and group IDs");
+  const auto texts = device_.Pages()[0]->CallsOf(RecordingCanvas::Op::kText);
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts[3].font.height, -100);  // 12 points at 600 pixels per inch
+}
+
+TEST_F(CliPrintTest, PrintFailuresExitWithTheirStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string refuse;      // the PDF file cannot be opened
+    std::string fail_end;    // the PDF cannot be completed
+    bool no_writer = false;  // the tool has no PDF writer
+    int status;
+    bool opened;
+  } cases[] = {
+      {{"print", Initial(7), "--pdf", "x.pdf", "--sheet", "GI_Sheet_Atis"},
+       "",
+       "",
+       false,
+       kExitUsage,
+       false},
+      {{"print", (dir_.path() / "missing.icf").string(), "--pdf", "x.pdf"},
+       "",
+       "",
+       false,
+       kIcfFileOpen,
+       false},
+      {{"print", Initial(7), "--pdf", "/ro/x.pdf"},
+       "/ro/x.pdf: cannot be written",
+       "",
+       false,
+       kExitCantCreate,
+       true},
+      {{"print", Initial(7), "--pdf", "x.pdf"}, "", "disk full", false, kExitCantCreate, true},
+      {{"print", Initial(7), "--pdf", "x.pdf"}, "", "", true, kExitUnavailable, false},
+  };
+  const auto open_pdf = context_.open_pdf;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.refuse + c.fail_end);
+    opened_.clear();
+    refuse_ = c.refuse;
+    if (!c.fail_end.empty()) device_.FailEnd(c.fail_end);
+    context_.open_pdf = c.no_writer ? nullptr : open_pdf;
+    EXPECT_EQ(RunCli(c.args), c.status);
+    EXPECT_EQ(printed_, "");
+    EXPECT_EQ(!opened_.empty(), c.opened);
   }
 }
 

@@ -9,10 +9,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/text_store.h"
 #include "file/icf_file.h"
 #include "platform/program_path.h"
 #include "support/temp_dir.h"
@@ -245,6 +248,148 @@ TEST_F(CliEndToEnd, PortThatCannotBeOpenedAndBadCommandLines) {
                                              {"info", "--port", "300"},
                                              {"check", "a.icf", "--port", "2"}}) {
     EXPECT_EQ(Cli(dir_, args).status, 64);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Printing into PDF files, looked at with the poppler tools (pdfinfo, pdftotext).
+
+// The words of a text (runs between blanks, tabs and line ends), counted.
+std::map<std::string, int> Words(const std::string& text) {
+  std::map<std::string, int> words;
+  std::istringstream in(text);
+  std::string word;
+  while (in >> word) ++words[word];
+  return words;
+}
+
+class CliPrintEndToEnd : public CliEndToEnd {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pdfinfo", "pdftotext"}) {
+      if (!fs::exists(std::string("/usr/bin/") + tool))
+        GTEST_SKIP() << tool << " is missing (scripts/install-deps installs poppler-utils)";
+    }
+  }
+
+  // A tool's output on the PDF file; pages 0: all.
+  std::string Poppler(const std::string& tool, const std::string& pdf, int page = 0) {
+    // pdftotext joins a line that ends in "-" with the next one unless it keeps the layout.
+    std::vector<std::string> args;
+    if (tool == "pdftotext") args.push_back("-layout");
+    if (page > 0) args.insert(args.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
+    args.push_back(pdf);
+    if (tool == "pdftotext") args.push_back("-");
+    const std::string out = File("poppler.out");
+    const pid_t pid = Spawn(dir_, "/usr/bin/" + tool, args, out, "/dev/null");
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return WithoutLigatures(TempDir::ReadFile(out));
+  }
+
+  // The text with the typographic ligatures the fonts draw ("ff" in "offset") spelt out.
+  static std::string WithoutLigatures(std::string text) {
+    const std::pair<const char*, const char*> ligatures[] = {
+        {"\uFB00", "ff"}, {"\uFB01", "fi"}, {"\uFB02", "fl"}, {"\uFB03", "ffi"}, {"\uFB04", "ffl"}};
+    for (const auto& [ligature, letters] : ligatures) {
+      for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+        text.replace(at, std::string(ligature).size(), letters);
+    }
+    return text;
+  }
+
+  // The page count pdfinfo reads.
+  int PdfPages(const std::string& pdf) {
+    const std::string info = Poppler("pdfinfo", pdf);
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+  }
+
+  static std::string OverlayLine(const std::string& key) {
+    TextStore overlay;
+    overlay.SetFile(ProgramDirectory() + "PST58A_T312.OVL");
+    return overlay.GetLine(key, 0);
+  }
+};
+
+TEST_F(CliPrintEndToEnd, AllSheetsMakeAValidPdfWithThePagesThePaginatorCounted) {
+  const std::string pdf = File("all.pdf");
+  const CliRun run = Cli(dir_, {"print", InitialFile(7), "--all", "--pdf", pdf});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const int pages = std::atoi(run.out.c_str());
+  EXPECT_GT(pages, 12);  // at least a page for every sheet of the tree
+  EXPECT_EQ(run.out, std::to_string(pages) + " pages written to " + pdf + "\n");
+  EXPECT_EQ(PdfPages(pdf), pages);
+  EXPECT_NE(Poppler("pdfinfo", pdf).find("(A4)"), std::string::npos);
+
+  // The first page: the international channels with their channel numbers and comments,
+  // channel 16 for distress, and the header and footer.
+  const std::string first = Poppler("pdftotext", pdf, 1);
+  const std::map<std::string, int> words = Words(first);
+  for (const char* word : {"International", "Ch", "Comment", "0A", "1", "16", "16A", "DISTRESS",
+                           "CALLING", "PORT", "OPS"}) {
+    EXPECT_TRUE(words.count(word)) << word << " not on page 1:\n" << first;
+  }
+  EXPECT_NE(first.find(OverlayLine("GI_Sys_AppTitleRev")), std::string::npos) << first;
+  EXPECT_NE(first.find(OverlayLine("GI_Sys_Maker")), std::string::npos) << first;
+
+  // Letter paper on request.
+  const std::string letter = File("letter.pdf");
+  ASSERT_EQ(Cli(dir_, {"print", InitialFile(7), "--sheet", "GI_Sheet_Common", "--page-size",
+                       "Letter", "--pdf", letter})
+                .status,
+            0);
+  EXPECT_NE(Poppler("pdfinfo", letter).find("(letter)"), std::string::npos)
+      << Poppler("pdfinfo", letter);
+}
+
+TEST_F(CliPrintEndToEnd, NoCellTextIsCutOffAtAPageEdge) {
+  // Every word the sheet shows is in the PDF (headings repeat on every page, so the PDF may
+  // have more).
+  for (const char* sheet : {"GI_Sheet_IntCh", "GI_Sheet_DscCall", "GI_Sheet_Config"}) {
+    SCOPED_TRACE(sheet);
+    const CliRun show = Cli(dir_, {"show", InitialFile(7), sheet});
+    ASSERT_EQ(show.status, 0) << show.err;
+    const std::string pdf = File("sheet.pdf");
+    const CliRun print = Cli(dir_, {"print", InitialFile(7), "--sheet", sheet, "--pdf", pdf});
+    ASSERT_EQ(print.status, 0) << print.err;
+    const std::map<std::string, int> printed = Words(Poppler("pdftotext", pdf));
+    for (const auto& [word, count] : Words(show.out)) {
+      const auto found = printed.find(word);
+      EXPECT_TRUE(found != printed.end() && found->second >= count)
+          << "'" << word << "' shown " << count << " times, printed "
+          << (found == printed.end() ? 0 : found->second);
+    }
+  }
+}
+
+TEST_F(CliPrintEndToEnd, FailuresLeaveNoFileBehind) {
+  const std::string pdf = File("out.pdf");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // part of the message
+  } cases[] = {
+      {{"print", InitialFile(7), "--sheet", "GI_Sheet_Atis", "--pdf", pdf}, 64, "GI_Sheet_DscId"},
+      {{"print", File("missing.icf"), "--pdf", pdf}, 1, ""},
+      {{"print", InitialFile(7), "--pdf", File("no-folder/out.pdf")}, 73, "no-folder/out.pdf"},
+      {{"print", InitialFile(7), "--pdf", dir_.path().string()}, 73, ""},
+      {{"print", InitialFile(7), "--font-size", "20", "--pdf", pdf}, 64, "font size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const CliRun run = Cli(dir_, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(File("no-folder")));
+  }
+  // Nothing but the test's own files in the folder: no temporary file was left.
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "cli.out" || name == "cli.err") << name;
   }
 }
 

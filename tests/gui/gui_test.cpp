@@ -2,16 +2,20 @@
 // clone files, on the offscreen platform.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -31,11 +35,13 @@
 #include "gui/help_popup.h"
 #include "gui/help_window.h"
 #include "gui/menu_bridge.h"
+#include "gui/print_controller.h"
 #include "gui/program.h"
 #include "gui/qt_ui_service.h"
 #include "gui/sheet_panel.h"
 #include "gui/tree_view.h"
 #include "gui/value_edit_window.h"
+#include "print_gui_support.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -660,6 +666,170 @@ class GuiTest : public QObject {
         QVERIFY2(!loaded.value<QImage>().isNull(), image.c_str());
       }
     }
+  }
+
+  // File > Print this sheet on a system without a printer: the offer of a PDF file, the
+  // preview (paging, typed page numbers, zoom and its scrolling keys, the font size), then
+  // Print writes the file and the main window is back.
+  void printThisSheetPreviewsAndWritesAPdf() {
+    NoPrinters printers;
+    Form().Printing().SetPrinterService(&printers);
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    TempDir folder;
+    const std::string path = (folder.path() / "int.pdf").string();
+    ui_->QueueAnswer(MsgAnswer::Yes);
+    ui_->QueueFile(path);
+
+    struct Seen {
+      bool input_enabled = true;
+      QString first, next, last, total;
+      bool back_enabled = true, forward_enabled_at_end = true;
+      QSize bitmap, zoomed_image;
+      int scroll_before = -1, scroll_after = -1;
+      QString after_scroll_key;
+      QString after_font_size, total_after_font_size;
+    } seen;
+    bool done = false;
+    WhenOpen<PrintPreviewWindow>(
+        [this] { return Form().Printing().Preview(); },
+        [&](PrintPreviewWindow& preview) {
+          seen.input_enabled = Form().InputEnabled();
+          SaveShot(preview, QStringLiteral("print-preview.png"));
+          seen.first = preview.StatusPanel()->text();
+          seen.total = preview.TotalLabel()->text();
+          seen.back_enabled = preview.PreviousButton()->isEnabled();
+          QTest::mouseClick(preview.NextButton(), Qt::LeftButton);
+          seen.next = preview.StatusPanel()->text();
+          preview.PageField()->selectAll();
+          QTest::keyClicks(preview.PageField(), "99");
+          QTest::keyClick(preview.PageField(), Qt::Key_Return);
+          seen.last = preview.StatusPanel()->text();
+          seen.forward_enabled_at_end = preview.NextButton()->isEnabled();
+
+          QTest::mouseClick(preview.ZoomButton(), Qt::LeftButton);
+          Pump();
+          seen.bitmap = preview.PageBitmap().size();
+          seen.zoomed_image = preview.PageImage()->size();
+          seen.scroll_before = preview.PageArea()->verticalScrollBar()->value();
+          QTest::keyClick(preview.PageField(), Qt::Key_Down);
+          seen.scroll_after = preview.PageArea()->verticalScrollBar()->value();
+          seen.after_scroll_key = preview.StatusPanel()->text();
+          SaveShot(preview, QStringLiteral("print-preview-zoomed.png"));
+          QTest::mouseClick(preview.ZoomButton(), Qt::LeftButton);
+
+          // Setting: item 5 is 12 points; the job is laid out again from its first page.
+          bool chosen = false;
+          WhenOpen<QDialog>(
+              [&preview] { return preview.findChild<QDialog*>(QStringLiteral("fontSizeDialog")); },
+              [](QDialog& dialog) {
+                dialog.findChild<QComboBox*>()->setCurrentIndex(4);
+                dialog.accept();
+              },
+              &chosen);
+          QTest::mouseClick(preview.SettingButton(), Qt::LeftButton);
+          seen.after_font_size = preview.StatusPanel()->text();
+          seen.total_after_font_size = preview.TotalLabel()->text();
+          QTest::mouseClick(preview.PrintButton(), Qt::LeftButton);
+        },
+        &done);
+    QAction* print = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Print_Current);
+    QVERIFY(print != nullptr && print->isEnabled());
+    print->trigger();
+    Pump(100);
+    Form().Printing().SetPrinterService(nullptr);
+
+    QVERIFY(done);
+    QVERIFY(!seen.input_enabled);
+    const int pages = seen.total.mid(3).toInt();
+    QVERIFY2(pages >= 2, qPrintable(seen.total));
+    QCOMPARE(seen.first, QStringLiteral(" 1 / ") + QString::number(pages));
+    QVERIFY(!seen.back_enabled);
+    QCOMPARE(seen.next, QStringLiteral(" 2 / ") + QString::number(pages));
+    QCOMPARE(seen.last, QStringLiteral(" %1 / %1").arg(pages));
+    QVERIFY(!seen.forward_enabled_at_end);
+    QCOMPARE(seen.zoomed_image, seen.bitmap);
+    QVERIFY(seen.scroll_after > seen.scroll_before);
+    QCOMPARE(seen.after_scroll_key, seen.last);  // scrolled, not paged
+    QVERIFY(seen.total_after_font_size.mid(3).toInt() >= pages);
+    QVERIFY(seen.after_font_size.startsWith(QStringLiteral(" 1 / ")));
+    QCOMPARE(program_->Settings().printer_font_size, 12);
+    QVERIFY(IsPdfFile(path));
+    QVERIFY(Form().InputEnabled());
+    QCOMPARE(ui_->shown().size(), size_t{1});  // the no-printer message with the offer
+  }
+
+  // File > Print all sheets prints sheet by sheet with the printing dialog up, into one
+  // file; File > Export as PDF > All sheets writes the same without a preview.
+  void printAllAndExportWriteEverySheet() {
+    NoPrinters printers;
+    Form().Printing().SetPrinterService(&printers);
+    TempDir folder;
+    const std::string printed = (folder.path() / "printed.pdf").string();
+    const std::string exported = (folder.path() / "exported.pdf").string();
+    ui_->QueueAnswer(MsgAnswer::Yes);
+    ui_->QueueFile(printed);
+    bool done = false;
+    WhenOpen<PrintPreviewWindow>([this] { return Form().Printing().Preview(); },
+                                 [](PrintPreviewWindow& preview) {
+                                   QTest::mouseClick(preview.PrintButton(), Qt::LeftButton);
+                                 },
+                                 &done);
+    QAction* print_all = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Print_All);
+    QVERIFY(print_all != nullptr);
+    print_all->trigger();
+    QVERIFY(done);
+    QVERIFY(Form().Printing().Dialog() != nullptr);  // the batch has begun
+    QVERIFY(Form().Printing().Dialog()->isVisible());
+    QVERIFY(!Form().InputEnabled());
+    SaveShot(*Form().Printing().Dialog(), QStringLiteral("printing-dialog.png"));
+    for (int i = 0; i < 200 && Form().Printing().Job() != nullptr; ++i) Pump(20);
+    QVERIFY(Form().Printing().Job() == nullptr);
+    QVERIFY(Form().InputEnabled());
+    QVERIFY(IsPdfFile(printed));
+
+    ui_->QueueFile(exported);
+    QAction* export_all = nullptr;
+    for (QAction* menu : Form().menuBar()->actions()) {
+      for (QAction* item : menu->menu()->actions()) {
+        if (item->menu() == nullptr) continue;
+        for (QAction* sub : item->menu()->actions()) {
+          if (sub->text().startsWith(QStringLiteral("&All sheets"))) export_all = sub;
+        }
+      }
+    }
+    QVERIFY(export_all != nullptr);
+    export_all->trigger();
+    Pump();
+    QVERIFY(IsPdfFile(exported));
+    QVERIFY(Form().InputEnabled());
+
+    // Export as PDF > This sheet: the open sheet only, a smaller file.
+    const std::string one = (folder.path() / "one.pdf").string();
+    QVERIFY(OpenFromTree("GI_Sheet_DscId") != nullptr);
+    Pump(50);
+    QAction* export_current = Form().MenuBridge()->ActionForLabel(CL_Menu_File_ExportPdf);
+    QVERIFY(export_current != nullptr && export_current->isEnabled());
+    QMenu* file_menu = Form().menuBar()->actions().front()->menu();
+    file_menu->popup(Form().mapToGlobal(QPoint(0, 0)));
+    for (QAction* item : file_menu->actions()) {
+      if (item->menu() != nullptr) {
+        file_menu->setActiveAction(item);
+        item->menu()->popup(Form().mapToGlobal(QPoint(200, 150)));
+        Pump(50);
+        SaveShot(*item->menu(), QStringLiteral("file-menu-export.png"));
+        item->menu()->hide();
+      }
+    }
+    SaveShot(*file_menu, QStringLiteral("file-menu.png"));
+    file_menu->hide();
+    ui_->QueueFile(one);
+    export_current->trigger();
+    Pump();
+    Form().Printing().SetPrinterService(nullptr);
+    QVERIFY(IsPdfFile(one));
+    QVERIFY(QFileInfo(QString::fromStdString(one)).size() <
+            QFileInfo(QString::fromStdString(exported)).size());
+    QVERIFY(Form().InputEnabled());
   }
 
   void screenshots() {

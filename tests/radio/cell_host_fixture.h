@@ -89,6 +89,7 @@ class FakeCellHost : public CellHost {
   bool CanPrintCurrentSheet() const override { return can_print; }
   void PrintCurrent() override { Log("PrintCurrent"); }
   void PrintAll() override { Log("PrintAll"); }
+  void ExportPdf(bool all) override { Log(all ? "ExportPdf all" : "ExportPdf current"); }
   void CloseMainForm() override { Log("CloseMainForm"); }
   void RelayoutSheet() override { Log("RelayoutSheet"); }
   void ToggleToolbar() override { Log("ToggleToolbar"); }

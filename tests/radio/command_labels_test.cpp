@@ -33,6 +33,8 @@ TEST_F(CommandLabelsTest, CommandsCallTheWindowOnEnterOnly) {
       {CL_Menu_File_SaveAs, 0, {"SaveDocumentAs"}},
       {CL_Menu_File_Print_Current, 0, {"PrintCurrent"}},
       {CL_Menu_File_Print_All, 0, {"PrintAll"}},
+      {CL_Menu_File_ExportPdf, 0, {"ExportPdf current"}},
+      {CL_Menu_File_ExportPdf, 1, {"ExportPdf all"}},
       {CL_Menu_File_Exit, 0, {"CloseMainForm"}},
       {CL_Menu_View_FontSize, 125, {"RelayoutSheet"}},
       {CL_Menu_View_ToolBar, 0, {"ToggleToolbar"}},
@@ -112,12 +114,22 @@ TEST_F(CommandLabelsTest, PortAndSpeedItemsSetTheirSettings) {
 }
 
 TEST_F(CommandLabelsTest, PrintingTheCurrentSheetIsDisabledWhenItCannotPrint) {
+  // Print this sheet and Export this sheet as PDF; exporting all sheets stays enabled.
+  const struct {
+    int32_t label;
+    int32_t index;
+  } current_sheet[] = {{CL_Menu_File_Print_Current, 0}, {CL_Menu_File_ExportPdf, 0}};
+  for (const auto& item : current_sheet) {
+    SCOPED_TRACE(CellLabelName(item.label));
+    host().can_print = false;
+    CellRun run = Key(CT_Null, item.label, item.index, kActionEnter);
+    EXPECT_TRUE(run.Flag(kUserFlagDisabled));
+    EXPECT_EQ(host().TakeCalls(), Calls{});
+    host().can_print = true;
+    EXPECT_FALSE(Draw(CT_Null, item.label, item.index).Flag(kUserFlagDisabled));
+  }
   host().can_print = false;
-  CellRun run = Key(CT_Null, CL_Menu_File_Print_Current, 0, kActionEnter);
-  EXPECT_TRUE(run.Flag(kUserFlagDisabled));
-  EXPECT_EQ(host().TakeCalls(), Calls{});
-  host().can_print = true;
-  EXPECT_FALSE(Draw(CT_Null, CL_Menu_File_Print_Current, 0).Flag(kUserFlagDisabled));
+  EXPECT_FALSE(Draw(CT_Null, CL_Menu_File_ExportPdf, 1).Flag(kUserFlagDisabled));
 }
 
 // A command whose window the program does not have is disabled and does nothing when

@@ -1,0 +1,45 @@
+#include "gui/qt_print_device.h"
+
+QtPrintDevice::QtPrintDevice(QPagedPaintDevice& device, int32_t ppi, CanvasSize page)
+    : device_(device), ppi_(ppi), page_(page), measure_(SystemPalette()) {}
+
+QtPrintDevice::~QtPrintDevice() {
+  StopPainting();
+}
+
+void QtPrintDevice::StopPainting() {
+  canvas_.reset();
+  if (painter_.isActive()) painter_.end();
+}
+
+bool QtPrintDevice::BeginDocument(const std::string& title) {
+  error_.clear();
+  PrepareDocument(title);
+  if (!painter_.begin(&device_)) {
+    if (error_.empty()) error_ = "The printer did not accept the document.";
+    return false;
+  }
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  // Printed colours are the overlay's classic ones, whatever the desktop's theme.
+  canvas_ = std::make_unique<QtCanvas>(painter_, SystemPalette());
+  return true;
+}
+
+void QtPrintDevice::NewPage() {
+  if (painter_.isActive()) device_.newPage();
+}
+
+Canvas& QtPrintDevice::PageCanvas() {
+  // Only between BeginDocument and EndDocument; outside them drawing only measures.
+  if (!canvas_) return measure_;
+  return *canvas_;
+}
+
+bool QtPrintDevice::EndDocument() {
+  canvas_.reset();
+  if (painter_.isActive() && !painter_.end()) {
+    if (error_.empty()) error_ = "The document could not be completed.";
+    return false;
+  }
+  return FinishDocument();
+}

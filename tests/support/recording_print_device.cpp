@@ -1,0 +1,46 @@
+#include "support/recording_print_device.h"
+
+RecordingPrintDevice::RecordingPrintDevice(int32_t ppi, CanvasSize page)
+    : ppi_(ppi), page_(page), measure_(SystemPalette(), ppi) {
+  measure_.SetKeepCalls(false);
+}
+
+bool RecordingPrintDevice::BeginDocument(const std::string& title) {
+  error_.clear();
+  if (!fail_begin_.empty()) {
+    error_ = fail_begin_;
+    fail_begin_.clear();
+    return false;
+  }
+  title_ = title;
+  ++begun_;
+  open_ = true;
+  pages_.push_back(std::make_unique<RecordingCanvas>(SystemPalette(), ppi_));
+  return true;
+}
+
+void RecordingPrintDevice::NewPage() {
+  if (open_) pages_.push_back(std::make_unique<RecordingCanvas>(SystemPalette(), ppi_));
+}
+
+Canvas& RecordingPrintDevice::PageCanvas() {
+  return open_ ? static_cast<Canvas&>(*pages_.back()) : measure_;
+}
+
+bool RecordingPrintDevice::EndDocument() {
+  open_ = false;
+  ++ended_;
+  if (!fail_end_.empty()) {
+    error_ = fail_end_;
+    fail_end_.clear();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> RecordingPrintDevice::TextsOf(size_t page) const {
+  std::vector<std::string> texts;
+  for (const RecordingCanvas::Call& call : pages_.at(page)->CallsOf(RecordingCanvas::Op::kText))
+    texts.push_back(call.text);
+  return texts;
+}
