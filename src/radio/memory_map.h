@@ -3,9 +3,7 @@
 //
 // Addresses are zero-based byte offsets into the image (radio/eeprom_image.h); multi-byte
 // numbers are little-endian. A bit is bit n of one byte, bit 0 the least significant. Record
-// layouts give the offset of each field from the start of its record. The specification
-// tells the same in its Parts 4.1 (the image), 4.3 (the row tables), 4.4 (the settings) and
-// 1.4 (which places are factory values).
+// layouts give the offset of each field from the start of its record.
 //
 // Everything else in the program names a place of the image through this header: no other
 // file writes an image address as a number. The functions that read or write whole fields
@@ -31,7 +29,7 @@ struct ImageBit {
 
 namespace memory_map {
 
-// ===== The image as a whole ==================================================================
+// ===== The image as a whole ======================================================================
 
 // The program's image: 16,493 bytes, every image the program makes has this size.
 inline constexpr int32_t kImageSize = 0x406D;
@@ -42,7 +40,7 @@ inline constexpr int32_t kRadioAddressSpace = 0x4000;
 inline constexpr int32_t kCloneAreaFirst = 0x0000;
 inline constexpr int32_t kCloneAreaLast = 0x3F0F;
 
-// ===== Data version and its mirror (Part 1.4 steps 16 and 17) ================================
+// ===== Data version and its mirror (checked by the factory merge) ================================
 
 // The version block: 276 bytes that hold the image's data version; the radio checks a
 // mirror of it.
@@ -64,7 +62,7 @@ inline constexpr ImageBit kMirrorMarker{kMirrorBlockLast - 1, 7};
 inline constexpr int32_t kMirrorCheckByte = kMirrorBlockLast;
 static_assert(kMirrorBlockLast - kMirrorBlock == kVersionBlockLast - kVersionBlock);
 
-// ===== Channel tables INT, USA, CAN (Part 4.3) ===============================================
+// ===== Channel tables INT, USA, CAN ==============================================================
 
 // Positions 0-233 are the marine channels (position p is channel p / 2, the "A" variant for
 // odd p); 234-303 show the 70 free channels.
@@ -104,7 +102,7 @@ inline constexpr int32_t kTextLength = 10;
 // Comment of position p at kChannelComments + 10·p, shared by the three tables.
 inline constexpr int32_t kChannelComments = 0x0D60;
 
-// ===== DSC channels (Part 4.3) ===============================================================
+// ===== DSC channels ==============================================================================
 
 // One byte of channel bits per DSC channel 1-28 and 60-88: channel n at kDscChannelBits +
 // n − 1 up to 59, else kDscChannelBits + n − 32. Its comment is the shared channel comment
@@ -125,7 +123,7 @@ constexpr int32_t DscChannelByte(int32_t channel) {
                                 : channel - kDscFirstHighChannel + kDscLastLowChannel);
 }
 
-// ===== Weather (WX) channels (Part 4.3) ======================================================
+// ===== Weather (WX) channels =====================================================================
 
 inline constexpr int kWxChannelCount = 10;
 // Inhibit bit n of one 16-bit word; comment of channel n at kWxComments + 10·n.
@@ -136,7 +134,7 @@ inline constexpr int32_t kWxComments = 0x1940;
 inline constexpr int32_t kWxStartChannel = 0x08B6;
 inline constexpr int32_t kWxStartFactory = 0x08B7;
 
-// ===== Free channels (Part 4.3) ==============================================================
+// ===== Free channels =============================================================================
 
 inline constexpr int32_t kFreeChannels = 0x0680;
 inline constexpr int kFreeChannelCount = 70;
@@ -156,7 +154,7 @@ constexpr int32_t FreeChannelRecord(int k) {
   return kFreeChannels + kFreeChannelSize * k;
 }
 
-// ===== DSC individual IDs (Part 4.3) =========================================================
+// ===== DSC individual IDs ========================================================================
 
 inline constexpr int32_t kDscIds = 0x1C20;
 inline constexpr int kDscIdCount = 100;
@@ -170,7 +168,7 @@ constexpr int32_t DscIdRecord(int k) {
   return kDscIds + kDscIdSize * k;
 }
 
-// ===== Waypoints (Part 4.3) ==================================================================
+// ===== Waypoints =================================================================================
 
 inline constexpr int32_t kWaypoints = 0x3AA0;
 inline constexpr int kWaypointCount = 51;
@@ -185,7 +183,7 @@ constexpr int32_t WaypointRecord(int k) {
   return kWaypoints + kWaypointSize * k;
 }
 
-// ===== Feature switches (Part 4.4) ===========================================================
+// ===== Feature switches ==========================================================================
 // Bytes whose bits say which channel plans and functions the radio has.
 
 inline constexpr int32_t kPlanFlags = 0x09E8;
@@ -220,7 +218,7 @@ inline constexpr ImageBit kPowerSaveWatch{kHandheldFlags, 3};
 inline constexpr ImageBit kPowerSaveScan{kHandheldFlags, 4};
 inline constexpr ImageBit kPowerSaveChannel{kHandheldFlags, 5};
 
-// ===== Common settings (Part 4.4) ============================================================
+// ===== Common settings ===========================================================================
 
 // The 16-character clone comment; its printable characters become a saved file's comment.
 inline constexpr int32_t kCloneComment = 0x0D3B;
@@ -237,7 +235,7 @@ inline constexpr int32_t kInactivityTimerDsc = 0x095D;
 inline constexpr int32_t kPowerSaveFirst = 0x0CDE;   // word, milliseconds
 inline constexpr int32_t kPowerSaveSecond = 0x0CE0;  // word, seconds
 
-// ===== Radio set and configuration (Part 4.4) ================================================
+// ===== Radio set and configuration ===============================================================
 
 inline constexpr int32_t kScanType = 0x091E;
 inline constexpr int32_t kScanTimer = 0x091F;
@@ -265,7 +263,7 @@ inline constexpr int32_t kDialActionCount = 4;
 inline constexpr int32_t kSoftKeys = 0x0926;
 inline constexpr int32_t kSoftKeyCount = 20;
 
-// ===== Maker settings (Part 4.4) =============================================================
+// ===== Maker settings ============================================================================
 
 inline constexpr int32_t kTxMuteTimer = 0x09F6;
 inline constexpr int32_t kRxMuteTimer = 0x09F7;
@@ -283,7 +281,7 @@ inline constexpr int32_t kTxPllOption1 = 0x0A12;
 inline constexpr int32_t kTxPllOption2 = 0x0A13;
 inline constexpr int32_t kRxPllOption1 = 0x0A14;
 
-// ===== DSC settings (Part 4.4) ===============================================================
+// ===== DSC settings ==============================================================================
 
 // Identity blocks (the DSC self ID and the ATIS ID): 16 bytes each, the ID in 5 bytes of
 // two decimal digits, its check value, then a byte the merge clears and nine factory bytes.
@@ -375,7 +373,7 @@ constexpr int32_t DscAlarmByte(int record, int32_t offset) {
   return kDscAlarms + kDscAlarmSize * record + offset;
 }
 
-// ===== ATIS settings (Part 4.4) ==============================================================
+// ===== ATIS settings =============================================================================
 
 inline constexpr int32_t kAtisId = 0x19B0;  // identity block 1, 10 digits
 inline constexpr int kAtisIdDigits = 10;
@@ -387,7 +385,7 @@ inline constexpr ImageBit kAtisTxWithoutId{kAtisFlags, 3};
 inline constexpr ImageBit kAtisHighPower{kAtisFlags, 4};
 inline constexpr int32_t kAtisFactoryWord = 0x19C2;
 
-// ===== Factory tables after the DSC IDs (Part 1.4 step 14) ===================================
+// ===== Factory tables after the DSC IDs ==========================================================
 // Their meaning is not known here: the merge carries them whole from the default image.
 // Three runs of 50 bytes, 64 bytes apart, then three tables of 50 records of 40 bytes.
 inline constexpr int32_t kFactoryByteRuns = 0x2260;
@@ -397,7 +395,7 @@ inline constexpr int32_t kFactoryRecordSize = 40;
 inline constexpr int kFactoryTableCount = 3;
 inline constexpr int kFactoryTableLength = 50;
 
-// ===== Model byte and accept byte (Part 4.1) =================================================
+// ===== Model byte and accept byte ================================================================
 
 // The model type the image was made for (0-14); a loaded file switches the model to it.
 inline constexpr int32_t kModelByte = 0x0D39;
@@ -405,7 +403,7 @@ inline constexpr int32_t kModelByte = 0x0D39;
 inline constexpr int32_t kAcceptByte = 0x0D3A;
 inline constexpr uint8_t kImageAccepted = 1;
 
-// ===== Factory places (Part 1.4 step 6) ======================================================
+// ===== Factory places carried over by the merge ==================================================
 // The configuration bytes and bits that the factory-value merge carries from the default
 // image into every image, each under its condition; in image order. Places with a meaning
 // of their own use their names above; the others are known only as factory values.
@@ -466,7 +464,7 @@ inline constexpr FactoryPlace kFactoryPlaces[] = {
      FactoryWhen::kAlways},
 };
 
-// ===== Clone read and write ranges (Part 6.3) ================================================
+// ===== Clone read and write ranges ===============================================================
 
 // The part of the clone area that every clone write sends back: the row tables, settings,
 // DSC and waypoints, from the channel bits of the USA table on.
@@ -486,7 +484,7 @@ inline constexpr AddressRange kCloneWriteWideRanges[] = {{kMirrorBlock, kMirrorB
                                                          {kWriteTailFirst, kWriteTailLast},
                                                          {1, 0}};
 
-// ===== The clone information record (Part 6.2) ==============================================
+// ===== The clone information record ==============================================================
 // Not part of the image: the identification block the radio sends in the clone
 // information exchange (reply E1, after the model code), which the main window keeps.
 
