@@ -405,8 +405,7 @@ void InitialImageSource::Build(int model, EepromImage* image) const {
       image->SetByte(setting.address,
                      static_cast<uint8_t>(setting.bytes[0] ? old | mask : old & ~mask));
     } else {
-      image->WriteBlock(setting.address, setting.bytes.data(),
-                        static_cast<int32_t>(setting.bytes.size()));
+      image->WriteBlock(setting.address, setting.bytes);
     }
   }
 
@@ -460,7 +459,7 @@ void InitialImageSource::Build(int model, EepromImage* image) const {
                               call.lowest,
                               call.highest,
                               static_cast<uint8_t>(call.stops | (call.flash << 4))};
-    image->WriteBlock(record, bytes, 7);
+    image->WriteBlock(record, bytes);
   }
 
   image->SetByte(kModelByte, static_cast<uint8_t>(model));

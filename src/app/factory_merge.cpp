@@ -1,6 +1,7 @@
 #include "app/factory_merge.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "app/channel_layout.h"
@@ -127,11 +128,15 @@ class Merge {
                static_cast<uint8_t>((t_.GetByte(address) & ~mask) | (s_.GetByte(address) & mask)));
   }
 
+  // The field is worked on in a buffer as long as the longest text field; a longer field is
+  // a program fault, which must not write past the buffer.
   void ApplyRule(int32_t address, size_t length, void (*rule)(uint8_t*, size_t)) {
-    std::array<uint8_t, kTextLength> text{};
-    t_.ReadBlock(address, text.data(), static_cast<int32_t>(length));
-    rule(text.data(), length);
-    t_.WriteBlock(address, text.data(), static_cast<int32_t>(length));
+    std::array<uint8_t, kTextLength> buffer{};
+    if (length > buffer.size()) FatalError("A text field is longer than the merge's buffer.");
+    const std::span<uint8_t> text = std::span(buffer).first(length);
+    t_.ReadBlock(address, text);
+    rule(text.data(), text.size());
+    t_.WriteBlock(address, text);
   }
 
   // 1. A channel row keeps the user's bits of its channel byte; the factory bits 0, 3 and 4
@@ -163,7 +168,7 @@ class Merge {
       uint32_t receive = Word(a) * ((step & 1) != 0 ? kFineStep : kCoarseStep) + kReceiveBase;
       uint32_t transmit = Word(a + 2) * ((step & 2) != 0 ? kFineStep : kCoarseStep);
       std::array<uint8_t, 3> name{};
-      t_.ReadBlock(a + 4, name.data(), 3);
+      t_.ReadBlock(a + 4, name);
 
       Copy(a, a + 7);
       ApplyNameSuffixRule(name.data(), name.size());
@@ -171,7 +176,7 @@ class Merge {
       uint8_t new_step = t_.GetByte(a + 7);
       SetWord(a, Encode(receive - kReceiveBase, receive % kCoarseStep != 0, 0x01, &new_step));
       SetWord(a + 2, Encode(transmit, transmit % kCoarseStep != 0, 0x02, &new_step));
-      t_.WriteBlock(a + 4, name.data(), 3);
+      t_.WriteBlock(a + 4, name);
       t_.SetByte(a + 7, new_step);
       for (int table = 0; table < 3; ++table) {
         int32_t bits = ChannelBitsBase(table) + kMarinePositions + k;
@@ -321,7 +326,7 @@ class Merge {
     for (int k = 0; k < kDscIdCount; ++k) {
       int32_t a = kDscIds + 16 * k;
       std::array<uint8_t, 5> id{};
-      t_.ReadBlock(a, id.data(), 5);
+      t_.ReadBlock(a, id);
       bool in_use = true;
       for (uint8_t b : id) in_use = in_use && b <= 99;
       if (!in_use) {
@@ -333,7 +338,7 @@ class Merge {
       uint8_t attribute = id[0] != 0 ? (id[0] <= 9 ? 1 : 0) : t_.GetByte(a + 15);
       if (attribute == 0xFF) attribute = 0;
       id[4] = static_cast<uint8_t>(id[4] - id[4] % 10);
-      t_.WriteBlock(a, id.data(), 5);
+      t_.WriteBlock(a, id);
       ApplyRule(a + 5, kTextLength, ApplyUpperCaseRule);
       t_.SetByte(a + 15, attribute);
     }

@@ -56,7 +56,7 @@ int CloneDriver::JudgeDataFrame(const std::vector<uint8_t>& frame) {
     const int64_t end = static_cast<int64_t>(record.address) + record.count;
     if (end > image_size_ || end > result_->image.GetSize()) return kCloneAddressError;
     if (record.count > 0) {
-      result_->image.WriteBlock(record.address, record.bytes.data(), record.count);
+      result_->image.WriteBlock(record.address, record.bytes);
       for (int a = record.address; a < end; ++a) {
         result_->received.At(static_cast<size_t>(a) / 8) |= static_cast<uint8_t>(1u << (a % 8));
       }

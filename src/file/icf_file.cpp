@@ -274,7 +274,7 @@ int IcfFile::ReadFile(const std::string& path, const std::span<const AddressRang
     if (result == kIcfOk && ranges != nullptr) result = CheckCoverage(*ranges);
   }
 
-  if (result != kIcfOk) image_->WriteBlock(0, saved.data(), size);
+  if (result != kIcfOk) image_->WriteBlock(0, saved);
   return result;
 }
 

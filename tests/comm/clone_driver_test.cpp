@@ -116,7 +116,7 @@ class CloneDriverTest : public ::testing::Test {
   EepromImage Image(const Bytes& memory) {
     EepromImage image;
     image.SetSize(kImageSize);
-    image.WriteBlock(0, memory.data(), static_cast<int32_t>(memory.size()));
+    image.WriteBlock(0, memory);
     return image;
   }
 
