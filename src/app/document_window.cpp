@@ -250,19 +250,19 @@ int DocumentWindow::LoadDocument(const std::string& path_given) {
   file.SetModelCodeHigh(MainController::kModelCodeHigh);
   file.SetModelCodeLow(MainController::kModelCodeLow);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  int code = file.Read(path);
-  if (code == kIcfOk) {
+  IcfResult code = file.Read(path);
+  if (code == IcfResult::kOk) {
     if (controller_.IsImageRefused(scratch)) {
-      code = kIcfData;
+      code = IcfResult::kData;
     } else if (controller_.IsImageNewer(scratch)) {
-      code = kIcfNewer;
+      code = IcfResult::kNewer;
     } else {
       code = file.CheckCoverage(kIcfFileRanges);
     }
   }
-  if (code != kIcfOk) {
-    ShowFileError(code);
-    return code;
+  if (code != IcfResult::kOk) {
+    ShowFileError(static_cast<int>(code));
+    return static_cast<int>(code);
   }
 
   BecomeDocument(path);
@@ -272,12 +272,12 @@ int DocumentWindow::LoadDocument(const std::string& path_given) {
   modified_ = false;
   CloseSheet();
   events_.Send(kEvRebuildChannelSheets);
-  return kIcfOk;
+  return static_cast<int>(IcfResult::kOk);
 }
 
 void DocumentWindow::ShowFileError(int code) {
-  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
-                          MsgButtons::Ok);
+  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(static_cast<IcfResult>(code)),
+                          MsgIcon::Warning, MsgButtons::Ok);
 }
 
 int DocumentWindow::SaveDocumentAs() {
@@ -299,15 +299,15 @@ int DocumentWindow::SaveDocument(const std::string& path_given) {
   file.SetMapRevision(kIcfMapRevision);
   file.SetComment(CloneCommentOf(working));
   BusyCursor busy;
-  const int code = file.Write(path, kIcfFileRanges);
-  if (code != kIcfOk) {
-    ShowFileError(code);
-    return code;
+  const IcfResult code = file.Write(path, kIcfFileRanges);
+  if (code != IcfResult::kOk) {
+    ShowFileError(static_cast<int>(code));
+    return static_cast<int>(code);
   }
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
   modified_ = false;
-  return kIcfOk;
+  return static_cast<int>(IcfResult::kOk);
 }
 
 int DocumentWindow::SaveCommand() {
@@ -443,16 +443,17 @@ void DocumentWindow::PeriodicTick() {
 // Clone commands
 
 void DocumentWindow::HandleInformation(CloneResult& result) {
-  if (result.operation != CloneDriver::kInformation || result.result != kCloneOk) return;
+  if (result.operation != CloneDriver::kInformation || result.result != CloneResultCode::kOk)
+    return;
   const ByteBuffer& block = result.ident;
   if (result.model_high != static_cast<int>(MainController::kModelCodeHigh) ||
       result.model_low != static_cast<int>(MainController::kModelCodeLow) ||
       block.Length() < static_cast<size_t>(kCloneInfoLength) || block.At(0) != block.Length()) {
-    result.result = kCloneInfoRefused;
+    result.result = CloneResultCode::kInfoRefused;
     return;
   }
   if (block.At(6) != 1) {
-    result.result = kCloneIdRefused;
+    result.result = CloneResultCode::kIdRefused;
     return;
   }
   for (size_t i = 0; i < clone_info_.size(); ++i) clone_info_[i] = block.At(i);
@@ -462,11 +463,11 @@ void DocumentWindow::HandleInformation(CloneResult& result) {
 }
 
 void DocumentWindow::HandleRead(CloneResult& result) {
-  if (result.operation != CloneDriver::kRead || result.result != kCloneOk) return;
+  if (result.operation != CloneDriver::kRead || result.result != CloneResultCode::kOk) return;
   if (controller_.IsImageRefused(result.image)) {
-    result.result = kCloneContentRefused;
+    result.result = CloneResultCode::kContentRefused;
   } else if (controller_.IsImageNewer(result.image)) {
-    result.result = kCloneNewerRefused;
+    result.result = CloneResultCode::kNewerRefused;
   }
 }
 
@@ -495,10 +496,11 @@ void DocumentWindow::CloneRead() {
 }
 
 void DocumentWindow::ReadAfterInformation(CloneResult& result) {
-  if (result.result != kCloneOk) return EndCloneCommand(result.result);
+  if (result.result != CloneResultCode::kOk)
+    return EndCloneCommand(static_cast<int>(result.result));
   if ((clone_info_[kInfoKindByte] & kKindNoRead) != 0) {
-    clone_.ShowError(kCloneBadFrame);
-    return EndCloneCommand(kCloneBadFrame);
+    clone_.ShowError(CloneResultCode::kBadFrame);
+    return EndCloneCommand(static_cast<int>(CloneResultCode::kBadFrame));
   }
   clone_.SetImageSize(controller_.working_image().GetSize());
   if (!clone_.Read(kCloneReadRanges, [this](CloneResult& read) { ReadDone(read); }))
@@ -506,7 +508,7 @@ void DocumentWindow::ReadAfterInformation(CloneResult& result) {
 }
 
 void DocumentWindow::ReadDone(CloneResult& result) {
-  if (result.result == kCloneOk) {
+  if (result.result == CloneResultCode::kOk) {
     EepromImage& working = controller_.working_image();
     working.CopyFrom(result.image);
     controller_.AdoptImage(working);
@@ -516,7 +518,7 @@ void DocumentWindow::ReadDone(CloneResult& result) {
     CloseSheet();
     events_.Send(kEvRebuildChannelSheets);
   }
-  EndCloneCommand(result.result);
+  EndCloneCommand(static_cast<int>(result.result));
 }
 
 int DocumentWindow::RadioVersionNumber() const {
@@ -550,13 +552,14 @@ void DocumentWindow::CloneWrite() {
 }
 
 void DocumentWindow::WriteAfterInformation(CloneResult& result) {
-  if (result.result != kCloneOk) return EndCloneCommand(result.result);
+  if (result.result != CloneResultCode::kOk)
+    return EndCloneCommand(static_cast<int>(result.result));
   const bool radio_mobile = (clone_info_[kInfoKindByte] & kKindMobile) != 0;
   if (radio_mobile != IsLowFamily(controller_.ModelType())) {
-    result.result = kCloneKindMismatch;
+    result.result = CloneResultCode::kKindMismatch;
     CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine("GI_Mess_ModelError"),
                             MsgIcon::Error, MsgButtons::Ok);
-    return EndCloneCommand(kCloneKindMismatch);
+    return EndCloneCommand(static_cast<int>(CloneResultCode::kKindMismatch));
   }
   if (clone_.IsBusy()) return EndCloneCommand(kCloneCommandBusy);
   EepromImage& working = controller_.working_image();
@@ -579,13 +582,13 @@ void DocumentWindow::WriteAfterInformation(CloneResult& result) {
 }
 
 void DocumentWindow::WriteDone(CloneResult& result) {
-  if (result.result == kCloneOk) {
+  if (result.result == CloneResultCode::kOk) {
     CloseSheet();
     CurrentUi().ShowMessage(AppTitle(),
                             CurrentTextStore().GetMultiLine("GI_Mess_CloneWrite_Succeeded"),
                             MsgIcon::Information, MsgButtons::Ok);
   }
-  EndCloneCommand(result.result);
+  EndCloneCommand(static_cast<int>(result.result));
 }
 
 void DocumentWindow::CloneInfo() {
@@ -594,9 +597,9 @@ void DocumentWindow::CloneInfo() {
 }
 
 void DocumentWindow::InfoDone(CloneResult& result) {
-  if (result.result == kCloneOk && form_ != nullptr)
+  if (result.result == CloneResultCode::kOk && form_ != nullptr)
     form_->ShowCloneInformation(AppTitle(), "GI_Sheet_CloneInfo");
-  EndCloneCommand(result.result);
+  EndCloneCommand(static_cast<int>(result.result));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -21,6 +21,14 @@ namespace {
 
 constexpr const char* kOverlayFile = "PST58A_T312.OVL";
 
+// The document commands' code of a success (they return a clone file result or a code of
+// their own).
+constexpr int kDocumentOk = static_cast<int>(IcfResult::kOk);
+
+// The outcome of a clone command that succeeded (they return a clone result or a code of
+// their own).
+constexpr int kCloneOk = static_cast<int>(CloneResultCode::kOk);
+
 // A clone command's outcome as the tool's exit status.
 int ExitOfOutcome(int outcome) {
   switch (outcome) {
@@ -59,12 +67,12 @@ bool ReadRawClone(const std::string& path, EepromImage* image) {
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  const int code = file.Read(path, kIcfFileRanges);
-  if (code != kIcfOk) {
+  const IcfResult code = file.Read(path, kIcfFileRanges);
+  if (code != IcfResult::kOk) {
     CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
                             MsgButtons::Ok);
   }
-  return code == kIcfOk;
+  return code == IcfResult::kOk;
 }
 
 int Diff(const CliOptions& options, CliContext& context) {
@@ -88,7 +96,7 @@ int Show(const CliOptions& options, DocumentWindow& window, MainController& cont
   const std::string& path = options.args[0];
   const std::string& sheet_name = options.args[1];
   const int code = window.LoadDocument(path);
-  if (code != kIcfOk) return code == kDocumentCancelled ? kExitCancelled : code;
+  if (code != kDocumentOk) return code == kDocumentCancelled ? kExitCancelled : code;
   if (options.model && *options.model != controller.ModelType()) {
     std::fprintf(stderr, "ps-t58a-cli: %s holds model type %d, which it is shown as\n",
                  path.c_str(), controller.ModelType());
@@ -166,7 +174,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   }
   if (command == "resave") {
     int code = window.LoadDocument(options.args[0]);
-    if (code == kIcfOk) code = window.SaveDocument(options.args[1]);
+    if (code == kDocumentOk) code = window.SaveDocument(options.args[1]);
     return code == kDocumentCancelled ? kExitCancelled : code;
   }
   if (command == "info") {
@@ -180,10 +188,10 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
     WaitForClone(window, context);
     const int outcome = window.LastCloneOutcome();
     if (outcome != kCloneOk) return ExitOfOutcome(outcome);
-    return window.SaveDocument(options.args[0]) == kIcfOk ? 0 : kExitCantCreate;
+    return window.SaveDocument(options.args[0]) == kDocumentOk ? 0 : kExitCantCreate;
   }
   if (command == "write") {
-    if (window.LoadDocument(options.args[0]) != kIcfOk) return kExitNoInput;
+    if (window.LoadDocument(options.args[0]) != kDocumentOk) return kExitNoInput;
     window.CloneWrite();
     WaitForClone(window, context);
     return ExitOfOutcome(window.LastCloneOutcome());

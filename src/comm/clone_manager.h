@@ -91,15 +91,16 @@ class CloneManager {
   bool Read(Completion done);
   bool Write(const EepromImage& image, std::span<const AddressRange> ranges, Completion done);
 
-  // The message of a result code: the heading Head(code), a blank line and the check lines
-  // the code calls for; empty for 0. For code 2 the heading names the ComPort number, and
-  // when the port exists but the user may not open it the message says how to get the
-  // permission instead of the cable checks. A code outside 0-17 gets the general heading
-  // of code 1. A missing overlay line is fatal, as every overlay lookup.
-  std::string ErrorMessage(int code) const;
+  // The message of a result: its heading (the line of its number in GI_Mess_CloneErr_Head),
+  // a blank line and the check lines the result calls for; empty for kOk. For kPortFailed
+  // the heading names the ComPort number, and when the port exists but the user may not open
+  // it the message says how to get the permission instead of the cable checks. A number past
+  // the last result gets the general heading of kFailed. A missing overlay line is fatal, as
+  // every overlay lookup.
+  std::string ErrorMessage(CloneResultCode code) const;
 
-  // Shows ErrorMessage(code) with the error icon and the application title; nothing for 0.
-  void ShowError(int code) const;
+  // Shows ErrorMessage(code) with the error icon and the application title; nothing for kOk.
+  void ShowError(CloneResultCode code) const;
 
   // The cells of the 32-cell bar to fill after data_bytes of expected_bytes have passed:
   // data_bytes x 33 / expected_bytes, at most 32; 0 when nothing is expected.

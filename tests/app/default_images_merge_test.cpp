@@ -46,7 +46,7 @@ TEST(DefaultImages, MergingEachWithItselfChangesOnlyWhatTheMergeNormalises) {
     IcfFile file;
     file.Attach(&image);
     file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-    ASSERT_EQ(file.Read(path, kIcfFileRanges), kIcfOk);
+    ASSERT_EQ(file.Read(path, kIcfFileRanges), IcfResult::kOk);
     ASSERT_EQ(image.GetByte(0x0D39), m);
 
     EepromImage before;

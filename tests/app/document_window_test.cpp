@@ -38,7 +38,7 @@ EepromImage ReadClone(const std::string& path) {
   IcfFile file;
   file.Attach(&image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
+  EXPECT_EQ(file.Read(path, kIcfFileRanges), IcfResult::kOk) << path;
   return image;
 }
 
@@ -48,7 +48,7 @@ void WriteClone(const std::string& path, const EepromImage& image) {
   IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
-  ASSERT_EQ(file.Write(path, kIcfFileRanges), kIcfOk) << path;
+  ASSERT_EQ(file.Write(path, kIcfFileRanges), IcfResult::kOk) << path;
 }
 
 EepromImage DefaultOf(int m) {
@@ -207,10 +207,10 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
   }
 
   // Runs the clock until the clone command has ended; returns its outcome.
-  int RunClone() {
+  CloneResultCode RunClone() {
     for (int i = 0; i < 20000 && window_->IsCloneCommandRunning(); ++i) clock_.Advance(10);
     EXPECT_FALSE(window_->IsCloneCommandRunning()) << "the clone command did not end";
-    return window_->LastCloneOutcome();
+    return static_cast<CloneResultCode>(window_->LastCloneOutcome());
   }
 
   // Changes one user byte of the working image the way an edit does.
@@ -400,19 +400,20 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
 
   struct Case {
     std::string path;
-    int code;
+    IcfResult code;
     const char* key;
-  } cases[] = {{refused_path, kIcfData, "GI_Mess_FileErr_Data"},
-               {partial_path, kIcfCoverage, "GI_Mess_FileErr_Coverage"},
-               {header_path, kIcfFormat, "GI_Mess_FileErr_Format"},
-               {(dir_.path() / "missing.icf").string(), kIcfFileOpen, "GI_Mess_FileErr_FileOpen"}};
+  } cases[] = {
+      {refused_path, IcfResult::kData, "GI_Mess_FileErr_Data"},
+      {partial_path, IcfResult::kCoverage, "GI_Mess_FileErr_Coverage"},
+      {header_path, IcfResult::kFormat, "GI_Mess_FileErr_Format"},
+      {(dir_.path() / "missing.icf").string(), IcfResult::kFileOpen, "GI_Mess_FileErr_FileOpen"}};
   DocumentWindow& window = Start();
   Edit(kUserByte, 'Z');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ui_.Clear();
     ui_.QueueAnswer(MsgAnswer::No);
-    EXPECT_EQ(window.LoadDocument(c.path), c.code);
+    EXPECT_EQ(window.LoadDocument(c.path), static_cast<int>(c.code));
     ASSERT_EQ(ui_.shown().size(), 2u);  // the save question, then the file's message
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetLine("GI_Mess_FileErr_Headline", 0) + "\n\n" +
                                        overlay_.GetMultiLine(c.key));
@@ -539,7 +540,7 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   radio_->info_reply = InfoReply(0x02);
   radio_->read_reply = ReadReplyOf(radio_image);
   window.CloneRead();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_TRUE(window.IsUntitled());
   EXPECT_TRUE(window.IsModified());
@@ -560,10 +561,10 @@ TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::No);
   window.CloneRead();
-  EXPECT_EQ(RunClone(), kCloneBadFrame);
+  EXPECT_EQ(RunClone(), CloneResultCode::kBadFrame);
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
   ASSERT_EQ(ui_.shown().size(), 2u);
-  EXPECT_EQ(ui_.shown()[1].text, window.clone_manager().ErrorMessage(6));
+  EXPECT_EQ(ui_.shown()[1].text, window.clone_manager().ErrorMessage(CloneResultCode::kBadFrame));
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
 }
 
@@ -584,11 +585,12 @@ TEST_F(MainWindowTest, RefusedRadioImageLeavesTheDocument) {
   radio_->info_reply = InfoReply(0x00);
   radio_->read_reply = ReadReplyOf(radio_image);
   window.CloneRead();
-  EXPECT_EQ(RunClone(), kCloneContentRefused);
+  EXPECT_EQ(RunClone(), CloneResultCode::kContentRefused);
   EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
   EXPECT_FALSE(window.IsModified());
   ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, window.clone_manager().ErrorMessage(15));
+  EXPECT_EQ(ui_.shown()[0].text,
+            window.clone_manager().ErrorMessage(CloneResultCode::kContentRefused));
 }
 
 TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
@@ -603,17 +605,17 @@ TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
     const char* name;
     Bytes model;
     Bytes block;
-    int code;
+    CloneResultCode code;
   } cases[] = {
-      {"accepted", {0x33, 0x38, 0x00, 0x01}, good, kCloneOk},
-      {"other model", {0x33, 0x39, 0x00, 0x01}, good, kCloneInfoRefused},
-      {"other variant", {0x33, 0x38, 0x00, 0x02}, good, kCloneInfoRefused},
+      {"accepted", {0x33, 0x38, 0x00, 0x01}, good, CloneResultCode::kOk},
+      {"other model", {0x33, 0x39, 0x00, 0x01}, good, CloneResultCode::kInfoRefused},
+      {"other variant", {0x33, 0x38, 0x00, 0x02}, good, CloneResultCode::kInfoRefused},
       {"short block",
        {0x33, 0x38, 0x00, 0x01},
        Bytes(good.begin(), good.end() - 1),
-       kCloneInfoRefused},
-      {"wrong length byte", {0x33, 0x38, 0x00, 0x01}, bad_length, kCloneInfoRefused},
-      {"identification refused", {0x33, 0x38, 0x00, 0x01}, bad_id, kCloneIdRefused},
+       CloneResultCode::kInfoRefused},
+      {"wrong length byte", {0x33, 0x38, 0x00, 0x01}, bad_length, CloneResultCode::kInfoRefused},
+      {"identification refused", {0x33, 0x38, 0x00, 0x01}, bad_id, CloneResultCode::kIdRefused},
   };
   DocumentWindow& window = Start(7);
   for (const Case& c : cases) {
@@ -622,7 +624,7 @@ TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
     radio_->info_reply = RadioFrame(0xE1, Concat(c.model, c.block));
     window.CloneInfo();
     EXPECT_EQ(RunClone(), c.code);
-    EXPECT_EQ(form_.information.size(), c.code == kCloneOk ? 1u : 0u);
+    EXPECT_EQ(form_.information.size(), c.code == CloneResultCode::kOk ? 1u : 0u);
   }
   EXPECT_EQ(form_.information.size(), 0u);
   EXPECT_TRUE(window.HasCloneInfo());
@@ -633,7 +635,7 @@ TEST_F(MainWindowTest, CloneInfoOpensTheInformationWindow) {
   DocumentWindow& window = Start(7);
   radio_->info_reply = InfoReply(0x00, "1234");
   window.CloneInfo();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_EQ(form_.information, (std::vector<std::string>{AppTitle() + "|GI_Sheet_CloneInfo"}));
   EXPECT_EQ(window.RadioVersionNumber(), 1234);
   EXPECT_EQ(window.clone_info()[23], 0);
@@ -671,7 +673,7 @@ TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
     radio_->info_reply = InfoReply(c.byte23);
     ui_.QueueAnswer(MsgAnswer::Ok);
     window.CloneWrite();
-    EXPECT_EQ(RunClone(), kCloneKindMismatch);
+    EXPECT_EQ(RunClone(), CloneResultCode::kKindMismatch);
     EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
     ASSERT_EQ(ui_.shown().size(), 2u);
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetMultiLine("GI_Mess_ModelError"));
@@ -708,7 +710,7 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
     ui_.QueueAnswer(MsgAnswer::Ok);  // the write confirmation
     radio_->info_reply = InfoReply(0x00, c.version);
     window.CloneWrite();
-    EXPECT_EQ(RunClone(), kCloneOk);
+    EXPECT_EQ(RunClone(), CloneResultCode::kOk);
     ASSERT_EQ(radio_->written.size(), c.frames);
     int address = 0;
     Bytes bytes;
@@ -727,7 +729,7 @@ TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
   ui_.QueueAnswer(MsgAnswer::Ok);
   radio_->info_reply = InfoReply(0x00);
   window.CloneWrite();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_EQ(controller_->working_image().GetByte(0x08B0), 5) << "the merge ran";
   EXPECT_FALSE(window.IsModified());
   EXPECT_TRUE(controller_->baseline_image().IsEqual(controller_->working_image()));
@@ -736,7 +738,7 @@ TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Ok);
   window.CloneWrite();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_TRUE(window.IsModified());
 }
 
@@ -751,7 +753,7 @@ TEST_F(MainWindowTest, BusyCloneManagerMakesCommandsReturnSilently) {
   window.CloneInfo();
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_TRUE(window.IsCloneCommandRunning());
-  EXPECT_EQ(RunClone(), kCloneOk) << "the running command ends as it would have";
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk) << "the running command ends as it would have";
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
   EXPECT_EQ(form_.information.size(), 1u);
 }

@@ -148,7 +148,7 @@ EepromImage ReadClone(const std::string& path) {
   IcfFile file;
   file.Attach(&image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
+  EXPECT_EQ(file.Read(path, kIcfFileRanges), IcfResult::kOk) << path;
   return image;
 }
 
@@ -365,7 +365,7 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
   refused.SetByte(0x0D3A, 0);
   IcfFile writer;
   writer.Attach(&refused);
-  ASSERT_EQ(writer.Write(empty_dir + "/PST58A_T312_03.icf", kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(writer.Write(empty_dir + "/PST58A_T312_03.icf", kIcfFileRanges), IcfResult::kOk);
   EXPECT_EXIT(
       {
         SetUiService(nullptr);

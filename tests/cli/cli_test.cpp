@@ -229,10 +229,10 @@ TEST_F(CliCommandTest, CheckExitsWithTheOpenFlowsResultCode) {
     std::string path;
     int status;
   } cases[] = {{good, 0},
-               {partial, kIcfCoverage},
-               {refused_path, kIcfData},
-               {dir_.WriteFile("empty.icf", ""), kIcfFormat},
-               {(dir_.path() / "missing.icf").string(), kIcfFileOpen}};
+               {partial, static_cast<int>(IcfResult::kCoverage)},
+               {refused_path, static_cast<int>(IcfResult::kData)},
+               {dir_.WriteFile("empty.icf", ""), static_cast<int>(IcfResult::kFormat)},
+               {(dir_.path() / "missing.icf").string(), static_cast<int>(IcfResult::kFileOpen)}};
   for (const Case& c : cases) EXPECT_EQ(RunCli({"check", c.path}), c.status) << c.path;
 }
 
@@ -244,7 +244,8 @@ TEST_F(CliCommandTest, ResaveAndDiff) {
   EXPECT_EQ(RunCli({"diff", Initial(9), Initial(10)}), kExitDiffer);
   EXPECT_NE(printed_.find("0D39 : 09 -> 0A\n"), std::string::npos) << printed_;
   EXPECT_EQ(RunCli({"diff", Initial(9), (dir_.path() / "missing.icf").string()}), kExitDiffTrouble);
-  EXPECT_EQ(RunCli({"resave", (dir_.path() / "missing.icf").string(), out}), kIcfFileOpen);
+  EXPECT_EQ(RunCli({"resave", (dir_.path() / "missing.icf").string(), out}),
+            static_cast<int>(IcfResult::kFileOpen));
 }
 
 TEST_F(CliCommandTest, WriteRefusedByTheDataCheckExits65WithoutTouchingThePort) {
@@ -336,7 +337,8 @@ TEST_F(CliCommandTest, ShowRefusesSheetsTheModelTypeDoesNotHaveAndFilesItCannotO
       {{"show", Initial(7), "GI_Sheet_Maker"}, kExitUsage},  // maker mode only
       {{"show", Initial(7), "GI_Sheet_Nonsense"}, kExitUsage},
       {{"show", Initial(7), "GI_Sheet_Sel_ChTag"}, kExitUsage},  // a list, not a sheet of the tree
-      {{"show", (dir_.path() / "missing.icf").string(), "GI_Sheet_IntCh"}, kIcfFileOpen},
+      {{"show", (dir_.path() / "missing.icf").string(), "GI_Sheet_IntCh"},
+       static_cast<int>(IcfResult::kFileOpen)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunCli(c.args), c.status) << c.args[1] << " " << c.args[2];
@@ -351,7 +353,7 @@ TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
   IcfFile reader;
   reader.Attach(&image);
   reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  ASSERT_EQ(reader.Read(Initial(7), kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(reader.Read(Initial(7), kIcfFileRanges), IcfResult::kOk);
   // Skip the INT table's priority channel.
   const int32_t priority = image.GetByte(0x09E4) | image.GetByte(0x09E5) << 8;
   image.SetByte(0x0420 + priority, static_cast<uint8_t>(image.GetByte(0x0420 + priority) | 0x80));
@@ -361,7 +363,7 @@ TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
   writer.SetModelCodeHigh(0x3338);
   writer.SetModelCodeLow(0x0001);
   writer.SetMapRevision(kIcfMapRevision);
-  ASSERT_EQ(writer.Write(path, kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(writer.Write(path, kIcfFileRanges), IcfResult::kOk);
 
   EXPECT_EQ(RunCli({"write", path, "--yes"}), kExitDataError);
   EXPECT_EQ(opens_, 0);

@@ -65,7 +65,7 @@ TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
   reader.SetModelCodeHigh(kIcfModelHigh);
   reader.SetModelCodeLow(kIcfModelLow);
   reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  ASSERT_EQ(reader.Read(path, kIcfFileRanges), kIcfOk) << path;
+  ASSERT_EQ(reader.Read(path, kIcfFileRanges), IcfResult::kOk) << path;
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_EQ(loaded.GetByte(0x0D3A), 1);
   EXPECT_EQ(loaded.GetByte(0x0D39), model);
@@ -82,7 +82,7 @@ TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
   writer.SetMapRevision(kIcfMapRevision);
   writer.SetComment(InitialImageSource::CloneComment(built));
   std::string fresh = (dir.path() / "fresh.icf").string();
-  ASSERT_EQ(writer.Write(fresh, kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(writer.Write(fresh, kIcfFileRanges), IcfResult::kOk);
   EXPECT_EQ(TempDir::ReadFile(fresh), TempDir::ReadFile(path))
       << InitialImageSource::FileName(model) << " is stale: run make_initial_files";
 }

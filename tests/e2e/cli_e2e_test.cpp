@@ -28,7 +28,7 @@ bool LoadRaw(const std::string& path, EepromImage* image) {
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  return file.Read(path, kIcfFileRanges) == kIcfOk;
+  return file.Read(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 bool SaveRaw(const std::string& path, const EepromImage& image) {
@@ -37,7 +37,7 @@ bool SaveRaw(const std::string& path, const EepromImage& image) {
   IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
-  return file.Write(path, kIcfFileRanges) == kIcfOk;
+  return file.Write(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 std::string InitialFile(int model) {

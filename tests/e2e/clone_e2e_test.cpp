@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,7 +53,7 @@ bool SaveIcf(const std::string& path, const EepromImage& image) {
   IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
-  return file.Write(path, kIcfFileRanges) == kIcfOk;
+  return file.Write(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 bool LoadIcf(const std::string& path, EepromImage* image) {
@@ -60,7 +61,7 @@ bool LoadIcf(const std::string& path, EepromImage* image) {
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  return file.Read(path, kIcfFileRanges) == kIcfOk;
+  return file.Read(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 // The simulator program, started with the arguments and a --link in the temporary folder;
@@ -147,9 +148,10 @@ class Clone {
     }
   }
 
-  int Information() { return Run(driver_.StartInformation(Done())); }
-  int Read() { return Run(driver_.StartRead(kReadRanges, Done())); }
-  int Write(const EepromImage& image, std::span<const AddressRange> ranges) {
+  std::optional<CloneResultCode> Information() { return Run(driver_.StartInformation(Done())); }
+  std::optional<CloneResultCode> Read() { return Run(driver_.StartRead(kReadRanges, Done())); }
+  std::optional<CloneResultCode> Write(const EepromImage& image,
+                                       std::span<const AddressRange> ranges) {
     return Run(driver_.StartWrite(image, ranges, Done()));
   }
 
@@ -164,13 +166,14 @@ class Clone {
     };
   }
 
-  int Run(bool started) {
+  std::optional<CloneResultCode> Run(bool started) {
     EXPECT_TRUE(started);
     done_ = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done_ && std::chrono::steady_clock::now() < deadline) loop_.RunOnce(10);
     EXPECT_TRUE(done_) << "the operation did not end";
-    return done_ ? result_.result : -1;
+    if (!done_) return std::nullopt;
+    return result_.result;
   }
 
   PollLoop loop_;
@@ -183,7 +186,7 @@ TEST(CloneEndToEnd, InformationAtTheRealPace) {
   TempDir dir;
   Simulator sim(dir, {"--baud", "9600", "--model", "2", "--version", "1234"});
   Clone clone(sim.link());
-  ASSERT_EQ(clone.Information(), kCloneOk);
+  ASSERT_EQ(clone.Information(), CloneResultCode::kOk);
   EXPECT_EQ(clone.result().model_high, 0x3338);
   EXPECT_EQ(clone.result().model_low, 0x0001);
   const ByteBuffer& block = clone.result().ident;
@@ -205,7 +208,7 @@ TEST(CloneEndToEnd, ReadsTheServedImageAtBothSpeeds) {
   for (const bool high_speed : {false, true}) {
     SCOPED_TRACE(high_speed ? "high speed" : "normal speed");
     Clone clone(sim.link(), high_speed);
-    ASSERT_EQ(clone.Read(), kCloneOk) << sim.Log();
+    ASSERT_EQ(clone.Read(), CloneResultCode::kOk) << sim.Log();
     EXPECT_TRUE(clone.result().image.IsEqual(served));
   }
 }
@@ -221,7 +224,7 @@ TEST(CloneEndToEnd, WritesAnImageTheSimulatorSavesAtBothSpeeds) {
   const EepromImage first = PatternImage(13);
   {
     Clone clone(sim.link());
-    ASSERT_EQ(clone.Write(first, kWideRanges), kCloneOk) << sim.Log();
+    ASSERT_EQ(clone.Write(first, kWideRanges), CloneResultCode::kOk) << sim.Log();
   }
   EepromImage expected;
   expected.CopyFrom(served);
@@ -236,7 +239,7 @@ TEST(CloneEndToEnd, WritesAnImageTheSimulatorSavesAtBothSpeeds) {
   const EepromImage second = PatternImage(29);
   {
     Clone clone(sim.link(), true);
-    ASSERT_EQ(clone.Write(second, kNarrowRanges), kCloneOk) << sim.Log();
+    ASSERT_EQ(clone.Write(second, kNarrowRanges), CloneResultCode::kOk) << sim.Log();
   }
   for (int a = 0x02F0; a <= 0x3E9F; ++a) expected.SetByte(a, second.GetByte(a));
   ASSERT_TRUE(LoadIcf(saved, &got));
@@ -249,7 +252,7 @@ TEST(CloneEndToEnd, SpeedSwitchAtTheRealPace) {
   Simulator sim(dir, {"--baud", "9600", "--high-baud", "38400", "--save-written", saved});
   Clone clone(sim.link(), true);
   const EepromImage image = PatternImage(5);
-  ASSERT_EQ(clone.Write(image, kSmallRange), kCloneOk) << sim.Log();
+  ASSERT_EQ(clone.Write(image, kSmallRange), CloneResultCode::kOk) << sim.Log();
   EepromImage got;
   ASSERT_TRUE(LoadIcf(saved, &got));
   EXPECT_EQ(got.GetByte(0x01A0), image.GetByte(0x01A0));
@@ -264,20 +267,23 @@ struct FaultCase {
   const char* name;
   std::vector<std::string> options;
   int operation;
-  int code;
+  CloneResultCode code;
 };
 
 TEST(CloneEndToEnd, InjectedFaultsEndWithTheirCodes) {
   using D = CloneDriver;
   const FaultCase cases[] = {
-      {"lower-case hex", {"--lower-case-hex"}, D::kRead, kCloneBadFrame},
-      {"bad checksum", {"--bad-checksum", "5"}, D::kRead, kCloneBadFrame},
-      {"oversized frame", {"--oversized-frame", "0"}, D::kRead, kCloneBadFrame},
-      {"model code not BCD", {"--non-bcd-model"}, D::kInformation, kCloneBadFrame},
-      {"write refused", {"--confirm-status", "1"}, D::kWrite, kCloneNotConfirmed},
-      {"echo stops", {"--stop-echo-after", "5"}, D::kInformation, kCloneEchoError},
-      {"echo corrupted", {"--corrupt-echo", "14"}, D::kInformation, kCloneEchoError},
-      {"frame skipped", {"--skip-frame", "3", "--frame-bytes", "254"}, D::kRead, kCloneIncomplete},
+      {"lower-case hex", {"--lower-case-hex"}, D::kRead, CloneResultCode::kBadFrame},
+      {"bad checksum", {"--bad-checksum", "5"}, D::kRead, CloneResultCode::kBadFrame},
+      {"oversized frame", {"--oversized-frame", "0"}, D::kRead, CloneResultCode::kBadFrame},
+      {"model code not BCD", {"--non-bcd-model"}, D::kInformation, CloneResultCode::kBadFrame},
+      {"write refused", {"--confirm-status", "1"}, D::kWrite, CloneResultCode::kNotConfirmed},
+      {"echo stops", {"--stop-echo-after", "5"}, D::kInformation, CloneResultCode::kEchoError},
+      {"echo corrupted", {"--corrupt-echo", "14"}, D::kInformation, CloneResultCode::kEchoError},
+      {"frame skipped",
+       {"--skip-frame", "3", "--frame-bytes", "254"},
+       D::kRead,
+       CloneResultCode::kIncomplete},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +292,7 @@ TEST(CloneEndToEnd, InjectedFaultsEndWithTheirCodes) {
     options.insert(options.end(), {"--baud", "0"});
     Simulator sim(dir, options);
     Clone clone(sim.link());
-    int code = -1;
+    std::optional<CloneResultCode> code;
     if (c.operation == D::kInformation) code = clone.Information();
     if (c.operation == D::kRead) code = clone.Read();
     if (c.operation == D::kWrite) code = clone.Write(PatternImage(3), kSmallRange);
@@ -300,7 +306,7 @@ TEST(CloneEndToEnd, APortThatMayNotBeOpenedSaysSo) {
   const std::string port = dir.WriteFile("ttyLOCKED", "");
   chmod(port.c_str(), 0);
   Clone clone(port);
-  EXPECT_EQ(clone.Information(), kClonePortFailed);
+  EXPECT_EQ(clone.Information(), CloneResultCode::kPortFailed);
   EXPECT_EQ(clone.driver().Port().LastOpenError(), CommOpenError::kPermissionDenied);
 }
 
