@@ -184,7 +184,7 @@ Options of info, read and write:
                     terminal and otherwise answered no
 
 Exit status: 0 success; check, resave and show: the clone file error code 1-9; info, read
-and write: the clone result code 2-17; 1 a question was answered no (or diff: the files
+and write: the clone result code 2-18; 1 a question was answered no (or diff: the files
 differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show: a
 sheet the model type does not have); 65 the data check refused the write; 66 the file to
 write could not be opened; 73 the file read could not be saved.

@@ -18,7 +18,7 @@ struct CliOptions {
   bool help = false;              // --help, -h, or the command "help"
 };
 
-// Exit statuses besides the result codes of clone files (1-9) and clone operations (0-17).
+// Exit statuses besides the result codes of clone files (1-9) and clone operations (0-18).
 inline constexpr int kExitCancelled = 1;    // a question was answered no; nothing was done
 inline constexpr int kExitDiffer = 1;       // diff: the images differ
 inline constexpr int kExitDiffTrouble = 2;  // diff: a file could not be read

@@ -131,6 +131,14 @@ void CloneDriver::OnTick(void* self) {
 
 void CloneDriver::Tick() {
   if (state_ != kIdle) Step();
+  if (state_ != kIdle && state_ != kDone && port_->IsDeviceLost()) {
+    // Nothing more can cross a line whose device is gone: end at once instead of waiting for
+    // the time-out, which would blame the radio. An operation that had already decided
+    // (finishing) keeps its result: only the last bytes' way out was lost.
+    if (state_ != kFinishing) result_->result = CloneResultCode::kPortLost;
+    Trace("the port's device is gone");
+    state_ = kDone;
+  }
   if (state_ != kIdle && port_->IsWriteFailed()) {
     result_->result = CloneResultCode::kSendFailed;
     Trace("the port failed to send");

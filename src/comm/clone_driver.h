@@ -5,7 +5,9 @@
 // radio). Each is a state machine stepped by a 10 ms timer on the timer service; nothing
 // blocks except the 100 ms settling pause after each opening of the port, which goes
 // through the timer service's Sleep. When an operation ends the port is closed and a
-// CloneResult goes to the completion callback, exactly once per started operation.
+// CloneResult goes to the completion callback, exactly once per started operation. When the
+// port's device goes away during an operation (an unplugged USB adapter), the operation ends
+// at the next tick with kPortLost.
 //
 // The cable is one shared line: every byte sent comes back as an echo before the radio's
 // answer, and the driver checks that echo byte for byte. Everything the radio sends is
@@ -32,7 +34,7 @@
 #include "radio/eeprom_image.h"
 
 // Results of a clone operation. The driver sets kOk, kPortFailed, kEchoError to
-// kNotConfirmed and kSendFailed; the clone manager and its handlers set the others. The
+// kNotConfirmed, kSendFailed and kPortLost; the clone manager and its handlers set the others. The
 // numbers stay as they are: each is the line of its heading in the overlay's
 // GI_Mess_CloneErr_Head, and ps-t58a-cli exits with it.
 enum class CloneResultCode : int {
@@ -53,6 +55,7 @@ enum class CloneResultCode : int {
   kContentRefused = 15,  // the image read was refused
   kNewerRefused = 16,    // the image read was made for a newer program
   kSendFailed = 17,      // the port failed to send
+  kPortLost = 18,        // the port's device went away (cable or USB adapter unplugged)
 };
 
 // What an operation hands to its completion callback. The driver owns it and destroys it

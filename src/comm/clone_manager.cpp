@@ -49,6 +49,8 @@ std::vector<int> CheckLinesOf(CloneResultCode code) {
       return {kCheckKind, kCheckModel};
     case CloneResultCode::kIdRefused:
       return {kCheckCable, kCheckFamily, kCheckRestart};
+    case CloneResultCode::kPortLost:
+      return {kCheckCable, kCheckPort};
     default:
       return {kCheckCable, kCheckPower, kCheckPort, kCheckSpeed};
   }
@@ -56,7 +58,7 @@ std::vector<int> CheckLinesOf(CloneResultCode code) {
 
 // The heading of a number that names no result.
 constexpr CloneResultCode kGeneralHeading = CloneResultCode::kFailed;
-constexpr CloneResultCode kLastResult = CloneResultCode::kSendFailed;
+constexpr CloneResultCode kLastResult = CloneResultCode::kPortLost;
 
 // Replaces the first occurrence of `marker` in the overlay text; the value is never read
 // as a format.

@@ -568,6 +568,34 @@ TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
 }
 
+TEST_F(MainWindowTest, AnAdapterUnpluggedMidReadLeavesTheDocumentAndTheNextReadWorks) {
+  DocumentWindow& window = Start(7);
+  EepromImage radio_image = DefaultOf(3);
+  radio_image.SetByte(kUserByte, 'R');
+  radio_->info_reply = InfoReply(0x02);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  EepromImage before;
+  before.CopyFrom(controller_->working_image());
+
+  window.CloneRead();
+  const CloneDriver& driver = window.clone_manager().driver();
+  for (int i = 0; i < 2000 && driver.DataByteCount() == 0; ++i) clock_.Advance(10);
+  ASSERT_GT(driver.DataByteCount(), 0);
+  line_->Unplug();
+  EXPECT_EQ(RunClone(), CloneResultCode::kPortLost);
+  EXPECT_TRUE(controller_->working_image().IsEqual(before)) << "nothing of the read is kept";
+  EXPECT_FALSE(window.IsModified());
+  EXPECT_EQ(controller_->ModelType(), 7);
+  EXPECT_FALSE(line_->IsOpen());
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, window.clone_manager().ErrorMessage(CloneResultCode::kPortLost));
+
+  line_->PlugIn();
+  window.CloneRead();
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
+}
+
 TEST_F(MainWindowTest, CloneReadCancelledAtTheSaveQuestionSendsNothing) {
   DocumentWindow& window = Start(7);
   Edit(kUserByte, 'Z');

@@ -517,6 +517,48 @@ TEST_F(CloneDriverTest, PortFailuresEndWithTheirCodes) {
   EXPECT_EQ(result_.result, CloneResultCode::kSendFailed);
 }
 
+// The cable's USB adapter is pulled out in the middle of a read or a write. A real adapter
+// then fails every read and write instead of staying quiet: the operation ends at once with
+// kPortLost (not after a second with an echo or time-out code that blames the radio), the
+// port is closed, and once the adapter is back the same operation works.
+TEST_F(CloneDriverTest, AnUnpluggedAdapterEndsTheOperationAtOnceAndTheNextOneWorks) {
+  const Bytes memory = RadioMemory();
+  radio_->read_reply = Stream(memory, {});
+  struct Case {
+    const char* name;
+    int operation;
+  };
+  for (const Case& c :
+       {Case{"mid-read", CloneDriver::kRead}, Case{"mid-write", CloneDriver::kWrite}}) {
+    SCOPED_TRACE(c.name);
+    auto start = [&] {
+      calls_ = 0;
+      return c.operation == CloneDriver::kRead
+                 ? driver_->StartRead(kReadRanges, Done())
+                 : driver_->StartWrite(Image(memory), kNarrowRanges, Done());
+    };
+    ASSERT_TRUE(start());
+    // Unplugged once a good part of the data has crossed the line.
+    while (calls_ == 0 && driver_->DataByteCount() < 4000) clock_.Advance(10);
+    ASSERT_EQ(calls_, 0);
+    const int frames_before = driver_->FrameCount();
+    const int closes_before = line_->closes();
+    line_->Unplug();
+    EXPECT_LE(RunToEnd(), 40u) << "no waiting for a time-out";
+    EXPECT_EQ(result_.result, CloneResultCode::kPortLost);
+    EXPECT_EQ(line_->closes(), closes_before + 1) << "the port is closed";
+    EXPECT_LE(driver_->FrameCount(), frames_before + 8) << "nothing more was sent or taken";
+
+    line_->PlugIn();
+    ASSERT_TRUE(start());
+    RunToEnd();
+    EXPECT_EQ(result_.result, CloneResultCode::kOk);
+    if (c.operation == CloneDriver::kRead) {
+      EXPECT_TRUE(std::equal(memory.begin(), memory.end(), result_.image.Data()));
+    }
+  }
+}
+
 TEST_F(CloneDriverTest, HighSpeedScriptSwitchesBeforeReopening) {
   char script[160];
   std::snprintf(

@@ -204,20 +204,31 @@ TEST_F(CloneManagerTest, BusyManagerRefusesEveryStart) {
 }
 
 TEST_F(CloneManagerTest, MessagesComposeHeadingAndCheckLines) {
-  auto join = [this](int head, std::vector<int> checks) {
-    std::string text = Head(head) + "\n\n";
-    for (size_t i = 0; i < checks.size(); ++i) text += (i ? "\n" : "") + Check(checks[i]);
-    return text;
+  // The heading is the result's own line of GI_Mess_CloneErr_Head; the check lines follow
+  // after a blank line.
+  struct Case {
+    CloneResultCode code;
+    int head;
+    std::vector<int> checks;
   };
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(0)), "");
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(5)), join(5, {0, 1, 2, 3}));
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(10)), join(10, {0, 2, 3}));
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(12)), join(12, {0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(13)), join(13, {6, 7}));
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(14)), join(14, {0, 4, 5}));
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(16)), Head(16));
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(17)), join(17, {0, 1, 2, 3}));
-  EXPECT_EQ(manager_->ErrorMessage(static_cast<CloneResultCode>(99)), join(1, {0, 1, 2, 3}));
+  const Case cases[] = {
+      {CloneResultCode::kTimeout, 5, {0, 1, 2, 3}},
+      {CloneResultCode::kNotConfirmed, 10, {0, 2, 3}},
+      {CloneResultCode::kAnswerRefused, 12, {0, 1, 2, 3, 4, 5}},
+      {CloneResultCode::kKindMismatch, 13, {6, 7}},
+      {CloneResultCode::kIdRefused, 14, {0, 4, 5}},
+      {CloneResultCode::kNewerRefused, 16, {}},
+      {CloneResultCode::kSendFailed, 17, {0, 1, 2, 3}},
+      {CloneResultCode::kPortLost, 18, {0, 2}},
+      {static_cast<CloneResultCode>(99), 1, {0, 1, 2, 3}},  // no such result: the general one
+  };
+  EXPECT_EQ(manager_->ErrorMessage(CloneResultCode::kOk), "");
+  for (const Case& c : cases) {
+    std::string text = Head(c.head);
+    for (size_t i = 0; i < c.checks.size(); ++i) text += (i ? "\n" : "\n\n") + Check(c.checks[i]);
+    EXPECT_EQ(manager_->ErrorMessage(c.code), text) << c.head;
+  }
+  EXPECT_NE(Head(18).find("disconnected"), std::string::npos) << Head(18);
 }
 
 TEST_F(CloneManagerTest, SilentRadioShowsTheTimeOutMessage) {

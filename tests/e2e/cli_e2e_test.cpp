@@ -209,6 +209,8 @@ TEST_F(CliEndToEnd, FaultsEndWithTheirExitStatus) {
        {"write", "IN", "--yes", "--model", "7"},
        13},
       {"write not confirmed by the user", {}, {"write", "IN"}, 1},
+      // The cable's adapter is pulled out mid-read: nothing is saved.
+      {"line lost mid-read", {"--hang-up-after", "10000"}, {"read", "OUT"}, 18},
   };
   const std::string in = UserFile("in.icf", "FAULT");
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -108,6 +109,17 @@ class Simulator {
 
   const std::string& link() const { return link_; }
 
+  // Ends the simulator at once, as a crash or a pulled cable would: its end of the
+  // pseudo-terminal closes without any goodbye, and its link is left dangling (removed here,
+  // so that the next simulator's link is waited for).
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    fs::remove(link_);
+  }
+
   std::string Log() const {
     std::ifstream in(log_);
     std::stringstream text;
@@ -158,6 +170,9 @@ class Clone {
   const CloneResult& result() const { return result_; }
   CloneDriver& driver() { return driver_; }
 
+  // Called on every pass of the loop while an operation runs.
+  void SetOnPass(std::function<void()> on_pass) { on_pass_ = std::move(on_pass); }
+
  private:
   CloneDriver::Completion Done() {
     return [this](CloneResult& result) {
@@ -170,7 +185,10 @@ class Clone {
     EXPECT_TRUE(started);
     done_ = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done_ && std::chrono::steady_clock::now() < deadline) loop_.RunOnce(10);
+    while (!done_ && std::chrono::steady_clock::now() < deadline) {
+      loop_.RunOnce(10);
+      if (on_pass_ && !done_) on_pass_();
+    }
     EXPECT_TRUE(done_) << "the operation did not end";
     if (!done_) return std::nullopt;
     return result_.result;
@@ -180,6 +198,7 @@ class Clone {
   CloneDriver driver_;
   CloneResult result_;
   bool done_ = false;
+  std::function<void()> on_pass_;
 };
 
 TEST(CloneEndToEnd, InformationAtTheRealPace) {
@@ -297,6 +316,49 @@ TEST(CloneEndToEnd, InjectedFaultsEndWithTheirCodes) {
     if (c.operation == D::kRead) code = clone.Read();
     if (c.operation == D::kWrite) code = clone.Write(PatternImage(3), kSmallRange);
     EXPECT_EQ(code, c.code) << sim.Log();
+  }
+}
+
+// The line goes away in the middle of a read or a write: the simulator closes its end of the
+// pseudo-terminal (and offers a new one, as an adapter plugged in again) or is killed (and
+// started again). The operation ends with kPortLost rather than a time-out that would blame
+// the radio, the port is closed, and the same operation works once the radio is back.
+TEST(CloneEndToEnd, ALineThatGoesAwayEndsTheOperationAndTheNextOneWorks) {
+  using D = CloneDriver;
+  struct Case {
+    const char* name;
+    int operation;
+    bool kill;
+  };
+  const Case cases[] = {
+      {"hung up mid-read", D::kRead, false},
+      {"hung up mid-write", D::kWrite, false},
+      {"killed mid-read", D::kRead, true},
+      {"killed mid-write", D::kWrite, true},
+  };
+  const EepromImage image = PatternImage(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<std::string> options = {"--baud", "0"};
+    if (!c.kill) options.insert(options.end(), {"--hang-up-after", "10000"});
+    auto sim = std::make_unique<Simulator>(dir, options);
+    Clone clone(sim->link());
+    auto run = [&] {
+      return c.operation == D::kRead ? clone.Read() : clone.Write(image, kNarrowRanges);
+    };
+    if (c.kill) {
+      clone.SetOnPass([&] {
+        if (clone.driver().DataByteCount() >= 2000) sim->Kill();
+      });
+    }
+    EXPECT_EQ(run(), CloneResultCode::kPortLost) << sim->Log();
+    EXPECT_LT(clone.driver().DataByteCount(), 15280) << "it ended in the middle";
+    EXPECT_FALSE(clone.driver().Port().IsOpen());
+
+    clone.SetOnPass(nullptr);
+    if (c.kill) sim = std::make_unique<Simulator>(dir, std::vector<std::string>{"--baud", "0"});
+    EXPECT_EQ(run(), CloneResultCode::kOk) << sim->Log();
   }
 }
 
