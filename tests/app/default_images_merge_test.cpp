@@ -8,6 +8,7 @@
 #include "app/factory_merge.h"
 #include "file/icf_file.h"
 #include "initial_image.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 
 namespace {

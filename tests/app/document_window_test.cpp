@@ -23,6 +23,7 @@
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/program_environment.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -19,6 +19,7 @@
 #include "sheet/body_definition.h"
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -18,6 +18,7 @@
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -13,6 +13,7 @@
 #include "fake_radio.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 
 namespace {

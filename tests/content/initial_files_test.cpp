@@ -12,6 +12,7 @@
 #include "content/content_support.h"
 #include "file/icf_file.h"
 #include "initial_image.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

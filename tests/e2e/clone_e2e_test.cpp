@@ -23,6 +23,7 @@
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
 #include "platform/program_path.h"
+#include "support/result_printers.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support/test_overlay.h"
