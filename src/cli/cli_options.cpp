@@ -183,11 +183,18 @@ Options of info, read and write:
   --yes             answer every question with yes; without it questions are asked on a
                     terminal and otherwise answered no
 
-Exit status: 0 success; check, resave and show: the clone file error code 1-9; info, read
-and write: the clone result code 2-18; 1 a question was answered no (or diff: the files
-differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show: a
-sheet the model type does not have); 65 the data check refused the write; 66 the file to
-write could not be opened; 73 the file read could not be saved.
+Exit status (each number means one thing for a command):
+  0         success
+  1-9       check, resave, show: the clone file could not be used; its error code
+  2-18      info, read, write: the clone operation failed; its result code
+  20        a question was answered no: nothing was done
+  21        diff: the files differ
+  22        diff: a file could not be read
+  64        a bad command line (show: a sheet the model type does not have)
+  65        write: the data check refused the write; nothing was sent
+  66        write: the file to write could not be opened
+  70        an internal fault of the program
+  73        read: the data read could not be saved
 
 The program's settings (port, speed, model type, port map) are read but never written.
 )";

@@ -14,6 +14,7 @@
 #include "base/help_store.h"
 #include "base/overlays.h"
 #include "file/icf_file.h"
+#include "platform/fatal.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "sheet/body_definition.h"
@@ -358,7 +359,7 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
         SetUiService(nullptr);  // the stderr service, so that the message can be matched
         elsewhere.LoadDefaultImage(3);
       },
-      ::testing::ExitedWithCode(3), "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
+      ::testing::ExitedWithCode(kFatalExitStatus), "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
 
   // A readable file whose image is refused ends it the same way.
   EepromImage refused;
@@ -372,7 +373,7 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
         SetUiService(nullptr);
         elsewhere.LoadDefaultImage(3);
       },
-      ::testing::ExitedWithCode(3), "Cannot open '.*PST58A_T312_03.icf'\\.");
+      ::testing::ExitedWithCode(kFatalExitStatus), "Cannot open '.*PST58A_T312_03.icf'\\.");
 }
 
 // ---------------------------------------------------------------------------------------

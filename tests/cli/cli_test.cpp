@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
+#include "comm/clone_driver.h"
 #include "file/icf_file.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
@@ -78,6 +80,46 @@ TEST(CliOptions, RefusesBadCommandLines) {
   std::string error;
   EXPECT_TRUE(ParseCliOptions({"--help"}, &options, &error));
   EXPECT_TRUE(options.help);
+}
+
+// ---------------------------------------------------------------------------------------
+// Exit statuses
+
+// A script tells every outcome apart by the status: the tool's own statuses differ from each
+// other, from success and from every clone file and clone result (the statuses of check,
+// resave and show, and of info, read and write), stay below the numbers a shell keeps for
+// itself, and --help lists each of them and the ranges of the results.
+TEST(CliExitStatus, EachStatusMeansOneThingAndTheHelpListsIt) {
+  struct Status {
+    int number;
+    const char* meaning;
+  };
+  const Status own[] = {
+      {kExitCancelled, "a question answered no"},
+      {kExitDiffer, "the files differ"},
+      {kExitDiffTrouble, "diff cannot read a file"},
+      {kExitUsage, "a bad command line"},
+      {kExitDataError, "the data check refused the write"},
+      {kExitNoInput, "the file to write cannot be opened"},
+      {kExitFault, "an internal fault"},
+      {kExitCantCreate, "the data read cannot be saved"},
+  };
+  const int last_file_result = static_cast<int>(IcfResult::kNewer);
+  const int last_clone_result = static_cast<int>(CloneResultCode::kPortLost);
+  std::map<int, std::string> taken = {{0, "success"}};
+  for (int n = 1; n <= std::max(last_file_result, last_clone_result); ++n) taken[n] = "a result";
+
+  const std::string usage = CliUsage();
+  EXPECT_NE(usage.find("\n  1-" + std::to_string(last_file_result) + " "), std::string::npos);
+  EXPECT_NE(usage.find("\n  2-" + std::to_string(last_clone_result) + " "), std::string::npos);
+  for (const Status& status : own) {
+    SCOPED_TRACE(status.meaning);
+    EXPECT_LT(status.number, 126) << "126 and up are the shell's";
+    const auto [holder, added] = taken.emplace(status.number, status.meaning);
+    EXPECT_TRUE(added) << status.number << " also means " << holder->second;
+    EXPECT_NE(usage.find("\n  " + std::to_string(status.number) + " "), std::string::npos)
+        << "--help does not list " << status.number;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -452,7 +453,8 @@ TEST_F(IcfFileTest, ASuccessfulSaveReplacesTheFileAndKeepsItsPermissions) {
 
 TEST(IcfFile, UsingTheFileWithoutAnImageIsAProgramFault) {
   IcfFile unattached;
-  EXPECT_EXIT((void)unattached.Read(GoldenPath()), ::testing::ExitedWithCode(3), "No EEPROM image");
+  EXPECT_EXIT((void)unattached.Read(GoldenPath()), ::testing::ExitedWithCode(kFatalExitStatus),
+              "No EEPROM image");
 }
 
 }  // namespace

@@ -102,10 +102,10 @@ TEST(Eeprom, CopyAndCompare) {
 TEST(EepromDeathTest, OutOfRangeBytesAreFatal) {
   EepromImage image;
   image.SetSize(kImageSize);
-  EXPECT_EXIT(image.GetByte(kImageSize), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(image.GetByte(kImageSize), ::testing::ExitedWithCode(kFatalExitStatus),
               "Out of EEPROM image address \\(GetByte\\)\\.");
-  EXPECT_EXIT(image.GetByte(-1), ::testing::ExitedWithCode(3), "\\(GetByte\\)");
-  EXPECT_EXIT(image.SetByte(kImageSize, 0), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(image.GetByte(-1), ::testing::ExitedWithCode(kFatalExitStatus), "\\(GetByte\\)");
+  EXPECT_EXIT(image.SetByte(kImageSize, 0), ::testing::ExitedWithCode(kFatalExitStatus),
               "Out of EEPROM image address \\(SetByte\\)\\.");
 }
 
