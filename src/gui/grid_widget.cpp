@@ -438,6 +438,7 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (sheet_ == nullptr) return;
   if (sizing_col_ >= 0) {
     sizing_col_ = -1;
+    sheet_->EndColumnResize();
     return;
   }
   if (event->button() != Qt::LeftButton) return;

@@ -251,12 +251,21 @@ class Sheet {
   void Action(int col, int row, int code, int argument, const std::string* text = nullptr);
 
   // --- Column widths ---
-  // The user resized a column: kept within limits and stored.
+  // Column widths are stored in the settings when the user has changed them: at the end of
+  // a resize, after an auto-fit, and when the sheet is rebuilt or closes with a change not
+  // yet stored; never on a build alone. Each store is one write of every stored column.
+  //
+  // The user is resizing a column (a drag calls this on every mouse move): kept within
+  // limits; stored by EndColumnResize or when the sheet closes.
   void SetColumnWidth(int col, int32_t width);
+  // The user let go of the column border: the widths are stored if they changed.
+  void EndColumnResize();
   // Widest text of the column (handler texts for bound cells) plus margins; kept within
   // limits and stored.
   void AutoFitColumn(int col);
   virtual void LoadColumnWidths();
+  // Writes the widths of the stored columns (those whose first non-fixed cell is
+  // selectable) of a screen sheet listed in GI_CellWidthRegList, in one write.
   virtual void SaveColumnWidths();
 
   // --- Range selection ---
@@ -302,6 +311,8 @@ class Sheet {
   void ChooseCurrent();
   std::string WidthRegistryName();
   void LimitColumnWidths();
+  // SaveColumnWidths when the user changed a width since the widths were last stored.
+  void SaveChangedColumnWidths();
 
   // Position (sheet_input.cpp).
   bool TrySetCurrent(GridCell cell);
@@ -374,6 +385,7 @@ class Sheet {
   bool has_focus_ = false;
   bool reset_widths_ = false;
   bool loading_widths_ = false;
+  bool widths_unsaved_ = false;  // the user changed a width since the widths were stored
 
   SheetEditor editor_;
   std::unique_ptr<MenuModel> popup_menu_;

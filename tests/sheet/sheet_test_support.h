@@ -133,9 +133,10 @@ class MemoryWidthStore : public ColumnWidthStore {
     const auto value = key->second.find(value_name);
     return value == key->second.end() ? -1 : value->second;
   }
-  bool WriteInteger(const std::string& key_path, int value,
-                    const std::string& value_name) override {
-    keys[key_path][value_name] = value;
+  bool WriteIntegers(const std::string& key_path,
+                     const std::vector<std::pair<std::string, int>>& values) override {
+    ++writes;
+    for (const auto& [name, value] : values) keys[key_path][name] = value;
     return true;
   }
   bool DeleteKey(const std::string& key_path, const std::string& subkey_name) override {
@@ -146,6 +147,7 @@ class MemoryWidthStore : public ColumnWidthStore {
   std::map<std::string, std::map<std::string, int>> keys;
   std::vector<std::string> deleted;
   int reads = 0;
+  int writes = 0;  // calls of WriteIntegers: writes of the settings file
 };
 
 // An event as a subscriber saw it.
