@@ -9,7 +9,7 @@
 // GI_Mess_CloneErr_Check lines.
 //
 // When an operation ends, in this order: the information or read handler judges the result
-// (and may change its code), the message of a non-zero code is shown, the main window is
+// (and may change its code), the message of a failing result is shown, the main window is
 // enabled and the progress window hidden, and then the operation's completion callback runs
 // (cleared first, so that it may start the next operation).
 #pragma once
@@ -48,7 +48,7 @@ inline constexpr int kCloneDataPreambleHigh = 50;
 class CloneManager {
  public:
   // Judges a result of its operation; may change the result code. Handlers see every
-  // result of their operation and act only on code 0.
+  // result of their operation and act only on CloneResultCode::kOk.
   using Handler = std::function<void(CloneResult& result)>;
   // The end of an operation, with the final result code; the manager is idle by then.
   using Completion = std::function<void(CloneResult& result)>;

@@ -53,7 +53,7 @@ class IcfFile {
   using WriterFactory = std::function<std::unique_ptr<AtomicFileWriter>()>;
 
   // Starts with the program's model code 0x3338/0x0001, an empty comment, map revision -1,
-  // no map revision check (every file with data lines is refused with code 5 until one is
+  // no map revision check (every file with data lines is refused with kMapRev until one is
   // set) and no image.
   IcfFile();
 

@@ -370,13 +370,8 @@ bool GridWidget::event(QEvent* event) {
       return true;
     }
   }
-  if (event->type() == QEvent::KeyPress) {
-    // Tab belongs to the sheet's keys too, not to the focus chain, only in a drop-down.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      return QAbstractScrollArea::event(event);
-    }
-  }
+  // Tab and Backtab are left to the focus chain, here as in a drop-down: the sheet has no use
+  // for them.
   return QAbstractScrollArea::event(event);
 }
 
@@ -388,6 +383,7 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
   const int key = SheetKeyOf(event->key());
   const unsigned modifiers = SheetModifiersOf(event->modifiers());
   if (key != 0 && key_filter_ && key_filter_(key)) return;
+  // Tab gets here only when no other control could take the focus.
   if (key == kKeyTab) {
     QAbstractScrollArea::keyPressEvent(event);
     return;

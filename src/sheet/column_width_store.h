@@ -39,8 +39,8 @@ struct SheetSettings {
   int font_size_percentage = 100;      // applied to every sheet's base font on the screen
   int printer_font_size = 10;          // points, for scaling stored widths on paper
   ColumnWidthStore* widths = nullptr;  // not owned; none: widths are neither loaded nor saved
-  // The label of the main-menu item a sheet mirrors its cell pop-up menu into (events 10
-  // and 11); kNoLabel: pop-up menus are not mirrored.
+  // The label of the main-menu item a sheet mirrors its cell pop-up menu into (kEvUnmirror
+  // and kEvMirror); kNoLabel: pop-up menus are not mirrored.
   int32_t popup_mirror_label = kNoLabel;
 };
 

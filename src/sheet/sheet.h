@@ -11,10 +11,11 @@
 // Channel tables, setting pages, dialogs, drop-down lists and debug windows are all sheets.
 // The same sheet can be built for the screen, a printer page or a print preview.
 //
-// Every sheet subscribes to the event manager while it lives: it repaints on events 13 to
-// 18, commits its editor on event 21 and answers event 12 for its pop-up menu. It posts
-// event 19 when its current cell changes, sends 4 (clear the status text), 9, 10 and 11 (its
-// pop-up menu), and 1 when it goes away.
+// Every sheet subscribes to the event manager while it lives (base/event_codes.h): it
+// repaints on kEvRepaintBound to kEvRepaintIndexFrom, commits its editor on kEvCommitEditors
+// and answers kEvAskCurrentCell for its pop-up menu. It posts kEvCurrentCellChanged when its
+// current cell changes, sends kEvStatusText (to clear the status text), kEvCommandStates,
+// kEvUnmirror and kEvMirror (its pop-up menu), and kEvGoingAway when it goes away.
 #pragma once
 
 #include <cstdint>
@@ -148,8 +149,9 @@ class Sheet {
   // owned; may be null). Subscribes to the event manager; Build makes the cells.
   Sheet(TextStore& store, std::string name, const CellCapsule* owner = nullptr,
         std::optional<InitialChoice> initial = std::nullopt, const ImageList* images = nullptr);
-  // Unsubscribes, removes its pop-up menu (event 10) and sends event 1 with this sheet, so
-  // that drop-downs opened from it close.
+  // Stores a width change not yet stored, unsubscribes, removes its pop-up menu
+  // (kEvUnmirror) and sends kEvGoingAway with this sheet, so that drop-downs opened from it
+  // close.
   virtual ~Sheet();
   Sheet(const Sheet&) = delete;
   Sheet& operator=(const Sheet&) = delete;
