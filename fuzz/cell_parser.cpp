@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 #include "platform/ui_service.h"
 #include "sheet/body_definition.h"
 #include "sheet/cells_entry.h"

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/overlays.h"
+#include "base/text_store.h"
 #include "file/icf_file.h"
-#include "overlay/overlays.h"
-#include "overlay/text_store.h"
 #include "platform/ui_service.h"
 
 namespace {

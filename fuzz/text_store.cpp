@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the overlay text store as a file and as lines in memory, then
 // looks up the keys the bytes contain, lines in both directions and multi-line bodies.
-#include "overlay/text_store.h"
+#include "base/text_store.h"
 
 #include <unistd.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "overlay/overlays.h"
-#include "overlay/text_store.h"
+#include "base/overlays.h"
+#include "base/text_store.h"
 #include "radio/frequency_format.h"
 #include "radio/number_format.h"
 #include "radio/position_format.h"
