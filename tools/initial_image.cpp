@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/fatal.h"
 
@@ -80,7 +81,9 @@ std::vector<std::string> Words(const std::string& line) {
     } else if (line[i] == '"') {
       size_t end = line.find('"', i + 1);
       if (end == std::string::npos) end = line.size();
-      words.push_back("\"" + line.substr(i + 1, end - i - 1));
+      std::string word = "\"";
+      word.append(line, i + 1, end - i - 1);
+      words.push_back(std::move(word));
       i = end + 1;
     } else {
       size_t end = line.find_first_of(" \t", i);

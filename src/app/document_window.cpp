@@ -622,8 +622,12 @@ bool DocumentWindow::CanPrintCurrent() const {
 }
 
 std::string DocumentWindow::RecentCaption(int position) const {
-  return "&" + std::to_string(position + 1) + " " +
-         TextStore::DoubleAmpersands(settings_.recent.DisplayText(position, current_directory_));
+  std::string caption = "&";
+  caption += std::to_string(position + 1);
+  caption += ' ';
+  caption +=
+      TextStore::DoubleAmpersands(settings_.recent.DisplayText(position, current_directory_));
+  return caption;
 }
 
 bool DocumentWindow::IsRecentDisabled(int position) const {

@@ -96,8 +96,11 @@ class FakeHandler {
     calls.push_back(call);
     if (respond) return respond(capsule, mode);
     if (mode == kHandlerDraw && capsule.cell != nullptr) {
-      capsule.display_text =
-          "L" + std::to_string(capsule.cell->label) + ":" + std::to_string(capsule.cell->index);
+      std::string text = "L";
+      text += std::to_string(capsule.cell->label);
+      text += ':';
+      text += std::to_string(capsule.cell->index);
+      capsule.display_text = text;
     }
     return kHandleDone;
   }
