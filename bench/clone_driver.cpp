@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,10 @@ void BM_ReadFullImage(benchmark::State& state) {
     JumpClock clock;
     CloneDriver driver(std::make_unique<AnsweringLine>(reply), clock);
     Configure(&driver);
-    int code = -1;
+    std::optional<CloneResultCode> code;
     driver.StartRead(kRanges, [&](CloneResult& result) { code = result.result; });
-    clock.RunUntil([&] { return code >= 0; });
-    if (code != kCloneOk) state.SkipWithError("the read failed");
+    clock.RunUntil([&] { return code.has_value(); });
+    if (code != CloneResultCode::kOk) state.SkipWithError("the read failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(reply.size()));
@@ -147,10 +148,10 @@ void BM_WriteNarrow(benchmark::State& state) {
     JumpClock clock;
     CloneDriver driver(std::make_unique<AnsweringLine>(std::vector<uint8_t>{}), clock);
     Configure(&driver);
-    int code = -1;
+    std::optional<CloneResultCode> code;
     driver.StartWrite(image, kRanges, [&](CloneResult& result) { code = result.result; });
-    clock.RunUntil([&] { return code >= 0; });
-    if (code != kCloneOk) state.SkipWithError("the write failed");
+    clock.RunUntil([&] { return code.has_value(); });
+    if (code != CloneResultCode::kOk) state.SkipWithError("the write failed");
   }
 }
 BENCHMARK(BM_WriteNarrow)->Unit(benchmark::kMillisecond);

@@ -50,7 +50,8 @@ void BM_WriteFullImage(benchmark::State& state) {
   icf.SetMapRevision(kIcfMapRevision);
   const std::string path = folder.File("bench.icf");
   for (auto _ : state) {
-    if (icf.Write(path, kIcfFileRanges) != 0) return state.SkipWithError("write failed");
+    if (icf.Write(path, kIcfFileRanges) != IcfResult::kOk)
+      return state.SkipWithError("write failed");
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -77,7 +78,8 @@ void BM_WriteFullImageWithoutDisk(benchmark::State& state) {
   icf.SetMapRevision(kIcfMapRevision);
   icf.SetWriterFactory([] { return std::make_unique<DiscardingWriter>(); });
   for (auto _ : state) {
-    if (icf.Write("unused", kIcfFileRanges) != 0) return state.SkipWithError("write failed");
+    if (icf.Write("unused", kIcfFileRanges) != IcfResult::kOk)
+      return state.SkipWithError("write failed");
   }
 }
 BENCHMARK(BM_WriteFullImageWithoutDisk)->Unit(benchmark::kMicrosecond);
@@ -91,7 +93,8 @@ void BM_ReadFullImage(benchmark::State& state) {
   writer.Attach(&source);
   writer.SetMapRevision(kIcfMapRevision);
   const std::string path = folder.File("bench.icf");
-  if (writer.Write(path, kIcfFileRanges) != 0) return state.SkipWithError("write failed");
+  if (writer.Write(path, kIcfFileRanges) != IcfResult::kOk)
+    return state.SkipWithError("write failed");
 
   EepromImage image;
   image.SetSize(kImageSize);
@@ -99,7 +102,7 @@ void BM_ReadFullImage(benchmark::State& state) {
   icf.Attach(&image);
   icf.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
   for (auto _ : state) {
-    if (icf.Read(path, kIcfFileRanges) != 0) return state.SkipWithError("read failed");
+    if (icf.Read(path, kIcfFileRanges) != IcfResult::kOk) return state.SkipWithError("read failed");
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(std::filesystem::file_size(path)));

@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   driver.SetAppendFrameCount((control & 8) == 0);
 
   int calls = 0;
-  int code = -1;
+  CloneResultCode code = CloneResultCode::kFailed;
   auto done = [&](CloneResult& result) {
     ++calls;
     code = result.result;
@@ -151,15 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t limit_ms = 10000 + 100 * static_cast<uint64_t>(size);
   for (uint64_t t = 0; t < limit_ms && driver.IsBusy(); t += 10) clock.Advance(10);
   if (driver.IsBusy() || calls != 1) abort();
+  // Whatever the radio sends, the driver ends with one of the results a radio can cause.
   switch (code) {
-    case 0:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
+    case CloneResultCode::kOk:
+    case CloneResultCode::kEchoError:
+    case CloneResultCode::kTimeout:
+    case CloneResultCode::kBadFrame:
+    case CloneResultCode::kBadCount:
+    case CloneResultCode::kIncomplete:
+    case CloneResultCode::kAddressError:
+    case CloneResultCode::kNotConfirmed:
       break;
     default:
       abort();

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "file/icf_file.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "file/icf_file.h"
 #include "platform/ui_service.h"
 
 namespace {
@@ -91,10 +91,11 @@ void ReadOnce(const std::string& path, bool with_ranges) {
   IcfFile icf;
   icf.Attach(&image);
   icf.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
-  int code = with_ranges ? icf.Read(path, kIcfFileRanges) : icf.Read(path);
-  if (code < 0 || code > 8 || code == kIcfFileAccess) std::abort();
-  if (code != kIcfOk && image.IsDifferent(before)) std::abort();
-  if (code == kIcfOk && with_ranges) {
+  const IcfResult code = with_ranges ? icf.Read(path, kIcfFileRanges) : icf.Read(path);
+  // A read never fails writing and never judges the content: that is the caller's check.
+  if (code == IcfResult::kFileAccess || code == IcfResult::kNewer) std::abort();
+  if (code != IcfResult::kOk && image.IsDifferent(before)) std::abort();
+  if (code == IcfResult::kOk && with_ranges) {
     // Everything above the clone area is outside the ranges: a successful read never
     // touches it.
     for (int32_t a = kCloneAreaLast + 1; a < kImageSize; ++a) {

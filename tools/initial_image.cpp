@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/fatal.h"
 #include "radio/image_fields.h"
@@ -68,7 +69,9 @@ std::vector<std::string> Words(const std::string& line) {
     } else if (line[i] == '"') {
       size_t end = line.find('"', i + 1);
       if (end == std::string::npos) end = line.size();
-      words.push_back("\"" + line.substr(i + 1, end - i - 1));
+      std::string word = "\"";
+      word.append(line, i + 1, end - i - 1);
+      words.push_back(std::move(word));
       i = end + 1;
     } else {
       size_t end = line.find_first_of(" \t", i);
@@ -399,8 +402,7 @@ void InitialImageSource::Build(int model, EepromImage* image) const {
       image->SetByte(setting.address,
                      static_cast<uint8_t>(setting.bytes[0] ? old | mask : old & ~mask));
     } else {
-      image->WriteBlock(setting.address, setting.bytes.data(),
-                        static_cast<int32_t>(setting.bytes.size()));
+      image->WriteBlock(setting.address, setting.bytes);
     }
   }
 
@@ -448,7 +450,7 @@ void InitialImageSource::Build(int model, EepromImage* image) const {
 
   for (size_t row = 0; row < dsc_calls_.size(); ++row) {
     const DscCall& call = dsc_calls_[row];
-    uint8_t bytes[kDscCallRowSize] = {};
+    std::array<uint8_t, kDscCallRowSize> bytes{};
     bytes[kDscCallSend] = call.send;
     bytes[kDscCallReceive] = call.receive;
     bytes[kDscCallPower] = call.power;
@@ -457,7 +459,7 @@ void InitialImageSource::Build(int model, EepromImage* image) const {
     bytes[kDscCallHighest] = call.highest;
     bytes[kDscCallAlarm] = static_cast<uint8_t>((call.stops & kDscCallStopMask) |
                                                 ((call.flash << 4) & kDscCallFlashMask));
-    image->WriteBlock(DscCallByte(static_cast<int>(row), 0), bytes, kDscCallRowSize);
+    image->WriteBlock(DscCallByte(static_cast<int>(row), 0), bytes);
   }
 
   image->SetByte(kModelByte, static_cast<uint8_t>(model));

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     file.SetMapRevision(kIcfMapRevision);
     file.SetComment(ImageCloneComment(image));
     std::string path = std::string(argv[2]) + "/" + InitialImageSource::FileName(model);
-    if (file.Write(path, kIcfFileRanges) != kIcfOk) {
+    if (file.Write(path, kIcfFileRanges) != IcfResult::kOk) {
       std::fprintf(stderr, "%s: could not be written\n", path.c_str());
       return 1;
     }

@@ -31,17 +31,18 @@ CloneCommands::CloneCommands(MainController& controller, Document& document, Clo
 }
 
 void CloneCommands::HandleInformation(CloneResult& result) {
-  if (result.operation != CloneDriver::kInformation || result.result != kCloneOk) return;
+  if (result.operation != CloneDriver::kInformation || result.result != CloneResultCode::kOk)
+    return;
   const ByteBuffer& block = result.ident;
   if (result.model_high != static_cast<int>(kRadioModelCodeHigh) ||
       result.model_low != static_cast<int>(kRadioModelCodeLow) ||
       block.Length() < memory_map::kCloneInfoSize ||
       block.At(memory_map::kCloneInfoLengthByte) != block.Length()) {
-    result.result = kCloneInfoRefused;
+    result.result = CloneResultCode::kInfoRefused;
     return;
   }
   if (block.At(memory_map::kCloneInfoAcceptByte) != 1) {
-    result.result = kCloneIdRefused;
+    result.result = CloneResultCode::kIdRefused;
     return;
   }
   for (size_t i = 0; i < info_.size(); ++i) info_[i] = block.At(i);
@@ -51,11 +52,11 @@ void CloneCommands::HandleInformation(CloneResult& result) {
 }
 
 void CloneCommands::HandleRead(CloneResult& result) {
-  if (result.operation != CloneDriver::kRead || result.result != kCloneOk) return;
+  if (result.operation != CloneDriver::kRead || result.result != CloneResultCode::kOk) return;
   if (controller_.IsImageRefused(result.image)) {
-    result.result = kCloneContentRefused;
+    result.result = CloneResultCode::kContentRefused;
   } else if (controller_.IsImageNewer(result.image)) {
-    result.result = kCloneNewerRefused;
+    result.result = CloneResultCode::kNewerRefused;
   }
 }
 
@@ -84,10 +85,10 @@ void CloneCommands::Read() {
 }
 
 void CloneCommands::ReadAfterInformation(CloneResult& result) {
-  if (result.result != kCloneOk) return End(result.result);
+  if (result.result != CloneResultCode::kOk) return End(result.result);
   if ((info_[memory_map::kCloneInfoOptionByte] & memory_map::kOptionNoRead) != 0) {
-    manager_.ShowError(kCloneBadFrame);
-    return End(kCloneBadFrame);
+    manager_.ShowError(CloneResultCode::kBadFrame);
+    return End(CloneResultCode::kBadFrame);
   }
   manager_.SetImageSize(controller_.working_image().GetSize());
   if (!manager_.Read(memory_map::kCloneAreaRanges, [this](CloneResult& read) { ReadDone(read); }))
@@ -95,7 +96,7 @@ void CloneCommands::ReadAfterInformation(CloneResult& result) {
 }
 
 void CloneCommands::ReadDone(CloneResult& result) {
-  if (result.result == kCloneOk) document_.TakeRadioImage(result.image);
+  if (result.result == CloneResultCode::kOk) document_.TakeRadioImage(result.image);
   End(result.result);
 }
 
@@ -131,13 +132,13 @@ void CloneCommands::Write() {
 }
 
 void CloneCommands::WriteAfterInformation(CloneResult& result) {
-  if (result.result != kCloneOk) return End(result.result);
+  if (result.result != CloneResultCode::kOk) return End(result.result);
   const bool radio_mobile =
       (info_[memory_map::kCloneInfoOptionByte] & memory_map::kOptionMobile) != 0;
   if (radio_mobile != IsLowFamily(controller_.ModelType())) {
-    result.result = kCloneKindMismatch;
+    result.result = CloneResultCode::kKindMismatch;
     ShowOverlayMessage("GI_Mess_ModelError", MsgIcon::Error);
-    return End(kCloneKindMismatch);
+    return End(CloneResultCode::kKindMismatch);
   }
   if (manager_.IsBusy()) return End(kCloneCommandBusy);
   EepromImage& working = controller_.working_image();
@@ -157,7 +158,7 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
 }
 
 void CloneCommands::WriteDone(CloneResult& result) {
-  if (result.result == kCloneOk) {
+  if (result.result == CloneResultCode::kOk) {
     host_.CloseSheet();
     ShowOverlayMessage("GI_Mess_CloneWrite_Succeeded", MsgIcon::Information);
   }
@@ -170,6 +171,6 @@ void CloneCommands::Information() {
 }
 
 void CloneCommands::InfoDone(CloneResult& result) {
-  if (result.result == kCloneOk) host_.ShowCloneInformation();
+  if (result.result == CloneResultCode::kOk) host_.ShowCloneInformation();
   End(result.result);
 }

@@ -92,6 +92,7 @@ class CloneCommands {
   void WriteDone(CloneResult& result);
   void InfoDone(CloneResult& result);
   void End(int outcome);
+  void End(CloneResultCode result) { End(static_cast<int>(result)); }
   void Refuse(int outcome);
   void StartInformation(void (CloneCommands::*next)(CloneResult&));
 

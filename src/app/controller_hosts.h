@@ -2,9 +2,10 @@
 // current sheet, without knowing how they are built.
 //
 // The controller (MainController, app/main_controller.h) decides which channel sheets the tree
-// offers, when the document is reset and when the maker panel appears; the window, the tree
-// model and the sheet engine carry that out. They implement these interfaces and hand them
-// to the controller; tests hand in simple doubles.
+// offers, when the document is reset and when the maker panel appears; others carry that
+// out: the workspace (app/workspace.h), which holds the tree and the current sheet,
+// implements ChannelSheetHost, and the document window (app/document_window.h) implements
+// MainWindowHost. They hand themselves to the controller; tests hand in simple doubles.
 #pragma once
 
 #include <optional>
@@ -60,7 +61,8 @@ class MainWindowHost {
   virtual ~MainWindowHost() = default;
 
   // The main window's own tree build: destroys the tree, builds it anew from the overlay,
-  // closes the current sheet and sends event 27, so that the controller prunes the tree.
+  // closes the current sheet and sends kEvRebuildChannelSheets, so that the controller prunes
+  // the tree.
   virtual void BuildTree() = 0;
 
   // The working image was replaced by the default image after a confirmed model change and

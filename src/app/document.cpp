@@ -12,6 +12,7 @@
 #include "app/program_settings.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
+#include "platform/file_identity.h"
 #include "platform/user_folders.h"
 #include "radio/image_fields.h"
 #include "radio/model_types.h"
@@ -25,13 +26,6 @@ constexpr const char* kUntitled = "Untitled";
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // Replaces the first occurrence of `marker` in an overlay text; the value (a file name the
@@ -58,14 +52,14 @@ class BusyCursor {
 };
 
 // Shows the message of a clone-file result code (not 0) with the warning icon.
-void ShowFileError(int code) {
+void ShowFileError(IcfResult code) {
   CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
                           MsgButtons::Ok);
 }
 
-DocumentResult FileFailure(int code, int* file_result) {
+DocumentResult FileFailure(IcfResult code, int* file_result) {
   ShowFileError(code);
-  if (file_result != nullptr) *file_result = code;
+  if (file_result != nullptr) *file_result = static_cast<int>(code);
   return DocumentResult::kFileError;
 }
 
@@ -171,7 +165,7 @@ void Document::BecomeDocument(const std::string& path) {
 
 DocumentResult Document::LoadDocument(const std::string& path_given, int* file_result) {
   const std::string path = AbsolutePath(path_given);
-  const bool same_file = EqualsIgnoringCase(path, GetDocumentPath());
+  const bool same_file = SameFile(path, GetDocumentPath());
   if (AskSaveChanges(same_file) == MsgAnswer::Cancel) return DocumentResult::kCancelled;
 
   EepromImage scratch;
@@ -182,17 +176,17 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
   file.SetModelCodeHigh(kRadioModelCodeHigh);
   file.SetModelCodeLow(kRadioModelCodeLow);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  int code = file.Read(path);
-  if (code == kIcfOk) {
+  IcfResult code = file.Read(path);
+  if (code == IcfResult::kOk) {
     if (controller_.IsImageRefused(scratch)) {
-      code = kIcfData;
+      code = IcfResult::kData;
     } else if (controller_.IsImageNewer(scratch)) {
-      code = kIcfNewer;
+      code = IcfResult::kNewer;
     } else {
       code = file.CheckCoverage(kIcfFileRanges);
     }
   }
-  if (code != kIcfOk) return FileFailure(code, file_result);
+  if (code != IcfResult::kOk) return FileFailure(code, file_result);
 
   Replacing();
   BecomeDocument(path);
@@ -223,8 +217,8 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   file.SetMapRevision(kIcfMapRevision);
   file.SetComment(ImageCloneComment(working));
   BusyCursor busy;
-  const int code = file.Write(path, kIcfFileRanges);
-  if (code != kIcfOk) return FileFailure(code, file_result);
+  const IcfResult code = file.Write(path, kIcfFileRanges);
+  if (code != IcfResult::kOk) return FileFailure(code, file_result);
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
   modified_ = false;

@@ -1,6 +1,7 @@
 #include "app/factory_merge.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "platform/fatal.h"
@@ -80,11 +81,15 @@ class Merge {
                static_cast<uint8_t>((t_.GetByte(address) & ~mask) | (s_.GetByte(address) & mask)));
   }
 
+  // The field is worked on in a buffer as long as the longest text field; a longer field is
+  // a program fault, which must not write past the buffer.
   void ApplyRule(int32_t address, size_t length, void (*rule)(uint8_t*, size_t)) {
-    std::array<uint8_t, kTextLength> text{};
-    t_.ReadBlock(address, text.data(), static_cast<int32_t>(length));
-    rule(text.data(), length);
-    t_.WriteBlock(address, text.data(), static_cast<int32_t>(length));
+    std::array<uint8_t, kTextLength> buffer{};
+    if (length > buffer.size()) FatalError("A text field is longer than the merge's buffer.");
+    const std::span<uint8_t> text = std::span(buffer).first(length);
+    t_.ReadBlock(address, text);
+    rule(text.data(), text.size());
+    t_.WriteBlock(address, text);
   }
 
   // 1. A channel row keeps the user's bits of its channel byte; the factory bits 0, 3 and 4
@@ -119,7 +124,7 @@ class Merge {
       uint32_t transmit =
           Word(a + kFreeTransmitCode) * ((step & kStepTransmitFine) != 0 ? kFineStep : kCoarseStep);
       std::array<uint8_t, kFreeNameLength> name{};
-      t_.ReadBlock(a + kFreeName, name.data(), kFreeNameLength);
+      t_.ReadBlock(a + kFreeName, name);
 
       Copy(a, a + kFreeChannelSize - 1);
       ApplyNameSuffixRule(name.data(), name.size());
@@ -129,7 +134,7 @@ class Merge {
                                            kStepReceiveFine, &new_step));
       SetWord(a + kFreeTransmitCode,
               Encode(transmit, transmit % kCoarseStep != 0, kStepTransmitFine, &new_step));
-      t_.WriteBlock(a + kFreeName, name.data(), kFreeNameLength);
+      t_.WriteBlock(a + kFreeName, name);
       t_.SetByte(a + kFreeStep, new_step);
       for (int table = 0; table < kChannelTableCount; ++table) {
         int32_t bits = ChannelBits(table) + kMarinePositions + k;
@@ -284,7 +289,7 @@ class Merge {
     for (int k = 0; k < kDscIdCount; ++k) {
       const int32_t a = DscIdRecord(k);
       std::array<uint8_t, kDscIdLength> id{};
-      t_.ReadBlock(a + kDscIdDigits, id.data(), kDscIdLength);
+      t_.ReadBlock(a + kDscIdDigits, id);
       bool in_use = true;
       for (uint8_t b : id) in_use = in_use && b <= 99;
       if (!in_use) {
@@ -296,7 +301,7 @@ class Merge {
       uint8_t attribute = id[0] != 0 ? (id[0] <= 9 ? 1 : 0) : t_.GetByte(a + kDscIdAttribute);
       if (attribute == 0xFF) attribute = 0;
       id[4] = static_cast<uint8_t>(id[4] - id[4] % 10);
-      t_.WriteBlock(a + kDscIdDigits, id.data(), kDscIdLength);
+      t_.WriteBlock(a + kDscIdDigits, id);
       ApplyRule(a + kDscIdName, kTextLength, ApplyUpperCaseRule);
       t_.SetByte(a + kDscIdAttribute, attribute);
     }

@@ -123,7 +123,7 @@ void MainController::LoadDefaultImage(int m) {
   file.SetModelCodeHigh(kRadioModelCodeHigh);
   file.SetModelCodeLow(kRadioModelCodeLow);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  if (file.Read(path, kIcfFileRanges) != kIcfOk || IsImageRefused(default_))
+  if (file.Read(path, kIcfFileRanges) != IcfResult::kOk || IsImageRefused(default_))
     FatalError("Cannot open '" + path + "'.");
   ::MergeDefaults(default_, default_, MergeMode::kAfterLoad, m);
 }

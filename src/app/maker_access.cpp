@@ -50,7 +50,11 @@ bool Roll(std::string* tail, const std::string& key, const std::string& word) {
 
 bool IsMakerSwitch(std::string_view argument, std::string_view access_word) {
   if (access_word.empty()) return false;
-  return LowerAscii(argument) == "/" + LowerAscii(access_word);
+  // Built by appending: a literal put in front of a temporary string is what GCC 12's
+  // optimiser misjudges as an overlapping copy in a Release build.
+  std::string expected = "/";
+  expected += LowerAscii(access_word);
+  return LowerAscii(argument) == expected;
 }
 
 AboutKeyWatcher::Heard AboutKeyWatcher::OnKey(char32_t key, std::string_view access_word) {

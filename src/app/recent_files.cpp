@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/file_identity.h"
+
 namespace {
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
 
 // Drops trailing "/" but keeps the root folder "/" itself: stripping it to "" would make the
 // root equal to "no folder" and shorten "/a.icf" to "a.icf".
@@ -47,14 +39,14 @@ std::string RecentFiles::DisplayText(int index, const std::string& folder) const
     entry_folder = slash == 0 ? "/" : entry.substr(0, slash);
     name = entry.substr(slash + 1);
   }
-  if (EqualIgnoringCase(WithoutTrailingSeparator(entry_folder), WithoutTrailingSeparator(folder))) {
+  if (SameFile(WithoutTrailingSeparator(entry_folder), WithoutTrailingSeparator(folder))) {
     return name;
   }
   return entry;
 }
 
 void RecentFiles::Remove(const std::string& path) {
-  std::erase_if(entries_, [&](const std::string& entry) { return EqualIgnoringCase(entry, path); });
+  std::erase_if(entries_, [&](const std::string& entry) { return SameFile(entry, path); });
 }
 
 void RecentFiles::Trim() {

@@ -13,7 +13,8 @@ class SettingsWidthStore : public ColumnWidthStore {
   explicit SettingsWidthStore(SettingsStore& store) : store_(&store) {}
 
   int ReadInteger(const std::string& key_path, const std::string& value_name) override;
-  bool WriteInteger(const std::string& key_path, int value, const std::string& value_name) override;
+  bool WriteIntegers(const std::string& key_path,
+                     const std::vector<std::pair<std::string, int>>& values) override;
   bool DeleteKey(const std::string& key_path, const std::string& subkey_name) override;
 
  private:

@@ -25,6 +25,10 @@ namespace {
 
 constexpr const char* kOverlayFile = "PST58A_T312.OVL";
 
+// The outcome of a clone command that succeeded (the commands end with a clone result or a
+// code of their own).
+constexpr int kCloneSucceeded = static_cast<int>(CloneResultCode::kOk);
+
 // A clone command's outcome as the tool's exit status.
 int ExitOfOutcome(int outcome) {
   switch (outcome) {
@@ -63,12 +67,12 @@ bool ReadRawClone(const std::string& path, EepromImage* image) {
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  const int code = file.Read(path, kIcfFileRanges);
-  if (code != kIcfOk) {
+  const IcfResult code = file.Read(path, kIcfFileRanges);
+  if (code != IcfResult::kOk) {
     CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
                             MsgButtons::Ok);
   }
-  return code == kIcfOk;
+  return code == IcfResult::kOk;
 }
 
 int Diff(const CliOptions& options, CliContext& context) {
@@ -206,14 +210,14 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "info") {
     clone.Information();
     WaitForClone(clone, context);
-    if (clone.LastOutcome() == kCloneOk) PrintInformation(clone, context.out);
+    if (clone.LastOutcome() == kCloneSucceeded) PrintInformation(clone, context.out);
     return ExitOfOutcome(clone.LastOutcome());
   }
   if (command == "read") {
     clone.Read();
     WaitForClone(clone, context);
     const int outcome = clone.LastOutcome();
-    if (outcome != kCloneOk) return ExitOfOutcome(outcome);
+    if (outcome != kCloneSucceeded) return ExitOfOutcome(outcome);
     return SaveStatus(document, options.args[0]) == 0 ? 0 : kExitCantCreate;
   }
   if (command == "write") {

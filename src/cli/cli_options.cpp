@@ -246,12 +246,20 @@ Options of info, read and write:
   --yes             answer every question with yes; without it questions are asked on a
                     terminal and otherwise answered no
 
-Exit status: 0 success; check, resave, show and print: the clone file error code 1-9; info,
-read and write: the clone result code 2-17; 1 a question was answered no (or diff: the files
-differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show and
-print: a sheet the model type does not have); 65 the data check refused the write; 66 the
-file to write could not be opened; 69 no PDF writer is built in; 73 the file read or the PDF
-file could not be saved; help: 1 the help pages are missing, 2 there is no help page for NAME.
+Exit status (each number means one thing for a command):
+  0         success
+  1-9       check, resave, show, print: the clone file could not be used; its error code
+  2-18      info, read, write: the clone operation failed; its result code
+  20        a question was answered no: nothing was done
+  21        diff: the files differ
+  22        diff: a file could not be read
+  64        a bad command line (show, print: a sheet the model type does not have)
+  65        write: the data check refused the write; nothing was sent
+  66        write: the file to write could not be opened
+  69        print: no PDF writer is built in
+  70        an internal fault of the program
+  73        read, print: the data read or the PDF file could not be saved
+  1, 2      help: the help pages are missing (1); there is no help page for NAME (2)
 
 The program's settings (port, speed, model type, port map) are read but never written.
 )";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
+
 struct CliOptions {
   std::string command;  // check, resave, info, read, write, diff, show, sheets, print, help
   std::vector<std::string> args;  // the command's operands (files, sheet name)
@@ -22,15 +24,19 @@ struct CliOptions {
   bool help = false;              // --help, -h, or the command "help"
 };
 
-// Exit statuses besides the result codes of clone files (1-9) and clone operations (0-17).
-inline constexpr int kExitCancelled = 1;     // a question was answered no; nothing was done
-inline constexpr int kExitDiffer = 1;        // diff: the images differ
-inline constexpr int kExitDiffTrouble = 2;   // diff: a file could not be read
-inline constexpr int kExitUsage = 64;        // a bad command line
-inline constexpr int kExitDataError = 65;    // write: the warning check found errors
-inline constexpr int kExitNoInput = 66;      // write: the file to write could not be opened
-inline constexpr int kExitUnavailable = 69;  // print: the tool has no PDF writer
-inline constexpr int kExitCantCreate = 73;   // read, print: the file could not be saved
+// Exit statuses besides 0 (success), the clone file result (IcfResult, 1-9) of check, resave
+// and show, and the clone result (CloneResultCode, 2-18) of info, read and write. Each has a
+// number of its own that is none of those results, so that a script can tell every outcome
+// apart; the numbers from 64 on are those of sysexits.h.
+inline constexpr int kExitCancelled = 20;            // a question was answered no; nothing was done
+inline constexpr int kExitDiffer = 21;               // diff: the images differ
+inline constexpr int kExitDiffTrouble = 22;          // diff: a file could not be read
+inline constexpr int kExitUsage = 64;                // a bad command line
+inline constexpr int kExitDataError = 65;            // write: the warning check found errors
+inline constexpr int kExitNoInput = 66;              // write: the file to write could not be opened
+inline constexpr int kExitUnavailable = 69;          // print: the tool has no PDF writer
+inline constexpr int kExitFault = kFatalExitStatus;  // an internal fault
+inline constexpr int kExitCantCreate = 73;           // read, print: the file could not be saved
 
 // Parses the arguments after the program name: the command, its operands and the options
 // it accepts ("--name value" or "--name=value"), in any order. False with a message in

@@ -109,7 +109,7 @@ bool CloneDriver::Start(Operation operation, const std::span<const AddressRange>
 
   result_ = std::make_unique<CloneResult>();
   result_->operation = operation;
-  result_->result = kClonePortFailed;
+  result_->result = CloneResultCode::kPortFailed;
   result_->model_high = model_high_;
   result_->model_low = model_low_;
   result_->image.SetSize(image_size_);
@@ -131,8 +131,16 @@ void CloneDriver::OnTick(void* self) {
 
 void CloneDriver::Tick() {
   if (state_ != kIdle) Step();
+  if (state_ != kIdle && state_ != kDone && port_->IsDeviceLost()) {
+    // Nothing more can cross a line whose device is gone: end at once instead of waiting for
+    // the time-out, which would blame the radio. An operation that had already decided
+    // (finishing) keeps its result: only the last bytes' way out was lost.
+    if (state_ != kFinishing) result_->result = CloneResultCode::kPortLost;
+    Trace("the port's device is gone");
+    state_ = kDone;
+  }
   if (state_ != kIdle && port_->IsWriteFailed()) {
-    result_->result = kCloneSendFailed;
+    result_->result = CloneResultCode::kSendFailed;
     Trace("the port failed to send");
     state_ = kDone;
   }
@@ -150,7 +158,7 @@ bool CloneDriver::Finish() {
   std::unique_ptr<CloneResult> result = std::move(result_);
   Completion done = std::move(done_);
   done_ = nullptr;
-  Trace("done with code " + std::to_string(result->result));
+  Trace("done with code " + std::to_string(static_cast<int>(result->result)));
   if (!done) return true;
   // The callback may start the next operation (the driver is idle and holds no result of
   // this one any more) or destroy the driver.
@@ -188,12 +196,12 @@ void CloneDriver::Step() {
     if (state_ == kFinishing) {
       // Bytes that cannot leave the port must not keep the operation from ending: they are
       // dropped when the port closes. An earlier error stays the reason.
-      if (result_->result == kCloneOk) {
-        result_->result = echo_missing ? kCloneEchoError : kCloneTimeout;
+      if (result_->result == CloneResultCode::kOk) {
+        result_->result = echo_missing ? CloneResultCode::kEchoError : CloneResultCode::kTimeout;
       }
       outcome.next = kDone;
     } else {
-      result_->result = echo_missing ? kCloneEchoError : kCloneTimeout;
+      result_->result = echo_missing ? CloneResultCode::kEchoError : CloneResultCode::kTimeout;
       outcome.next = kFinishing;
       Trace("time-out");
     }
@@ -218,7 +226,7 @@ bool CloneDriver::CheckEcho(StepOutcome* outcome) {
       // the time-out.
       Trace("echo mismatch: sent " + TraceBytes(echo_.Data(), 1) + ", received " +
             TraceBytes(receive_.Data(), 1));
-      result_->result = kCloneEchoError;
+      result_->result = CloneResultCode::kEchoError;
       outcome->next = kFinishing;
       return false;
     }
@@ -287,7 +295,7 @@ void CloneDriver::RunScript(StepOutcome* outcome) {
       Trace("reopen at " + setup);
       port_->Close();
       if (!port_->Open(port_number_, setup)) {
-        result_->result = kClonePortFailed;
+        result_->result = CloneResultCode::kPortFailed;
         outcome->next = kFinishing;
         script_.clear();
         return;
@@ -307,7 +315,7 @@ void CloneDriver::OpenPort(StepOutcome* outcome) {
   port_->Close();
   if (!port_->Open(port_number_, setup_)) {
     Trace("cannot open port " + std::to_string(port_number_));
-    result_->result = kClonePortFailed;
+    result_->result = CloneResultCode::kPortFailed;
     outcome->next = kFinishing;
     return;
   }
@@ -353,8 +361,8 @@ void CloneDriver::CollectReply(StepOutcome* outcome) {
                                             kCmdWriteConfirm, 0x00};
     result_->result =
         std::equal(reply.begin(), reply.end(), std::begin(kAccepted), std::end(kAccepted))
-            ? kCloneOk
-            : kCloneNotConfirmed;
+            ? CloneResultCode::kOk
+            : CloneResultCode::kNotConfirmed;
     return;
   }
 
@@ -364,13 +372,13 @@ void CloneDriver::CollectReply(StepOutcome* outcome) {
   if (reply.size() < 8 || reply[0] != kFramePreamble || reply[1] != kComputerAddress ||
       reply[2] != kRadioAddress || reply[3] != kCmdInformationReply ||
       !std::all_of(reply.begin() + 4, reply.begin() + 8, is_bcd)) {
-    result_->result = kCloneBadFrame;
+    result_->result = CloneResultCode::kBadFrame;
     return;
   }
   result_->model_high = reply[4] * 256 + reply[5];
   result_->model_low = reply[6] * 256 + reply[7];
   result_->ident.AssignBytes(reply.data() + 8, reply.size() - 8);
-  result_->result = kCloneOk;
+  result_->result = CloneResultCode::kOk;
 }
 
 int CloneDriver::ReadChunk() {

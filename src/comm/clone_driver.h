@@ -5,7 +5,9 @@
 // radio). Each is a state machine stepped by a 10 ms timer on the timer service; nothing
 // blocks except the 100 ms settling pause after each opening of the port, which goes
 // through the timer service's Sleep. When an operation ends the port is closed and a
-// CloneResult goes to the completion callback, exactly once per started operation.
+// CloneResult goes to the completion callback, exactly once per started operation. When the
+// port's device goes away during an operation (an unplugged USB adapter), the operation ends
+// at the next tick with kPortLost.
 //
 // The cable is one shared line: every byte sent comes back as an echo before the radio's
 // answer, and the driver checks that echo byte for byte. Everything the radio sends is
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,31 +33,36 @@
 #include "platform/timer_service.h"
 #include "radio/eeprom_image.h"
 
-// Result codes of a clone operation. The driver sets 0, 2, 4 to 10 and 17; the clone
-// manager and its handlers set the others.
-enum CloneResultCode : int {
-  kCloneOk = 0,
-  kClonePortFailed = 2,       // the port could not be opened
-  kCloneEchoError = 4,        // an echoed byte differed, or the echo was incomplete at time-out
-  kCloneTimeout = 5,          // nothing happened for the time-out period
-  kCloneBadFrame = 6,         // malformed or unexpected frame
-  kCloneBadCount = 7,         // end frame with a wrong frame count
-  kCloneIncomplete = 8,       // an address of the requested ranges was not received
-  kCloneAddressError = 9,     // an address outside the image or outside the requested ranges
-  kCloneNotConfirmed = 10,    // the radio did not confirm the write
-  kCloneInfoRefused = 11,     // the information was not accepted
-  kCloneKindMismatch = 13,    // the radio's kind does not match the selected model
-  kCloneIdRefused = 14,       // the identification block was refused
-  kCloneContentRefused = 15,  // the image read was refused
-  kCloneNewerRefused = 16,    // the image read was made for a newer program
-  kCloneSendFailed = 17,      // the port failed to send
+// Results of a clone operation. The driver sets kOk, kPortFailed, kEchoError to
+// kNotConfirmed, kSendFailed and kPortLost; the clone manager and its handlers set the others. The
+// numbers stay as they are: each is the line of its heading in the overlay's
+// GI_Mess_CloneErr_Head, and ps-t58a-cli exits with it.
+enum class CloneResultCode : int {
+  kOk = 0,
+  kFailed = 1,           // a failure without a heading of its own
+  kPortFailed = 2,       // the port could not be opened
+  kEchoError = 4,        // an echoed byte differed, or the echo was incomplete at time-out
+  kTimeout = 5,          // nothing happened for the time-out period
+  kBadFrame = 6,         // malformed or unexpected frame
+  kBadCount = 7,         // end frame with a wrong frame count
+  kIncomplete = 8,       // an address of the requested ranges was not received
+  kAddressError = 9,     // an address outside the image or outside the requested ranges
+  kNotConfirmed = 10,    // the radio did not confirm the write
+  kInfoRefused = 11,     // the information was not accepted
+  kAnswerRefused = 12,   // the radio's answer could not be accepted (no check sets it yet)
+  kKindMismatch = 13,    // the radio's kind does not match the selected model
+  kIdRefused = 14,       // the identification block was refused
+  kContentRefused = 15,  // the image read was refused
+  kNewerRefused = 16,    // the image read was made for a newer program
+  kSendFailed = 17,      // the port failed to send
+  kPortLost = 18,        // the port's device went away (cable or USB adapter unplugged)
 };
 
 // What an operation hands to its completion callback. The driver owns it and destroys it
 // after the callback returns; the callback copies what it needs and may change the code.
 struct CloneResult {
-  int operation = 0;   // 1 information, 2 read, 3 write
-  int result = 2;      // CloneResultCode
+  int operation = 0;  // 1 information, 2 read, 3 write
+  CloneResultCode result = CloneResultCode::kPortFailed;
   int model_high = 0;  // the driver's setting at start; the radio's after an E1 reply
   int model_low = 0;
   ByteBuffer ident;     // the E1 payload after the four model bytes
@@ -165,8 +173,9 @@ class CloneDriver {
   void OpenPort(StepOutcome* outcome);
   void CollectReply(StepOutcome* outcome);
   void ReceiveData(StepOutcome* outcome);
-  int JudgeDataFrame(const std::vector<uint8_t>& frame);
-  int CheckCoverage() const;
+  // What a data frame of a read decides: nothing while the read goes on, else its result.
+  [[nodiscard]] std::optional<CloneResultCode> JudgeDataFrame(const std::vector<uint8_t>& frame);
+  [[nodiscard]] CloneResultCode CheckCoverage() const;
   void SendDataFrames(StepOutcome* outcome);
 
   // Reads what is waiting (at most one chunk) into the receive buffer; returns the count.

@@ -22,26 +22,43 @@ constexpr const char* kPermissionHint =
     "user to it (for example with \"sudo usermod -a -G dialout $USER\"), then log out and in "
     "again.";
 
-// Which check lines follow the heading of each result code.
-std::vector<int> CheckLinesOf(int code) {
+// The lines of GI_Mess_CloneErr_Check: what the user can check.
+enum CheckLine : int {
+  kCheckCable = 0,    // the clone cable is plugged in at both ends
+  kCheckPower = 1,    // the radio is switched on
+  kCheckPort = 2,     // the right port is chosen
+  kCheckSpeed = 3,    // try normal speed
+  kCheckFamily = 4,   // the radio belongs to the family
+  kCheckRestart = 5,  // switch the radio off and on
+  kCheckKind = 6,     // mobile and handheld sets cannot be mixed
+  kCheckModel = 7,    // choose the radio's model
+};
+
+// Which check lines follow the heading of each result.
+std::vector<int> CheckLinesOf(CloneResultCode code) {
   switch (code) {
-    case 0:
+    case CloneResultCode::kOk:
+    case CloneResultCode::kNewerRefused:
       return {};
-    case 10:
-      return {0, 2, 3};
-    case 11:
-    case 12:
-      return {0, 1, 2, 3, 4, 5};
-    case 13:
-      return {6, 7};
-    case 14:
-      return {0, 4, 5};
-    case 16:
-      return {};
+    case CloneResultCode::kNotConfirmed:
+      return {kCheckCable, kCheckPort, kCheckSpeed};
+    case CloneResultCode::kInfoRefused:
+    case CloneResultCode::kAnswerRefused:
+      return {kCheckCable, kCheckPower, kCheckPort, kCheckSpeed, kCheckFamily, kCheckRestart};
+    case CloneResultCode::kKindMismatch:
+      return {kCheckKind, kCheckModel};
+    case CloneResultCode::kIdRefused:
+      return {kCheckCable, kCheckFamily, kCheckRestart};
+    case CloneResultCode::kPortLost:
+      return {kCheckCable, kCheckPort};
     default:
-      return {0, 1, 2, 3};
+      return {kCheckCable, kCheckPower, kCheckPort, kCheckSpeed};
   }
 }
+
+// The heading of a number that names no result.
+constexpr CloneResultCode kGeneralHeading = CloneResultCode::kFailed;
+constexpr CloneResultCode kLastResult = CloneResultCode::kPortLost;
 
 // Replaces the first occurrence of `marker` in the overlay text; the value is never read
 // as a format.
@@ -195,14 +212,14 @@ void CloneManager::OnDriverDone(CloneResult& result) {
   if (operation_ == CloneDriver::kInformation) {
     if (information_handler_) {
       information_handler_(result);
-    } else if (result.result == kCloneOk) {
-      result.result = kCloneInfoRefused;
+    } else if (result.result == CloneResultCode::kOk) {
+      result.result = CloneResultCode::kInfoRefused;
     }
   } else if (operation_ == CloneDriver::kRead) {
     if (read_handler_) {
       read_handler_(result);
-    } else if (result.result == kCloneOk) {
-      result.result = kCloneIncomplete;
+    } else if (result.result == CloneResultCode::kOk) {
+      result.result = CloneResultCode::kIncomplete;
     }
   }
 
@@ -222,12 +239,14 @@ void CloneManager::OnDriverDone(CloneResult& result) {
   if (done) done(result);
 }
 
-std::string CloneManager::ErrorMessage(int code) const {
-  if (code == kCloneOk) return "";
+std::string CloneManager::ErrorMessage(CloneResultCode code) const {
+  if (code == CloneResultCode::kOk) return "";
   TextStore& texts = CurrentTextStore();
-  const int heading = code >= 0 && code <= kCloneSendFailed ? code : 1;
-  std::string text = texts.GetLine("GI_Mess_CloneErr_Head", heading);
-  if (code == kClonePortFailed) {
+  const int number = static_cast<int>(code);
+  const CloneResultCode heading =
+      number >= 0 && number <= static_cast<int>(kLastResult) ? code : kGeneralHeading;
+  std::string text = texts.GetLine("GI_Mess_CloneErr_Head", static_cast<int>(heading));
+  if (code == CloneResultCode::kPortFailed) {
     text = Substitute(text, "%d", std::to_string(port_.number));
     if (driver_->Port().LastOpenError() == CommOpenError::kPermissionDenied) {
       return text + "\n\n" +
@@ -245,7 +264,7 @@ std::string CloneManager::ErrorMessage(int code) const {
   return text;
 }
 
-void CloneManager::ShowError(int code) const {
-  if (code == kCloneOk) return;
+void CloneManager::ShowError(CloneResultCode code) const {
+  if (code == CloneResultCode::kOk) return;
   CurrentUi().ShowMessage(AppTitle(), ErrorMessage(code), MsgIcon::Error, MsgButtons::Ok);
 }

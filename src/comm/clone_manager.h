@@ -9,7 +9,7 @@
 // GI_Mess_CloneErr_Check lines.
 //
 // When an operation ends, in this order: the information or read handler judges the result
-// (and may change its code), the message of a non-zero code is shown, the main window is
+// (and may change its code), the message of a failing result is shown, the main window is
 // enabled and the progress window hidden, and then the operation's completion callback runs
 // (cleared first, so that it may start the next operation).
 #pragma once
@@ -48,7 +48,7 @@ inline constexpr int kCloneDataPreambleHigh = 50;
 class CloneManager {
  public:
   // Judges a result of its operation; may change the result code. Handlers see every
-  // result of their operation and act only on code 0.
+  // result of their operation and act only on CloneResultCode::kOk.
   using Handler = std::function<void(CloneResult& result)>;
   // The end of an operation, with the final result code; the manager is idle by then.
   using Completion = std::function<void(CloneResult& result)>;
@@ -90,15 +90,16 @@ class CloneManager {
   bool Read(Completion done);
   bool Write(const EepromImage& image, std::span<const AddressRange> ranges, Completion done);
 
-  // The message of a result code: the heading Head(code), a blank line and the check lines
-  // the code calls for; empty for 0. For code 2 the heading names the ComPort number, and
-  // when the port exists but the user may not open it the message says how to get the
-  // permission instead of the cable checks. A code outside 0-17 gets the general heading
-  // of code 1. A missing overlay line is fatal, as every overlay lookup.
-  std::string ErrorMessage(int code) const;
+  // The message of a result: its heading (the line of its number in GI_Mess_CloneErr_Head),
+  // a blank line and the check lines the result calls for; empty for kOk. For kPortFailed
+  // the heading names the ComPort number, and when the port exists but the user may not open
+  // it the message says how to get the permission instead of the cable checks. A number past
+  // the last result gets the general heading of kFailed. A missing overlay line is fatal, as
+  // every overlay lookup.
+  std::string ErrorMessage(CloneResultCode code) const;
 
-  // Shows ErrorMessage(code) with the error icon and the application title; nothing for 0.
-  void ShowError(int code) const;
+  // Shows ErrorMessage(code) with the error icon and the application title; nothing for kOk.
+  void ShowError(CloneResultCode code) const;
 
   // The cells of the 32-cell bar to fill after data_bytes of expected_bytes have passed:
   // data_bytes x 33 / expected_bytes, at most 32; 0 when nothing is expected.

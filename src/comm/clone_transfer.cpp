@@ -16,9 +16,6 @@ constexpr int kSendStepsPerTick = 8;
 // can be no longer than the cutter allows.
 constexpr size_t kMinDataFrame = 12;
 
-// The verdict on one data frame that lets the read go on.
-constexpr int kFrameAccepted = -1;
-
 }  // namespace
 
 void CloneDriver::ReceiveData(StepOutcome* outcome) {
@@ -28,57 +25,59 @@ void CloneDriver::ReceiveData(StepOutcome* outcome) {
   while (receive_.Length() > 0) {
     const CloneFrameCutter::Result cut = cutter_.Push(static_cast<uint8_t>(receive_.TakeFirst()));
     if (cut == CloneFrameCutter::Result::kNone) continue;
-    int verdict = kCloneBadFrame;  // a frame too long
+    std::optional<CloneResultCode> verdict = CloneResultCode::kBadFrame;  // a frame too long
     if (cut == CloneFrameCutter::Result::kFrame) verdict = JudgeDataFrame(cutter_.frame());
-    if (verdict == kFrameAccepted) {
+    if (!verdict) {
       outcome->progress = true;
       continue;
     }
     if (trace_ && cut == CloneFrameCutter::Result::kTooLong) Trace("received a frame too long");
-    result_->result = verdict;
+    result_->result = *verdict;
     outcome->next = kFinishing;
     return;
   }
 }
 
-int CloneDriver::JudgeDataFrame(const std::vector<uint8_t>& frame) {
+std::optional<CloneResultCode> CloneDriver::JudgeDataFrame(const std::vector<uint8_t>& frame) {
   if (trace_) Trace("received " + TraceBytes(frame.data(), frame.size()));
   if (frame.size() < kMinDataFrame || frame[0] != kFramePreamble || frame[1] != kComputerAddress ||
       frame[2] != kRadioAddress) {
-    return kCloneBadFrame;
+    return CloneResultCode::kBadFrame;
   }
   const uint8_t command = frame[3];
   if (command == kCmdData) {
     DataRecord record;
-    if (!DecodeDataRecord(frame.data() + 4, frame.size() - 4, &record)) return kCloneBadFrame;
+    if (!DecodeDataRecord(frame.data() + 4, frame.size() - 4, &record))
+      return CloneResultCode::kBadFrame;
     // Every address of the record must lie inside the image; this also keeps the copy below
     // inside the image and the received-address map.
     const int64_t end = static_cast<int64_t>(record.address) + record.count;
-    if (end > image_size_ || end > result_->image.GetSize()) return kCloneAddressError;
+    if (end > image_size_ || end > result_->image.GetSize()) return CloneResultCode::kAddressError;
     if (record.count > 0) {
-      result_->image.WriteBlock(record.address, record.bytes.data(), record.count);
+      result_->image.WriteBlock(record.address, record.bytes);
       for (int a = record.address; a < end; ++a) {
         result_->received.At(static_cast<size_t>(a) / 8) |= static_cast<uint8_t>(1u << (a % 8));
       }
     }
     data_count_ += record.count;
     ++frame_count_;
-    return kFrameAccepted;
+    return std::nullopt;
   }
   if (command == kCmdEnd) {
     const std::string expected = EndPayload(append_count_, frame_count_);
     const size_t signature = kEndSignature.size();
     if (frame.size() != expected.size() + 4 ||
         std::memcmp(frame.data() + 4, kEndSignature.data(), signature) != 0) {
-      return kCloneBadFrame;
+      return CloneResultCode::kBadFrame;
     }
-    if (std::memcmp(frame.data() + 4, expected.data(), expected.size()) != 0) return kCloneBadCount;
-    return has_ranges_ ? CheckCoverage() : kCloneOk;
+    if (std::memcmp(frame.data() + 4, expected.data(), expected.size()) != 0)
+      return CloneResultCode::kBadCount;
+    return has_ranges_ ? CheckCoverage() : CloneResultCode::kOk;
   }
-  return kCloneBadFrame;
+  return CloneResultCode::kBadFrame;
 }
 
-int CloneDriver::CheckCoverage() const {
+CloneResultCode CloneDriver::CheckCoverage() const {
   // The expected map has one bit per image address. A range reaching outside the image can
   // never be received in full.
   const size_t size = image_size_ > 0 ? static_cast<size_t>(image_size_) : 0;
@@ -93,14 +92,14 @@ int CloneDriver::CheckCoverage() const {
     for (int64_t a = first; a <= last; ++a) expected[a / 8] |= static_cast<uint8_t>(1u << (a % 8));
   }
   const ByteBuffer& received = result_->received;
-  if (received.Length() > expected.size()) return kCloneAddressError;
+  if (received.Length() > expected.size()) return CloneResultCode::kAddressError;
   bool missing = unreachable;
   for (size_t i = 0; i < expected.size(); ++i) {
     const uint8_t got = i < received.Length() ? received.At(i) : 0;
-    if ((got & ~expected[i]) != 0) return kCloneAddressError;
+    if ((got & ~expected[i]) != 0) return CloneResultCode::kAddressError;
     if ((expected[i] & ~got) != 0) missing = true;
   }
-  return missing ? kCloneIncomplete : kCloneOk;
+  return missing ? CloneResultCode::kIncomplete : CloneResultCode::kOk;
 }
 
 void CloneDriver::SendDataFrames(StepOutcome* outcome) {

@@ -122,6 +122,7 @@ bool SerialPort::Open(int port_number, std::string_view setup) {
   }
   port_number_ = port_number;
   write_failed_ = false;
+  device_lost_ = false;
   if (!ParseSetup(setup, &settings_)) {
     last_open_error_ = CommOpenError::kBadSetup;
     return false;
@@ -140,6 +141,7 @@ void SerialPort::Close() {
   device_->Close();
   transmit_.Clear();
   write_failed_ = false;
+  device_lost_ = false;
 }
 
 int SerialPort::WriteTimeoutMs(int count) const {
@@ -158,7 +160,9 @@ int SerialPort::Write(const uint8_t* bytes, int count) {
 
 int SerialPort::Read(uint8_t* destination, int capacity) {
   if (!IsOpen() || capacity <= 0) return 0;
-  return device_->Read(destination, capacity);
+  const int n = device_->Read(destination, capacity);
+  if (n == kSerialIoError) device_lost_ = true;
+  return n;
 }
 
 int SerialPort::GetInCount() {
@@ -178,7 +182,7 @@ void SerialPort::OnSendTimer(void* self) {
 }
 
 void SerialPort::SendStep() {
-  if (!IsOpen()) {
+  if (!IsOpen() || device_lost_) {
     send_timer_->SetInterval(-1);
     return;
   }
@@ -195,6 +199,11 @@ void SerialPort::SendStep() {
     return;
   }
   const int written = device_->Write(transmit_.Data(), chunk, WriteTimeoutMs(chunk));
+  if (written == kSerialIoError) {
+    device_lost_ = true;
+    send_timer_->SetInterval(-1);
+    return;
+  }
   if (written < chunk) {
     write_failed_ = true;
     send_timer_->SetInterval(-1);

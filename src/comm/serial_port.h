@@ -64,17 +64,19 @@ class SerialPort {
   CommOpenError LastOpenError() const { return last_open_error_; }
 
   // Stops the send timer, closes the device and drops the bytes not yet handed to the
-  // system; clears the write-failure flag. Harmless when closed.
+  // system; clears the write-failure and device-lost flags. Harmless when closed.
   void Close();
   bool IsOpen() const { return device_->IsOpen(); }
 
   // Queues the bytes for sending and hands the first chunk to the system at once when its
   // output queue is empty; the send timer hands over the rest. Nothing is queued on a closed
-  // port. There is no limit on what may be queued. Always returns 0.
+  // port. There is no limit on what may be queued. Always returns 0: a failure shows in
+  // IsWriteFailed or IsDeviceLost.
   int Write(const uint8_t* bytes, int count);
 
   // Copies at most capacity bytes of what has arrived into destination and returns how
-  // many; 0 on a closed port or when nothing is waiting. Never waits.
+  // many; 0 on a closed port or when nothing is waiting. Never waits. When the device failed
+  // (unplugged, hung up) it returns kSerialIoError and IsDeviceLost becomes true.
   int Read(uint8_t* destination, int capacity);
 
   // Bytes waiting in the system's input and output queues; 0 when closed or unknown.
@@ -87,6 +89,11 @@ class SerialPort {
   // True once the system took fewer bytes than offered within the write time-out; cleared
   // by Open and Close.
   bool IsWriteFailed() const { return write_failed_; }
+
+  // True once a read or a write found the device gone (an unplugged USB adapter, a hang-up,
+  // an I/O error) rather than merely quiet or slow. Nothing more is sent until the port is
+  // closed; cleared by Open and Close.
+  bool IsDeviceLost() const { return device_lost_; }
 
   // The port number of the last Open and the settings it used (they survive Close).
   int PortNumber() const { return port_number_; }
@@ -111,6 +118,7 @@ class SerialPort {
   PortResolver resolver_;
   int port_number_ = 0;
   bool write_failed_ = false;
+  bool device_lost_ = false;
   CommOpenError last_open_error_ = CommOpenError::kNone;
   ByteBuffer transmit_;
   SerialSettings settings_;

@@ -180,16 +180,16 @@ void IcfFile::MarkRanges(std::span<const AddressRange> ranges, std::vector<uint8
   }
 }
 
-int IcfFile::Write(const std::string& path, std::span<const AddressRange> ranges) {
+IcfResult IcfFile::Write(const std::string& path, std::span<const AddressRange> ranges) {
   RequireImage();
   std::unique_ptr<AtomicFileWriter> writer =
       writer_factory_ ? writer_factory_() : NewAtomicFileWriter();
-  int result = kIcfOk;
+  IcfResult result = IcfResult::kOk;
   if (writer == nullptr || !writer->Open(path)) {
-    result = kIcfFileOpen;
+    result = IcfResult::kFileOpen;
   } else if (!WriteLines(*writer, ranges) || !writer->Commit()) {
     writer->Abandon();
-    result = kIcfFileAccess;
+    result = IcfResult::kFileAccess;
   }
   return result;
 }
@@ -233,15 +233,15 @@ bool IcfFile::WriteLines(AtomicFileWriter& writer, std::span<const AddressRange>
   return true;
 }
 
-int IcfFile::Read(const std::string& path) {
+IcfResult IcfFile::Read(const std::string& path) {
   return ReadFile(path, nullptr);
 }
 
-int IcfFile::Read(const std::string& path, std::span<const AddressRange> ranges) {
+IcfResult IcfFile::Read(const std::string& path, std::span<const AddressRange> ranges) {
   return ReadFile(path, &ranges);
 }
 
-int IcfFile::ReadFile(const std::string& path, const std::span<const AddressRange>* ranges) {
+IcfResult IcfFile::ReadFile(const std::string& path, const std::span<const AddressRange>* ranges) {
   RequireImage();
   FitBitmapsToImage();
   const int32_t size = image_->GetSize();
@@ -249,7 +249,7 @@ int IcfFile::ReadFile(const std::string& path, const std::span<const AddressRang
   std::fill(loaded_.begin(), loaded_.end(), 0x00);
   map_revision_ = -1;
 
-  int result = kIcfFileOpen;
+  IcfResult result = IcfResult::kFileOpen;
   std::error_code ignored;
   // Opening a folder for reading succeeds on Linux; for the user it is a file that cannot
   // be opened.
@@ -262,28 +262,28 @@ int IcfFile::ReadFile(const std::string& path, const std::span<const AddressRang
       result = ReadLines(*reader);
     }
     std::fclose(file);
-    if (result == kIcfOk && ranges != nullptr) result = CheckCoverage(*ranges);
+    if (result == IcfResult::kOk && ranges != nullptr) result = CheckCoverage(*ranges);
   }
 
-  if (result != kIcfOk) image_->WriteBlock(0, saved.data(), size);
+  if (result != IcfResult::kOk) image_->WriteBlock(0, saved);
   return result;
 }
 
-int IcfFile::ReadLines(LineReader& reader) {
-  if (!reader.Next()) return reader.error() ? kIcfFileOpen : kIcfFormat;
+IcfResult IcfFile::ReadLines(LineReader& reader) {
+  if (!reader.Next()) return reader.error() ? IcfResult::kFileOpen : IcfResult::kFormat;
 
   // The header is eight decimal digits, each taken as a hexadecimal digit.
   const std::string& header = reader.text();
-  if (!reader.ended() || reader.length() != 8) return kIcfFormat;
+  if (!reader.ended() || reader.length() != 8) return IcfResult::kFormat;
   unsigned int high = 0;
   unsigned int low = 0;
   for (size_t i = 0; i < 8; ++i) {
-    if (header[i] < '0' || header[i] > '9') return kIcfFormat;
+    if (header[i] < '0' || header[i] > '9') return IcfResult::kFormat;
     unsigned int& part = i < 4 ? high : low;
     part = part * 16 + static_cast<unsigned int>(header[i] - '0');
   }
-  if (high != model_high_) return kIcfModel;
-  if (low != model_low_) return kIcfExtra;
+  if (high != model_high_) return IcfResult::kModel;
+  if (low != model_low_) return IcfResult::kExtra;
 
   bool revision_tested = false;
   while (reader.Next()) {
@@ -296,18 +296,18 @@ int IcfFile::ReadLines(LineReader& reader) {
     }
     if (!revision_tested) {
       revision_tested = true;
-      if (!map_revision_check_ || !map_revision_check_(map_revision_)) return kIcfMapRev;
+      if (!map_revision_check_ || !map_revision_check_(map_revision_)) return IcfResult::kMapRev;
     }
-    if (reader.length() < kMinDataLine || reader.length() > kMaxDataLine) return kIcfFormat;
-    int result = ParseDataLine(line);
-    if (result != kIcfOk) return result;
+    if (reader.length() < kMinDataLine || reader.length() > kMaxDataLine) return IcfResult::kFormat;
+    const IcfResult result = ParseDataLine(line);
+    if (result != IcfResult::kOk) return result;
   }
-  return reader.error() ? kIcfFileOpen : kIcfOk;
+  return reader.error() ? IcfResult::kFileOpen : IcfResult::kOk;
 }
 
-int IcfFile::ParseDataLine(const std::string& line) {
+IcfResult IcfFile::ParseDataLine(const std::string& line) {
   for (char c : line) {
-    if (HexDigitValue(c) < 0) return kIcfFormat;
+    if (HexDigitValue(c) < 0) return IcfResult::kFormat;
   }
   auto hex_at = [&line](size_t i, size_t digits) {
     int32_t value = 0;
@@ -316,55 +316,56 @@ int IcfFile::ParseDataLine(const std::string& line) {
   };
   const int32_t address = hex_at(0, 4);
   const int32_t count = hex_at(4, 2);
-  if (line.size() != static_cast<size_t>(2 * count + 6)) return kIcfFormat;
+  if (line.size() != static_cast<size_t>(2 * count + 6)) return IcfResult::kFormat;
   if (!image_->IsValidAddress(address) || !image_->IsValidAddress(address + count - 1)) {
-    return kIcfData;
+    return IcfResult::kData;
   }
   for (int32_t i = 0; i < count; ++i) {
     image_->SetByte(address + i, static_cast<uint8_t>(hex_at(6 + 2 * static_cast<size_t>(i), 2)));
     SetBit(&loaded_, address + i);
   }
-  return kIcfOk;
+  return IcfResult::kOk;
 }
 
-int IcfFile::CheckCoverage(std::span<const AddressRange> ranges) {
+IcfResult IcfFile::CheckCoverage(std::span<const AddressRange> ranges) {
   RequireImage();
   FitBitmapsToImage();
   std::fill(required_.begin(), required_.end(), 0x00);
   MarkRanges(ranges, &required_);
-  if (loaded_ == required_) return kIcfOk;
+  if (loaded_ == required_) return IcfResult::kOk;
   for (size_t i = 0; i < loaded_.size(); ++i) {
-    if ((loaded_[i] & ~required_[i]) != 0) return kIcfData;
+    if ((loaded_[i] & ~required_[i]) != 0) return IcfResult::kData;
   }
-  return kIcfCoverage;
+  return IcfResult::kCoverage;
 }
 
-std::string IcfFile::MessageKey(int code) {
+std::string IcfFile::MessageKey(IcfResult code) {
   switch (code) {
-    case kIcfFileOpen:
+    case IcfResult::kFileOpen:
       return "GI_Mess_FileErr_FileOpen";
-    case kIcfFileAccess:
+    case IcfResult::kFileAccess:
       return "GI_Mess_FileErr_FileAccess";
-    case kIcfModel:
+    case IcfResult::kModel:
       return "GI_Mess_FileErr_Model";
-    case kIcfExtra:
+    case IcfResult::kExtra:
       return "GI_Mess_FileErr_Extra";
-    case kIcfMapRev:
+    case IcfResult::kMapRev:
       return "GI_Mess_FileErr_MapRev";
-    case kIcfFormat:
+    case IcfResult::kFormat:
       return "GI_Mess_FileErr_Format";
-    case kIcfCoverage:
+    case IcfResult::kCoverage:
       return "GI_Mess_FileErr_Coverage";
-    case kIcfData:
+    case IcfResult::kData:
       return "GI_Mess_FileErr_Data";
-    case kIcfNewer:
+    case IcfResult::kNewer:
       return "GI_Mess_FileErr_Newer";
-    default:
-      return {};
+    case IcfResult::kOk:
+      break;
   }
+  return {};
 }
 
-std::string IcfFile::ResultMessage(int code) {
+std::string IcfFile::ResultMessage(IcfResult code) {
   std::string key = MessageKey(code);
   if (key.empty()) return {};
   return CurrentTextStore().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" +

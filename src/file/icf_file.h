@@ -24,18 +24,19 @@ inline constexpr int kIcfMapRevision = 1;
 // What a clone file holds: the clone area of the image.
 inline constexpr const auto& kIcfFileRanges = memory_map::kCloneAreaRanges;
 
-// Result codes of writing and reading. Each non-zero code has an overlay message.
-enum IcfResult : int {
-  kIcfOk = 0,
-  kIcfFileOpen = 1,    // the file could not be opened (or read)
-  kIcfFileAccess = 2,  // a write to the file failed
-  kIcfModel = 3,       // header high part differs from the expected model code
-  kIcfExtra = 4,       // header low part differs from the expected model code
-  kIcfMapRev = 5,      // the map revision was refused
-  kIcfFormat = 6,      // malformed header or data line
-  kIcfCoverage = 7,    // a required address is missing from the file
-  kIcfData = 8,        // an address outside the image or the required ranges; content refused
-  kIcfNewer = 9,       // the image was made for a newer program
+// Results of writing and reading. Each one but kOk has an overlay message. The numbers stay
+// as they are: ps-t58a-cli exits with them, and scripts and the help pages rely on them.
+enum class IcfResult : int {
+  kOk = 0,
+  kFileOpen = 1,    // the file could not be opened (or read)
+  kFileAccess = 2,  // a write to the file failed
+  kModel = 3,       // header high part differs from the expected model code
+  kExtra = 4,       // header low part differs from the expected model code
+  kMapRev = 5,      // the map revision was refused
+  kFormat = 6,      // malformed header or data line
+  kCoverage = 7,    // a required address is missing from the file
+  kData = 8,        // an address outside the image or the required ranges; content refused
+  kNewer = 9,       // the image was made for a newer program
 };
 
 class IcfFile {
@@ -49,7 +50,7 @@ class IcfFile {
   using WriterFactory = std::function<std::unique_ptr<AtomicFileWriter>()>;
 
   // Starts with the radio family's model code (kRadioModelCodeHigh/Low), an empty comment, map
-  // revision -1, no map revision check (every file with data lines is refused with code 5 until one
+  // revision -1, no map revision check (every file with data lines is refused with kMapRev until one
   // is set) and no image.
   IcfFile();
 
@@ -88,44 +89,45 @@ class IcfFile {
   // span, or the first range whose first or last address is outside the image. Each line
   // ends with CR LF. The file is replaced atomically: the bytes go to a temporary file in
   // the same folder, which replaces the target only when all of it was written and synced.
-  // Result 0; 1 when the file cannot be created; 2 when a write fails. On failure the
-  // previous file at the path is untouched and nothing is left behind. The image is never
-  // changed. Shows nothing: the caller shows ResultMessage of a failure.
-  int Write(const std::string& path, std::span<const AddressRange> ranges);
+  // kOk; kFileOpen when the file cannot be created; kFileAccess when a write fails. On failure
+  // the previous file at the path is untouched and nothing is left behind. The image is
+  // never changed. Shows nothing: the caller shows ResultMessage of a failure.
+  [[nodiscard]] IcfResult Write(const std::string& path, std::span<const AddressRange> ranges);
 
   // Loads a file into the image. Lines may end with LF or CR LF. Without a range list the
   // result is that of the file's own checks; with one, a file that passes them is also
-  // checked with CheckCoverage. Result 0 or 1 and 3 to 8. On any non-zero result the image
-  // is restored byte for byte to what it was before the call. Shows nothing: the caller
-  // shows ResultMessage of a failure.
-  int Read(const std::string& path);
-  int Read(const std::string& path, std::span<const AddressRange> ranges);
+  // checked with CheckCoverage. Any result but kFileAccess and kNewer. On any result but kOk
+  // the image is restored byte for byte to what it was before the call. Shows nothing: the
+  // caller shows ResultMessage of a failure.
+  [[nodiscard]] IcfResult Read(const std::string& path);
+  [[nodiscard]] IcfResult Read(const std::string& path, std::span<const AddressRange> ranges);
 
   // Compares the addresses the last Read loaded with the ranges (stopping like Write):
-  // 0 when they are exactly the same, 8 when some loaded address is not in the ranges,
-  // otherwise 7 (some address of the ranges was not loaded). The ranges become the
-  // required addresses. Shows nothing.
-  int CheckCoverage(std::span<const AddressRange> ranges);
+  // kOk when they are exactly the same, kData when some loaded address is not in the
+  // ranges, otherwise kCoverage (some address of the ranges was not loaded). The ranges
+  // become the required addresses. Shows nothing.
+  [[nodiscard]] IcfResult CheckCoverage(std::span<const AddressRange> ranges);
 
-  // The message of a result code, for the caller to show with the warning icon: the overlay
-  // texts of GI_Mess_FileErr_Headline and of the code's key, separated by a blank line.
-  // Empty for 0 and codes outside 1-9. A missing overlay key is fatal, as every overlay
-  // lookup.
-  static std::string ResultMessage(int code);
+  // The message of a result, for the caller to show with the warning icon: the overlay texts
+  // of GI_Mess_FileErr_Headline and of the result's key, separated by a blank line. Empty for
+  // kOk and for a number that names no result. A missing overlay key is fatal, as every
+  // overlay lookup.
+  static std::string ResultMessage(IcfResult code);
 
-  // The overlay key of a result code's message; empty for 0 and codes outside 1-9.
-  static std::string MessageKey(int code);
+  // The overlay key of a result's message; empty for kOk and for a number that names no
+  // result.
+  static std::string MessageKey(IcfResult code);
 
  private:
   class LineReader;
 
   void RequireImage() const;
   void FitBitmapsToImage();
-  int ReadLines(LineReader& reader);
-  int ParseDataLine(const std::string& line);
+  IcfResult ReadLines(LineReader& reader);
+  IcfResult ParseDataLine(const std::string& line);
   void MarkRanges(std::span<const AddressRange> ranges, std::vector<uint8_t>* bitmap) const;
   bool WriteLines(AtomicFileWriter& writer, std::span<const AddressRange> ranges) const;
-  int ReadFile(const std::string& path, const std::span<const AddressRange>* ranges);
+  IcfResult ReadFile(const std::string& path, const std::span<const AddressRange>* ranges);
 
   EepromImage* image_ = nullptr;
   unsigned int model_high_ = kRadioModelCodeHigh;

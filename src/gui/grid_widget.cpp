@@ -383,13 +383,8 @@ bool GridWidget::event(QEvent* event) {
       return true;
     }
   }
-  if (event->type() == QEvent::KeyPress) {
-    // Tab belongs to the sheet's keys too, not to the focus chain, only in a drop-down.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      return QAbstractScrollArea::event(event);
-    }
-  }
+  // Tab and Backtab are left to the focus chain, here as in a drop-down: the sheet has no use
+  // for them.
   return QAbstractScrollArea::event(event);
 }
 
@@ -401,6 +396,7 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
   const int key = SheetKeyOf(event->key());
   const unsigned modifiers = SheetModifiersOf(event->modifiers());
   if (key != 0 && key_filter_ && key_filter_(key)) return;
+  // Tab gets here only when no other control could take the focus.
   if (key == kKeyTab) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
@@ -457,6 +453,7 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (sheet_ == nullptr) return;
   if (sizing_col_ >= 0) {
     sizing_col_ = -1;
+    sheet_->EndColumnResize();
     return;
   }
   if (event->button() != Qt::LeftButton) return;

@@ -26,7 +26,7 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
  public:
   // A view of the sheet (which must outlive the widget, or be detached first). The sheet's
   // handler becomes `handler` (empty: the installed one) wrapped so that the windows it asks
-  // for are opened here. images: the cell marks (not owned, may be null).
+  // for are opened here. The cell marks are the sheet's own image list.
   GridWidget(Sheet& sheet, const SystemPalette& palette, QWidget* parent = nullptr,
              CellHandler handler = {});
   ~GridWidget() override;

@@ -25,6 +25,14 @@ QString Caption(const std::string& caption) {
   return QString::fromStdString(caption);
 }
 
+// The item an action of FillMenu was made for; null for any other action. The item may have
+// gone since (a command can rebuild the model): it is compared, never used.
+const MenuItem* ItemOfAction(const QAction* action) {
+  bool ok = false;
+  const quintptr item = action->data().toULongLong(&ok);
+  return ok ? reinterpret_cast<const MenuItem*>(item) : nullptr;
+}
+
 }  // namespace
 
 QKeySequence ShortcutOf(const std::string& name) {
@@ -52,6 +60,7 @@ void FillMenu(QMenu* menu, MenuModel& model, MenuItem& parent, bool with_shortcu
       continue;
     }
     QAction* action = menu->addAction(Caption(item->caption));
+    action->setData(QVariant::fromValue(reinterpret_cast<quintptr>(item)));
     action->setEnabled(item->enabled && item->click != nullptr);
     if (item->checked) {
       action->setCheckable(true);
@@ -125,16 +134,15 @@ void MainMenuBridge::Sync() {
 
 QAction* MainMenuBridge::ActionForLabel(int32_t label) const {
   if (!bar_) return nullptr;
-  // Walk the model and the menus side by side by caption would be fragile; find the item and
-  // match the action by its text instead.
+  // By the item each action carries: two items may share a caption, and a caption can change
+  // (a check mark, a shortcut shown in the text).
   const MenuItem* wanted = const_cast<MenuModel&>(model_).FindByLabel(label);
   if (wanted == nullptr) return nullptr;
-  const QString caption = QString::fromStdString(wanted->caption);
   std::function<QAction*(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
     for (QAction* action : actions) {
       if (action->menu() != nullptr) {
         if (QAction* found = search(action->menu()->actions())) return found;
-      } else if (action->text().section('\t', 0, 0) == caption) {
+      } else if (ItemOfAction(action) == wanted) {
         return action;
       }
     }

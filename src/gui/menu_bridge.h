@@ -3,7 +3,8 @@
 //
 // The model decides every item: caption, shortcut, check mark, hidden and disabled state, and
 // what choosing it does. The Qt menus are rebuilt from it whenever its items may have
-// changed (event 9, the Edit menu mirroring a cell's pop-up menu through events 10 and 11)
+// changed (kEvCommandStates, the Edit menu mirroring a cell's pop-up menu through kEvMirror
+// and kEvUnmirror)
 // and just before a menu opens, so that what the user sees is what the model holds now.
 #pragma once
 
@@ -25,8 +26,10 @@ QKeySequence ShortcutOf(const std::string& name);
 
 // Fills the menu with the items below parent: captions with their "&" hot keys, shortcuts
 // shown (and active when with_shortcuts), check marks, separators for "-" captions, hidden
-// items left out and disabled items greyed. Choosing an item runs the model's Click on it
-// after its state was asked afresh. The menu model must outlive the menu's actions.
+// items left out and disabled items greyed. Each action carries the item it was made for, so
+// that it is found again by identity, never by its caption.
+// Choosing an item runs the model's Click on it after its state was asked afresh. The menu
+// model must outlive the menu's actions.
 void FillMenu(QMenu* menu, MenuModel& model, MenuItem& parent, bool with_shortcuts,
               const QtImageList* images = nullptr);
 
@@ -34,8 +37,8 @@ void FillMenu(QMenu* menu, MenuModel& model, MenuItem& parent, bool with_shortcu
 class MainMenuBridge : public QObject {
   Q_OBJECT
  public:
-  // Both must outlive the bridge. Builds the bar at once and subscribes to events 9, 10 and
-  // 11, after which it follows the model.
+  // Both must outlive the bridge. Builds the bar at once and subscribes to kEvCommandStates,
+  // kEvUnmirror and kEvMirror, after which it follows the model.
   MainMenuBridge(MenuModel& model, QMenuBar* bar);
   ~MainMenuBridge() override;
 

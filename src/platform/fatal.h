@@ -8,9 +8,10 @@
 #include <string>
 
 // Shows the text through the user-interface service, with the error icon and the program's
-// file name as caption, then ends the process at once with exit status 3. Nothing is saved
-// and no destructor runs.
+// file name as caption, then ends the process at once with kFatalExitStatus. Nothing is
+// saved and no destructor runs.
 [[noreturn]] void FatalError(const std::string& text);
 
-// Exit status of a fatal fault.
-inline constexpr int kFatalExitStatus = 3;
+// Exit status of a fatal fault: the "internal software error" of sysexits.h, a number that
+// no clone file or clone result uses, so that ps-t58a-cli's statuses never mean two things.
+inline constexpr int kFatalExitStatus = 70;

@@ -44,6 +44,20 @@ tcflag_t DataBitsFlag(int bits) {
   }
 }
 
+// Errors of a read or write that mean "try again", not "the device is gone".
+bool IsTransient(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+// Whether the device has hung up or reports an error, without waiting. A terminal whose
+// adapter was unplugged (or whose pseudo-terminal's other end closed) reads as end of file,
+// which in raw mode without a minimum count looks the same as a quiet line: only poll tells.
+bool HasHungUp(int fd) {
+  pollfd check{fd, POLLIN, 0};
+  if (poll(&check, 1, 0) < 0) return !IsTransient(errno);
+  return (check.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int64_t NowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -101,8 +115,10 @@ class PosixSerialDevice : public SerialDevice {
 
   int Read(uint8_t* destination, int capacity) override {
     if (fd_ < 0 || capacity <= 0) return 0;
-    ssize_t n = ::read(fd_, destination, static_cast<size_t>(capacity));
-    return n > 0 ? static_cast<int>(n) : 0;
+    const ssize_t n = ::read(fd_, destination, static_cast<size_t>(capacity));
+    if (n > 0) return static_cast<int>(n);
+    if (n < 0 && !IsTransient(errno)) return kSerialIoError;
+    return HasHungUp(fd_) ? kSerialIoError : 0;
   }
 
   int Write(const uint8_t* source, int count, int timeout_ms) override {
@@ -115,11 +131,14 @@ class PosixSerialDevice : public SerialDevice {
         written += static_cast<int>(n);
         continue;
       }
-      if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+      if (n < 0 && !IsTransient(errno)) return kSerialIoError;
       const int64_t left = deadline - NowMs();
       if (left <= 0) break;
       pollfd wait{fd_, POLLOUT, 0};
-      poll(&wait, 1, static_cast<int>(left));
+      if (poll(&wait, 1, static_cast<int>(left)) > 0 &&
+          (wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        return kSerialIoError;
+      }
     }
     return written;
   }

@@ -32,6 +32,11 @@ enum class SerialOpenResult {
   kFailed,            // any other system error
 };
 
+// What Read and Write return when the device failed rather than had nothing to pass on: an
+// unplugged USB adapter, a hang-up, an I/O error. The device stays unusable until it is
+// closed and opened again.
+inline constexpr int kSerialIoError = -1;
+
 class SerialDevice {
  public:
   virtual ~SerialDevice() = default;
@@ -45,12 +50,14 @@ class SerialDevice {
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
 
-  // Reads at most capacity bytes of what has arrived, without waiting. 0 when closed, when
-  // nothing is there, or on an error.
+  // Reads at most capacity bytes of what has arrived, without waiting, and returns how many.
+  // 0 when closed or when nothing is there; kSerialIoError when the device failed or hung
+  // up, which a caller must not take for a quiet line.
   virtual int Read(uint8_t* destination, int capacity) = 0;
 
   // Hands the bytes to the system, waiting at most timeout_ms for it to take them all.
-  // Returns how many it took (fewer than count on a time-out, 0 when closed or on an error).
+  // Returns how many it took: fewer than count on a time-out, 0 when closed, and
+  // kSerialIoError when the device failed or hung up.
   virtual int Write(const uint8_t* source, int count, int timeout_ms) = 0;
 
   // Bytes waiting in the system's input and output queues; 0 when closed or unknown.

@@ -79,7 +79,11 @@ bool StyleMarksWithUsable(std::string_view style_line) {
 
 void ApplyUsableTitle(SheetStyle& style, bool with_usable, bool usable_view, TextStore& store) {
   if (!with_usable || !usable_view || !style.title) return;
-  *style.title += " " + store.GetLine("GI_AppInd_chSheet_Usable_Title", 0);
+  // Appended piece by piece: prepending the blank to the looked-up text would insert at the
+  // front of a temporary, which GCC 12's optimiser misjudges as an overlapping copy.
+  std::string& title = *style.title;
+  title += ' ';
+  title += store.GetLine("GI_AppInd_chSheet_Usable_Title", 0);
   style.title_font = FontRecord{};
   ParseFont(store.GetLine("GI_AppInd_chSheet_Usable_Font", 0), &style.title_font);
 }

@@ -94,8 +94,13 @@ int FileRecent(CellCall& call) {
   const int n = call.position();
   const std::string shown = call.settings().RecentFileCaption(n);
   const bool empty = shown.empty();
-  ShowText(call.capsule,
-           "&" + std::to_string(int64_t{n} + 1) + " " + TextStore::DoubleAmpersands(shown));
+  // Appended piece by piece: a literal put in front of a temporary string is what GCC 12's
+  // optimiser misjudges as an overlapping copy in a Release build.
+  std::string caption = "&";
+  caption += std::to_string(int64_t{n} + 1);
+  caption += ' ';
+  caption += TextStore::DoubleAmpersands(shown);
+  ShowText(call.capsule, caption);
   SetFlag(call, kUserFlagOwnCaption, true);
   SetFlag(call, kUserFlagDisabled, empty);
   SetFlag(call, kUserFlagHidden, empty && n != 0);

@@ -28,20 +28,26 @@ uint8_t EepromImage::GetByte(int32_t address) const {
   return data_[static_cast<size_t>(address)];
 }
 
-bool EepromImage::IsWholeBlock(int32_t address, int32_t length) const {
-  // Compared in 64 bits so that a huge length cannot wrap around.
-  return IsValidAddress(address) && length > 0 &&
-         static_cast<int64_t>(address) + length <= GetSize();
+bool EepromImage::IsWholeBlock(int32_t address, size_t length) const {
+  // Compared as unsigned sizes: the address is not negative here and the image is far below
+  // the limits, so neither side can wrap around.
+  return address >= 0 && static_cast<size_t>(address) <= data_.size() &&
+         length <= data_.size() - static_cast<size_t>(address);
 }
 
-void EepromImage::WriteBlock(int32_t address, const uint8_t* source, int32_t length) {
-  if (!IsWholeBlock(address, length) || source == nullptr) return;
-  std::memcpy(data_.data() + address, source, static_cast<size_t>(length));
+void EepromImage::WriteBlock(int32_t address, std::span<const uint8_t> source) {
+  if (!IsWholeBlock(address, source.size()))
+    FatalError("Out of EEPROM image address (WriteBlock).");
+  if (!source.empty()) std::memcpy(data_.data() + address, source.data(), source.size());
 }
 
-void EepromImage::ReadBlock(int32_t address, uint8_t* destination, int32_t length) const {
-  if (!IsWholeBlock(address, length) || destination == nullptr) return;
-  std::memcpy(destination, data_.data() + address, static_cast<size_t>(length));
+void EepromImage::ReadBlock(int32_t address, std::span<uint8_t> destination) const {
+  if (!IsWholeBlock(address, destination.size())) {
+    FatalError("Out of EEPROM image address (ReadBlock).");
+  }
+  if (!destination.empty()) {
+    std::memcpy(destination.data(), data_.data() + address, destination.size());
+  }
 }
 
 void EepromImage::CopyFrom(const EepromImage& other) {

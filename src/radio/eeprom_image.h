@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The map of this radio's image: its size (kImageSize), its places, and AddressRange.
@@ -29,11 +30,15 @@ class EepromImage {
   void SetByte(int32_t address, uint8_t value);
   uint8_t GetByte(int32_t address) const;
 
-  // Block copies are all-or-nothing: a request that does not lie wholly inside the image
-  // (invalid address, length <= 0, or address + length beyond the end) copies nothing and
-  // reports nothing.
-  void WriteBlock(int32_t address, const uint8_t* source, int32_t length);
-  void ReadBlock(int32_t address, uint8_t* destination, int32_t length) const;
+  // Block copies between the image at `address` and the span, as many bytes as the span
+  // holds. A block that does not lie wholly inside the image is a program fault, as for single
+  // bytes: nothing is copied, the fatal message "Out of EEPROM image address (WriteBlock)."
+  // (or ReadBlock) is shown and the process ends. Dropping the copy quietly would lose the
+  // bytes of a write or leave the destination of a read holding whatever it held before.
+  // Callers that place outside data (a clone frame, a file line) check its addresses first.
+  // An empty span copies nothing at any address from 0 to the size.
+  void WriteBlock(int32_t address, std::span<const uint8_t> source);
+  void ReadBlock(int32_t address, std::span<uint8_t> destination) const;
 
   // Takes the other image's size and bytes.
   void CopyFrom(const EepromImage& other);
@@ -46,7 +51,7 @@ class EepromImage {
   const uint8_t* Data() const { return data_.data(); }
 
  private:
-  bool IsWholeBlock(int32_t address, int32_t length) const;
+  bool IsWholeBlock(int32_t address, size_t length) const;
 
   std::vector<uint8_t> data_;
 };

@@ -133,7 +133,9 @@ std::string TimerText(int32_t value, const TimerFormat& format) {
   const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
   std::string text = Printf64("%3" PRId64, magnitude / scale) + "." +
                      Printf64("%03" PRId64, magnitude * 1000 / scale % 1000);
-  if (value < 0) text.insert(text.find_first_not_of(' '), "-");
+  // One character rather than a text: inserting a text before the first digit is what GCC
+  // 12's optimiser misjudges as an overlapping copy in a Release build.
+  if (value < 0) text.insert(text.find_first_not_of(' '), 1, '-');
   for (int i = 0; i < format.trimmed_digits; ++i) {
     text.erase(0, text.find_first_not_of(' '));
     if (text.empty() || text.back() != '0') break;

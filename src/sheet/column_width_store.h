@@ -8,6 +8,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/cell_tables.h"
 
@@ -19,9 +21,12 @@ class ColumnWidthStore {
   // the store cannot be read.
   virtual int ReadInteger(const std::string& key_path, const std::string& value_name) = 0;
 
-  // Sets the value, creating the key when missing. False when the store cannot be written.
-  virtual bool WriteInteger(const std::string& key_path, int value,
-                            const std::string& value_name) = 0;
+  // Sets each (value name, value) under the key path in one write of the store, creating the
+  // key when missing; a sheet stores all its widths at once, since every write of the
+  // settings file replaces and syncs the whole file. False, with nothing changed, when the
+  // store cannot be written.
+  virtual bool WriteIntegers(const std::string& key_path,
+                             const std::vector<std::pair<std::string, int>>& values) = 0;
 
   // Deletes the subkey (a name or a "\"-separated path below key_path) and everything below
   // it. False when it does not exist or the store cannot be written.
@@ -34,8 +39,8 @@ struct SheetSettings {
   int font_size_percentage = 100;      // applied to every sheet's base font on the screen
   int printer_font_size = 10;          // points, for scaling stored widths on paper
   ColumnWidthStore* widths = nullptr;  // not owned; none: widths are neither loaded nor saved
-  // The label of the main-menu item a sheet mirrors its cell pop-up menu into (events 10
-  // and 11); kNoLabel: pop-up menus are not mirrored.
+  // The label of the main-menu item a sheet mirrors its cell pop-up menu into (kEvUnmirror
+  // and kEvMirror); kNoLabel: pop-up menus are not mirrored.
   int32_t popup_mirror_label = kNoLabel;
 };
 

@@ -16,6 +16,8 @@ Sheet::Sheet(TextStore& store, std::string name, const CellCapsule* owner,
 }
 
 Sheet::~Sheet() {
+  // A resize still under way when the sheet closes is not lost.
+  SaveChangedColumnWidths();
   CurrentEventManager().Unsubscribe(&Sheet::OnEvent, this);
   // Items mirrored from the pop-up menu into the main menu call back into this sheet.
   DestroyPopupMenu();
@@ -113,8 +115,10 @@ void Sheet::MoveToTopLeft() {
 }
 
 void Sheet::Build() {
-  // An open editor belongs to the cells about to go; what the user typed is kept.
+  // An open editor belongs to the cells about to go; what the user typed is kept, and so
+  // are widths the user changed.
   CloseEditor(true);
+  SaveChangedColumnWidths();
   building_ = true;
   DestroyPopupMenu();
   popup_name_.clear();

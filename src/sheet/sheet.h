@@ -11,10 +11,11 @@
 // Channel tables, setting pages, dialogs, drop-down lists and debug windows are all sheets.
 // The same sheet can be built for the screen, a printer page or a print preview.
 //
-// Every sheet subscribes to the event manager while it lives: it repaints on events 13 to
-// 18, commits its editor on event 21 and answers event 12 for its pop-up menu. It posts
-// event 19 when its current cell changes, sends 4 (clear the status text), 9, 10 and 11 (its
-// pop-up menu), and 1 when it goes away.
+// Every sheet subscribes to the event manager while it lives (base/event_codes.h): it
+// repaints on kEvRepaintBound to kEvRepaintIndexFrom, commits its editor on kEvCommitEditors
+// and answers kEvAskCurrentCell for its pop-up menu. It posts kEvCurrentCellChanged when its
+// current cell changes, sends kEvStatusText (to clear the status text), kEvCommandStates,
+// kEvUnmirror and kEvMirror (its pop-up menu), and kEvGoingAway when it goes away.
 #pragma once
 
 #include <cstdint>
@@ -148,8 +149,9 @@ class Sheet {
   // owned; may be null). Subscribes to the event manager; Build makes the cells.
   Sheet(TextStore& store, std::string name, const CellCapsule* owner = nullptr,
         std::optional<InitialChoice> initial = std::nullopt, const ImageList* images = nullptr);
-  // Unsubscribes, removes its pop-up menu (event 10) and sends event 1 with this sheet, so
-  // that drop-downs opened from it close.
+  // Stores a width change not yet stored, unsubscribes, removes its pop-up menu
+  // (kEvUnmirror) and sends kEvGoingAway with this sheet, so that drop-downs opened from it
+  // close.
   virtual ~Sheet();
   Sheet(const Sheet&) = delete;
   Sheet& operator=(const Sheet&) = delete;
@@ -251,14 +253,23 @@ class Sheet {
   void Action(int col, int row, int code, int argument, const std::string* text = nullptr);
 
   // --- Column widths ---
-  // The user resized a column: kept within limits and stored.
+  // Column widths are stored in the settings when the user has changed them: at the end of
+  // a resize, after an auto-fit, and when the sheet is rebuilt or closes with a change not
+  // yet stored; never on a build alone. Each store is one write of every stored column.
+  //
+  // The user is resizing a column (a drag calls this on every mouse move): kept within
+  // limits; stored by EndColumnResize or when the sheet closes.
   void SetColumnWidth(int col, int32_t width);
   // A row's height (a print preview fits its rows to the printed page); rows are not stored.
   void SetRowHeight(int row, int32_t height);
+  // The user let go of the column border: the widths are stored if they changed.
+  void EndColumnResize();
   // Widest text of the column (handler texts for bound cells) plus margins; kept within
   // limits and stored.
   void AutoFitColumn(int col);
   virtual void LoadColumnWidths();
+  // Writes the widths of the stored columns (those whose first non-fixed cell is
+  // selectable) of a screen sheet listed in GI_CellWidthRegList, in one write.
   virtual void SaveColumnWidths();
 
   // --- Range selection ---
@@ -304,6 +315,8 @@ class Sheet {
   void ChooseCurrent();
   std::string WidthRegistryName();
   void LimitColumnWidths();
+  // SaveColumnWidths when the user changed a width since the widths were last stored.
+  void SaveChangedColumnWidths();
 
   // Position (sheet_input.cpp).
   bool TrySetCurrent(GridCell cell);
@@ -376,6 +389,7 @@ class Sheet {
   bool has_focus_ = false;
   bool reset_widths_ = false;
   bool loading_widths_ = false;
+  bool widths_unsaved_ = false;  // the user changed a width since the widths were stored
 
   SheetEditor editor_;
   std::unique_ptr<MenuModel> popup_menu_;

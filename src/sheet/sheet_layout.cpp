@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sheet/canvas_font.h"
 #include "sheet/cell_parser.h"
@@ -141,8 +143,9 @@ void Sheet::MakeCells() {
     } else {
       LoadColumnWidths();
     }
+    // Nothing is stored here: what was loaded is stored already, and widths limited or
+    // measured on opening are not the user's choice.
     LimitColumnWidths();
-    SaveColumnWidths();
   } else {
     LimitColumnWidths();
   }
@@ -253,16 +256,21 @@ void Sheet::LoadColumnWidths() {
 }
 
 void Sheet::SaveColumnWidths() {
+  widths_unsaved_ = false;
   ColumnWidthStore* store = CurrentSheetSettings().widths;
   if (store == nullptr || cells_.empty() || target_ != SheetTarget::kScreen || drop_down_) return;
   const std::string registry_name = WidthRegistryName();
   if (registry_name.empty()) return;
-  const std::string key = WidthKeyPath(registry_name);
   const int row = grid_.FixedRows();
+  std::vector<std::pair<std::string, int>> widths;
   for (int c = 0; c < grid_.ColCount(); ++c) {
-    if (At(c, row).cell.Selectable())
-      store->WriteInteger(key, grid_.ColWidth(c), std::to_string(c));
+    if (At(c, row).cell.Selectable()) widths.emplace_back(std::to_string(c), grid_.ColWidth(c));
   }
+  if (!widths.empty()) store->WriteIntegers(WidthKeyPath(registry_name), widths);
+}
+
+void Sheet::SaveChangedColumnWidths() {
+  if (widths_unsaved_) SaveColumnWidths();
 }
 
 void Sheet::LimitColumnWidths() {
@@ -286,7 +294,7 @@ void Sheet::SetColumnWidth(int col, int32_t width) {
   if (!Built() || col < 0 || col >= grid_.ColCount()) return;
   grid_.SetColWidth(col, width);
   LimitColumnWidths();
-  SaveColumnWidths();
+  widths_unsaved_ = true;
   if (view_ != nullptr) {
     view_->GeometryChanged();
     view_->InvalidateAll();
@@ -300,6 +308,10 @@ void Sheet::SetRowHeight(int row, int32_t height) {
     view_->GeometryChanged();
     view_->InvalidateAll();
   }
+}
+
+void Sheet::EndColumnResize() {
+  SaveChangedColumnWidths();
 }
 
 void Sheet::AutoFitColumn(int col) {
@@ -322,4 +334,5 @@ void Sheet::AutoFitColumn(int col) {
   // A column with nothing to measure keeps its width rather than collapsing.
   if (widest < 0) return;
   SetColumnWidth(col, widest);
+  SaveChangedColumnWidths();
 }

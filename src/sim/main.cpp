@@ -112,6 +112,17 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   if (!options.link_path.empty() && !MakeLink(options.link_path, line.Path())) return 2;
+  if (options.hang_up_after > 0) {
+    line.HangUpAfter(options.hang_up_after, [&](const std::string& path) {
+      if (path.empty()) {
+        Say("hung up the line and cannot offer a new one");
+        loop.Quit();
+        return;
+      }
+      Say("hung up the line; now on " + path);
+      if (!options.link_path.empty()) MakeLink(options.link_path, path);
+    });
+  }
   printf("%s\n", line.Path().c_str());
   fflush(stdout);
   Say("radio of model type " + std::to_string(options.radio.model_type) + " on " + line.Path());

@@ -46,8 +46,8 @@ void InstallSimTexts() {
 }
 
 // Shows the message of a clone-file result through the installed UI (stderr); true for 0.
-static bool Reported(int code) {
-  if (code == kIcfOk) return true;
+static bool Reported(IcfResult code) {
+  if (code == IcfResult::kOk) return true;
   CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
                           MsgButtons::Ok);
   return false;

@@ -75,6 +75,7 @@ void SimLine::OnReadable(short revents) {
   if (n <= 0) return;
   if (buffer[0] == TIOCPKT_DATA) {
     radio_.Receive(buffer + 1, static_cast<size_t>(n - 1));
+    if (CountTraffic(static_cast<size_t>(n - 1))) return;
   } else if ((buffer[0] & (TIOCPKT_FLUSHREAD | TIOCPKT_FLUSHWRITE)) != 0) {
     radio_.LineReset();
     unsent_.clear();
@@ -118,10 +119,42 @@ void SimLine::Pump() {
     sent_[unsent_high_ ? 1 : 0] += static_cast<uint64_t>(written);
     unsent_.erase(unsent_.begin(), unsent_.begin() + written);
     budget -= static_cast<size_t>(written);
+    if (CountTraffic(static_cast<size_t>(written))) return;
   }
   // Once everything is out the timer stops, so that an idle line saves up no credit.
   if (unsent_.empty() && radio_.OutputPending() == 0 && timer_ != 0) {
     loop_.StopTimer(timer_);
     timer_ = 0;
   }
+}
+
+void SimLine::HangUpAfter(uint64_t bytes, ReplugSink replugged) {
+  hang_up_after_ = bytes;
+  replugged_ = std::move(replugged);
+}
+
+bool SimLine::CountTraffic(size_t bytes) {
+  traffic_ += bytes;
+  if (hang_up_after_ == 0 || traffic_ < hang_up_after_) return false;
+  hang_up_after_ = 0;
+  HangUpAndReplug();
+  return true;
+}
+
+void SimLine::HangUpAndReplug() {
+  if (watch_ != 0) loop_.Unwatch(watch_);
+  if (timer_ != 0) loop_.StopTimer(timer_);
+  watch_ = 0;
+  timer_ = 0;
+  // With both descriptors of the old terminal closed, its device hangs up for whoever still
+  // has it open: the program sees the line go away, not fall quiet.
+  close(device_);
+  close(master_);
+  device_ = -1;
+  master_ = -1;
+  unsent_.clear();
+  radio_.LineReset();
+  std::string error;
+  if (!Open(&error)) path_.clear();
+  if (replugged_) replugged_(path_);
 }

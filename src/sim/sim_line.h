@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ class SimLine {
   // The path of the terminal's device, for the program to open.
   const std::string& Path() const { return path_; }
 
+  // Called after the line hung up with the path of the new terminal it offers, or with an
+  // empty path when no new one could be opened.
+  using ReplugSink = std::function<void(const std::string& path)>;
+
+  // Once `bytes` bytes have crossed the line (both ways), the line closes its end of the
+  // terminal, as a cable does whose USB adapter is pulled out, so that the program's side
+  // hangs up; then it opens a new terminal, as when the adapter is plugged in again, and
+  // tells `replugged`. Once only; 0 never.
+  void HangUpAfter(uint64_t bytes, ReplugSink replugged);
+
   // Bytes the radio put on the line so far (echo and answers), at normal and at high speed:
   // with the bytes the program sent, which are the echoed ones, this is the line's traffic.
   uint64_t SentAtNormalSpeed() const { return sent_[0]; }
@@ -36,6 +47,9 @@ class SimLine {
   void OnReadable(short revents);
   void Pump();
   void UpdateTimer();
+  // Counts bytes that crossed the line; true when the line hung up because of them.
+  bool CountTraffic(size_t bytes);
+  void HangUpAndReplug();
 
   PollLoop& loop_;
   SimRadio& radio_;
@@ -51,4 +65,7 @@ class SimLine {
   std::vector<uint8_t> unsent_;  // taken from the radio, refused by the terminal so far
   bool unsent_high_ = false;     // the speed those bytes go at
   uint64_t sent_[2] = {0, 0};    // bytes written at normal [0] and high [1] speed
+  uint64_t traffic_ = 0;         // bytes that crossed the line both ways
+  uint64_t hang_up_after_ = 0;   // 0: never
+  ReplugSink replugged_;
 };

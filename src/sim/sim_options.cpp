@@ -76,6 +76,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
          options->save_written = v;
          return !v.empty();
        }},
+      {"--hang-up-after",
+       number(1, INT64_MAX, [&](int64_t v) { options->hang_up_after = static_cast<uint64_t>(v); })},
       {"--stop-echo-after", number(0, INT64_MAX, [&](int64_t v) { radio.stop_echo_after = v; })},
       {"--corrupt-echo", number(0, INT64_MAX, [&](int64_t v) { radio.corrupt_echo_at = v; })},
       {"--skip-frame",
@@ -162,5 +164,7 @@ Faults:
   --silent              echo, but never answer
   --confirm-status N    answer a good write with this E6 status (default 0)
   --non-bcd-model       answer the information request with a model code that is not BCD
+  --hang-up-after N     after N bytes crossed the line (both ways) close it, as an unplugged
+                        USB adapter does, then offer a new one (--link follows it)
 )";
 }

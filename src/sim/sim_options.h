@@ -15,6 +15,7 @@ struct SimOptions {
   uint32_t high_baud = 38400;  // after the speed switch; 0: no pacing
   std::string link_path;       // a symbolic link to the pseudo-terminal
   std::string save_written;    // an ICF file that receives what a write delivered
+  uint64_t hang_up_after = 0;  // the line hangs up after this many bytes, then comes back
   bool help = false;
 };
 

@@ -31,7 +31,7 @@ void AppendHex(std::vector<uint8_t>* out, unsigned value, int digits, bool lower
 SimRadio::SimRadio(const EepromImage& image, SimRadioConfig config) : config_(std::move(config)) {
   image_.SetSize(kImageSize);
   const int32_t size = std::min(image.GetSize(), kImageSize);
-  if (size > 0) image_.WriteBlock(0, image.Data(), size);
+  image_.WriteBlock(0, std::span(image.Data(), static_cast<size_t>(size)));
   config_.frame_bytes = std::clamp(config_.frame_bytes, 1, 254);
 }
 
@@ -240,7 +240,7 @@ void SimRadio::TakeData() {
     write_error_ = true;
     return;
   }
-  if (count > 0) incoming_.WriteBlock(address, decoded.data() + 3, count);
+  incoming_.WriteBlock(address, std::span(decoded).subspan(3, static_cast<size_t>(count)));
   ++write_frames_;
 }
 

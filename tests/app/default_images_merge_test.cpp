@@ -8,6 +8,7 @@
 #include "app/factory_merge.h"
 #include "file/icf_file.h"
 #include "initial_image.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(DefaultImages, MergingEachWithItselfChangesOnlyWhatTheMergeNormalises) {
     IcfFile file;
     file.Attach(&image);
     file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-    ASSERT_EQ(file.Read(path, kIcfFileRanges), kIcfOk);
+    ASSERT_EQ(file.Read(path, kIcfFileRanges), IcfResult::kOk);
     ASSERT_EQ(image.GetByte(0x0D39), m);
 
     EepromImage before;

@@ -25,6 +25,7 @@
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/program_environment.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -40,7 +41,7 @@ EepromImage ReadClone(const std::string& path) {
   IcfFile file;
   file.Attach(&image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
+  EXPECT_EQ(file.Read(path, kIcfFileRanges), IcfResult::kOk) << path;
   return image;
 }
 
@@ -50,7 +51,7 @@ void WriteClone(const std::string& path, const EepromImage& image) {
   IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
-  ASSERT_EQ(file.Write(path, kIcfFileRanges), kIcfOk) << path;
+  ASSERT_EQ(file.Write(path, kIcfFileRanges), IcfResult::kOk) << path;
 }
 
 EepromImage DefaultOf(int m) {
@@ -150,10 +151,10 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
   Workspace& ws() { return *workspace_; }
 
   // Runs the clock until the clone command has ended; returns its outcome.
-  int RunClone() {
+  CloneResultCode RunClone() {
     for (int i = 0; i < 20000 && clone().IsRunning(); ++i) clock_.Advance(10);
     EXPECT_FALSE(clone().IsRunning()) << "the clone command did not end";
-    return clone().LastOutcome();
+    return static_cast<CloneResultCode>(clone().LastOutcome());
   }
 
   // Changes one user byte of the working image the way an edit does.
@@ -283,15 +284,30 @@ TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherNam
   }
 }
 
-TEST_F(MainWindowTest, SameFileTestIgnoresLetterCase) {
+TEST_F(MainWindowTest, ReopeningTheSameFileAsksTheReopenQuestionAndLetterCaseMakesAnotherFile) {
   Start();
   const std::string a = (dir_.path() / "a.icf").string();
   ASSERT_EQ(doc().SaveDocument(a), DocumentResult::kDone);
-  Edit(kUserByte, 'Z');
-  ui_.QueueAnswer(MsgAnswer::Cancel);
-  EXPECT_EQ(doc().LoadDocument((dir_.path() / "A.ICF").string()), DocumentResult::kCancelled);
-  ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetLine("GI_Mess_Confirm_WriteAnother", 0));
+  std::string other_question = overlay_.GetLine("GI_Mess_Confirm_WriteFile", 0);
+  other_question.replace(other_question.find("%s"), 2, "a.icf");
+  const struct {
+    std::string path;
+    std::string question;
+  } cases[] = {
+      {(dir_.path() / "." / "a.icf").string(), overlay_.GetLine("GI_Mess_Confirm_WriteAnother", 0)},
+      // Linux file names are case-sensitive: A.ICF is another file, so the ordinary
+      // save question about the open document is asked.
+      {(dir_.path() / "A.ICF").string(), other_question},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ui_.Clear();
+    Edit(kUserByte, 'Z');
+    ui_.QueueAnswer(MsgAnswer::Cancel);
+    EXPECT_EQ(doc().LoadDocument(c.path), DocumentResult::kCancelled);
+    ASSERT_EQ(ui_.shown().size(), 1u);
+    EXPECT_EQ(ui_.shown()[0].text, c.question);
+  }
 }
 
 TEST_F(MainWindowTest, YesToTheSaveQuestionWhoseSaveIsCancelledCancelsTheCommand) {
@@ -344,12 +360,13 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
 
   struct Case {
     std::string path;
-    int code;
+    IcfResult code;
     const char* key;
-  } cases[] = {{refused_path, kIcfData, "GI_Mess_FileErr_Data"},
-               {partial_path, kIcfCoverage, "GI_Mess_FileErr_Coverage"},
-               {header_path, kIcfFormat, "GI_Mess_FileErr_Format"},
-               {(dir_.path() / "missing.icf").string(), kIcfFileOpen, "GI_Mess_FileErr_FileOpen"}};
+  } cases[] = {
+      {refused_path, IcfResult::kData, "GI_Mess_FileErr_Data"},
+      {partial_path, IcfResult::kCoverage, "GI_Mess_FileErr_Coverage"},
+      {header_path, IcfResult::kFormat, "GI_Mess_FileErr_Format"},
+      {(dir_.path() / "missing.icf").string(), IcfResult::kFileOpen, "GI_Mess_FileErr_FileOpen"}};
   Start();
   Edit(kUserByte, 'Z');
   for (const Case& c : cases) {
@@ -358,7 +375,7 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
     ui_.QueueAnswer(MsgAnswer::No);
     int file_code = 0;
     EXPECT_EQ(doc().LoadDocument(c.path, &file_code), DocumentResult::kFileError);
-    EXPECT_EQ(file_code, c.code);
+    EXPECT_EQ(file_code, static_cast<int>(c.code));
     ASSERT_EQ(ui_.shown().size(), 2u);  // the save question, then the file's message
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetLine("GI_Mess_FileErr_Headline", 0) + "\n\n" +
                                        overlay_.GetMultiLine(c.key));
@@ -450,7 +467,7 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   radio_->info_reply = InfoReply(0x02);
   radio_->read_reply = ReadReplyOf(radio_image);
   clone().Read();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_TRUE(doc().IsUntitled());
   EXPECT_TRUE(doc().IsModified());
@@ -471,11 +488,39 @@ TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::No);
   clone().Read();
-  EXPECT_EQ(RunClone(), kCloneBadFrame);
+  EXPECT_EQ(RunClone(), CloneResultCode::kBadFrame);
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
   ASSERT_EQ(ui_.shown().size(), 2u);
-  EXPECT_EQ(ui_.shown()[1].text, clone().manager().ErrorMessage(6));
+  EXPECT_EQ(ui_.shown()[1].text, clone().manager().ErrorMessage(CloneResultCode::kBadFrame));
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
+}
+
+TEST_F(MainWindowTest, AnAdapterUnpluggedMidReadLeavesTheDocumentAndTheNextReadWorks) {
+  Start(7);
+  EepromImage radio_image = DefaultOf(3);
+  radio_image.SetByte(kUserByte, 'R');
+  radio_->info_reply = InfoReply(0x02);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  EepromImage before;
+  before.CopyFrom(controller_->working_image());
+
+  clone().Read();
+  const CloneDriver& driver = clone().manager().driver();
+  for (int i = 0; i < 2000 && driver.DataByteCount() == 0; ++i) clock_.Advance(10);
+  ASSERT_GT(driver.DataByteCount(), 0);
+  line_->Unplug();
+  EXPECT_EQ(RunClone(), CloneResultCode::kPortLost);
+  EXPECT_TRUE(controller_->working_image().IsEqual(before)) << "nothing of the read is kept";
+  EXPECT_FALSE(doc().IsModified());
+  EXPECT_EQ(controller_->ModelType(), 7);
+  EXPECT_FALSE(line_->IsOpen());
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, clone().manager().ErrorMessage(CloneResultCode::kPortLost));
+
+  line_->PlugIn();
+  clone().Read();
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
 }
 
 TEST_F(MainWindowTest, CloneReadCancelledAtTheSaveQuestionSendsNothing) {
@@ -495,11 +540,11 @@ TEST_F(MainWindowTest, RefusedRadioImageLeavesTheDocument) {
   radio_->info_reply = InfoReply(0x00);
   radio_->read_reply = ReadReplyOf(radio_image);
   clone().Read();
-  EXPECT_EQ(RunClone(), kCloneContentRefused);
+  EXPECT_EQ(RunClone(), CloneResultCode::kContentRefused);
   EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
   EXPECT_FALSE(doc().IsModified());
   ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, clone().manager().ErrorMessage(15));
+  EXPECT_EQ(ui_.shown()[0].text, clone().manager().ErrorMessage(CloneResultCode::kContentRefused));
 }
 
 TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
@@ -514,17 +559,17 @@ TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
     const char* name;
     Bytes model;
     Bytes block;
-    int code;
+    CloneResultCode code;
   } cases[] = {
-      {"accepted", {0x33, 0x38, 0x00, 0x01}, good, kCloneOk},
-      {"other model", {0x33, 0x39, 0x00, 0x01}, good, kCloneInfoRefused},
-      {"other variant", {0x33, 0x38, 0x00, 0x02}, good, kCloneInfoRefused},
+      {"accepted", {0x33, 0x38, 0x00, 0x01}, good, CloneResultCode::kOk},
+      {"other model", {0x33, 0x39, 0x00, 0x01}, good, CloneResultCode::kInfoRefused},
+      {"other variant", {0x33, 0x38, 0x00, 0x02}, good, CloneResultCode::kInfoRefused},
       {"short block",
        {0x33, 0x38, 0x00, 0x01},
        Bytes(good.begin(), good.end() - 1),
-       kCloneInfoRefused},
-      {"wrong length byte", {0x33, 0x38, 0x00, 0x01}, bad_length, kCloneInfoRefused},
-      {"identification refused", {0x33, 0x38, 0x00, 0x01}, bad_id, kCloneIdRefused},
+       CloneResultCode::kInfoRefused},
+      {"wrong length byte", {0x33, 0x38, 0x00, 0x01}, bad_length, CloneResultCode::kInfoRefused},
+      {"identification refused", {0x33, 0x38, 0x00, 0x01}, bad_id, CloneResultCode::kIdRefused},
   };
   Start(7);
   for (const Case& c : cases) {
@@ -533,7 +578,7 @@ TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
     radio_->info_reply = RadioFrame(0xE1, Concat(c.model, c.block));
     clone().Information();
     EXPECT_EQ(RunClone(), c.code);
-    EXPECT_EQ(form_.information.size(), c.code == kCloneOk ? 1u : 0u);
+    EXPECT_EQ(form_.information.size(), c.code == CloneResultCode::kOk ? 1u : 0u);
   }
   EXPECT_EQ(form_.information.size(), 0u);
   EXPECT_TRUE(clone().HasInfo());
@@ -544,7 +589,7 @@ TEST_F(MainWindowTest, CloneInfoOpensTheInformationWindow) {
   Start(7);
   radio_->info_reply = InfoReply(0x00, "1234");
   clone().Information();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_EQ(form_.information, (std::vector<std::string>{AppTitle() + "|GI_Sheet_CloneInfo"}));
   EXPECT_EQ(clone().RadioVersionNumber(), 1234);
   EXPECT_EQ(clone().info()[23], 0);
@@ -582,7 +627,7 @@ TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
     radio_->info_reply = InfoReply(c.byte23);
     ui_.QueueAnswer(MsgAnswer::Ok);
     clone().Write();
-    EXPECT_EQ(RunClone(), kCloneKindMismatch);
+    EXPECT_EQ(RunClone(), CloneResultCode::kKindMismatch);
     EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
     ASSERT_EQ(ui_.shown().size(), 2u);
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetMultiLine("GI_Mess_ModelError"));
@@ -619,7 +664,7 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
     ui_.QueueAnswer(MsgAnswer::Ok);  // the write confirmation
     radio_->info_reply = InfoReply(0x00, c.version);
     clone().Write();
-    EXPECT_EQ(RunClone(), kCloneOk);
+    EXPECT_EQ(RunClone(), CloneResultCode::kOk);
     ASSERT_EQ(radio_->written.size(), c.frames);
     int address = 0;
     Bytes bytes;
@@ -638,7 +683,7 @@ TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
   ui_.QueueAnswer(MsgAnswer::Ok);
   radio_->info_reply = InfoReply(0x00);
   clone().Write();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_EQ(controller_->working_image().GetByte(0x08B0), 5) << "the merge ran";
   EXPECT_FALSE(doc().IsModified());
   EXPECT_TRUE(controller_->baseline_image().IsEqual(controller_->working_image()));
@@ -647,7 +692,7 @@ TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Ok);
   clone().Write();
-  EXPECT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk);
   EXPECT_TRUE(doc().IsModified());
 }
 
@@ -662,7 +707,7 @@ TEST_F(MainWindowTest, BusyCloneManagerMakesCommandsReturnSilently) {
   clone().Information();
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_TRUE(clone().IsRunning());
-  EXPECT_EQ(RunClone(), kCloneOk) << "the running command ends as it would have";
+  EXPECT_EQ(RunClone(), CloneResultCode::kOk) << "the running command ends as it would have";
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
   EXPECT_EQ(form_.information.size(), 1u);
 }

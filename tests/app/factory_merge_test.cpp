@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "radio/model_types.h"
 #include "support/scripted_ui.h"
 
@@ -605,7 +606,8 @@ TEST(MergeDefaultsDeathTest, AnImageSmallerThanTheRadiosMemoryIsAProgramFault) {
   ScriptedUi ui;
   EepromImage small;
   small.SetSize(0x1000);
-  EXPECT_EXIT(MergeDefaults(small, Base(), kMode0, 7), ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(MergeDefaults(small, Base(), kMode0, 7), ::testing::ExitedWithCode(kFatalExitStatus),
+              "");
 }
 
 }  // namespace

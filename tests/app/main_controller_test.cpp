@@ -14,11 +14,13 @@
 #include "base/help_store.h"
 #include "base/overlays.h"
 #include "file/icf_file.h"
+#include "platform/fatal.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "sheet/body_definition.h"
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -148,7 +150,7 @@ EepromImage ReadClone(const std::string& path) {
   IcfFile file;
   file.Attach(&image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  EXPECT_EQ(file.Read(path, kIcfFileRanges), kIcfOk) << path;
+  EXPECT_EQ(file.Read(path, kIcfFileRanges), IcfResult::kOk) << path;
   return image;
 }
 
@@ -357,7 +359,7 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
         SetUiService(nullptr);  // the stderr service, so that the message can be matched
         elsewhere.LoadDefaultImage(3);
       },
-      ::testing::ExitedWithCode(3), "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
+      ::testing::ExitedWithCode(kFatalExitStatus), "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
 
   // A readable file whose image is refused ends it the same way.
   EepromImage refused;
@@ -365,13 +367,13 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
   refused.SetByte(0x0D3A, 0);
   IcfFile writer;
   writer.Attach(&refused);
-  ASSERT_EQ(writer.Write(empty_dir + "/PST58A_T312_03.icf", kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(writer.Write(empty_dir + "/PST58A_T312_03.icf", kIcfFileRanges), IcfResult::kOk);
   EXPECT_EXIT(
       {
         SetUiService(nullptr);
         elsewhere.LoadDefaultImage(3);
       },
-      ::testing::ExitedWithCode(3), "Cannot open '.*PST58A_T312_03.icf'\\.");
+      ::testing::ExitedWithCode(kFatalExitStatus), "Cannot open '.*PST58A_T312_03.icf'\\.");
 }
 
 // ---------------------------------------------------------------------------------------

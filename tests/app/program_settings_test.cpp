@@ -321,15 +321,15 @@ TEST_F(ProgramSettingsTest, MissingStringsReadAsEmpty) {
   EXPECT_EQ(env->recent.DisplayText(1, ""), "");
 }
 
-TEST_F(ProgramSettingsTest, RecentValuesInTwoCasesLoadAsOneEntryWhereTheLaterStood) {
+TEST_F(ProgramSettingsTest, RecentValuesNamingOneFileLoadAsOneEntryWhereTheLaterStood) {
   std::vector<Stored> store = With(CompleteStore(), "Recent0", Str("/r/Boat.icf"));
   store = With(store, "Recent1", Str("/r/x.icf"));
-  store = With(store, "Recent2", Str("/r/BOAT.ICF"));
+  store = With(store, "Recent2", Str("/r/./Boat.icf"));
   StoreUser(store);
   auto env = Start();
   ASSERT_EQ(env->recent.Count(), 3);
   EXPECT_EQ(env->recent.DisplayText(0, ""), "/r/x.icf");
-  EXPECT_EQ(env->recent.DisplayText(1, ""), "/r/BOAT.ICF");
+  EXPECT_EQ(env->recent.DisplayText(1, ""), "/r/./Boat.icf");
   EXPECT_EQ(env->recent.DisplayText(2, ""), "");
 }
 

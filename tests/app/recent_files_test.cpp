@@ -2,18 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
-TEST(RecentFilesTest, AddToTopMovesAnExistingPathInAnyCaseToTheTop) {
+TEST(RecentFilesTest, AddToTopMovesTheSameFileToTheTopButKeepsOtherCases) {
   RecentFiles list(10);
   for (const char* path : {"/r/a.icf", "/r/b.icf", "/r/c.icf"}) list.AddToTop(path);
   EXPECT_EQ(list.entries(), (std::vector<std::string>{"/r/c.icf", "/r/b.icf", "/r/a.icf"}));
 
-  list.AddToTop("/R/A.ICF");
-  EXPECT_EQ(list.entries(), (std::vector<std::string>{"/R/A.ICF", "/r/c.icf", "/r/b.icf"}));
+  list.AddToTop("/r/x/../a.icf");
+  EXPECT_EQ(list.entries(), (std::vector<std::string>{"/r/x/../a.icf", "/r/c.icf", "/r/b.icf"}));
+  list.AddToTop("/r/C.icf");  // another file on Linux
+  EXPECT_EQ(list.entries(),
+            (std::vector<std::string>{"/r/C.icf", "/r/x/../a.icf", "/r/c.icf", "/r/b.icf"}));
+}
+
+TEST(RecentFilesTest, ALinkToAListedFileReplacesItsEntry) {
+  TempDir dir;
+  const std::string boat = dir.WriteFile("Boat.icf", "x");
+  const std::string other = dir.WriteFile("boat.icf", "y");
+  std::filesystem::create_symlink(boat, dir.path() / "link.icf");
+  RecentFiles list(10);
+  list.AddToTop(boat);
+  list.AddToTop(other);
+  list.AddToTop((dir.path() / "link.icf").string());
+  EXPECT_EQ(list.entries(), (std::vector<std::string>{(dir.path() / "link.icf").string(), other}));
 }
 
 TEST(RecentFilesTest, EleventhPathDropsTheOldest) {
@@ -32,8 +50,10 @@ TEST(RecentFilesTest, EleventhPathDropsTheOldest) {
 TEST(RecentFilesTest, AppendFoldsSpellingsIntoTheLaterOne) {
   // The order in which the settings reader appends the stored values.
   RecentFiles list(10);
-  for (const char* path : {"/r/A.icf", "", "/r/b.icf", "/r/a.ICF", ""}) list.Append(path);
-  EXPECT_EQ(list.entries(), (std::vector<std::string>{"/r/b.icf", "/r/a.ICF", ""}));
+  for (const char* path : {"/r/a.icf", "", "/r/b.icf", "/r/./a.icf", "", "/r/A.icf"}) {
+    list.Append(path);
+  }
+  EXPECT_EQ(list.entries(), (std::vector<std::string>{"/r/b.icf", "/r/./a.icf", "", "/r/A.icf"}));
 
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
@@ -56,7 +76,8 @@ TEST(RecentFilesTest, DisplayTextShortensEntriesOfTheGivenFolder) {
   const Case cases[] = {
       {"/home/u/Radios/boat.icf", "/home/u/Radios", "boat.icf"},
       {"/home/u/Radios/boat.icf", "/home/u/Radios/", "boat.icf"},
-      {"/home/u/Radios/boat.icf", "/HOME/u/radios", "boat.icf"},
+      {"/home/u/Radios/boat.icf", "/home/u/x/../Radios", "boat.icf"},
+      {"/home/u/Radios/boat.icf", "/home/u/radios", "/home/u/Radios/boat.icf"},
       {"/home/u/Radios//boat.icf", "/home/u/Radios", "boat.icf"},
       {"/home/u/Radios/boat.icf", "/home/u", "/home/u/Radios/boat.icf"},
       {"/home/u/Radios/boat.icf", "/home/u/Radios/old", "/home/u/Radios/boat.icf"},

@@ -16,8 +16,7 @@ TEST(SettingsWidthStore, WidthsSurviveInTheSettingsFileAndResetRemovesThem) {
     JsonSettingsFile file(path, JsonSettingsFile::Access::kReadWrite);
     SettingsWidthStore widths(file);
     EXPECT_EQ(widths.ReadInteger(kKey, "1"), -1) << "nothing stored yet";
-    EXPECT_TRUE(widths.WriteInteger(kKey, 120, "1"));
-    EXPECT_TRUE(widths.WriteInteger(kKey, 64, "2"));
+    EXPECT_TRUE(widths.WriteIntegers(kKey, {{"1", 120}, {"2", 64}}));
   }
   JsonSettingsFile reopened(path, JsonSettingsFile::Access::kReadWrite);
   SettingsWidthStore widths(reopened);
@@ -33,7 +32,7 @@ TEST(SettingsWidthStore, AReadOnlyStoreKeepsNothing) {
   JsonSettingsFile machine((dir.path() / "machine.json").string(),
                            JsonSettingsFile::Access::kReadOnly);
   SettingsWidthStore widths(machine);
-  EXPECT_FALSE(widths.WriteInteger(kKey, 120, "1"));
+  EXPECT_FALSE(widths.WriteIntegers(kKey, {{"1", 120}}));
   EXPECT_EQ(widths.ReadInteger(kKey, "1"), -1);
 }
 

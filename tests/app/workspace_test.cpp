@@ -278,7 +278,9 @@ TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChanne
 // Column widths the user sets are kept in the settings and come back with the sheet.
 TEST_F(WorkspaceTest, ColumnWidthsAreKeptInTheSettings) {
   Start(7);
-  Open("GI_Sheet_FreeCh").SetColumnWidth(1, 77);
+  Sheet& free_channels = Open("GI_Sheet_FreeCh");
+  free_channels.SetColumnWidth(1, 77);
+  free_channels.EndColumnResize();
   EXPECT_EQ(ProgramSettings::ReadInteger(
                 user_, std::string(kSettingsRootKey) + "\\Display\\FreeCh\\colwidth", "1"),
             77);

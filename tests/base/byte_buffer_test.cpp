@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
+
 namespace {
 
 std::vector<uint8_t> Bytes(const ByteBuffer& buffer) {
@@ -115,17 +117,19 @@ TEST(ByteBufferDeathTest, IndexAtTheLengthIsFatal) {
   ByteBuffer buffer;
   buffer.AssignBytes("abc", 3);
   EXPECT_EQ(buffer.At(2), 'c');
-  EXPECT_EXIT(buffer.At(3), ::testing::ExitedWithCode(3), "Out of ByteBuffer element !");
+  EXPECT_EXIT(buffer.At(3), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Out of ByteBuffer element !");
   const ByteBuffer& constant = buffer;
-  EXPECT_EXIT(constant.At(SIZE_MAX), ::testing::ExitedWithCode(3), "Out of ByteBuffer element !");
+  EXPECT_EXIT(constant.At(SIZE_MAX), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Out of ByteBuffer element !");
 }
 
 TEST(ByteBufferDeathTest, SizeThatCannotBeAllocatedIsFatal) {
   ByteBuffer buffer;
   buffer.AppendFill(0, 100);
-  EXPECT_EXIT(buffer.Resize(SIZE_MAX), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(buffer.Resize(SIZE_MAX), ::testing::ExitedWithCode(kFatalExitStatus),
               "ByteBuffer - Cannot Insert !");
-  EXPECT_EXIT(buffer.AppendFill(1, SIZE_MAX - 50), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(buffer.AppendFill(1, SIZE_MAX - 50), ::testing::ExitedWithCode(kFatalExitStatus),
               "ByteBuffer - Cannot Insert !");
 }
 

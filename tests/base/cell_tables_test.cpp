@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/fatal.h"
 #include "support/scripted_ui.h"
 
 namespace {
@@ -97,29 +98,29 @@ TEST(CellTables, EmptyNamesMeanNoneWithoutAMessage) {
 }
 
 TEST(CellTablesDeathTest, UnknownNamesAreFatal) {
-  EXPECT_EXIT(CategoryIndex("CT_Nothing"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(CategoryIndex("CT_Nothing"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified category.\n'CT_Nothing'");
-  EXPECT_EXIT(CellLabelIndex("CL_Nothing"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(CellLabelIndex("CL_Nothing"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified cell.\n'CL_Nothing'");
   // Names are exact: case and blanks count.
-  EXPECT_EXIT(CellLabelIndex("cl_null"), ::testing::ExitedWithCode(3), "'cl_null'");
-  EXPECT_EXIT(CategoryIndex("CT_Null "), ::testing::ExitedWithCode(3), "'CT_Null '");
+  EXPECT_EXIT(CellLabelIndex("cl_null"), ::testing::ExitedWithCode(kFatalExitStatus), "'cl_null'");
+  EXPECT_EXIT(CategoryIndex("CT_Null "), ::testing::ExitedWithCode(kFatalExitStatus), "'CT_Null '");
 }
 
 // Both lists live in one hash; a name of one kind must not be taken for the other.
 TEST(CellTablesDeathTest, NamesOfTheOtherListAreFatal) {
   CategoryIndex("CT_Null");
   CellLabelIndex("CL_Null");
-  EXPECT_EXIT(CategoryIndex("CL_Model"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(CategoryIndex("CL_Model"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified category.\n'CL_Model'");
-  EXPECT_EXIT(CellLabelIndex("CT_IntCh"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(CellLabelIndex("CT_IntCh"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified cell.\n'CT_IntCh'");
 }
 
 TEST(CellTablesDeathTest, CategoryIndexOutOfRangeIsFatal) {
-  EXPECT_EXIT(PositionCategoryOf(11), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(PositionCategoryOf(11), ::testing::ExitedWithCode(kFatalExitStatus),
               "Unknown Cell Category. \\(11\\)");
-  EXPECT_EXIT(PositionCategoryOf(-1), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(PositionCategoryOf(-1), ::testing::ExitedWithCode(kFatalExitStatus),
               "Unknown Cell Category. \\(-1\\)");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/cell_tables.h"
+#include "platform/fatal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -124,18 +125,19 @@ TEST(HelpStoreTest, InstalledStoreIsTheProcessWideOne) {
 TEST(HelpStoreDeathTest, MissingListOrFileIsFatal) {
   HelpStore no_topics;
   no_topics.SetLines(WithEnd({"#GI_AppItem_Context_ID", "Units\t1", "#"}));
-  EXPECT_EXIT(no_topics.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(no_topics.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(kFatalExitStatus),
               "The index 'GI_AppItem_Topic_ID' was not found.");
 
   HelpStore no_contexts;
   no_contexts.SetLines(WithEnd({"#GI_AppItem_Topic_ID", "CL_ComConf_Unit\tUnits", "#"}));
   EXPECT_EQ(no_contexts.TopicContext(CL_Menu_File_Open), 0);  // no topic: the contexts are not read
-  EXPECT_EXIT(no_contexts.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(no_contexts.TopicContext(CL_ComConf_Unit),
+              ::testing::ExitedWithCode(kFatalExitStatus),
               "The index 'GI_AppItem_Context_ID' was not found.");
 
   HelpStore no_file;
   no_file.SetProgramFolder("/nonexistent/");
-  EXPECT_EXIT(no_file.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(no_file.TopicContext(CL_ComConf_Unit), ::testing::ExitedWithCode(kFatalExitStatus),
               "GI_AppItem_Topic_ID");
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/fatal.h"
+
 namespace {
 
 TEST(NameHash, FindsWhatWasAddedCaseSensitively) {
@@ -56,7 +58,8 @@ TEST(NameHash, BucketFollowsTheHashingRule) {
 TEST(NameHashDeathTest, DuplicateNameIsFatal) {
   NameHash hash;
   hash.Add("CT_Sheet", 0);
-  EXPECT_EXIT(hash.Add("CT_Sheet", 1), ::testing::ExitedWithCode(3), "Overlapped Hash table.");
+  EXPECT_EXIT(hash.Add("CT_Sheet", 1), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Overlapped Hash table.");
 }
 
 }  // namespace

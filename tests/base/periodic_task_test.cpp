@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/fatal.h"
 #include "support/manual_clock.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST(TaskDeathTest, FreeingATaskInsideItsOwnCallbackIsFatal) {
         owner.task->SetInterval(1);
         clock.Advance(1);
       },
-      ::testing::ExitedWithCode(3), "destroyed inside its own callback");
+      ::testing::ExitedWithCode(kFatalExitStatus), "destroyed inside its own callback");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -216,21 +217,22 @@ using TextStoreDeathTest = ::testing::Test;
 TEST(TextStoreDeathTest, MissingKeyEndsTheProgramWithItsName) {
   TextStore store;
   store.SetLines({"#A", "a", "#End_Of_Ovl"});
-  EXPECT_EXIT(store.GetText("Missing"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(store.GetText("Missing"), ::testing::ExitedWithCode(kFatalExitStatus),
               "GTEX Error !\nThe index 'Missing' was not found.");
 }
 
 TEST(TextStoreDeathTest, MissingFileReportsTheFirstKeyAsked) {
   TextStore store;
   store.SetFile("/nonexistent/PST58A_T312.OVL");
-  EXPECT_EXIT(store.GetMultiLine("GI_Sys_AppTitle"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(store.GetMultiLine("GI_Sys_AppTitle"), ::testing::ExitedWithCode(kFatalExitStatus),
               "The index 'GI_Sys_AppTitle' was not found.");
 }
 
 TEST(TextStoreDeathTest, LineBeyondTheEndIsFatal) {
   TextStore store;
   store.SetLines({"#A", "a"});
-  EXPECT_EXIT(store.GetLine("A", 3), ::testing::ExitedWithCode(3), "The index 'A' was not found.");
+  EXPECT_EXIT(store.GetLine("A", 3), ::testing::ExitedWithCode(kFatalExitStatus),
+              "The index 'A' was not found.");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
+#include "comm/clone_driver.h"
 #include "file/icf_file.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
@@ -20,6 +22,7 @@
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/recording_print_device.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -124,6 +127,47 @@ TEST(CliOptions, HelpTakesAnOptionalName) {
       EXPECT_EQ(options.command, "help");
       EXPECT_EQ(options.args, c.operands);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Exit statuses
+
+// A script tells every outcome apart by the status: the tool's own statuses differ from each
+// other, from success and from every clone file and clone result (the statuses of check,
+// resave and show, and of info, read and write), stay below the numbers a shell keeps for
+// itself, and --help lists each of them and the ranges of the results.
+TEST(CliExitStatus, EachStatusMeansOneThingAndTheHelpListsIt) {
+  struct Status {
+    int number;
+    const char* meaning;
+  };
+  const Status own[] = {
+      {kExitCancelled, "a question answered no"},
+      {kExitDiffer, "the files differ"},
+      {kExitDiffTrouble, "diff cannot read a file"},
+      {kExitUsage, "a bad command line"},
+      {kExitDataError, "the data check refused the write"},
+      {kExitNoInput, "the file to write cannot be opened"},
+      {kExitFault, "an internal fault"},
+      {kExitCantCreate, "the data read cannot be saved"},
+      {kExitUnavailable, "print has no PDF writer"},
+  };
+  const int last_file_result = static_cast<int>(IcfResult::kNewer);
+  const int last_clone_result = static_cast<int>(CloneResultCode::kPortLost);
+  std::map<int, std::string> taken = {{0, "success"}};
+  for (int n = 1; n <= std::max(last_file_result, last_clone_result); ++n) taken[n] = "a result";
+
+  const std::string usage = CliUsage();
+  EXPECT_NE(usage.find("\n  1-" + std::to_string(last_file_result) + " "), std::string::npos);
+  EXPECT_NE(usage.find("\n  2-" + std::to_string(last_clone_result) + " "), std::string::npos);
+  for (const Status& status : own) {
+    SCOPED_TRACE(status.meaning);
+    EXPECT_LT(status.number, 126) << "126 and up are the shell's";
+    const auto [holder, added] = taken.emplace(status.number, status.meaning);
+    EXPECT_TRUE(added) << status.number << " also means " << holder->second;
+    EXPECT_NE(usage.find("\n  " + std::to_string(status.number) + " "), std::string::npos)
+        << "--help does not list " << status.number;
   }
 }
 
@@ -272,10 +316,10 @@ TEST_F(CliCommandTest, CheckExitsWithTheOpenFlowsResultCode) {
     std::string path;
     int status;
   } cases[] = {{good, 0},
-               {partial, kIcfCoverage},
-               {refused_path, kIcfData},
-               {dir_.WriteFile("empty.icf", ""), kIcfFormat},
-               {(dir_.path() / "missing.icf").string(), kIcfFileOpen}};
+               {partial, static_cast<int>(IcfResult::kCoverage)},
+               {refused_path, static_cast<int>(IcfResult::kData)},
+               {dir_.WriteFile("empty.icf", ""), static_cast<int>(IcfResult::kFormat)},
+               {(dir_.path() / "missing.icf").string(), static_cast<int>(IcfResult::kFileOpen)}};
   for (const Case& c : cases) EXPECT_EQ(RunCli({"check", c.path}), c.status) << c.path;
 }
 
@@ -287,7 +331,8 @@ TEST_F(CliCommandTest, ResaveAndDiff) {
   EXPECT_EQ(RunCli({"diff", Initial(9), Initial(10)}), kExitDiffer);
   EXPECT_NE(printed_.find("0D39 : 09 -> 0A\n"), std::string::npos) << printed_;
   EXPECT_EQ(RunCli({"diff", Initial(9), (dir_.path() / "missing.icf").string()}), kExitDiffTrouble);
-  EXPECT_EQ(RunCli({"resave", (dir_.path() / "missing.icf").string(), out}), kIcfFileOpen);
+  EXPECT_EQ(RunCli({"resave", (dir_.path() / "missing.icf").string(), out}),
+            static_cast<int>(IcfResult::kFileOpen));
 }
 
 TEST_F(CliCommandTest, WriteRefusedByTheDataCheckExits65WithoutTouchingThePort) {
@@ -378,7 +423,8 @@ TEST_F(CliCommandTest, ShowRefusesSheetsTheModelTypeDoesNotHaveAndFilesItCannotO
       {{"show", Initial(7), "GI_Sheet_Maker"}, kExitUsage},  // maker mode only
       {{"show", Initial(7), "GI_Sheet_Nonsense"}, kExitUsage},
       {{"show", Initial(7), "GI_Sheet_Sel_ChTag"}, kExitUsage},  // a list, not a sheet of the tree
-      {{"show", (dir_.path() / "missing.icf").string(), "GI_Sheet_IntCh"}, kIcfFileOpen},
+      {{"show", (dir_.path() / "missing.icf").string(), "GI_Sheet_IntCh"},
+       static_cast<int>(IcfResult::kFileOpen)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunCli(c.args), c.status) << c.args[1] << " " << c.args[2];
@@ -479,7 +525,7 @@ TEST_F(CliPrintTest, PrintFailuresExitWithTheirStatus) {
        "",
        "",
        false,
-       kIcfFileOpen,
+       static_cast<int>(IcfResult::kFileOpen),
        false},
       {{"print", Initial(7), "--pdf", "/ro/x.pdf"},
        "/ro/x.pdf: cannot be written",
@@ -510,7 +556,7 @@ TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
   IcfFile reader;
   reader.Attach(&image);
   reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  ASSERT_EQ(reader.Read(Initial(7), kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(reader.Read(Initial(7), kIcfFileRanges), IcfResult::kOk);
   // Skip the INT table's priority channel.
   const int32_t priority = image.GetByte(0x09E4) | image.GetByte(0x09E5) << 8;
   image.SetByte(0x0420 + priority, static_cast<uint8_t>(image.GetByte(0x0420 + priority) | 0x80));
@@ -520,7 +566,7 @@ TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
   writer.SetModelCodeHigh(0x3338);
   writer.SetModelCodeLow(0x0001);
   writer.SetMapRevision(kIcfMapRevision);
-  ASSERT_EQ(writer.Write(path, kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(writer.Write(path, kIcfFileRanges), IcfResult::kOk);
 
   EXPECT_EQ(RunCli({"write", path, "--yes"}), kExitDataError);
   EXPECT_EQ(opens_, 0);

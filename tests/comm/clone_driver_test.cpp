@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_radio.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ class CloneDriverTest : public ::testing::Test {
     return clock_.Elapsed() - start;
   }
 
-  int Read(const Bytes& reply, bool with_ranges = true) {
+  CloneResultCode Read(const Bytes& reply, bool with_ranges = true) {
     radio_->read_reply = reply;
     calls_ = 0;
     EXPECT_TRUE(with_ranges ? driver_->StartRead(kReadRanges, Done()) : driver_->StartRead(Done()));
@@ -116,7 +118,7 @@ class CloneDriverTest : public ::testing::Test {
   EepromImage Image(const Bytes& memory) {
     EepromImage image;
     image.SetSize(kImageSize);
-    image.WriteBlock(0, memory.data(), static_cast<int32_t>(memory.size()));
+    image.WriteBlock(0, memory);
     return image;
   }
 
@@ -146,7 +148,7 @@ class CloneDriverTest : public ::testing::Test {
 struct ReadCase {
   const char* name;
   std::function<Bytes(const Bytes& memory)> reply;
-  int code;
+  CloneResultCode code;
 };
 
 Bytes Stream(const Bytes& memory, ReadReply reply) {
@@ -183,13 +185,13 @@ TEST_F(CloneDriverTest, ReadJudgesWhatTheRadioSends) {
   bad_sum.back() = bad_sum.back() == '0' ? '1' : '0';
 
   const ReadCase cases[] = {
-      {"16-byte frames", [](const Bytes& m) { return Stream(m, {}); }, kCloneOk},
-      {"254-byte frames", [](const Bytes& m) { return Stream(m, {254}); }, kCloneOk},
+      {"16-byte frames", [](const Bytes& m) { return Stream(m, {}); }, CloneResultCode::kOk},
+      {"254-byte frames", [](const Bytes& m) { return Stream(m, {254}); }, CloneResultCode::kOk},
       {"descending 100-byte frames",
        [](const Bytes& m) {
          return Stream(m, {100, true});
        },
-       kCloneOk},
+       CloneResultCode::kOk},
       {"noise before the frames",
        [](const Bytes& m) {
          Bytes s = {0x00, 0x41, 0xFD, 0x0D};
@@ -197,73 +199,73 @@ TEST_F(CloneDriverTest, ReadJudgesWhatTheRadioSends) {
          s.insert(s.end(), rest.begin(), rest.end());
          return s;
        },
-       kCloneOk},
+       CloneResultCode::kOk},
       {"missing frame, count adjusted",
        [](const Bytes& m) {
          return Stream(m, {16, false, 300, true});
        },
-       kCloneIncomplete},
+       CloneResultCode::kIncomplete},
       {"missing frame, count not adjusted",
        [](const Bytes& m) {
          return Stream(m, {16, false, 300, false});
        },
-       kCloneBadCount},
+       CloneResultCode::kBadCount},
       {"lower-case hex", [&](const Bytes& m) { return WithFrame(m, 5, TextFrame(lower(frame5))); },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"odd digit count",
        [&](const Bytes& m) { return WithFrame(m, 5, TextFrame(frame5.substr(0, 37))); },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"wrong checksum", [&](const Bytes& m) { return WithFrame(m, 5, TextFrame(bad_sum)); },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"count byte larger than the data",
        [&](const Bytes& m) {
          return WithFrame(m, 5, TextFrame(DataText(0x50, Bytes(16, 1)).replace(4, 2, "11")));
        },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"address reaching 0x406D",
        [](const Bytes& m) { return WithExtraFrame(m, DataFrame(0x405E, Bytes(16, 0x11))); },
-       kCloneAddressError},
+       CloneResultCode::kAddressError},
       {"address past the end of the image",
        [](const Bytes& m) { return WithExtraFrame(m, DataFrame(0xFFF0, Bytes(16, 0x11))); },
-       kCloneAddressError},
+       CloneResultCode::kAddressError},
       {"inside the image, outside the range",
        [](const Bytes& m) { return WithExtraFrame(m, DataFrame(0x3F10, Bytes(16, 0x11))); },
-       kCloneAddressError},
+       CloneResultCode::kAddressError},
       {"frame of 255 data bytes",
        [](const Bytes& m) { return WithExtraFrame(m, DataFrame(0, Bytes(255, 0x11))); },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"unknown command",
        [](const Bytes& m) { return WithExtraFrame(m, RadioFrame(0xE7, TextBytes("0000"))); },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"frame from the computer's side",
        [](const Bytes& m) {
          Bytes frame = DataFrame(0, Bytes(m.begin(), m.begin() + 16));
          std::swap(frame[2], frame[3]);
          return WithFrame(m, 0, frame);
        },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"short frame", [](const Bytes& m) { return WithFrame(m, 0, TextFrame("0000")); },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"end frame without its signature",
        [](const Bytes& m) {
          std::vector<Bytes> frames = MemoryFrames(m, {});
          frames.push_back(RadioFrame(0xE5, TextBytes("Vesk Ltd.F1")));
          return Join(frames);
        },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"end frame without a count",
        [](const Bytes& m) {
          std::vector<Bytes> frames = MemoryFrames(m, {});
          frames.push_back(RadioFrame(0xE5, TextBytes("Vesk Inc.")));
          return Join(frames);
        },
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Read(c.reply(memory)), c.code);
     EXPECT_EQ(result_.operation, CloneDriver::kRead);
-    if (c.code != kCloneOk) continue;
+    if (c.code != CloneResultCode::kOk) continue;
     ASSERT_EQ(result_.image.GetSize(), kImageSize);
     EXPECT_TRUE(std::equal(memory.begin(), memory.end(), result_.image.Data()));
     EXPECT_TRUE(std::all_of(result_.image.Data() + memory.size(), result_.image.Data() + kImageSize,
@@ -277,7 +279,7 @@ TEST_F(CloneDriverTest, ReadJudgesWhatTheRadioSends) {
 
 TEST_F(CloneDriverTest, ReadWithoutRangesTakesWhateverArrives) {
   const Bytes m = RadioMemory();
-  EXPECT_EQ(Read(Stream(m, {16, false, 300, true}), false), kCloneOk);
+  EXPECT_EQ(Read(Stream(m, {16, false, 300, true}), false), CloneResultCode::kOk);
   EXPECT_EQ(result_.image.GetByte(300 * 16), 0) << "the missing frame left its bytes alone";
   EXPECT_EQ(result_.image.GetByte(301 * 16), m[301 * 16]);
 }
@@ -286,7 +288,7 @@ TEST_F(CloneDriverTest, SilenceAfterTheReadRequestTimesOut) {
   radio_->read_reply.clear();
   ASSERT_TRUE(driver_->StartRead(kReadRanges, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneTimeout);
+  EXPECT_EQ(result_.result, CloneResultCode::kTimeout);
   const uint32_t request_sent = line_->writes().back().tick;
   EXPECT_GE(clock_.Elapsed() - 20 - request_sent, 1000u);
   EXPECT_LE(clock_.Elapsed() - 20 - request_sent, 1040u);
@@ -295,7 +297,7 @@ TEST_F(CloneDriverTest, SilenceAfterTheReadRequestTimesOut) {
 struct InfoCase {
   const char* name;
   Bytes reply;
-  int code;
+  CloneResultCode code;
 };
 
 Bytes IdentBlock() {
@@ -313,15 +315,15 @@ Bytes IdentBlock() {
 TEST_F(CloneDriverTest, InformationJudgesTheReply) {
   const Bytes good = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   const InfoCase cases[] = {
-      {"good", good, kCloneOk},
-      {"noise before the reply", Concat({0x41, 0x42, 0xFD}, good), kCloneOk},
+      {"good", good, CloneResultCode::kOk},
+      {"noise before the reply", Concat({0x41, 0x42, 0xFD}, good), CloneResultCode::kOk},
       {"model bytes not BCD", RadioFrame(0xE1, Concat({0x33, 0x3A, 0x00, 0x01}, IdentBlock())),
-       kCloneBadFrame},
+       CloneResultCode::kBadFrame},
       {"model byte with a high nibble above 9", RadioFrame(0xE1, {0x33, 0x38, 0xA0, 0x01}),
-       kCloneBadFrame},
-      {"too short", RadioFrame(0xE1, {0x33, 0x38, 0x00}), kCloneBadFrame},
-      {"wrong command", RadioFrame(0xE4, {0x33, 0x38, 0x00, 0x01}), kCloneBadFrame},
-      {"too long", RadioFrame(0xE1, Bytes(600, 0x11)), kCloneBadFrame},
+       CloneResultCode::kBadFrame},
+      {"too short", RadioFrame(0xE1, {0x33, 0x38, 0x00}), CloneResultCode::kBadFrame},
+      {"wrong command", RadioFrame(0xE4, {0x33, 0x38, 0x00, 0x01}), CloneResultCode::kBadFrame},
+      {"too long", RadioFrame(0xE1, Bytes(600, 0x11)), CloneResultCode::kBadFrame},
   };
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,7 +333,7 @@ TEST_F(CloneDriverTest, InformationJudgesTheReply) {
     RunToEnd();
     EXPECT_EQ(result_.operation, CloneDriver::kInformation);
     EXPECT_EQ(result_.result, c.code);
-    if (c.code == kCloneOk) {
+    if (c.code == CloneResultCode::kOk) {
       EXPECT_EQ(result_.model_high, 0x3338);
       EXPECT_EQ(result_.model_low, 0x0001);
       EXPECT_EQ(Bytes(result_.ident.Data(), result_.ident.Data() + result_.ident.Length()),
@@ -355,7 +357,7 @@ TEST_F(CloneDriverTest, WriteSendsAlignedFramesAndTheFrameCount) {
     ASSERT_TRUE(driver_->StartWrite(image, kNarrowRanges, Done()));
   }  // the driver sends its own copy
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
   EXPECT_EQ(result_.operation, CloneDriver::kWrite);
   ASSERT_EQ(radio_->written.size(), 955u);
   EXPECT_TRUE(std::all_of(radio_->written.begin(), radio_->written.end(),
@@ -376,7 +378,7 @@ TEST_F(CloneDriverTest, WriteFramesFollowTheRanges) {
   const AddressRange odd[] = {{0x0005, 0x0024}, {0x3F00, 0x3F00}, {1, 0}};
   ASSERT_TRUE(driver_->StartWrite(Image(m), odd, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
   std::vector<std::pair<int, size_t>> frames;
   for (const Bytes& frame : radio_->written) {
     int address = 0;
@@ -393,7 +395,7 @@ TEST_F(CloneDriverTest, WriteFramesFollowTheRanges) {
   radio_->written.clear();
   ASSERT_TRUE(driver_->StartWrite(Image(m), kWideRanges, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
   ASSERT_EQ(radio_->written.size(), 18u + 955u + 1u);
   for (int i = 0; i < 18; ++i) {
     int address = 0;
@@ -411,7 +413,7 @@ TEST_F(CloneDriverTest, WriteOnALinePacedAt9600BaudKeepsTheLineBusyAndFinishes) 
   ASSERT_TRUE(driver_->StartWrite(Image(m), kNarrowRanges, Done()));
   // 955 frames of 44 bytes take 43.8 s at 960 bytes a second.
   const uint64_t took = RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
   EXPECT_EQ(radio_->written.size(), 955u);
   EXPECT_GE(took, 43000u);
   EXPECT_LE(took, 50000u) << "the driver kept the line busy";
@@ -420,16 +422,16 @@ TEST_F(CloneDriverTest, WriteOnALinePacedAt9600BaudKeepsTheLineBusyAndFinishes) 
 struct ConfirmCase {
   const char* name;
   Bytes reply;
-  int code;
+  CloneResultCode code;
 };
 
 TEST_F(CloneDriverTest, WriteNeedsTheRadiosConfirmation) {
   const Bytes m = RadioMemory();
   const ConfirmCase cases[] = {
-      {"accepted", RadioFrame(0xE6, {0x00}), kCloneOk},
-      {"status 1", RadioFrame(0xE6, {0x01}), kCloneNotConfirmed},
-      {"extra byte", RadioFrame(0xE6, {0x00, 0x00}), kCloneNotConfirmed},
-      {"other command", RadioFrame(0xE5, {0x00}), kCloneNotConfirmed},
+      {"accepted", RadioFrame(0xE6, {0x00}), CloneResultCode::kOk},
+      {"status 1", RadioFrame(0xE6, {0x01}), CloneResultCode::kNotConfirmed},
+      {"extra byte", RadioFrame(0xE6, {0x00, 0x00}), CloneResultCode::kNotConfirmed},
+      {"other command", RadioFrame(0xE5, {0x00}), CloneResultCode::kNotConfirmed},
   };
   for (const ConfirmCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -448,7 +450,7 @@ TEST_F(CloneDriverTest, SilenceAfterTheEndFrameTimesOutAfterTwoSeconds) {
   });
   ASSERT_TRUE(driver_->StartWrite(Image(RadioMemory()), kNarrowRanges, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneTimeout);
+  EXPECT_EQ(result_.result, CloneResultCode::kTimeout);
   const uint64_t waited = clock_.Elapsed() - 20 - end_sent;
   EXPECT_GE(waited, 2000u);
   EXPECT_LE(waited, 2040u);
@@ -459,7 +461,7 @@ TEST_F(CloneDriverTest, LostEchoEndsWithCode4AfterOneSecond) {
   line_->StopEchoAfter(5);
   ASSERT_TRUE(driver_->StartInformation(Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneEchoError);
+  EXPECT_EQ(result_.result, CloneResultCode::kEchoError);
   const uint64_t waited = clock_.Elapsed() - 20 - line_->writes().back().tick;
   EXPECT_GE(waited, 1000u);
   EXPECT_LE(waited, 1040u);
@@ -470,7 +472,7 @@ TEST_F(CloneDriverTest, LostEchoEndsWithCode4AfterOneSecond) {
   calls_ = 0;
   ASSERT_TRUE(driver_->StartWrite(Image(RadioMemory()), kNarrowRanges, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneEchoError);
+  EXPECT_EQ(result_.result, CloneResultCode::kEchoError);
   EXPECT_LT(radio_->written.size(), 955u);
 }
 
@@ -479,7 +481,7 @@ TEST_F(CloneDriverTest, AWrongEchoEndsTheOperationWithCode4) {
   line_->CorruptEchoAt(15);
   ASSERT_TRUE(driver_->StartInformation(Done()));
   EXPECT_LT(RunToEnd(), 1000u) << "a wrong byte never comes right: no need to wait";
-  EXPECT_EQ(result_.result, kCloneEchoError);
+  EXPECT_EQ(result_.result, CloneResultCode::kEchoError);
 }
 
 TEST_F(CloneDriverTest, EchoCheckOffOnALineWithoutEcho) {
@@ -488,7 +490,7 @@ TEST_F(CloneDriverTest, EchoCheckOffOnALineWithoutEcho) {
   radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   ASSERT_TRUE(driver_->StartInformation(Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
 }
 
 TEST_F(CloneDriverTest, BytesArrivingWhileThePortSettlesAreDrained) {
@@ -496,14 +498,14 @@ TEST_F(CloneDriverTest, BytesArrivingWhileThePortSettlesAreDrained) {
   radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   ASSERT_TRUE(driver_->StartInformation(Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
 }
 
 TEST_F(CloneDriverTest, PortFailuresEndWithTheirCodes) {
   line_->SetOpenResult(SerialOpenResult::kPermissionDenied);
   ASSERT_TRUE(driver_->StartRead(kReadRanges, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kClonePortFailed);
+  EXPECT_EQ(result_.result, CloneResultCode::kPortFailed);
   EXPECT_EQ(driver_->Port().LastOpenError(), CommOpenError::kPermissionDenied);
   EXPECT_TRUE(line_->wire().empty());
 
@@ -513,7 +515,49 @@ TEST_F(CloneDriverTest, PortFailuresEndWithTheirCodes) {
   calls_ = 0;
   ASSERT_TRUE(driver_->StartWrite(Image(RadioMemory()), kNarrowRanges, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneSendFailed);
+  EXPECT_EQ(result_.result, CloneResultCode::kSendFailed);
+}
+
+// The cable's USB adapter is pulled out in the middle of a read or a write. A real adapter
+// then fails every read and write instead of staying quiet: the operation ends at once with
+// kPortLost (not after a second with an echo or time-out code that blames the radio), the
+// port is closed, and once the adapter is back the same operation works.
+TEST_F(CloneDriverTest, AnUnpluggedAdapterEndsTheOperationAtOnceAndTheNextOneWorks) {
+  const Bytes memory = RadioMemory();
+  radio_->read_reply = Stream(memory, {});
+  struct Case {
+    const char* name;
+    int operation;
+  };
+  for (const Case& c :
+       {Case{"mid-read", CloneDriver::kRead}, Case{"mid-write", CloneDriver::kWrite}}) {
+    SCOPED_TRACE(c.name);
+    auto start = [&] {
+      calls_ = 0;
+      return c.operation == CloneDriver::kRead
+                 ? driver_->StartRead(kReadRanges, Done())
+                 : driver_->StartWrite(Image(memory), kNarrowRanges, Done());
+    };
+    ASSERT_TRUE(start());
+    // Unplugged once a good part of the data has crossed the line.
+    while (calls_ == 0 && driver_->DataByteCount() < 4000) clock_.Advance(10);
+    ASSERT_EQ(calls_, 0);
+    const int frames_before = driver_->FrameCount();
+    const int closes_before = line_->closes();
+    line_->Unplug();
+    EXPECT_LE(RunToEnd(), 40u) << "no waiting for a time-out";
+    EXPECT_EQ(result_.result, CloneResultCode::kPortLost);
+    EXPECT_EQ(line_->closes(), closes_before + 1) << "the port is closed";
+    EXPECT_LE(driver_->FrameCount(), frames_before + 8) << "nothing more was sent or taken";
+
+    line_->PlugIn();
+    ASSERT_TRUE(start());
+    RunToEnd();
+    EXPECT_EQ(result_.result, CloneResultCode::kOk);
+    if (c.operation == CloneDriver::kRead) {
+      EXPECT_TRUE(std::equal(memory.begin(), memory.end(), result_.image.Data()));
+    }
+  }
 }
 
 TEST_F(CloneDriverTest, HighSpeedScriptSwitchesBeforeReopening) {
@@ -527,7 +571,7 @@ TEST_F(CloneDriverTest, HighSpeedScriptSwitchesBeforeReopening) {
   driver_->SetCommandPreamble(48);
   driver_->SetDataPreamble(50);
   const Bytes m = RadioMemory();
-  EXPECT_EQ(Read(Stream(m, {})), kCloneOk);
+  EXPECT_EQ(Read(Stream(m, {})), CloneResultCode::kOk);
   EXPECT_TRUE(std::equal(m.begin(), m.end(), result_.image.Data()));
 
   ASSERT_EQ(line_->opens().size(), 2u);
@@ -545,7 +589,7 @@ TEST_F(CloneDriverTest, HighSpeedScriptSwitchesBeforeReopening) {
   const AddressRange two_frames[] = {{0x0000, 0x001F}, {1, 0}};
   ASSERT_TRUE(driver_->StartWrite(Image(m), two_frames, Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
   const Bytes& wire = line_->wire();
   const Bytes data_head = {0xFE, 0xFE, 0xEE, 0xEF, 0xE4};
   auto first = std::search(wire.begin() + line_->opens()[3].wire_before, wire.end(),
@@ -560,7 +604,7 @@ TEST_F(CloneDriverTest, AScriptThatCannotReopenEndsWithCode2) {
   line_->SetOpenResult(SerialOpenResult::kBusy);
   ASSERT_TRUE(driver_->StartInformation(Done()));
   RunToEnd();
-  EXPECT_EQ(result_.result, kClonePortFailed);
+  EXPECT_EQ(result_.result, CloneResultCode::kPortFailed);
   EXPECT_EQ(line_->opens().size(), 1u);
   EXPECT_TRUE(line_->wire().empty());
 }
@@ -576,7 +620,7 @@ TEST_F(CloneDriverTest, StartingWhileBusyIsRefused) {
   EXPECT_FALSE(driver_->StartRead(kReadRanges, other));
   EXPECT_FALSE(driver_->StartWrite(Image(RadioMemory()), kNarrowRanges, other));
   RunToEnd();
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
   EXPECT_EQ(result_.operation, CloneDriver::kInformation);
   EXPECT_EQ(other_calls, 0);
 }
@@ -584,27 +628,27 @@ TEST_F(CloneDriverTest, StartingWhileBusyIsRefused) {
 TEST_F(CloneDriverTest, TheCallbackMayStartTheNextOperation) {
   radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
   radio_->read_reply = Stream(RadioMemory(), {});
-  int info_code = -1;
+  std::optional<CloneResultCode> info_code;
   ASSERT_TRUE(driver_->StartInformation([&](CloneResult& info) {
     info_code = info.result;
     EXPECT_TRUE(driver_->StartRead(kReadRanges, Done()));
   }));
   RunToEnd();
-  EXPECT_EQ(info_code, kCloneOk);
-  EXPECT_EQ(result_.result, kCloneOk);
+  EXPECT_EQ(info_code, CloneResultCode::kOk);
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
   EXPECT_EQ(result_.operation, CloneDriver::kRead);
 }
 
 TEST_F(CloneDriverTest, TheCallbackMayDestroyTheDriver) {
   radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
-  int code = -1;
+  std::optional<CloneResultCode> code;
   ASSERT_TRUE(driver_->StartInformation([&](CloneResult& result) {
     code = result.result;
     line_ = nullptr;
     driver_.reset();
   }));
   for (int i = 0; i < 200 && driver_; ++i) clock_.Advance(10);
-  EXPECT_EQ(code, kCloneOk);
+  EXPECT_EQ(code, CloneResultCode::kOk);
   EXPECT_FALSE(driver_);
   clock_.Advance(10);
   EXPECT_EQ(clock_.TimerCount(), 0u) << "the timer freed itself";

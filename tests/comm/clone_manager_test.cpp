@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "fake_radio.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 
 namespace {
@@ -88,7 +90,7 @@ class CloneManagerTest : public ::testing::Test {
   }
 
   // Runs the clock until the operation's completion callback ran; returns its final code.
-  int RunToEnd() {
+  std::optional<CloneResultCode> RunToEnd() {
     for (int i = 0; i < 20000 && !done_; ++i) clock_.Advance(10);
     EXPECT_TRUE(done_) << "the operation did not end";
     done_ = false;
@@ -97,7 +99,7 @@ class CloneManagerTest : public ::testing::Test {
 
   CloneManager::Completion Done() {
     return [this](CloneResult& result) {
-      log_.push_back("done " + std::to_string(result.result));
+      log_.push_back("done " + std::to_string(static_cast<int>(result.result)));
       final_code_ = result.result;
       done_ = true;
     };
@@ -116,7 +118,7 @@ class CloneManagerTest : public ::testing::Test {
   std::unique_ptr<FakeRadio> radio_;
   std::unique_ptr<CloneManager> manager_;
   bool done_ = false;
-  int final_code_ = -1;
+  std::optional<CloneResultCode> final_code_;
 };
 
 TEST_F(CloneManagerTest, ConfiguresTheDriverForTheChosenSpeed) {
@@ -135,7 +137,7 @@ TEST_F(CloneManagerTest, ConfiguresTheDriverForTheChosenSpeed) {
     const size_t opens_before = line_->opens().size();
     radio_->read_reply = ReadReply(0x0100, 0x01FF);
     ASSERT_TRUE(manager_->Read(kSmallRange, Done()));
-    EXPECT_EQ(RunToEnd(), kCloneOk);
+    EXPECT_EQ(RunToEnd(), CloneResultCode::kOk);
     ASSERT_GT(line_->opens().size(), opens_before);
     EXPECT_EQ(line_->opens().back().path, "/dev/mapped");
     EXPECT_EQ(line_->opens().back().settings.baud, c.baud);
@@ -156,7 +158,7 @@ TEST_F(CloneManagerTest, ConfiguresTheDriverForTheChosenSpeed) {
 TEST_F(CloneManagerTest, InformationAlwaysRunsAtNormalSpeedWithoutProgressWindow) {
   port_.high_speed = true;
   ASSERT_TRUE(manager_->Information(Done()));
-  EXPECT_EQ(RunToEnd(), kCloneInfoRefused) << "no information handler installed";
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kInfoRefused) << "no information handler installed";
   EXPECT_EQ(line_->opens().size(), 1u);
   EXPECT_EQ(line_->opens()[0].settings.baud, 9600u);
   EXPECT_EQ(log_, (std::vector<std::string>{"disable", "message", "enable", "done 11"}));
@@ -164,12 +166,12 @@ TEST_F(CloneManagerTest, InformationAlwaysRunsAtNormalSpeedWithoutProgressWindow
 
 TEST_F(CloneManagerTest, EndsInTheOrderHandlerMessageWindowCallback) {
   manager_->SetReadHandler([this](CloneResult& result) {
-    log_.push_back("handler " + std::to_string(result.result));
-    if (result.result == kCloneOk) result.result = kCloneContentRefused;
+    log_.push_back("handler " + std::to_string(static_cast<int>(result.result)));
+    if (result.result == CloneResultCode::kOk) result.result = CloneResultCode::kContentRefused;
   });
   radio_->read_reply = ReadReply(0x0000, 0x3F0F);
   ASSERT_TRUE(manager_->Read(kReadRanges, Done()));
-  EXPECT_EQ(RunToEnd(), kCloneContentRefused);
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kContentRefused);
   EXPECT_EQ(log_, (std::vector<std::string>{"show", "disable", "handler 0", "message", "enable",
                                             "hide", "done 15"}));
   EXPECT_EQ(ui_.shown().back().text.substr(0, Head(15).size()), Head(15));
@@ -198,31 +200,42 @@ TEST_F(CloneManagerTest, BusyManagerRefusesEveryStart) {
   EXPECT_FALSE(manager_->Information(Done()));
   EXPECT_FALSE(manager_->Read(kReadRanges, Done()));
   EXPECT_FALSE(manager_->Write(image, kSmallRange, Done()));
-  EXPECT_EQ(RunToEnd(), kCloneIncomplete) << "the first read goes on: no read handler";
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kIncomplete) << "the first read goes on: no read handler";
   EXPECT_FALSE(manager_->IsBusy());
 }
 
 TEST_F(CloneManagerTest, MessagesComposeHeadingAndCheckLines) {
-  auto join = [this](int head, std::vector<int> checks) {
-    std::string text = Head(head) + "\n\n";
-    for (size_t i = 0; i < checks.size(); ++i) text += (i ? "\n" : "") + Check(checks[i]);
-    return text;
+  // The heading is the result's own line of GI_Mess_CloneErr_Head; the check lines follow
+  // after a blank line.
+  struct Case {
+    CloneResultCode code;
+    int head;
+    std::vector<int> checks;
   };
-  EXPECT_EQ(manager_->ErrorMessage(0), "");
-  EXPECT_EQ(manager_->ErrorMessage(5), join(5, {0, 1, 2, 3}));
-  EXPECT_EQ(manager_->ErrorMessage(10), join(10, {0, 2, 3}));
-  EXPECT_EQ(manager_->ErrorMessage(12), join(12, {0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(manager_->ErrorMessage(13), join(13, {6, 7}));
-  EXPECT_EQ(manager_->ErrorMessage(14), join(14, {0, 4, 5}));
-  EXPECT_EQ(manager_->ErrorMessage(16), Head(16));
-  EXPECT_EQ(manager_->ErrorMessage(17), join(17, {0, 1, 2, 3}));
-  EXPECT_EQ(manager_->ErrorMessage(99), join(1, {0, 1, 2, 3}));
+  const Case cases[] = {
+      {CloneResultCode::kTimeout, 5, {0, 1, 2, 3}},
+      {CloneResultCode::kNotConfirmed, 10, {0, 2, 3}},
+      {CloneResultCode::kAnswerRefused, 12, {0, 1, 2, 3, 4, 5}},
+      {CloneResultCode::kKindMismatch, 13, {6, 7}},
+      {CloneResultCode::kIdRefused, 14, {0, 4, 5}},
+      {CloneResultCode::kNewerRefused, 16, {}},
+      {CloneResultCode::kSendFailed, 17, {0, 1, 2, 3}},
+      {CloneResultCode::kPortLost, 18, {0, 2}},
+      {static_cast<CloneResultCode>(99), 1, {0, 1, 2, 3}},  // no such result: the general one
+  };
+  EXPECT_EQ(manager_->ErrorMessage(CloneResultCode::kOk), "");
+  for (const Case& c : cases) {
+    std::string text = Head(c.head);
+    for (size_t i = 0; i < c.checks.size(); ++i) text += (i ? "\n" : "\n\n") + Check(c.checks[i]);
+    EXPECT_EQ(manager_->ErrorMessage(c.code), text) << c.head;
+  }
+  EXPECT_NE(Head(18).find("disconnected"), std::string::npos) << Head(18);
 }
 
 TEST_F(CloneManagerTest, SilentRadioShowsTheTimeOutMessage) {
   radio_->info_reply.clear();
   ASSERT_TRUE(manager_->Information(Done()));
-  EXPECT_EQ(RunToEnd(), kCloneTimeout);
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kTimeout);
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].text,
             Head(5) + "\n\n" + Check(0) + "\n" + Check(1) + "\n" + Check(2) + "\n" + Check(3));
@@ -238,12 +251,12 @@ TEST_F(CloneManagerTest, PortThatCannotBeOpenedNamesItsNumberAndThePermissionFix
 
   line_->SetOpenResult(SerialOpenResult::kNotFound);
   ASSERT_TRUE(manager_->Information(Done()));
-  EXPECT_EQ(RunToEnd(), kClonePortFailed);
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kPortFailed);
   EXPECT_EQ(ui_.shown().back().text, heading + "\n\n" + checks);
 
   line_->SetOpenResult(SerialOpenResult::kPermissionDenied);
   ASSERT_TRUE(manager_->Information(Done()));
-  EXPECT_EQ(RunToEnd(), kClonePortFailed);
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kPortFailed);
   const std::string text = ui_.shown().back().text;
   EXPECT_EQ(text.substr(0, heading.size() + 2), heading + "\n\n");
   EXPECT_NE(text.find("\"dialout\""), std::string::npos) << text;
@@ -256,10 +269,10 @@ TEST_F(CloneManagerTest, CompletionMayStartTheNextOperation) {
   radio_->read_reply = ReadReply(0x0100, 0x01FF);
   bool read_started = false;
   ASSERT_TRUE(manager_->Information([&](CloneResult& result) {
-    ASSERT_EQ(result.result, kCloneOk);
+    ASSERT_EQ(result.result, CloneResultCode::kOk);
     read_started = manager_->Read(kSmallRange, Done());
   }));
-  EXPECT_EQ(RunToEnd(), kCloneIncomplete) << "no read handler";
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kIncomplete) << "no read handler";
   EXPECT_TRUE(read_started);
 }
 

@@ -3,8 +3,10 @@
 // scripted.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,13 @@ using Bytes = std::vector<uint8_t>;
 
 // FE FE EF EE <command> <payload> FD: a frame from the radio to the computer.
 inline Bytes RadioFrame(uint8_t command, const Bytes& payload) {
-  Bytes frame = {0xFE, 0xFE, 0xEF, 0xEE, command};
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  frame.push_back(0xFD);
+  // Sized first and filled in place: inserting after a short initialiser list is what GCC
+  // 12's optimiser misjudges as a copy out of bounds in a Release build.
+  Bytes frame(payload.size() + 6);
+  const uint8_t head[] = {0xFE, 0xFE, 0xEF, 0xEE, command};
+  std::copy(std::begin(head), std::end(head), frame.begin());
+  std::copy(payload.begin(), payload.end(), frame.begin() + 5);
+  frame.back() = 0xFD;
   return frame;
 }
 

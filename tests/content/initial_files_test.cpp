@@ -13,6 +13,7 @@
 #include "file/icf_file.h"
 #include "initial_image.h"
 #include "radio/image_fields.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -66,7 +67,7 @@ TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
   reader.SetModelCodeHigh(kRadioModelCodeHigh);
   reader.SetModelCodeLow(kRadioModelCodeLow);
   reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  ASSERT_EQ(reader.Read(path, kIcfFileRanges), kIcfOk) << path;
+  ASSERT_EQ(reader.Read(path, kIcfFileRanges), IcfResult::kOk) << path;
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_EQ(loaded.GetByte(0x0D3A), 1);
   EXPECT_EQ(loaded.GetByte(0x0D39), model);
@@ -83,7 +84,7 @@ TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
   writer.SetMapRevision(kIcfMapRevision);
   writer.SetComment(ImageCloneComment(built));
   std::string fresh = (dir.path() / "fresh.icf").string();
-  ASSERT_EQ(writer.Write(fresh, kIcfFileRanges), kIcfOk);
+  ASSERT_EQ(writer.Write(fresh, kIcfFileRanges), IcfResult::kOk);
   EXPECT_EQ(TempDir::ReadFile(fresh), TempDir::ReadFile(path))
       << InitialImageSource::FileName(model) << " is stale: run make_initial_files";
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "comm/clone_driver.h"
 #include "content/content_support.h"
 #include "initial_image.h"
 
@@ -260,11 +261,13 @@ TEST(OverlayFiles, ReferToDefinitionsThatExist) {
 
 TEST(OverlayFiles, MessagesHaveTheLinesTheProgramReads) {
   const auto& bodies = Main().bodies;
-  EXPECT_GE(bodies.at("GI_Mess_CloneErr_Head").size(), 18u);
+  // One heading per clone result, up to the last one.
+  const size_t headings = static_cast<size_t>(CloneResultCode::kPortLost) + 1;
+  EXPECT_GE(bodies.at("GI_Mess_CloneErr_Head").size(), headings);
   EXPECT_GE(bodies.at("GI_Mess_CloneErr_Check").size(), 8u);
   EXPECT_NE(bodies.at("GI_Mess_CloneErr_Head")[2].find("%d"), std::string::npos);
   // Only the port heading is a format: a stray "%" elsewhere would be read as one.
-  for (size_t n = 0; n < 18; ++n) {
+  for (size_t n = 0; n < headings; ++n) {
     if (n != 2) {
       EXPECT_EQ(bodies.at("GI_Mess_CloneErr_Head")[n].find('%'), std::string::npos);
     }

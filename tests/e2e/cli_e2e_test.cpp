@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/text_store.h"
+#include "cli/cli_options.h"
 #include "file/icf_file.h"
 #include "platform/program_path.h"
 #include "support/temp_dir.h"
@@ -31,7 +32,7 @@ bool LoadRaw(const std::string& path, EepromImage* image) {
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  return file.Read(path, kIcfFileRanges) == kIcfOk;
+  return file.Read(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 bool SaveRaw(const std::string& path, const EepromImage& image) {
@@ -40,7 +41,7 @@ bool SaveRaw(const std::string& path, const EepromImage& image) {
   IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
-  return file.Write(path, kIcfFileRanges) == kIcfOk;
+  return file.Write(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 std::string InitialFile(int model) {
@@ -106,12 +107,14 @@ struct CliRun {
   std::string err;
 };
 
-// Runs ps-t58a-cli to its end.
-CliRun Cli(const TempDir& dir, std::vector<std::string> args) {
+// Runs ps-t58a-cli (the one built beside the tests unless another program is given) to its
+// end.
+CliRun Cli(const TempDir& dir, std::vector<std::string> args,
+           const std::string& program = ProgramDirectory() + "ps-t58a-cli") {
   const std::string out = (dir.path() / "cli.out").string();
   const std::string err = (dir.path() / "cli.err").string();
   CliRun run;
-  const pid_t pid = Spawn(dir, ProgramDirectory() + "ps-t58a-cli", std::move(args), out, err);
+  const pid_t pid = Spawn(dir, program, std::move(args), out, err);
   if (pid <= 0) {
     ADD_FAILURE() << "cannot start ps-t58a-cli";
     return run;
@@ -211,7 +214,9 @@ TEST_F(CliEndToEnd, FaultsEndWithTheirExitStatus) {
        {"--model", "2"},
        {"write", "IN", "--yes", "--model", "7"},
        13},
-      {"write not confirmed by the user", {}, {"write", "IN"}, 1},
+      {"write not confirmed by the user", {}, {"write", "IN"}, kExitCancelled},
+      // The cable's adapter is pulled out mid-read: nothing is saved.
+      {"line lost mid-read", {"--hang-up-after", "10000"}, {"read", "OUT"}, 18},
   };
   const std::string in = UserFile("in.icf", "FAULT");
   for (const Case& c : cases) {
@@ -233,6 +238,25 @@ TEST_F(CliEndToEnd, FaultsEndWithTheirExitStatus) {
       EXPECT_FALSE(fs::exists(File("written.icf")));
     }
   }
+}
+
+// A clone file of another model type and a fault of the tool itself end with different
+// statuses, so that a script never takes one for the other.
+TEST_F(CliEndToEnd, AFileOfAnotherModelAndAnInternalFaultAreToldApart) {
+  const std::string other = File("other.icf");
+  std::string text = TempDir::ReadFile(InitialFile(7));
+  text.replace(0, 8, "33390001");
+  dir_.WriteFile("other.icf", text);
+  const CliRun check = Cli(dir_, {"check", other});
+  EXPECT_EQ(check.status, static_cast<int>(IcfResult::kModel)) << check.err;
+
+  // A copy of the tool without its data beside it cannot run at all.
+  fs::create_directory(dir_.path() / "bare");
+  const fs::path bare = dir_.path() / "bare" / "ps-t58a-cli";
+  fs::copy_file(ProgramDirectory() + "ps-t58a-cli", bare);
+  const CliRun fault = Cli(dir_, {"check", other}, bare.string());
+  EXPECT_EQ(fault.status, kExitFault) << fault.err;
+  EXPECT_NE(fault.err.find("Cannot find the program's data"), std::string::npos) << fault.err;
 }
 
 TEST_F(CliEndToEnd, PortThatCannotBeOpenedAndBadCommandLines) {

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
 #include "platform/program_path.h"
+#include "support/result_printers.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -52,7 +55,7 @@ bool SaveIcf(const std::string& path, const EepromImage& image) {
   IcfFile file;
   file.Attach(&copy);
   file.SetMapRevision(kIcfMapRevision);
-  return file.Write(path, kIcfFileRanges) == kIcfOk;
+  return file.Write(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 bool LoadIcf(const std::string& path, EepromImage* image) {
@@ -60,7 +63,7 @@ bool LoadIcf(const std::string& path, EepromImage* image) {
   IcfFile file;
   file.Attach(image);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-  return file.Read(path, kIcfFileRanges) == kIcfOk;
+  return file.Read(path, kIcfFileRanges) == IcfResult::kOk;
 }
 
 // The simulator program, started with the arguments and a --link in the temporary folder;
@@ -107,6 +110,17 @@ class Simulator {
 
   const std::string& link() const { return link_; }
 
+  // Ends the simulator at once, as a crash or a pulled cable would: its end of the
+  // pseudo-terminal closes without any goodbye, and its link is left dangling (removed here,
+  // so that the next simulator's link is waited for).
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    fs::remove(link_);
+  }
+
   std::string Log() const {
     std::ifstream in(log_);
     std::stringstream text;
@@ -147,14 +161,18 @@ class Clone {
     }
   }
 
-  int Information() { return Run(driver_.StartInformation(Done())); }
-  int Read() { return Run(driver_.StartRead(kReadRanges, Done())); }
-  int Write(const EepromImage& image, std::span<const AddressRange> ranges) {
+  std::optional<CloneResultCode> Information() { return Run(driver_.StartInformation(Done())); }
+  std::optional<CloneResultCode> Read() { return Run(driver_.StartRead(kReadRanges, Done())); }
+  std::optional<CloneResultCode> Write(const EepromImage& image,
+                                       std::span<const AddressRange> ranges) {
     return Run(driver_.StartWrite(image, ranges, Done()));
   }
 
   const CloneResult& result() const { return result_; }
   CloneDriver& driver() { return driver_; }
+
+  // Called on every pass of the loop while an operation runs.
+  void SetOnPass(std::function<void()> on_pass) { on_pass_ = std::move(on_pass); }
 
  private:
   CloneDriver::Completion Done() {
@@ -164,26 +182,31 @@ class Clone {
     };
   }
 
-  int Run(bool started) {
+  std::optional<CloneResultCode> Run(bool started) {
     EXPECT_TRUE(started);
     done_ = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done_ && std::chrono::steady_clock::now() < deadline) loop_.RunOnce(10);
+    while (!done_ && std::chrono::steady_clock::now() < deadline) {
+      loop_.RunOnce(10);
+      if (on_pass_ && !done_) on_pass_();
+    }
     EXPECT_TRUE(done_) << "the operation did not end";
-    return done_ ? result_.result : -1;
+    if (!done_) return std::nullopt;
+    return result_.result;
   }
 
   PollLoop loop_;
   CloneDriver driver_;
   CloneResult result_;
   bool done_ = false;
+  std::function<void()> on_pass_;
 };
 
 TEST(CloneEndToEnd, InformationAtTheRealPace) {
   TempDir dir;
   Simulator sim(dir, {"--baud", "9600", "--model", "2", "--version", "1234"});
   Clone clone(sim.link());
-  ASSERT_EQ(clone.Information(), kCloneOk);
+  ASSERT_EQ(clone.Information(), CloneResultCode::kOk);
   EXPECT_EQ(clone.result().model_high, 0x3338);
   EXPECT_EQ(clone.result().model_low, 0x0001);
   const ByteBuffer& block = clone.result().ident;
@@ -205,7 +228,7 @@ TEST(CloneEndToEnd, ReadsTheServedImageAtBothSpeeds) {
   for (const bool high_speed : {false, true}) {
     SCOPED_TRACE(high_speed ? "high speed" : "normal speed");
     Clone clone(sim.link(), high_speed);
-    ASSERT_EQ(clone.Read(), kCloneOk) << sim.Log();
+    ASSERT_EQ(clone.Read(), CloneResultCode::kOk) << sim.Log();
     EXPECT_TRUE(clone.result().image.IsEqual(served));
   }
 }
@@ -221,7 +244,7 @@ TEST(CloneEndToEnd, WritesAnImageTheSimulatorSavesAtBothSpeeds) {
   const EepromImage first = PatternImage(13);
   {
     Clone clone(sim.link());
-    ASSERT_EQ(clone.Write(first, kWideRanges), kCloneOk) << sim.Log();
+    ASSERT_EQ(clone.Write(first, kWideRanges), CloneResultCode::kOk) << sim.Log();
   }
   EepromImage expected;
   expected.CopyFrom(served);
@@ -236,7 +259,7 @@ TEST(CloneEndToEnd, WritesAnImageTheSimulatorSavesAtBothSpeeds) {
   const EepromImage second = PatternImage(29);
   {
     Clone clone(sim.link(), true);
-    ASSERT_EQ(clone.Write(second, kNarrowRanges), kCloneOk) << sim.Log();
+    ASSERT_EQ(clone.Write(second, kNarrowRanges), CloneResultCode::kOk) << sim.Log();
   }
   for (int a = 0x02F0; a <= 0x3E9F; ++a) expected.SetByte(a, second.GetByte(a));
   ASSERT_TRUE(LoadIcf(saved, &got));
@@ -249,7 +272,7 @@ TEST(CloneEndToEnd, SpeedSwitchAtTheRealPace) {
   Simulator sim(dir, {"--baud", "9600", "--high-baud", "38400", "--save-written", saved});
   Clone clone(sim.link(), true);
   const EepromImage image = PatternImage(5);
-  ASSERT_EQ(clone.Write(image, kSmallRange), kCloneOk) << sim.Log();
+  ASSERT_EQ(clone.Write(image, kSmallRange), CloneResultCode::kOk) << sim.Log();
   EepromImage got;
   ASSERT_TRUE(LoadIcf(saved, &got));
   EXPECT_EQ(got.GetByte(0x01A0), image.GetByte(0x01A0));
@@ -264,20 +287,23 @@ struct FaultCase {
   const char* name;
   std::vector<std::string> options;
   int operation;
-  int code;
+  CloneResultCode code;
 };
 
 TEST(CloneEndToEnd, InjectedFaultsEndWithTheirCodes) {
   using D = CloneDriver;
   const FaultCase cases[] = {
-      {"lower-case hex", {"--lower-case-hex"}, D::kRead, kCloneBadFrame},
-      {"bad checksum", {"--bad-checksum", "5"}, D::kRead, kCloneBadFrame},
-      {"oversized frame", {"--oversized-frame", "0"}, D::kRead, kCloneBadFrame},
-      {"model code not BCD", {"--non-bcd-model"}, D::kInformation, kCloneBadFrame},
-      {"write refused", {"--confirm-status", "1"}, D::kWrite, kCloneNotConfirmed},
-      {"echo stops", {"--stop-echo-after", "5"}, D::kInformation, kCloneEchoError},
-      {"echo corrupted", {"--corrupt-echo", "14"}, D::kInformation, kCloneEchoError},
-      {"frame skipped", {"--skip-frame", "3", "--frame-bytes", "254"}, D::kRead, kCloneIncomplete},
+      {"lower-case hex", {"--lower-case-hex"}, D::kRead, CloneResultCode::kBadFrame},
+      {"bad checksum", {"--bad-checksum", "5"}, D::kRead, CloneResultCode::kBadFrame},
+      {"oversized frame", {"--oversized-frame", "0"}, D::kRead, CloneResultCode::kBadFrame},
+      {"model code not BCD", {"--non-bcd-model"}, D::kInformation, CloneResultCode::kBadFrame},
+      {"write refused", {"--confirm-status", "1"}, D::kWrite, CloneResultCode::kNotConfirmed},
+      {"echo stops", {"--stop-echo-after", "5"}, D::kInformation, CloneResultCode::kEchoError},
+      {"echo corrupted", {"--corrupt-echo", "14"}, D::kInformation, CloneResultCode::kEchoError},
+      {"frame skipped",
+       {"--skip-frame", "3", "--frame-bytes", "254"},
+       D::kRead,
+       CloneResultCode::kIncomplete},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,11 +312,54 @@ TEST(CloneEndToEnd, InjectedFaultsEndWithTheirCodes) {
     options.insert(options.end(), {"--baud", "0"});
     Simulator sim(dir, options);
     Clone clone(sim.link());
-    int code = -1;
+    std::optional<CloneResultCode> code;
     if (c.operation == D::kInformation) code = clone.Information();
     if (c.operation == D::kRead) code = clone.Read();
     if (c.operation == D::kWrite) code = clone.Write(PatternImage(3), kSmallRange);
     EXPECT_EQ(code, c.code) << sim.Log();
+  }
+}
+
+// The line goes away in the middle of a read or a write: the simulator closes its end of the
+// pseudo-terminal (and offers a new one, as an adapter plugged in again) or is killed (and
+// started again). The operation ends with kPortLost rather than a time-out that would blame
+// the radio, the port is closed, and the same operation works once the radio is back.
+TEST(CloneEndToEnd, ALineThatGoesAwayEndsTheOperationAndTheNextOneWorks) {
+  using D = CloneDriver;
+  struct Case {
+    const char* name;
+    int operation;
+    bool kill;
+  };
+  const Case cases[] = {
+      {"hung up mid-read", D::kRead, false},
+      {"hung up mid-write", D::kWrite, false},
+      {"killed mid-read", D::kRead, true},
+      {"killed mid-write", D::kWrite, true},
+  };
+  const EepromImage image = PatternImage(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<std::string> options = {"--baud", "0"};
+    if (!c.kill) options.insert(options.end(), {"--hang-up-after", "10000"});
+    auto sim = std::make_unique<Simulator>(dir, options);
+    Clone clone(sim->link());
+    auto run = [&] {
+      return c.operation == D::kRead ? clone.Read() : clone.Write(image, kNarrowRanges);
+    };
+    if (c.kill) {
+      clone.SetOnPass([&] {
+        if (clone.driver().DataByteCount() >= 2000) sim->Kill();
+      });
+    }
+    EXPECT_EQ(run(), CloneResultCode::kPortLost) << sim->Log();
+    EXPECT_LT(clone.driver().DataByteCount(), 15280) << "it ended in the middle";
+    EXPECT_FALSE(clone.driver().Port().IsOpen());
+
+    clone.SetOnPass(nullptr);
+    if (c.kill) sim = std::make_unique<Simulator>(dir, std::vector<std::string>{"--baud", "0"});
+    EXPECT_EQ(run(), CloneResultCode::kOk) << sim->Log();
   }
 }
 
@@ -300,7 +369,7 @@ TEST(CloneEndToEnd, APortThatMayNotBeOpenedSaysSo) {
   const std::string port = dir.WriteFile("ttyLOCKED", "");
   chmod(port.c_str(), 0);
   Clone clone(port);
-  EXPECT_EQ(clone.Information(), kClonePortFailed);
+  EXPECT_EQ(clone.Information(), CloneResultCode::kPortFailed);
   EXPECT_EQ(clone.driver().Port().LastOpenError(), CommOpenError::kPermissionDenied);
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
+#include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support/test_overlay.h"
@@ -91,7 +93,7 @@ TEST_F(IcfFileTest, SavedFileMatchesTheGoldenFileByteForByte) {
   icf_.SetComment("PATTERN 1");
   icf_.SetMapRevision(kIcfMapRevision);
   std::string path = (dir_.path() / "saved.icf").string();
-  ASSERT_EQ(icf_.Write(path, kIcfFileRanges), 0);
+  ASSERT_EQ(icf_.Write(path, kIcfFileRanges), IcfResult::kOk);
   std::string saved = TempDir::ReadFile(path);
   std::string golden = TempDir::ReadFile(GoldenPath());
   ASSERT_FALSE(golden.empty());
@@ -124,7 +126,7 @@ TEST_F(IcfFileTest, ReadsTheGoldenFileInEveryAcceptedSpelling) {
     IcfFile reader;
     reader.Attach(&scratch);
     reader.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
-    ASSERT_EQ(reader.Read(dir_.WriteFile("in.icf", bytes), kIcfFileRanges), 0);
+    ASSERT_EQ(reader.Read(dir_.WriteFile("in.icf", bytes), kIcfFileRanges), IcfResult::kOk);
     for (int32_t a = 0; a < kImageSize; ++a) {
       ASSERT_EQ(scratch.GetByte(a), a <= kCloneAreaLast ? Pattern(a) : 0) << std::hex << a;
     }
@@ -136,15 +138,15 @@ TEST_F(IcfFileTest, ReadsTheGoldenFileInEveryAcceptedSpelling) {
 TEST_F(IcfFileTest, SaveThenOpenGivesBackTheCloneAreaAndZerosAbove) {
   std::string path = (dir_.path() / "round.icf").string();
   icf_.SetMapRevision(kIcfMapRevision);
-  ASSERT_EQ(icf_.Write(path, kIcfFileRanges), 0);
+  ASSERT_EQ(icf_.Write(path, kIcfFileRanges), IcfResult::kOk);
 
   EepromImage scratch;
   scratch.SetSize(kImageSize);
   IcfFile reader;
   reader.Attach(&scratch);
   reader.SetMapRevisionCheck(IcfFile::AcceptsProgramRevision);
-  ASSERT_EQ(reader.Read(path), 0);
-  EXPECT_EQ(reader.CheckCoverage(kIcfFileRanges), 0);
+  ASSERT_EQ(reader.Read(path), IcfResult::kOk);
+  EXPECT_EQ(reader.CheckCoverage(kIcfFileRanges), IcfResult::kOk);
   for (int32_t a = 0; a < kImageSize; ++a) {
     ASSERT_EQ(scratch.GetByte(a), a <= kCloneAreaLast ? Pattern(a) : 0) << std::hex << a;
   }
@@ -166,7 +168,7 @@ TEST_F(IcfFileTest, BreaksRangesIntoLinesWithinSixteenByteBlocks) {
   };
   for (const Case& c : cases) {
     std::string path = (dir_.path() / "lines.icf").string();
-    ASSERT_EQ(icf_.Write(path, c.ranges), 0);
+    ASSERT_EQ(icf_.Write(path, c.ranges), IcfResult::kOk);
     std::string expected = "33380001\r\n#Comment=\r\n#MapRev=-1\r\n";
     for (auto [address, count] : c.lines) {
       char head[8];
@@ -189,7 +191,7 @@ TEST_F(IcfFileTest, HeaderAndCommentLinesFollowTheSettings) {
   icf_.SetComment("two\r\nlines\n0000015A");
   icf_.SetMapRevision(7);
   std::string path = (dir_.path() / "head.icf").string();
-  ASSERT_EQ(icf_.Write(path, std::vector<AddressRange>{{1, 0}}), 0);
+  ASSERT_EQ(icf_.Write(path, std::vector<AddressRange>{{1, 0}}), IcfResult::kOk);
   EXPECT_EQ(TempDir::ReadFile(path), "ABCD00E0\r\n#Comment=two  lines 0000015A\r\n#MapRev=7\r\n");
 }
 
@@ -201,37 +203,45 @@ TEST_F(IcfFileTest, EachResultCodeFromTheSmallestFileThatCausesIt) {
     const char* name;
     std::optional<std::string> bytes;  // none: the path does not exist
     bool with_ranges;
-    int code;
+    IcfResult code;
     const char* message;
   };
   const std::string change0 = "0000015A\r\n";
   const std::string longest = "0000FF" + std::string(510, 'A');
   const Case cases[] = {
-      {"missing file", std::nullopt, false, 1, "cannot open"},
-      {"high part", "33390001\r\n", false, 3, "other model"},
-      {"low part", "33380002\n", false, 4, "other extra"},
-      {"no map revision", "33380001\r\n0000015A\r\n", false, 5, "other map"},
-      {"empty file", "", false, 6, "bad format\nsecond line"},
-      {"letter in header", "3338000A\r\n", false, 6, "bad format\nsecond line"},
-      {"ninth header character", "33380001 \r\n", false, 6, "bad format\nsecond line"},
-      {"short header", "3338001\r\n", false, 6, "bad format\nsecond line"},
-      {"header without line end", "33380001", false, 6, "bad format\nsecond line"},
-      {"count 00", kHead + change0 + "000000\r\n", false, 6, "bad format\nsecond line"},
-      {"seven characters", kHead + change0 + "0000015\r\n", false, 6, "bad format\nsecond line"},
-      {"count and length differ", kHead + change0 + "0000025A\r\n", false, 6,
+      {"missing file", std::nullopt, false, IcfResult::kFileOpen, "cannot open"},
+      {"high part", "33390001\r\n", false, IcfResult::kModel, "other model"},
+      {"low part", "33380002\n", false, IcfResult::kExtra, "other extra"},
+      {"no map revision", "33380001\r\n0000015A\r\n", false, IcfResult::kMapRev, "other map"},
+      {"empty file", "", false, IcfResult::kFormat, "bad format\nsecond line"},
+      {"letter in header", "3338000A\r\n", false, IcfResult::kFormat, "bad format\nsecond line"},
+      {"ninth header character", "33380001 \r\n", false, IcfResult::kFormat,
        "bad format\nsecond line"},
-      {"not hexadecimal", kHead + change0 + "00000G5A\r\n", false, 6, "bad format\nsecond line"},
-      {"stray carriage return", kHead + change0 + "0000015A\r\r\n", false, 6,
+      {"short header", "3338001\r\n", false, IcfResult::kFormat, "bad format\nsecond line"},
+      {"header without line end", "33380001", false, IcfResult::kFormat, "bad format\nsecond line"},
+      {"count 00", kHead + change0 + "000000\r\n", false, IcfResult::kFormat,
        "bad format\nsecond line"},
-      {"517 characters", kHead + change0 + longest + "A\r\n", false, 6, "bad format\nsecond line"},
-      {"a line of 100000 characters", kHead + change0 + std::string(100000, '0') + "\r\n", false, 6,
+      {"seven characters", kHead + change0 + "0000015\r\n", false, IcfResult::kFormat,
        "bad format\nsecond line"},
-      {"address beyond the image", kHead + change0 + "406D015A\r\n", false, 8, "bad data"},
-      {"line running past the image", kHead + change0 + "406C025A5A\r\n", false, 8, "bad data"},
-      {"address not required", kHead + "3F10015A\r\n", true, 8, "bad data"},
-      {"required address missing", kHead + change0, true, 7, "incomplete"},
-      {"one line, no range list", kHead + change0, false, 0, nullptr},
-      {"516 characters, last line without line end", kHead + longest, false, 0, nullptr},
+      {"count and length differ", kHead + change0 + "0000025A\r\n", false, IcfResult::kFormat,
+       "bad format\nsecond line"},
+      {"not hexadecimal", kHead + change0 + "00000G5A\r\n", false, IcfResult::kFormat,
+       "bad format\nsecond line"},
+      {"stray carriage return", kHead + change0 + "0000015A\r\r\n", false, IcfResult::kFormat,
+       "bad format\nsecond line"},
+      {"517 characters", kHead + change0 + longest + "A\r\n", false, IcfResult::kFormat,
+       "bad format\nsecond line"},
+      {"a line of 100000 characters", kHead + change0 + std::string(100000, '0') + "\r\n", false,
+       IcfResult::kFormat, "bad format\nsecond line"},
+      {"address beyond the image", kHead + change0 + "406D015A\r\n", false, IcfResult::kData,
+       "bad data"},
+      {"line running past the image", kHead + change0 + "406C025A5A\r\n", false, IcfResult::kData,
+       "bad data"},
+      {"address not required", kHead + "3F10015A\r\n", true, IcfResult::kData, "bad data"},
+      {"required address missing", kHead + change0, true, IcfResult::kCoverage, "incomplete"},
+      {"one line, no range list", kHead + change0, false, IcfResult::kOk, nullptr},
+      {"516 characters, last line without line end", kHead + longest, false, IcfResult::kOk,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,7 +251,7 @@ TEST_F(IcfFileTest, EachResultCodeFromTheSmallestFileThatCausesIt) {
     ui_.Clear();
     std::string path =
         c.bytes ? dir_.WriteFile("case.icf", *c.bytes) : (dir_.path() / "missing.icf").string();
-    int code = c.with_ranges ? icf_.Read(path, kIcfFileRanges) : icf_.Read(path);
+    const IcfResult code = c.with_ranges ? icf_.Read(path, kIcfFileRanges) : icf_.Read(path);
     EXPECT_EQ(code, c.code);
     if (c.message == nullptr) {
       EXPECT_TRUE(ui_.shown().empty());
@@ -255,8 +265,8 @@ TEST_F(IcfFileTest, EachResultCodeFromTheSmallestFileThatCausesIt) {
 }
 
 TEST_F(IcfFileTest, AFolderCannotBeOpenedAsAFile) {
-  EXPECT_EQ(icf_.Read(dir_.path().string()), 1);
-  EXPECT_EQ(icf_.Write(dir_.path().string(), kIcfFileRanges), 1);
+  EXPECT_EQ(icf_.Read(dir_.path().string()), IcfResult::kFileOpen);
+  EXPECT_EQ(icf_.Write(dir_.path().string(), kIcfFileRanges), IcfResult::kFileOpen);
   EXPECT_TRUE(ui_.shown().empty());
 }
 
@@ -264,19 +274,31 @@ TEST_F(IcfFileTest, MapRevisionIsTestedOnceBeforeTheFirstDataLine) {
   struct Case {
     const char* name;
     std::string body;  // after the header line
-    int code;
+    IcfResult code;
     std::vector<int> seen;  // revisions the check was asked about
   };
   const Case cases[] = {
-      {"missing", "0000015A\r\n", 5, {-1}},
-      {"revision 2", "#MapRev=2\r\n0000015A\r\n", 5, {2}},
-      {"only after the first data line", "0000015A\r\n#MapRev=1\r\n0000015B\r\n", 5, {-1}},
-      {"a later line has no effect", "#MapRev=1\r\n0000015A\r\n#MapRev=2\r\n0000015B\r\n", 0, {1}},
-      {"the last line before data counts", "#MapRev=2\r\n#MapRev=1\r\n0000015A\r\n", 0, {1}},
-      {"blanks and sign", "#Comment=x\r\n\r\n#MapRev= +1\r\n0000015A\r\n", 0, {1}},
-      {"not a number", "#MapRev=x\r\n0000015A\r\n", 5, {0}},
-      {"too large to hold", "#MapRev=99999999999\r\n0000015A\r\n", 5, {2147483647}},
-      {"no data lines: nothing to test", "#Comment=\r\n", 0, {}},
+      {"missing", "0000015A\r\n", IcfResult::kMapRev, {-1}},
+      {"revision 2", "#MapRev=2\r\n0000015A\r\n", IcfResult::kMapRev, {2}},
+      {"only after the first data line",
+       "0000015A\r\n#MapRev=1\r\n0000015B\r\n",
+       IcfResult::kMapRev,
+       {-1}},
+      {"a later line has no effect",
+       "#MapRev=1\r\n0000015A\r\n#MapRev=2\r\n0000015B\r\n",
+       IcfResult::kOk,
+       {1}},
+      {"the last line before data counts",
+       "#MapRev=2\r\n#MapRev=1\r\n0000015A\r\n",
+       IcfResult::kOk,
+       {1}},
+      {"blanks and sign", "#Comment=x\r\n\r\n#MapRev= +1\r\n0000015A\r\n", IcfResult::kOk, {1}},
+      {"not a number", "#MapRev=x\r\n0000015A\r\n", IcfResult::kMapRev, {0}},
+      {"too large to hold",
+       "#MapRev=99999999999\r\n0000015A\r\n",
+       IcfResult::kMapRev,
+       {2147483647}},
+      {"no data lines: nothing to test", "#Comment=\r\n", IcfResult::kOk, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,12 +313,13 @@ TEST_F(IcfFileTest, MapRevisionIsTestedOnceBeforeTheFirstDataLine) {
 
   ui_.Clear();
   icf_.SetMapRevisionCheck(nullptr);
-  EXPECT_EQ(icf_.Read(dir_.WriteFile("rev.icf", kHead + "0000015A\r\n")), 5)
+  EXPECT_EQ(icf_.Read(dir_.WriteFile("rev.icf", kHead + "0000015A\r\n")), IcfResult::kMapRev)
       << "without a check every file with data is refused";
 }
 
 TEST_F(IcfFileTest, LaterLinesOverwriteEarlierOnes) {
-  ASSERT_EQ(icf_.Read(dir_.WriteFile("twice.icf", kHead + "0000025A5B\r\n0001017f\r\n")), 0);
+  ASSERT_EQ(icf_.Read(dir_.WriteFile("twice.icf", kHead + "0000025A5B\r\n0001017f\r\n")),
+            IcfResult::kOk);
   EXPECT_EQ(image_.GetByte(0), 0x5A);
   EXPECT_EQ(image_.GetByte(1), 0x7F);
   EXPECT_EQ(image_.GetByte(2), Pattern(2));
@@ -305,21 +328,21 @@ TEST_F(IcfFileTest, LaterLinesOverwriteEarlierOnes) {
 TEST_F(IcfFileTest, CoverageComparesLoadedAddressesWithTheRanges) {
   ASSERT_EQ(icf_.Read(dir_.WriteFile("part.icf", kHead + "00000A" + std::string(20, '1') +
                                                      "\r\n000A06" + std::string(12, '2') + "\r\n")),
-            0);
+            IcfResult::kOk);
   struct Case {
     std::vector<AddressRange> ranges;
-    int code;
+    IcfResult code;
   };
   const Case cases[] = {
-      {{{0x0000, 0x000F}, {1, 0}}, 0},
-      {{{0x0000, 0x0007}, {0x0008, 0x000F}}, 0},
-      {{{0x0000, 0x0010}, {1, 0}}, 7},
-      {{{0x0000, 0x000E}, {1, 0}}, 8},
+      {{{0x0000, 0x000F}, {1, 0}}, IcfResult::kOk},
+      {{{0x0000, 0x0007}, {0x0008, 0x000F}}, IcfResult::kOk},
+      {{{0x0000, 0x0010}, {1, 0}}, IcfResult::kCoverage},
+      {{{0x0000, 0x000E}, {1, 0}}, IcfResult::kData},
       // Loaded but not required wins over required but not loaded.
-      {{{0x0001, 0x0020}, {1, 0}}, 8},
+      {{{0x0001, 0x0020}, {1, 0}}, IcfResult::kData},
       // The list ends at a range outside the image.
-      {{{0x0000, 0x000F}, {0x4000, 0x5000}, {0x0020, 0x002F}}, 0},
-      {{{1, 0}, {0x0000, 0x000F}}, 8},
+      {{{0x0000, 0x000F}, {0x4000, 0x5000}, {0x0020, 0x002F}}, IcfResult::kOk},
+      {{{1, 0}, {0x0000, 0x000F}}, IcfResult::kData},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(icf_.CheckCoverage(c.ranges), c.code) << c.ranges.front().last;
@@ -328,6 +351,7 @@ TEST_F(IcfFileTest, CoverageComparesLoadedAddressesWithTheRanges) {
 }
 
 TEST_F(IcfFileTest, MessagesUseTheOverlayKeyOfEachCode) {
+  // The numbers are the results' documented values; -1 and 10 name no result.
   const std::pair<int, const char*> cases[] = {
       {1, "cannot open"}, {2, "cannot write"}, {3, "other model"},
       {4, "other extra"}, {5, "other map"},    {6, "bad format\nsecond line"},
@@ -335,7 +359,9 @@ TEST_F(IcfFileTest, MessagesUseTheOverlayKeyOfEachCode) {
       {0, nullptr},       {-1, nullptr},       {10, nullptr},
   };
   for (auto [code, message] : cases) {
-    EXPECT_EQ(IcfFile::ResultMessage(code), message == nullptr ? "" : MessageOf(message)) << code;
+    EXPECT_EQ(IcfFile::ResultMessage(static_cast<IcfResult>(code)),
+              message == nullptr ? "" : MessageOf(message))
+        << code;
   }
 }
 
@@ -380,10 +406,10 @@ TEST_F(IcfFileTest, AFailedSaveKeepsThePreviousFileAndLeavesNothingBehind) {
     ui_.Clear();
     icf_.SetWriterFactory(
         [&c] { return std::make_unique<FailingWriter>(c.fail_write, c.fail_commit); });
-    EXPECT_EQ(icf_.Write(path, kIcfFileRanges), 2);
+    EXPECT_EQ(icf_.Write(path, kIcfFileRanges), IcfResult::kFileAccess);
     EXPECT_EQ(TempDir::ReadFile(path), old_bytes);
     EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"keep.icf"});
-    EXPECT_EQ(IcfFile::ResultMessage(2), MessageOf("cannot write"));
+    EXPECT_EQ(IcfFile::ResultMessage(IcfResult::kFileAccess), MessageOf("cannot write"));
   }
 }
 
@@ -399,24 +425,25 @@ TEST_F(IcfFileTest, AWriteThatFailsOnDiskKeepsThePreviousFile) {
   small.rlim_cur = 20000;
   auto previous_handler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int code = icf_.Write(path, kIcfFileRanges);
+  const IcfResult code = icf_.Write(path, kIcfFileRanges);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous_handler);
 
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(code, IcfResult::kFileAccess);
   EXPECT_EQ(TempDir::ReadFile(path), old_bytes);
   EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"limit.icf"});
 }
 
 TEST_F(IcfFileTest, ASaveIntoAMissingFolderFailsToOpen) {
-  EXPECT_EQ(icf_.Write((dir_.path() / "no" / "such.icf").string(), kIcfFileRanges), 1);
+  EXPECT_EQ(icf_.Write((dir_.path() / "no" / "such.icf").string(), kIcfFileRanges),
+            IcfResult::kFileOpen);
   EXPECT_TRUE(FolderEntries(dir_.path()).empty());
 }
 
 TEST_F(IcfFileTest, ASuccessfulSaveReplacesTheFileAndKeepsItsPermissions) {
   std::string path = dir_.WriteFile("replace.icf", "previous file");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  ASSERT_EQ(icf_.Write(path, kIcfFileRanges), 0);
+  ASSERT_EQ(icf_.Write(path, kIcfFileRanges), IcfResult::kOk);
   EXPECT_EQ(TempDir::ReadFile(path).substr(0, 10), "33380001\r\n");
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -426,7 +453,8 @@ TEST_F(IcfFileTest, ASuccessfulSaveReplacesTheFileAndKeepsItsPermissions) {
 
 TEST(IcfFile, UsingTheFileWithoutAnImageIsAProgramFault) {
   IcfFile unattached;
-  EXPECT_EXIT(unattached.Read(GoldenPath()), ::testing::ExitedWithCode(3), "No EEPROM image");
+  EXPECT_EXIT((void)unattached.Read(GoldenPath()), ::testing::ExitedWithCode(kFatalExitStatus),
+              "No EEPROM image");
 }
 
 }  // namespace

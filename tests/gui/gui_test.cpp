@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/program_settings.h"
 #include "base/cell_tables.h"
 #include "base/overlays.h"
 #include "gui/clone_windows.h"
@@ -42,6 +43,7 @@
 #include "gui/tree_view.h"
 #include "gui/value_edit_window.h"
 #include "print_gui_support.h"
+#include "sheet/column_width_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -334,13 +336,20 @@ class GuiTest : public QObject {
     const std::optional<CellRect> heading = grid.CellRectOf(cell->col, 0);
     QVERIFY(heading.has_value());
     const QPoint border(heading->right + 1, (heading->top + heading->bottom) / 2);
+    // The width is stored in the settings when the drag ends, not on every mouse move.
+    const std::string key = std::string(kSettingsRootKey) + "\\Display\\IntCh\\colwidth";
+    const std::string column = std::to_string(cell->col);
+    const int stored = ProgramSettings::ReadInteger(key, column);
     QTest::mousePress(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border);
     QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)),
                      Grid()->viewport()->mapToGlobal(QPointF(border + QPoint(40, 0))),
                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Grid()->viewport(), &move);
+    QCOMPARE(grid.ColWidth(cell->col), width + 40);
+    QCOMPARE(ProgramSettings::ReadInteger(key, column), stored);
     QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
     QCOMPARE(grid.ColWidth(cell->col), width + 40);
+    QCOMPARE(ProgramSettings::ReadInteger(key, column), width + 40);
   }
 
   void cloneWindows() {

@@ -44,6 +44,12 @@ class PseudoTerminal {
   void Send(const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  // The far end goes away, as a USB adapter does when it is pulled out: the device's side of
+  // the terminal is hung up.
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
 
  private:
   int master_ = -1;
@@ -80,6 +86,20 @@ TEST(SerialDevice, PassesEveryByteUnchangedBothWays) {
   got.resize(kAwkwardBytes.size());
   EXPECT_EQ(got, kAwkwardBytes);
   EXPECT_EQ(device->Read(got.data(), 10), 0) << "nothing waiting: returns at once";
+}
+
+TEST(SerialDevice, AHungUpLineIsAnErrorNotAQuietLine) {
+  PseudoTerminal radio;
+  auto device = MakeSystemSerialDevice();
+  ASSERT_EQ(device->Open(radio.path(), SerialSettings{}), SerialOpenResult::kOk);
+  uint8_t byte = 0x55;
+  EXPECT_EQ(device->Read(&byte, 1), 0) << "a quiet line";
+  radio.HangUp();
+  uint8_t bytes[4];
+  EXPECT_EQ(device->Read(bytes, 4), kSerialIoError);
+  EXPECT_EQ(device->Read(bytes, 4), kSerialIoError) << "it stays gone";
+  EXPECT_EQ(device->Write(&byte, 1, 100), kSerialIoError);
+  EXPECT_TRUE(device->IsOpen()) << "closing is the caller's decision";
 }
 
 TEST(SerialDevice, OpenRefusesASecondUserAndASecondOpen) {

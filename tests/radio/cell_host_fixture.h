@@ -142,7 +142,10 @@ class FakeCellHost : public CellHost {
   void Log(std::string line) { calls.push_back(std::move(line)); }
   static std::string Numbers(std::initializer_list<int64_t> values) {
     std::string text;
-    for (const int64_t v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+    for (const int64_t v : values) {
+      if (!text.empty()) text += ' ';
+      text += std::to_string(v);
+    }
     return text;
   }
 

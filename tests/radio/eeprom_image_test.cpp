@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "platform/fatal.h"
 
 namespace {
 
@@ -29,31 +32,49 @@ TEST(Eeprom, EmptyImageHasNoValidAddressAndFillDoesNothing) {
   }
 }
 
-TEST(Eeprom, BlockCopiesAreAllOrNothing) {
+TEST(Eeprom, BlockCopiesInsideTheImageCopyTheirBytesAndNothingElse) {
   struct Case {
     int32_t address;
-    int32_t length;
-    bool copies;
+    size_t length;
   };
-  const Case cases[] = {
-      {0, 1, true},   {0, 16, true}, {15, 1, true},  {15, 2, false}, {16, 1, false},
-      {-1, 2, false}, {0, 0, false}, {0, -1, false}, {0, 17, false}, {1, 0x7FFFFFFF, false},
-  };
-  const std::vector<uint8_t> source(32, 0x5A);
+  const Case cases[] = {{0, 1}, {0, 16}, {15, 1}, {3, 5}, {0, 0}, {16, 0}};
+  std::vector<uint8_t> source(16);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(0xA0 + i);
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.address) + "+" + std::to_string(c.length));
     EepromImage image;
     image.SetSize(16);
-    image.WriteBlock(c.address, source.data(), c.length);
-    int written = 0;
-    for (int32_t a = 0; a < 16; ++a) written += image.GetByte(a) == 0x5A;
-    EXPECT_EQ(written, c.copies ? c.length : 0) << c.address << "+" << c.length;
+    image.WriteBlock(c.address, std::span(source).first(c.length));
+    for (int32_t a = 0; a < 16; ++a) {
+      const bool inside = a >= c.address && a < c.address + static_cast<int32_t>(c.length);
+      EXPECT_EQ(image.GetByte(a), inside ? source[static_cast<size_t>(a - c.address)] : 0) << a;
+    }
 
-    std::vector<uint8_t> out(32, 0xEE);
-    image.Fill(0x33);
-    image.ReadBlock(c.address, out.data(), c.length);
-    int read = 0;
-    for (uint8_t b : out) read += b == 0x33;
-    EXPECT_EQ(read, c.copies ? c.length : 0) << c.address << "+" << c.length;
+    std::vector<uint8_t> out(c.length + 1, 0xEE);
+    image.ReadBlock(c.address, std::span(out).first(c.length));
+    for (size_t i = 0; i < c.length; ++i) EXPECT_EQ(out[i], source[i]);
+    EXPECT_EQ(out.back(), 0xEE) << "nothing beyond the destination";
+  }
+}
+
+TEST(EepromDeathTest, BlockCopiesReachingOutsideTheImageAreFatal) {
+  struct Case {
+    int32_t address;
+    size_t length;
+  };
+  // One byte past the end, a negative address, and an empty block past the end.
+  const Case cases[] = {{15, 2}, {16, 1}, {0, 17}, {-1, 2}, {-1, 0}, {17, 0}};
+  std::vector<uint8_t> bytes(32, 0x5A);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.address) + "+" + std::to_string(c.length));
+    EepromImage image;
+    image.SetSize(16);
+    EXPECT_EXIT(image.WriteBlock(c.address, std::span(bytes).first(c.length)),
+                ::testing::ExitedWithCode(kFatalExitStatus),
+                "Out of EEPROM image address \\(WriteBlock\\)\\.");
+    EXPECT_EXIT(image.ReadBlock(c.address, std::span(bytes).first(c.length)),
+                ::testing::ExitedWithCode(kFatalExitStatus),
+                "Out of EEPROM image address \\(ReadBlock\\)\\.");
   }
 }
 
@@ -81,10 +102,10 @@ TEST(Eeprom, CopyAndCompare) {
 TEST(EepromDeathTest, OutOfRangeBytesAreFatal) {
   EepromImage image;
   image.SetSize(kImageSize);
-  EXPECT_EXIT(image.GetByte(kImageSize), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(image.GetByte(kImageSize), ::testing::ExitedWithCode(kFatalExitStatus),
               "Out of EEPROM image address \\(GetByte\\)\\.");
-  EXPECT_EXIT(image.GetByte(-1), ::testing::ExitedWithCode(3), "\\(GetByte\\)");
-  EXPECT_EXIT(image.SetByte(kImageSize, 0), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(image.GetByte(-1), ::testing::ExitedWithCode(kFatalExitStatus), "\\(GetByte\\)");
+  EXPECT_EXIT(image.SetByte(kImageSize, 0), ::testing::ExitedWithCode(kFatalExitStatus),
               "Out of EEPROM image address \\(SetByte\\)\\.");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
 
@@ -306,8 +307,8 @@ TEST(LabelTableTest, EveryGroupRegistersItsLabelsOnce) {
 
   LabelTable twice;
   twice.Set(CL_Dummy, [](CellCall&) { return 0; });
-  EXPECT_EXIT(twice.Set(CL_Dummy, [](CellCall&) { return 0; }), ::testing::ExitedWithCode(3),
-              "set twice");
+  EXPECT_EXIT(twice.Set(CL_Dummy, [](CellCall&) { return 0; }),
+              ::testing::ExitedWithCode(kFatalExitStatus), "set twice");
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(BitFieldDialogSheet, HeadingAndBitRows) {
 
   for (int n = 1; n <= 8; ++n) {
     const CellRecord& head = heading[2 * n - 1];
-    EXPECT_EQ(head.display_text, "B" + std::to_string(8 - n));
+    const std::string number = std::to_string(8 - n);
+    EXPECT_EQ(head.display_text, "B" + number);
     EXPECT_EQ(head.HorizontalAlign(), 1);
     EXPECT_EQ(head.VerticalAlign(), 1);
     EXPECT_EQ(head.layout & (kLayoutGrowColumn | kLayoutGrowRow),

@@ -14,7 +14,11 @@ std::string Shape(const std::vector<BodyItem>& items) {
   std::string out;
   for (const BodyItem& item : items) {
     out += item.cell.display_text.value_or("-");
-    if (!item.children.empty()) out += "[" + Shape(item.children) + "]";
+    if (!item.children.empty()) {
+      out += '[';
+      out += Shape(item.children);
+      out += ']';
+    }
     out += " ";
   }
   return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "support/test_overlay.h"
 
 namespace {
@@ -251,25 +252,26 @@ TEST_F(CellParserDeathTest, BadChannelVariablesAreFatal) {
   };
   for (const char* text : cells) {
     CellRecord cell;
-    EXPECT_EXIT(ParseCell(&cell, text, nullptr, &vars, false), ::testing::ExitedWithCode(3),
-                "Ch No. Error")
+    EXPECT_EXIT(ParseCell(&cell, text, nullptr, &vars, false),
+                ::testing::ExitedWithCode(kFatalExitStatus), "Ch No. Error")
         << text;
   }
   // Without variables every name is bad.
   CellRecord cell;
-  EXPECT_EXIT(ParseCell(&cell, "\\(@ch0)", nullptr, nullptr, false), ::testing::ExitedWithCode(3),
-              "Ch No. Error");
+  EXPECT_EXIT(ParseCell(&cell, "\\(@ch0)", nullptr, nullptr, false),
+              ::testing::ExitedWithCode(kFatalExitStatus), "Ch No. Error");
 }
 
 TEST_F(CellParserDeathTest, UnknownNamesAndModelsAreFatal) {
   CellRecord cell;
-  EXPECT_EXIT(ApplyAttributes(&cell, "(%CT_Nope.CL_Dummy)"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(ApplyAttributes(&cell, "(%CT_Nope.CL_Dummy)"),
+              ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified category.\n'CT_Nope'");
-  EXPECT_EXIT(ApplyAttributes(&cell, "(%CL_Nope[1])"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(ApplyAttributes(&cell, "(%CL_Nope[1])"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified cell.\n'CL_Nope'");
-  EXPECT_EXIT(ApplyAttributes(&cell, "($Missing)"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(ApplyAttributes(&cell, "($Missing)"), ::testing::ExitedWithCode(kFatalExitStatus),
               "The index 'CellModel_Missing' was not found.");
-  EXPECT_EXIT(ApplyAttributes(&cell, "($Self)"), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(ApplyAttributes(&cell, "($Self)"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Cell models nest too deeply.\n'CellModel_Self'");
 }
 

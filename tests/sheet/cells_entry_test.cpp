@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "sheet/cell_parser.h"
 #include "support/test_overlay.h"
 
@@ -125,13 +126,15 @@ TEST(CellsEntryDeathTest, SheetsWithoutRowsOrColumnsAreFatal) {
       {":(LoopFrom 2000000000)", "A", ":(LoopTo)"},
   };
   for (const auto& lines : cases) {
-    EXPECT_EXIT(LayOutCells(lines, nullptr), ::testing::ExitedWithCode(3), "Illegal Cell assign");
+    EXPECT_EXIT(LayOutCells(lines, nullptr), ::testing::ExitedWithCode(kFatalExitStatus),
+                "Illegal Cell assign");
   }
   TestOverlay overlay({"#Empty_Cells", "#"});
-  EXPECT_EXIT(ReadCellsLayout(overlay.store(), "Empty", nullptr), ::testing::ExitedWithCode(3),
-              "Illegal Cell assign");
+  EXPECT_EXIT(ReadCellsLayout(overlay.store(), "Empty", nullptr),
+              ::testing::ExitedWithCode(kFatalExitStatus), "Illegal Cell assign");
   // An entry that runs into the end of the overlay is a lookup failure.
-  EXPECT_EXIT(ReadCellsLayout(overlay.store(), "Missing", nullptr), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(ReadCellsLayout(overlay.store(), "Missing", nullptr),
+              ::testing::ExitedWithCode(kFatalExitStatus),
               "The index 'Missing_Cells' was not found.");
 }
 

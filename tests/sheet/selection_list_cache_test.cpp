@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cell_tables.h"
+#include "platform/fatal.h"
 #include "support/test_overlay.h"
 
 namespace {
@@ -116,8 +117,8 @@ TEST_F(SelectionCacheTest, ListIsBuiltOnceAndKeptForTheLifeOfTheCache) {
 TEST(SelectionCacheDeathTest, MissingListIsAFaultOfTheOverlay) {
   TestOverlay overlay = MakeOverlay();
   SelectionListCache cache;
-  EXPECT_EXIT(cache.Text("GI_Sheet_Sel_Nowhere", CL_ComConf_Unit, 0), ::testing::ExitedWithCode(3),
-              "GI_Sheet_Sel_Nowhere_Cells");
+  EXPECT_EXIT(cache.Text("GI_Sheet_Sel_Nowhere", CL_ComConf_Unit, 0),
+              ::testing::ExitedWithCode(kFatalExitStatus), "GI_Sheet_Sel_Nowhere_Cells");
 }
 
 TEST(Hash2Test, FindsWhatWasAddedAndRefusesDuplicates) {
@@ -128,7 +129,8 @@ TEST(Hash2Test, FindsWhatWasAddedAndRefusesDuplicates) {
   for (size_t i = 0; i < names.size(); ++i) hash.Add(names[i], i % 2 ? &a : &b);
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(hash.Find(names[i]), i % 2 ? &a : &b);
   EXPECT_EQ(hash.Find("GI_Sheet_Sel_A#3"), nullptr);
-  EXPECT_EXIT(hash.Add("x", &a), ::testing::ExitedWithCode(3), "Overlapped Hash2 table.");
+  EXPECT_EXIT(hash.Add("x", &a), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Overlapped Hash2 table.");
 }
 
 }  // namespace

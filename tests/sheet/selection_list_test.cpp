@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "support/test_overlay.h"
 
 namespace {
@@ -51,7 +52,8 @@ TEST(SelectionList, ChoicesAreTheCellsOfTheLabelInOrder) {
 TEST(SelectionListDeathTest, MissingListIsALookupFailure) {
   TestOverlay overlay({"#GI_Sheet_Sel_A_Cells", "|{(%CL_Model[1])}x|", "#"});
   EXPECT_EXIT(ReadSelectionList(overlay.store(), "GI_Sheet_Sel_B", CL_Model),
-              ::testing::ExitedWithCode(3), "The index 'GI_Sheet_Sel_B_Cells' was not found.");
+              ::testing::ExitedWithCode(kFatalExitStatus),
+              "The index 'GI_Sheet_Sel_B_Cells' was not found.");
 }
 
 }  // namespace

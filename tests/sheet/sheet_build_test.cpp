@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cell_tables.h"
+#include "platform/fatal.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
 
@@ -274,9 +275,11 @@ TEST_F(SheetBuildTest, TheSheetKindPicksTheRecordsOfItsLoopRowsAndAdjustsTheStyl
 TEST_F(SheetBuildTest, CellOutsideTheGridIsFatal) {
   SetOverlay(ListLines());
   auto sheet = Build("GI_Sheet_L");
-  EXPECT_EXIT(sheet->Cell(2, 0), ::testing::ExitedWithCode(3), "Illegal Cell selection");
+  EXPECT_EXIT(sheet->Cell(2, 0), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Illegal Cell selection");
   Sheet unbuilt(store(), "GI_Sheet_L");
-  EXPECT_EXIT(unbuilt.Cell(0, 0), ::testing::ExitedWithCode(3), "Illegal Cell selection");
+  EXPECT_EXIT(unbuilt.Cell(0, 0), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Illegal Cell selection");
 }
 
 }  // namespace

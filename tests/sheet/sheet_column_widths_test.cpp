@@ -1,5 +1,6 @@
 // Column widths kept in the settings through GI_CellWidthRegList: loading within the limits,
-// saving only selectable columns, resetting, scaling for paper, and auto-fit.
+// storing only selectable columns and only when the user changed a width, resetting, scaling
+// for paper, and auto-fit.
 #include <gtest/gtest.h>
 
 #include "base/cell_tables.h"
@@ -46,8 +47,7 @@ TEST_F(ColumnWidthsTest, StoredWidthsAreLoadedWithinTenAndSixHundredFifty) {
   EXPECT_EQ(sheet->Grid().ColWidth(0), 28);  // never loaded
   EXPECT_EQ(sheet->Grid().ColWidth(1), 650);
   EXPECT_EQ(sheet->Grid().ColWidth(2), 10);
-  // Saved straight back, the unselectable column untouched.
-  EXPECT_EQ(Stored(), (std::map<std::string, int>{{"0", 77}, {"1", 650}, {"2", 10}}));
+  EXPECT_EQ(widths_.writes, 0) << "opening a sheet stores nothing";
 }
 
 TEST_F(ColumnWidthsTest, MissingValuesKeepTheMeasuredWidthAndOnlySelectableColumnsAreSaved) {
@@ -55,7 +55,36 @@ TEST_F(ColumnWidthsTest, MissingValuesKeepTheMeasuredWidthAndOnlySelectableColum
   auto sheet = Make();
   EXPECT_EQ(sheet->Grid().ColWidth(1), 23);
   EXPECT_EQ(sheet->Grid().ColWidth(2), 120);
-  EXPECT_EQ(Stored(), (std::map<std::string, int>{{"1", 23}, {"2", 120}}));
+  sheet->SetColumnWidth(1, 30);
+  sheet->EndColumnResize();
+  EXPECT_EQ(Stored(), (std::map<std::string, int>{{"1", 30}, {"2", 120}}));
+}
+
+// Every write replaces and syncs the whole settings file: a drag, which resizes on every
+// mouse move, is stored once when it ends; opening or rebuilding a sheet stores nothing; a
+// change not yet stored is stored when the sheet closes.
+TEST_F(ColumnWidthsTest, ADragIsStoredOnceWhenItEndsAndASheetOnlyWhenItClosesChanged) {
+  auto sheet = Make();
+  EXPECT_EQ(widths_.writes, 0);
+  for (int32_t width = 24; width <= 80; ++width) sheet->SetColumnWidth(1, width);
+  EXPECT_EQ(widths_.writes, 0) << "nothing while the mouse moves";
+  sheet->EndColumnResize();
+  EXPECT_EQ(widths_.writes, 1);
+  EXPECT_EQ(Stored(), (std::map<std::string, int>{{"1", 80}, {"2", 43}}));
+  sheet->EndColumnResize();  // a click on the border that moved nothing
+  EXPECT_EQ(widths_.writes, 1);
+
+  sheet->Build();
+  EXPECT_EQ(widths_.writes, 1);
+  EXPECT_EQ(sheet->Grid().ColWidth(1), 80);
+
+  sheet->SetColumnWidth(2, 60);
+  sheet.reset();
+  EXPECT_EQ(widths_.writes, 2) << "the sheet closed with a change not yet stored";
+  EXPECT_EQ(Stored()["2"], 60);
+  auto untouched = Make();
+  untouched.reset();
+  EXPECT_EQ(widths_.writes, 2);
 }
 
 TEST_F(ColumnWidthsTest, TheLookupNameDropsTheSuffixAndTheBracketedPrefix) {
@@ -82,7 +111,7 @@ TEST_F(ColumnWidthsTest, ResetDeletesEveryListedSheetsWidthsOnce) {
             (std::vector<std::string>{"Software\\Vesk\\PS-T58A/T312\\Display\\Wide\\colwidth",
                                       "Software\\Vesk\\PS-T58A/T312\\Display\\Other\\colwidth"}));
   EXPECT_EQ(sheet->Grid().ColWidth(1), 23);
-  EXPECT_EQ(Stored(), (std::map<std::string, int>{{"1", 23}, {"2", 43}}));
+  EXPECT_TRUE(Stored().empty()) << "the measured widths are not stored";
   sheet->Build();  // the reset was for one build
   EXPECT_EQ(widths_.deleted.size(), 2u);
 }
@@ -91,11 +120,13 @@ TEST_F(ColumnWidthsTest, UserWidthsAreLimitedByTheClientAreaAndSaved) {
   auto sheet = Make();
   sheet->SetClientSize(100, 100);
   sheet->SetColumnWidth(2, 500);
+  sheet->EndColumnResize();
   EXPECT_EQ(sheet->Grid().ColWidth(2), 100);
   EXPECT_EQ(Stored()["2"], 100);
   sheet->SetColumnWidth(2, 2);
   EXPECT_EQ(sheet->Grid().ColWidth(2), 10);
   sheet->SetColumnWidth(0, 3);  // not selectable: no limits, not stored
+  sheet->EndColumnResize();
   EXPECT_EQ(sheet->Grid().ColWidth(0), 3);
   EXPECT_EQ(Stored().count("0"), 0u);
 }

@@ -96,8 +96,11 @@ class FakeHandler {
     calls.push_back(call);
     if (respond) return respond(capsule, mode);
     if (mode == kHandlerDraw && capsule.cell != nullptr) {
-      capsule.display_text =
-          "L" + std::to_string(capsule.cell->label) + ":" + std::to_string(capsule.cell->index);
+      std::string text = "L";
+      text += std::to_string(capsule.cell->label);
+      text += ':';
+      text += std::to_string(capsule.cell->index);
+      capsule.display_text = text;
     }
     return kHandleDone;
   }
@@ -133,9 +136,10 @@ class MemoryWidthStore : public ColumnWidthStore {
     const auto value = key->second.find(value_name);
     return value == key->second.end() ? -1 : value->second;
   }
-  bool WriteInteger(const std::string& key_path, int value,
-                    const std::string& value_name) override {
-    keys[key_path][value_name] = value;
+  bool WriteIntegers(const std::string& key_path,
+                     const std::vector<std::pair<std::string, int>>& values) override {
+    ++writes;
+    for (const auto& [name, value] : values) keys[key_path][name] = value;
     return true;
   }
   bool DeleteKey(const std::string& key_path, const std::string& subkey_name) override {
@@ -146,6 +150,7 @@ class MemoryWidthStore : public ColumnWidthStore {
   std::map<std::string, std::map<std::string, int>> keys;
   std::vector<std::string> deleted;
   int reads = 0;
+  int writes = 0;  // calls of WriteIntegers: writes of the settings file
 };
 
 // An event as a subscriber saw it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "sim/sim_options.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -199,8 +201,8 @@ class DriverAgainstSim : public ::testing::Test {
     driver_->SetEchoCheck(true);
   }
 
-  int Run(int operation, const EepromImage* image = nullptr) {
-    int code = -1;
+  std::optional<CloneResultCode> Run(int operation, const EepromImage* image = nullptr) {
+    std::optional<CloneResultCode> code;
     auto done = [&](CloneResult& result) {
       code = result.result;
       result_ = result;
@@ -211,7 +213,7 @@ class DriverAgainstSim : public ::testing::Test {
     if (operation == CloneDriver::kWrite)
       started = driver_->StartWrite(*image, kNarrowRanges, done);
     EXPECT_TRUE(started);
-    for (int i = 0; i < 100000 && code < 0; ++i) clock_.Advance(10);
+    for (int i = 0; i < 100000 && !code; ++i) clock_.Advance(10);
     return code;
   }
 
@@ -226,27 +228,30 @@ struct FaultCase {
   const char* name;
   std::vector<std::string> options;
   int operation;
-  int code;
+  CloneResultCode code;
 };
 
 TEST_F(DriverAgainstSim, EachFaultEndsWithItsCode) {
   using D = CloneDriver;
   const FaultCase cases[] = {
-      {"information", {}, D::kInformation, kCloneOk},
-      {"read", {}, D::kRead, kCloneOk},
-      {"read, 254 bytes descending", {"--frame-bytes=254", "--descending"}, D::kRead, kCloneOk},
-      {"write", {}, D::kWrite, kCloneOk},
-      {"echo stops", {"--stop-echo-after", "5"}, D::kInformation, kCloneEchoError},
-      {"echo corrupted", {"--corrupt-echo", "15"}, D::kInformation, kCloneEchoError},
-      {"frame skipped", {"--skip-frame", "3"}, D::kRead, kCloneIncomplete},
-      {"wrong end count", {"--wrong-end-count"}, D::kRead, kCloneBadCount},
-      {"lower-case hex", {"--lower-case-hex"}, D::kRead, kCloneBadFrame},
-      {"bad checksum", {"--bad-checksum", "2"}, D::kRead, kCloneBadFrame},
-      {"oversized frame", {"--oversized-frame", "0"}, D::kRead, kCloneBadFrame},
-      {"silent information", {"--silent"}, D::kInformation, kCloneTimeout},
-      {"silent after a write", {"--silent"}, D::kWrite, kCloneTimeout},
-      {"write refused", {"--confirm-status", "1"}, D::kWrite, kCloneNotConfirmed},
-      {"model code not BCD", {"--non-bcd-model"}, D::kInformation, kCloneBadFrame},
+      {"information", {}, D::kInformation, CloneResultCode::kOk},
+      {"read", {}, D::kRead, CloneResultCode::kOk},
+      {"read, 254 bytes descending",
+       {"--frame-bytes=254", "--descending"},
+       D::kRead,
+       CloneResultCode::kOk},
+      {"write", {}, D::kWrite, CloneResultCode::kOk},
+      {"echo stops", {"--stop-echo-after", "5"}, D::kInformation, CloneResultCode::kEchoError},
+      {"echo corrupted", {"--corrupt-echo", "15"}, D::kInformation, CloneResultCode::kEchoError},
+      {"frame skipped", {"--skip-frame", "3"}, D::kRead, CloneResultCode::kIncomplete},
+      {"wrong end count", {"--wrong-end-count"}, D::kRead, CloneResultCode::kBadCount},
+      {"lower-case hex", {"--lower-case-hex"}, D::kRead, CloneResultCode::kBadFrame},
+      {"bad checksum", {"--bad-checksum", "2"}, D::kRead, CloneResultCode::kBadFrame},
+      {"oversized frame", {"--oversized-frame", "0"}, D::kRead, CloneResultCode::kBadFrame},
+      {"silent information", {"--silent"}, D::kInformation, CloneResultCode::kTimeout},
+      {"silent after a write", {"--silent"}, D::kWrite, CloneResultCode::kTimeout},
+      {"write refused", {"--confirm-status", "1"}, D::kWrite, CloneResultCode::kNotConfirmed},
+      {"model code not BCD", {"--non-bcd-model"}, D::kInformation, CloneResultCode::kBadFrame},
   };
   const EepromImage served = PatternImage(7);
   const EepromImage written = PatternImage(13);
@@ -257,7 +262,7 @@ TEST_F(DriverAgainstSim, EachFaultEndsWithItsCode) {
     ASSERT_TRUE(ParseSimOptions(c.options, &options, &error)) << error;
     Connect(options.radio, served);
     EXPECT_EQ(Run(c.operation, &written), c.code);
-    if (c.code != kCloneOk) continue;
+    if (c.code != CloneResultCode::kOk) continue;
     if (c.operation == D::kRead) {
       EXPECT_TRUE(result_.image.IsEqual(served));
     }

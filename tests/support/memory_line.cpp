@@ -11,6 +11,7 @@ MemoryLine::~MemoryLine() {
 SerialOpenResult MemoryLine::Open(const std::string& path, const SerialSettings& settings) {
   if (open_) return SerialOpenResult::kFailed;
   opens_.push_back({path, settings, wire_.size()});
+  if (!plugged_in_) return SerialOpenResult::kNotFound;
   if (open_result_ != SerialOpenResult::kOk) return open_result_;
   open_ = true;
   Purge();
@@ -26,8 +27,15 @@ void MemoryLine::Close() {
   output_.clear();
 }
 
+void MemoryLine::Unplug() {
+  plugged_in_ = false;
+  input_.clear();
+  output_.clear();
+}
+
 int MemoryLine::Read(uint8_t* destination, int capacity) {
   if (!open_ || capacity <= 0) return 0;
+  if (!plugged_in_) return kSerialIoError;
   const size_t n = std::min(input_.size(), static_cast<size_t>(capacity));
   std::copy_n(input_.begin(), n, destination);
   input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -36,6 +44,7 @@ int MemoryLine::Read(uint8_t* destination, int capacity) {
 
 int MemoryLine::Write(const uint8_t* source, int count, int timeout_ms) {
   if (!open_ || count <= 0) return 0;
+  if (!plugged_in_) return kSerialIoError;
   const int taken = write_limit_ < 0 ? count : std::min(count, write_limit_);
   writes_.push_back({count, taken, timeout_ms, timers_.TickCount()});
   output_.insert(output_.end(), source, source + taken);
@@ -69,7 +78,7 @@ void MemoryLine::OnDrainTimer() {
 }
 
 void MemoryLine::Drain(size_t count) {
-  while (count-- > 0 && !output_.empty()) {
+  while (count-- > 0 && !output_.empty() && plugged_in_) {
     const uint8_t byte = output_.front();
     output_.pop_front();
     PutOnWire(byte);
@@ -77,13 +86,18 @@ void MemoryLine::Drain(size_t count) {
 }
 
 void MemoryLine::Deliver(const std::vector<uint8_t>& bytes) {
-  if (!open_) return;
+  if (!open_ || !plugged_in_) return;
   input_.insert(input_.end(), bytes.begin(), bytes.end());
 }
 
 void MemoryLine::PutOnWire(uint8_t byte) {
   const size_t index = wire_.size();
   wire_.push_back(byte);
+  if (wire_.size() >= unplug_after_) {
+    unplug_after_ = SIZE_MAX;
+    Unplug();
+    return;
+  }
   if (echo_ && index < echo_limit_) {
     Deliver({index == corrupt_at_ ? static_cast<uint8_t>(~byte) : byte});
   }

@@ -72,6 +72,14 @@ class MemoryLine : public SerialDevice {
   // Each later Write takes at most this many bytes, as if the rest timed out (-1: no limit).
   void SetWriteLimit(int limit) { write_limit_ = limit; }
 
+  // The cable's USB adapter is pulled out: what was waiting on either side is lost, Read and
+  // Write of the open line return kSerialIoError, and Open fails with kNotFound until the
+  // adapter is plugged in again.
+  void Unplug();
+  void PlugIn() { plugged_in_ = true; }
+  // Unplugs the line as soon as this many bytes in all have gone over the wire.
+  void UnplugAfterWireBytes(size_t count) { unplug_after_ = count; }
+
   void SetFrameHandler(FrameHandler handler) { handler_ = std::move(handler); }
 
   // Called with every byte that goes over the wire, after its echo: for a radio side that
@@ -105,6 +113,8 @@ class MemoryLine : public SerialDevice {
   int drain_credit_ = 0;  // byte-milliseconds earned and not yet spent
   TimerService::TimerId drain_timer_ = 0;
   int write_limit_ = -1;
+  bool plugged_in_ = true;
+  size_t unplug_after_ = SIZE_MAX;
   FrameHandler handler_;
   std::function<void(uint8_t)> wire_handler_;
   std::vector<uint8_t> noise_on_open_;
