@@ -9,6 +9,7 @@
 #include "app/factory_merge.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
+#include "app/port_choice.h"
 #include "app/program_settings.h"
 #include "base/overlays.h"
 #include "file/icf_file.h"
@@ -98,12 +99,7 @@ DocumentWindow::DocumentWindow(MainController& controller, ProgramSettings& sett
       clone_(
           [&settings] {
             // The port of the user's choice, read afresh before every operation.
-            auto mapped = settings.port_map.find(settings.com_port);
-            return ClonePort{settings.com_port,
-                             mapped != settings.port_map.end()
-                                 ? mapped->second
-                                 : DefaultSerialPortPath(settings.com_port),
-                             settings.com_speed_high != 0};
+            return ChosenClonePort(settings, CurrentSerialPortScanner());
           },
           std::move(device), timers),
       periodic_(std::make_unique<PeriodicTask>(timers)) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/periodic_task.h"
 #include "comm/clone_driver.h"
@@ -27,12 +28,18 @@
 #include "platform/timer_service.h"
 #include "radio/eeprom_image.h"
 
-// The port an operation uses, as the user chose it: the port number (1-256) the messages name,
-// the device path it stands for, and whether read and write switch to high speed.
+// The port an operation uses, as the user chose it: the port number (1-256), the device path
+// it stands for, and whether read and write switch to high speed.
 struct ClonePort {
   int number = 1;
   std::string device;
   bool high_speed = false;
+  // How messages and the progress window name the port, e.g. "/dev/ttyUSB0 (FTDI FT232R USB
+  // UART)"; empty: the device path (or the port number when there is no device).
+  std::string label;
+  // The ports present when the operation started, one list line each ("33: /dev/ttyUSB0 —
+  // FTDI FT232R USB UART (A10K3ZQ1)"), offered when the chosen device is not there.
+  std::vector<std::string> present_ports;
 };
 // Asked before every operation, so that a change of the user's choice applies to the next one.
 using ClonePortSource = std::function<ClonePort()>;
@@ -92,11 +99,17 @@ class CloneManager {
   bool Write(const EepromImage& image, std::span<const AddressRange> ranges, Completion done);
 
   // The message of a result code: the heading Head(code), a blank line and the check lines
-  // the code calls for; empty for 0. For code 2 the heading names the ComPort number, and
-  // when the port exists but the user may not open it the message says how to get the
-  // permission instead of the cable checks. A code outside 0-17 gets the general heading
-  // of code 1. A missing overlay line is fatal, as every overlay lookup.
+  // the code calls for; empty for 0. For code 2 the heading names the port by its label, and
+  // when the system said why it could not be opened the message says what is wrong and how
+  // to fix it instead of the cable checks: no such device (with the ports that are present),
+  // no permission (the dialout group), busy (with the processes holding it, where the system
+  // tells), not a serial port. A code outside 0-17 gets the general heading of code 1. A
+  // missing overlay line is fatal, as every overlay lookup.
   std::string ErrorMessage(int code) const;
+
+  // How the port of the running (or last) operation is named: its label, else its device
+  // path, else its number.
+  std::string PortLabel() const;
 
   // Shows ErrorMessage(code) with the error icon and the application title; nothing for 0.
   void ShowError(int code) const;
