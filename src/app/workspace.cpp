@@ -6,6 +6,7 @@
 
 #include "app/document_window.h"
 #include "app/main_controller.h"
+#include "app/port_choice.h"
 #include "app/program_settings.h"
 #include "base/overlays.h"
 #include "radio/channel_sheet_kind.h"
@@ -273,6 +274,10 @@ bool Workspace::HighSpeed() const {
 
 void Workspace::SetHighSpeed(bool high) {
   settings_.com_speed_high = high ? 1 : 0;
+}
+
+std::string Workspace::PortDevicePath(int port) const {
+  return ::PortDevicePath(settings_, port);
 }
 
 bool Workspace::UsableChannelView() const {
