@@ -23,6 +23,7 @@
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
 #include "gui/menu_bridge.h"
+#include "gui/port_dialog.h"
 #include "gui/qt_screen.h"
 #include "gui/sheet_panel.h"
 #include "gui/toolbar_bridge.h"
@@ -296,6 +297,12 @@ void MainForm::ShowCloneInformation(const std::string& caption, const std::strin
                       tree_images_.get());
 }
 
+void MainForm::OpenPortDialog(int kind) {
+  PortDialogModel model(kind, settings_);
+  PortDialog dialog(model, this);
+  dialog.exec();
+}
+
 std::optional<WindowPlacement> MainForm::NormalPlacement() const {
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
   return WindowPlacement{normal.left(), normal.top(), normal.width(), normal.height(),
@@ -324,6 +331,7 @@ void MainForm::SetMainWindowEnabled(bool enabled) {
 void MainForm::ShowProgress() {
   if (progress_ == nullptr) progress_ = new CloneProgressWindow(this);
   progress_->Bar()->SetFilled(0);
+  progress_->SetPortText(QString::fromStdString(progress_port_));
   progress_->ShowOver(this);
 }
 

@@ -81,6 +81,9 @@ class MainForm : public QMainWindow,
   void ShowAbout() override;
   void ShowCloneInformation(const std::string& caption, const std::string& sheet_name) override;
   std::optional<WindowPlacement> NormalPlacement() const override;
+  // The serial port dialog (gui/port_dialog.h) of the kind, modal, on the installed port
+  // scanner.
+  void OpenPortDialog(int kind) override;
 
   // --- WorkspaceView ---
   void SheetOpened(Sheet& sheet) override;
@@ -94,6 +97,7 @@ class MainForm : public QMainWindow,
 
   // --- CloneProgressView ---
   void SetMainWindowEnabled(bool enabled) override;
+  void ShowPortLabel(const std::string& label) override { progress_port_ = label; }
   void ShowProgress() override;
   void PaintProgress(int filled_cells) override;
   void HideProgress() override;
@@ -127,6 +131,7 @@ class MainForm : public QMainWindow,
   QLabel* maker_panel_ = nullptr;
   QWidget* last_panel_ = nullptr;
   CloneProgressWindow* progress_ = nullptr;
+  std::string progress_port_;  // the port the progress window names
   bool input_enabled_ = true;
 };
 
