@@ -10,6 +10,7 @@
 
 #include "cli/cli_options.h"
 #include "platform/serial_device.h"
+#include "platform/serial_port_scanner.h"
 
 class ProgramSettings;
 class WarningCheckEvaluator;
@@ -28,7 +29,10 @@ struct CliContext {
   // Lets the timers run a little (the clone operations run on them): one pass of the
   // process's poll loop by default.
   std::function<void()> run_timers;
-  FILE* out = stdout;          // what a command prints (info, diff, show, sheets)
+  // Lists the serial ports (ports, and the labels of the clone commands' messages); none:
+  // the installed scanner.
+  SerialPortScanner* scanner = nullptr;
+  FILE* out = stdout;          // what a command prints (info, diff, show, sheets, ports)
   FILE* progress = stderr;     // the progress bar
   bool show_progress = false;  // draw it (on a terminal)
 };

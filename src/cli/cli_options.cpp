@@ -25,12 +25,13 @@ const std::map<std::string, CommandForm>& Commands() {
       {"diff", {2, {}}},
       {"show", {2, {"--model", "--maker", "--yes", "--csv"}}},
       {"sheets", {0, {"--model", "--maker", "--yes"}}},
+      {"ports", {0, {"--json"}}},
   };
   return commands;
 }
 
 const std::set<std::string> kValued = {"--port", "--device", "--model"};
-const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes", "--csv"};
+const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes", "--csv", "--json"};
 
 bool ParseInt(const std::string& text, int min, int max, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -145,6 +146,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->yes = true;
     } else if (name == "--csv") {
       options->csv = true;
+    } else if (name == "--json") {
+      options->json = true;
     }
   }
   return true;
@@ -166,6 +169,12 @@ Commands:
                     separated by tabs (--csv: as comma-separated values); the channel
                     tables list every channel, also those not in use
   sheets            list the sheets of the tree for the model type, in tree order
+  ports             list the machine's serial ports (the terminal devices that have a device
+                    in /sys/class/tty), one a line: the port number ("-" when the program's
+                    numbering gives none), the device, its /dev/serial/by-id link ("-" when
+                    none) and its name ("-" when unknown), separated by tabs; a legacy port
+                    where no UART answers is named "no UART found"; --json: a JSON array
+                    with everything known about each
 
 Options of sheets and show:
   --model N         the model type whose tree sheets lists (default: the program's
@@ -175,8 +184,8 @@ Options of sheets and show:
 
 Options of info, read and write:
   --port N          the serial port number 1-256 (default: the program's Port setting)
-  --device PATH     the device of that port, for this run (e.g. /dev/ttyUSB0 or a
-                    simulator's pseudo-terminal)
+  --device PATH     the device of that port, for this run (e.g. /dev/ttyUSB0, a
+                    /dev/serial/by-id/... link or a simulator's pseudo-terminal)
   --high-speed      clone at 38400 baud after the speed switch (default: the setting)
   --model N         the selected model type 0-14 (default: the program's setting)
   --maker           maker mode (asks the maker caution)

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CliOptions {
-  std::string command;            // check, resave, info, read, write, diff, show, sheets
+  std::string command;            // check, resave, info, read, write, diff, show, sheets, ports
   std::vector<std::string> args;  // the command's operands (files, sheet name)
   std::optional<int> port;        // --port N (1-256)
   std::string device;             // --device PATH: the device of the port used
@@ -15,6 +15,7 @@ struct CliOptions {
   bool yes = false;               // --yes: answer every question with yes / OK
   std::optional<int> model;       // --model N (0-14): the selected model type
   bool csv = false;               // --csv (show)
+  bool json = false;              // --json (ports)
   bool help = false;              // --help, -h, or the command "help"
 };
 
