@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
 
 // Held well above 256 so that no long run of digits can come out as a valid port.
 constexpr int kNumberCeiling = 100000;
+
+constexpr int kHighestNumber = 256;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -38,18 +41,27 @@ int LeadingNumber(std::string_view text) {
 
 PortCatalog::PortCatalog(std::vector<SerialPortRecord> records,
                          const std::map<int, std::string>& port_map) {
-  // The smallest number the map gives each path (the map is ordered by number).
-  std::unordered_map<std::string, int> mapped_number;
-  for (const auto& [number, path] : port_map) mapped_number.emplace(path, number);
+  // The numbers the map gives each path, smallest first (the map is ordered by number).
+  std::unordered_map<std::string, std::vector<int>> mapped_numbers;
+  for (const auto& [number, path] : port_map) {
+    if (number >= 1 && number <= kHighestNumber) mapped_numbers[path].push_back(number);
+  }
+  std::vector<bool> used(kHighestNumber + 1, false);
+  std::unordered_set<std::string> listed;
 
   entries_.reserve(records.size());
   for (SerialPortRecord& record : records) {
+    // A node the system reports twice is listed once, with one number.
+    if (!listed.insert(record.device).second) continue;
     PortEntry entry;
     int number = 0;
     auto consider = [&](const std::string& path) {
-      auto found = mapped_number.find(path);
-      if (found != mapped_number.end() && (number == 0 || found->second < number)) {
-        number = found->second;
+      auto found = mapped_numbers.find(path);
+      if (found == mapped_numbers.end()) return;
+      for (int candidate : found->second) {
+        if (used[candidate]) continue;
+        if (number == 0 || candidate < number) number = candidate;
+        break;
       }
     };
     consider(record.device);
@@ -58,8 +70,11 @@ PortCatalog::PortCatalog(std::vector<SerialPortRecord> records,
       entry.mapped = true;
     } else {
       const int default_number = DefaultNumber(record.device);
-      if (default_number != 0 && port_map.count(default_number) == 0) number = default_number;
+      if (default_number != 0 && port_map.count(default_number) == 0 && !used[default_number]) {
+        number = default_number;
+      }
     }
+    if (number != 0) used[number] = true;
     entry.number = number;
     entry.name = FriendlyName(record, true);
     entry.record = std::move(record);

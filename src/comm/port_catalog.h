@@ -6,7 +6,8 @@
 // to any path; a number mapped to a device (by its node or by one of its links, such as the
 // /dev/serial/by-id link of a USB adapter) names that device, and a default number that the
 // map gives to another path no longer names its default device. A device that keeps no
-// number this way (ttyAMA0, ttyUSB40, or one whose number was given away) has number 0.
+// number this way (ttyAMA0, ttyUSB40, or one whose number was given away) has number 0. A
+// node the system reports twice is listed once.
 //
 // The catalog is a value: built from one scan and the port map, it never changes and asks
 // nothing of the system.

@@ -88,6 +88,16 @@ TEST(PortCatalog, PortMapNumbersFollowTheirDevices) {
   EXPECT_EQ(catalog.FindPath("/dev/ttyAMA0")->number, 120) << "the smallest mapped number";
 }
 
+TEST(PortCatalog, NodeReportedTwiceIsListedOnce) {
+  const SerialPortRecord adapter = FtdiAdapter(0, "A1");
+  for (const auto& map :
+       {std::map<int, std::string>{}, std::map<int, std::string>{{40, adapter.by_id}}}) {
+    const PortCatalog catalog({adapter, adapter}, map);
+    ASSERT_EQ(catalog.entries().size(), 1u);
+    EXPECT_EQ(catalog.entries()[0].number, map.empty() ? 33 : 40);
+  }
+}
+
 TEST(PortCatalog, FriendlyNames) {
   struct Case {
     const char* what;
