@@ -87,8 +87,7 @@ void PortDialogModel::Select(int index) {
 bool PortDialogModel::Refill() {
   switch (kind_) {
     case kPortList:
-      RefillNumbers();
-      return true;
+      return RefillNumbers();
     case kDeviceList:
       return RefillDevices();
     case kNumberEntry:
@@ -97,14 +96,16 @@ bool PortDialogModel::Refill() {
   return false;
 }
 
-void PortDialogModel::RefillNumbers() {
+bool PortDialogModel::RefillNumbers() {
   const PortCatalog catalog(scanner_.Scan(), settings_.port_map);
-  items_.clear();
+  std::vector<std::string> items;
   for (const PortEntry& entry : catalog.entries()) {
-    if (entry.number > 0 && entry.record.has_hardware) {
-      items_.push_back(std::to_string(entry.number));
-    }
+    if (entry.number > 0 && entry.record.has_hardware)
+      items.push_back(std::to_string(entry.number));
   }
+  if (items == items_) return false;
+  items_ = std::move(items);
+  return true;
 }
 
 bool PortDialogModel::RefillDevices() {

@@ -118,7 +118,7 @@ class PortDialogModel {
   static void OnWatchTick(void* self);
   void WatchTick();
   bool RefillDevices();
-  void RefillNumbers();
+  bool RefillNumbers();
 
   Kind kind_;
   ProgramSettings& settings_;
