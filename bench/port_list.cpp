@@ -9,7 +9,9 @@
 
 #include "app/port_dialog_model.h"
 #include "app/program_settings.h"
+#include "base/event_manager.h"
 #include "comm/port_catalog.h"
+#include "platform/poll_loop.h"
 #include "platform/serial_port_scanner.h"
 
 namespace {
@@ -83,7 +85,9 @@ void BM_DeviceListRefillOf300FakePorts(benchmark::State& state) {
   FakeScanner scanner;
   ProgramSettings settings(ProgramSettings::ReadOnly{}, "Software\\PortListBench", "");
   settings.port_map = FakePortMap();
-  PortDialogModel model(PortDialogModel::kDeviceList, settings, scanner);
+  PollLoop timers;
+  EventManager events(timers);
+  PortDialogModel model(PortDialogModel::kDeviceList, settings, scanner, timers, events);
   for (auto _ : state) {
     // A changed list every time, so that the lines are compared and replaced.
     scanner.records.back().product = std::to_string(state.iterations());

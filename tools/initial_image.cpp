@@ -5,37 +5,25 @@
 #include <sstream>
 
 #include "platform/fatal.h"
+#include "radio/image_fields.h"
+#include "radio/memory_map.h"
 
 namespace {
 
-// Where the radio keeps what the builder writes (the channel and settings memory maps).
-constexpr int32_t kChannelBits[3] = {0x0420, 0x02F0, 0x0550};  // INT, USA, CAN tables
-constexpr int32_t kChannelComments = 0x0D60;
-constexpr int32_t kWeatherComments = 0x1940;
-constexpr int32_t kDscChannels = 0x19E0;
-constexpr int32_t kFreeChannels = 0x0680;
-constexpr int32_t kDscIds = 0x1C20;
-constexpr int32_t kWaypoints = 0x3AA0;
-constexpr int32_t kDscCallTable = 0x1A37;
-constexpr int32_t kModelByte = 0x0D39;
-constexpr int32_t kAcceptedByte = 0x0D3A;
-constexpr int32_t kVersionBlock = 0x0050;
-constexpr int32_t kVersionBlockLast = 0x0163;
-constexpr int32_t kMirrorBlock = 0x01A0;
+// Where the radio keeps what the builder writes: the memory map.
+using namespace memory_map;
 
-constexpr int kMarinePositions = 234;  // channels 0-116 and their A variants
-constexpr int kPositions = 304;        // then the 70 free channels
-constexpr int kFreeChannelCount = 70;
-constexpr int kWaypointCount = 51;
-constexpr int kDscIdCount = 100;
-constexpr uint32_t kReceiveOffsetHz = 21'700'000;
+// The channel bits of the plans in the order of the source, INT, USA, CAN.
+constexpr int32_t kPlanChannelBits[kChannelTableCount] = {kChannelBitsInt, kChannelBitsUsa,
+                                                          kChannelBitsCan};
 constexpr uint32_t kDefaultFreeHz = 156'000'000;
 
-// Channel bits: inhibit (skipped), low power, receive only, simplex.
-constexpr uint8_t kInhibit = 0x80;
-constexpr uint8_t kLowPower = 0x20;
-constexpr uint8_t kReceiveOnly = 0x04;
-constexpr uint8_t kSimplex = 0x02;
+// The last address of the clone area as the source's messages name it, in hexadecimal.
+std::string LastAddressText() {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(kCloneAreaLast));
+  return text;
+}
 
 struct SourceFile {
   std::string name;
@@ -223,11 +211,11 @@ bool InitialImageSource::LoadChannels(const std::string& path, std::string* erro
     }
     if (seen[position]) return Fail(file, number, "channel listed twice: " + channel, error);
     seen[position] = true;
-    if (!IsCommentText(comment, 10)) {
+    if (!IsCommentText(comment, kTextLength)) {
       return Fail(file, number, "comment longer than 10 characters or not showable", error);
     }
     comments_[position] = comment;
-    for (int plan = 0; plan < 3; ++plan) {
+    for (int plan = 0; plan < kChannelTableCount; ++plan) {
       const std::string& code = codes[plan];
       Plan& entry = plans_[plan][position];
       if (code == "-") continue;
@@ -251,15 +239,17 @@ bool InitialImageSource::LoadWeather(const std::string& path, std::string* error
   SourceFile file;
   size_t slash = path.rfind('/');
   if (!ReadSource(path.substr(0, slash), path.substr(slash + 1), &file, error)) return false;
-  std::array<bool, 10> seen{};
+  std::array<bool, kWxChannelCount> seen{};
   for (const auto& [number, line] : file.lines) {
     std::vector<std::string> words = Words(line);
     long channel = 0;
     if (words.size() != 2 || words[0].rfind("WX", 0) != 0 ||
-        !ParseNumber(words[0].substr(2), 1, 10, &channel) || seen[channel - 1]) {
+        !ParseNumber(words[0].substr(2), 1, kWxChannelCount, &channel) || seen[channel - 1]) {
       return Fail(file, number, "expected a new channel WX1-WX10 and a comment", error);
     }
-    if (!IsCommentText(words[1], 10)) return Fail(file, number, "comment not showable", error);
+    if (!IsCommentText(words[1], kTextLength)) {
+      return Fail(file, number, "comment not showable", error);
+    }
     seen[channel - 1] = true;
     weather_[channel - 1] = words[1];
   }
@@ -273,8 +263,8 @@ bool InitialImageSource::LoadDscChannels(const std::string& path, std::string* e
   for (const auto& [number, line] : file.lines) {
     std::vector<std::string> words = Words(line);
     long channel = 0;
-    if (words.size() != 1 || !ParseNumber(words[0], 1, 88, &channel) ||
-        (channel > 28 && channel < 60)) {
+    if (words.size() != 1 || !ParseNumber(words[0], 1, kDscLastHighChannel, &channel) ||
+        !IsDscChannel(static_cast<int>(channel))) {
       return Fail(file, number, "expected one DSC channel, 1-28 or 60-88", error);
     }
     dsc_offered_[channel] = true;
@@ -299,8 +289,9 @@ bool InitialImageSource::LoadFreeChannels(const std::string& path, std::string* 
     channel.number = static_cast<int>(no) - 1;
     channel.name = words[2];
     // The radio's name rule: two showable characters, then A, B or a blank.
-    bool name_ok = IsCommentText(channel.name, 3) &&
-                   (channel.name.size() < 3 || channel.name.find_first_of("AB ", 2) == 2);
+    bool name_ok =
+        IsCommentText(channel.name, kFreeNameLength) &&
+        (channel.name.size() < kFreeNameLength || channel.name.find_first_of("AB ", 2) == 2);
     if (!name_ok)
       return Fail(file, number, "name: up to 3 characters, the last A, B or blank", error);
     for (uint32_t hz : {channel.receive_hz, channel.transmit_hz}) {
@@ -318,11 +309,11 @@ bool InitialImageSource::LoadDscCalls(const std::string& path, std::string* erro
   SourceFile file;
   size_t slash = path.rfind('/');
   if (!ReadSource(path.substr(0, slash), path.substr(slash + 1), &file, error)) return false;
-  std::array<bool, 59> seen{};
+  std::array<bool, kDscCallRows> seen{};
   for (const auto& [number, line] : file.lines) {
     std::vector<std::string> words = Words(line);
     long v[9] = {};
-    static constexpr long kMax[9] = {58, 1, 1, 1, 255, 100, 100, 15, 1};
+    static constexpr long kMax[9] = {kDscCallRows - 1, 1, 1, 1, 255, 100, 100, 15, 1};
     bool ok = words.size() == 9;
     for (size_t i = 0; ok && i < 9; ++i) ok = ParseNumber(words[i], 0, kMax[i], &v[i]);
     if (!ok) return Fail(file, number, "expected 9 numbers within their ranges", error);
@@ -355,7 +346,9 @@ bool InitialImageSource::LoadSettings(const std::string& path, std::string* erro
     long address = 0;
     if (words.size() < 4 || !ParseModels(words[0], &setting.models) ||
         !ParseNumber(words[1], 0, kCloneAreaLast, &address)) {
-      return Fail(file, number, "expected models, an address 0-0x3F0F, a kind and values", error);
+      return Fail(file, number,
+                  "expected models, an address 0-" + LastAddressText() + ", a kind and values",
+                  error);
     }
     setting.address = static_cast<int32_t>(address);
     const std::string& kind = words[2];
@@ -368,7 +361,8 @@ bool InitialImageSource::LoadSettings(const std::string& path, std::string* erro
                ParseNumber(words[4], 0, 1, &b)) {
       setting.bit = static_cast<int>(a);
       setting.bytes = {static_cast<uint8_t>(b)};
-    } else if (kind == "fill" && words.size() == 5 && ParseNumber(words[3], 1, 0x4000, &a) &&
+    } else if (kind == "fill" && words.size() == 5 &&
+               ParseNumber(words[3], 1, kRadioAddressSpace, &a) &&
                ParseNumber(words[4], 0, 255, &b)) {
       setting.bytes.assign(static_cast<size_t>(a), static_cast<uint8_t>(b));
     } else if (kind == "bytes") {
@@ -384,7 +378,7 @@ bool InitialImageSource::LoadSettings(const std::string& path, std::string* erro
     }
     if (setting.bytes.empty() ||
         setting.address + static_cast<int32_t>(setting.bytes.size()) - 1 > kCloneAreaLast) {
-      return Fail(file, number, "the values run past 0x3F0F", error);
+      return Fail(file, number, "the values run past " + LastAddressText(), error);
     }
     settings_.push_back(setting);
   }
@@ -411,22 +405,23 @@ void InitialImageSource::Build(int model, EepromImage* image) const {
   }
 
   WriteChannelTables(model, image);
-  for (int p = 0; p < kPositions; ++p) {
-    WriteText(image, kChannelComments + 10 * p, comments_[p], 10, ' ');
+  for (int p = 0; p < kChannelPositions; ++p) {
+    WriteText(image, kChannelComments + kTextLength * p, comments_[p], kTextLength, ' ');
   }
-  for (int n = 0; n < 10; ++n) WriteText(image, kWeatherComments + 10 * n, weather_[n], 10, ' ');
+  for (int n = 0; n < kWxChannelCount; ++n) {
+    WriteText(image, kWxComments + kTextLength * n, weather_[n], kTextLength, ' ');
+  }
 
   // DSC channels 1-28 and 60-88, one byte each; the bits follow the international plan.
-  for (int channel = 1; channel <= 88; ++channel) {
-    if (channel > 28 && channel < 60) continue;
+  for (int channel = kDscFirstLowChannel; channel <= kDscLastHighChannel; ++channel) {
+    if (!IsDscChannel(channel)) continue;
     const Plan& plan = plans_[0][2 * channel];
     uint8_t bits = 0;
-    if (!dsc_offered_[channel]) bits |= kInhibit;
-    if (plan.low_power) bits |= kLowPower;
-    if (plan.receive_only) bits |= kReceiveOnly;
-    if (plan.simplex) bits |= kSimplex;
-    int32_t address = kDscChannels + (channel <= 59 ? channel - 1 : channel - 32);
-    image->SetByte(address, bits);
+    if (!dsc_offered_[channel]) bits |= kChannelInhibit;
+    if (plan.low_power) bits |= kChannelPoc;
+    if (plan.receive_only) bits |= kChannelTxInhibit;
+    if (plan.simplex) bits |= kChannelSimplex;
+    image->SetByte(DscChannelByte(channel), bits);
   }
 
   FreeChannel blank;
@@ -439,46 +434,48 @@ void InitialImageSource::Build(int model, EepromImage* image) const {
 
   // Empty DSC IDs: no ID, a blank name, no kind. Empty waypoints: no name, position 0.
   for (int n = 0; n < kDscIdCount; ++n) {
-    int32_t record = kDscIds + 16 * n;
-    WriteText(image, record, "", 5, '\xFF');
-    WriteText(image, record + 5, "", 10, ' ');
-    image->SetByte(record + 15, 0xFF);
+    int32_t record = DscIdRecord(n);
+    WriteText(image, record + kDscIdDigits, "", kDscIdLength, '\xFF');
+    WriteText(image, record + kDscIdName, "", kTextLength, ' ');
+    image->SetByte(record + kDscIdAttribute, 0xFF);
   }
+  // The name and the two bytes the radio keeps after it are 0xFF, the position 0.
   for (int n = 0; n < kWaypointCount; ++n) {
-    int32_t record = kWaypoints + 20 * n;
-    WriteText(image, record, "", 12, '\xFF');
-    WriteText(image, record + 12, "", 8, '\0');
+    int32_t record = WaypointRecord(n);
+    WriteText(image, record + kWaypointName, "", kWaypointLatitude - kWaypointName, '\xFF');
+    WriteText(image, record + kWaypointLatitude, "", kWaypointSize - kWaypointLatitude, '\0');
   }
 
   for (size_t row = 0; row < dsc_calls_.size(); ++row) {
     const DscCall& call = dsc_calls_[row];
-    int32_t record = kDscCallTable + 7 * static_cast<int32_t>(row);
-    const uint8_t bytes[7] = {call.send,
-                              call.receive,
-                              call.power,
-                              call.factory,
-                              call.lowest,
-                              call.highest,
-                              static_cast<uint8_t>(call.stops | (call.flash << 4))};
-    image->WriteBlock(record, bytes, 7);
+    uint8_t bytes[kDscCallRowSize] = {};
+    bytes[kDscCallSend] = call.send;
+    bytes[kDscCallReceive] = call.receive;
+    bytes[kDscCallPower] = call.power;
+    bytes[kDscCallFactory] = call.factory;
+    bytes[kDscCallLowest] = call.lowest;
+    bytes[kDscCallHighest] = call.highest;
+    bytes[kDscCallAlarm] = static_cast<uint8_t>((call.stops & kDscCallStopMask) |
+                                                ((call.flash << 4) & kDscCallFlashMask));
+    image->WriteBlock(DscCallByte(static_cast<int>(row), 0), bytes, kDscCallRowSize);
   }
 
   image->SetByte(kModelByte, static_cast<uint8_t>(model));
-  image->SetByte(kAcceptedByte, 1);
-  WriteMirror(image);
+  image->SetByte(kAcceptByte, kImageAccepted);
+  WriteMirrorBlock(*image);
 }
 
 void InitialImageSource::WriteChannelTables(int model, EepromImage* image) const {
-  for (int table = 0; table < 3; ++table) {
+  for (int table = 0; table < kChannelTableCount; ++table) {
     for (int p = 0; p < kMarinePositions; ++p) {
       const Plan& plan = plans_[table][p];
       uint8_t bits = 0;
-      if (!plan.in_use) bits |= kInhibit;
-      if (plan.low_power) bits |= kLowPower;
-      if (plan.receive_only) bits |= kReceiveOnly;
+      if (!plan.in_use) bits |= kChannelInhibit;
+      if (plan.low_power) bits |= kChannelPoc;
+      if (plan.receive_only) bits |= kChannelTxInhibit;
       // The radio treats every A channel as simplex, so its bit is kept set.
-      if (plan.simplex || p % 2 == 1) bits |= kSimplex;
-      image->SetByte(kChannelBits[table] + p, bits);
+      if (plan.simplex || p % 2 == 1) bits |= kChannelSimplex;
+      image->SetByte(kPlanChannelBits[table] + p, bits);
     }
     // Free channels: skipped, except the region's presets in the international table.
     // Their simplex bit follows the free channel's frequencies (WriteFreeChannel).
@@ -487,15 +484,15 @@ void InitialImageSource::WriteChannelTables(int model, EepromImage* image) const
       for (const FreeChannel& channel : free_channels_) {
         preset = preset || (channel.models[model] && channel.number == n);
       }
-      image->SetByte(kChannelBits[table] + kMarinePositions + n,
-                     table == 0 && preset ? 0 : kInhibit);
+      image->SetByte(kPlanChannelBits[table] + kMarinePositions + n,
+                     table == 0 && preset ? 0 : kChannelInhibit);
     }
   }
 }
 
 void InitialImageSource::WriteFreeChannel(int number, const FreeChannel& channel,
                                           EepromImage* image) const {
-  int32_t record = kFreeChannels + 8 * number;
+  int32_t record = FreeChannelRecord(number);
   uint8_t steps = 0;
   auto code = [&steps](uint32_t hz, uint8_t step_bit) {
     if (hz % 12'500 != 0) {
@@ -504,47 +501,22 @@ void InitialImageSource::WriteFreeChannel(int number, const FreeChannel& channel
     }
     return hz / 12'500;
   };
-  WriteWord(image, record, code(channel.receive_hz - kReceiveOffsetHz, 0x01));
-  WriteWord(image, record + 2, code(channel.transmit_hz, 0x02));
-  WriteText(image, record + 4, channel.name, 3, ' ');
-  image->SetByte(record + 7, steps);
-  for (int32_t table : kChannelBits) {
+  WriteWord(image, record + kFreeReceiveCode,
+            code(channel.receive_hz - kReceiveOffsetHz, kStepReceiveFine));
+  WriteWord(image, record + kFreeTransmitCode, code(channel.transmit_hz, kStepTransmitFine));
+  WriteText(image, record + kFreeName, channel.name, kFreeNameLength, ' ');
+  image->SetByte(record + kFreeStep, steps);
+  for (int32_t table : kPlanChannelBits) {
     int32_t address = table + kMarinePositions + number;
     uint8_t bits = image->GetByte(address);
     bool simplex = channel.receive_hz == channel.transmit_hz;
-    image->SetByte(address, static_cast<uint8_t>(simplex ? bits | kSimplex : bits & ~kSimplex));
+    image->SetByte(
+        address, static_cast<uint8_t>(simplex ? bits | kChannelSimplex : bits & ~kChannelSimplex));
   }
-}
-
-void InitialImageSource::WriteMirror(EepromImage* image) {
-  int32_t length = kVersionBlockLast - kVersionBlock + 1;
-  for (int32_t i = 0; i < length; ++i) {
-    image->SetByte(kMirrorBlock + i, image->GetByte(kVersionBlock + i));
-  }
-  int32_t last = kMirrorBlock + length - 1;
-  image->SetByte(last - 1, static_cast<uint8_t>(image->GetByte(last - 1) | 0x80));
-  image->SetByte(last, CheckValue(*image, kMirrorBlock, last - 1));
-}
-
-uint8_t InitialImageSource::CheckValue(const EepromImage& image, int32_t first, int32_t last) {
-  unsigned sum = 0;
-  for (int32_t a = first; a <= last; ++a) sum += image.GetByte(a);
-  return static_cast<uint8_t>(~sum & 0xFF);
 }
 
 std::string InitialImageSource::FileName(int model) {
   char name[32];
   std::snprintf(name, sizeof name, "PST58A_T312_%02d.icf", model);
   return name;
-}
-
-std::string InitialImageSource::CloneComment(const EepromImage& image) {
-  std::string comment;
-  for (int32_t a = 0x0D3B; a <= 0x0D4A; ++a) {
-    uint8_t c = image.GetByte(a);
-    comment.push_back(c >= 32 && c <= 126 ? static_cast<char>(c) : ' ');
-  }
-  size_t first = comment.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return comment.substr(first, comment.find_last_not_of(' ') - first + 1);
 }

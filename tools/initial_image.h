@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "radio/eeprom_image.h"
+#include "radio/memory_map.h"
 #include "radio/model_types.h"
 
 class InitialImageSource {
@@ -24,20 +25,13 @@ class InitialImageSource {
   bool Load(const std::string& folder, std::string* error);
 
   // Builds the factory image of the model type (0-14) into the image, which gets the
-  // program's image size. Bytes 0x3F10 and above are 0x00, as after reading a clone file.
+  // program's image size. The bytes above the clone area are 0x00, as after reading a clone
+  // file.
   // Only valid after a successful Load; a model type outside 0-14 is a program fault (fatal).
   void Build(int model, EepromImage* image) const;
 
   // The clone file name of a model type, as the main overlay's GI_App_InitialFile names it.
   static std::string FileName(int model);
-
-  // The comment a clone file of the image carries: the 16-character clone comment at
-  // 0x0D3B with every byte outside 32-126 read as a blank and blanks trimmed.
-  static std::string CloneComment(const EepromImage& image);
-
-  // The check value the radio uses over a run of bytes: the one's complement of the low
-  // byte of their sum.
-  static uint8_t CheckValue(const EepromImage& image, int32_t first, int32_t last);
 
  private:
   struct Plan {  // one channel position in one table
@@ -54,7 +48,7 @@ class InitialImageSource {
   };
   struct FreeChannel {
     std::array<bool, kModelTypeCount> models{};
-    int number = 0;  // 0-69
+    int number = 0;  // 0 to kFreeChannelCount - 1
     std::string name;
     uint32_t receive_hz = 0;
     uint32_t transmit_hz = 0;
@@ -73,15 +67,15 @@ class InitialImageSource {
 
   void WriteChannelTables(int model, EepromImage* image) const;
   void WriteFreeChannel(int number, const FreeChannel& channel, EepromImage* image) const;
-  static void WriteMirror(EepromImage* image);
 
   bool loaded_ = false;
-  // Positions 0-233 of the INT, USA and CAN plans, in that order.
-  std::array<std::array<Plan, 234>, 3> plans_{};
-  std::array<std::string, 304> comments_{};
-  std::array<std::string, 10> weather_{};
-  std::array<bool, 89> dsc_offered_{};
+  // The marine positions of the INT, USA and CAN plans, in that order.
+  std::array<std::array<Plan, memory_map::kMarinePositions>, memory_map::kChannelTableCount>
+      plans_{};
+  std::array<std::string, memory_map::kChannelPositions> comments_{};
+  std::array<std::string, memory_map::kWxChannelCount> weather_{};
+  std::array<bool, memory_map::kDscLastHighChannel + 1> dsc_offered_{};  // by channel number
   std::vector<FreeChannel> free_channels_;
-  std::array<DscCall, 59> dsc_calls_{};
+  std::array<DscCall, memory_map::kDscCallRows> dsc_calls_{};
   std::vector<Setting> settings_;
 };

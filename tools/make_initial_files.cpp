@@ -14,6 +14,7 @@
 #include "initial_image.h"
 #include "platform/stderr_ui.h"
 #include "platform/ui_service.h"
+#include "radio/image_fields.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -37,10 +38,10 @@ int main(int argc, char** argv) {
     source.Build(model, &image);
     IcfFile file;
     file.Attach(&image);
-    file.SetModelCodeHigh(kIcfModelHigh);
-    file.SetModelCodeLow(kIcfModelLow);
+    file.SetModelCodeHigh(kRadioModelCodeHigh);
+    file.SetModelCodeLow(kRadioModelCodeLow);
     file.SetMapRevision(kIcfMapRevision);
-    file.SetComment(InitialImageSource::CloneComment(image));
+    file.SetComment(ImageCloneComment(image));
     std::string path = std::string(argv[2]) + "/" + InitialImageSource::FileName(model);
     if (file.Write(path, kIcfFileRanges) != kIcfOk) {
       std::fprintf(stderr, "%s: could not be written\n", path.c_str());

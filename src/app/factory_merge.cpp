@@ -3,8 +3,9 @@
 #include <array>
 #include <string>
 
-#include "app/channel_layout.h"
 #include "platform/fatal.h"
+#include "radio/image_fields.h"
+#include "radio/memory_map.h"
 #include "radio/model_types.h"
 
 // The merge works on rows of the channel, free-channel, DSC ID and waypoint tables the way
@@ -15,63 +16,15 @@
 
 namespace {
 
-constexpr int32_t kFreeChannels = 0x0680;  // 70 x 8 bytes
-constexpr int kFreeChannelCount = 70;
-constexpr int32_t kWxInhibitWord = 0x09E0;
-constexpr int32_t kPlanBits = 0x09E8;
-constexpr int32_t kWxComments = 0x1940;  // 10 x 10 bytes
-constexpr int kWxChannelCount = 10;
-constexpr int32_t kDscIds = 0x1C20;  // 100 x 16 bytes
-constexpr int kDscIdCount = 100;
-constexpr int32_t kWaypoints = 0x3AA0;  // 20 bytes each
-constexpr int kMergedWaypoints = 50;    // waypoint 50 (MOB) is left alone
-constexpr int32_t kVersionBlock = 0x0050;
-constexpr int32_t kVersionBlockLast = 0x0163;
-constexpr int32_t kMirrorBlock = 0x01A0;
-constexpr int32_t kMirrorBlockLast = 0x02B3;
+using namespace memory_map;
 
-constexpr uint32_t kReceiveBase = 21'700'000;  // Hz of receive code 0
+constexpr int kMergedWaypoints = kMobWaypoint;  // the MOB waypoint is left alone
+
 constexpr uint32_t kCoarseStep = 12'500;
 constexpr uint32_t kFineStep = 6'250;
 
-// Channel bits a channel row holds (inhibit, tag, Poc, TX inhibit); simplex is bit 1.
-constexpr uint8_t kChannelRowBits = 0xE4;
-constexpr uint8_t kSimplex = 0x02;
-
-enum class When { kAlways, kMode1, kNotSetABC, kHighFamily, kLowFamily, kNotModel7 };
-
-struct Carried {
-  int32_t first;
-  int32_t last;
-  uint8_t mask;  // 0xFF: whole bytes
-  When when;
-};
-
-// The configuration bytes and bits carried from the default image (step 6), in image order.
-constexpr Carried kCarried[] = {
-    {0x08B8, 0x08B8, 0xFF, When::kAlways},     {0x08E6, 0x08E6, 0xFF, When::kMode1},
-    {0x08E7, 0x08E9, 0xFF, When::kAlways},     {0x08EA, 0x08EB, 0xFF, When::kMode1},
-    {0x08EE, 0x08FD, 0xFF, When::kAlways},     {0x08FE, 0x090D, 0xFF, When::kAlways},
-    {0x090E, 0x090E, 0xFF, When::kMode1},      {0x0911, 0x0911, 0xFF, When::kAlways},
-    {0x0913, 0x0914, 0xFF, When::kAlways},     {0x0921, 0x0921, 0xFF, When::kNotSetABC},
-    {0x0922, 0x0925, 0xFF, When::kHighFamily}, {0x093E, 0x093E, 0xFF, When::kHighFamily},
-    {0x0944, 0x0944, 0xFF, When::kAlways},     {0x0947, 0x0948, 0xFF, When::kAlways},
-    {0x0949, 0x0949, 0xFF, When::kLowFamily},  {0x094F, 0x094F, 0xFF, When::kAlways},
-    {0x0950, 0x0950, 0xFF, When::kLowFamily},  {0x0951, 0x0951, 0xFF, When::kNotModel7},
-    {0x0952, 0x0952, 0xFF, When::kLowFamily},  {0x0955, 0x095B, 0xFF, When::kAlways},
-    {0x09E8, 0x09E8, 0x40, When::kHighFamily}, {0x09EC, 0x09ED, 0xFF, When::kAlways},
-    {0x09F8, 0x09FB, 0xFF, When::kAlways},     {0x09FF, 0x09FF, 0xFF, When::kAlways},
-    {0x0A16, 0x0CCD, 0xFF, When::kAlways},     {0x0CD0, 0x0CD0, 0x17, When::kHighFamily},
-    {0x0CD1, 0x0CD1, 0xFF, When::kAlways},     {0x0CD8, 0x0CD8, 0x38, When::kNotModel7},
-    {0x0CD8, 0x0CD8, 0x03, When::kLowFamily},  {0x0CF0, 0x0CF7, 0xFF, When::kAlways},
-    {0x0D30, 0x0D38, 0xFF, When::kAlways},     {0x0D3A, 0x0D3A, 0xFF, When::kAlways},
-    {0x0D4B, 0x0D4B, 0xFF, When::kAlways},
-};
-
-// Single bytes of the DSC call tables carried in step 11.
-constexpr int32_t kCarriedCallBytes[] = {0x1A4C, 0x1A61, 0x1A6F, 0x1A76, 0x1A7D, 0x1A84,
-                                         0x1AA0, 0x1AA7, 0x1AAE, 0x1ACA, 0x1AD1, 0x1AD8,
-                                         0x1B1E, 0x1B25, 0x1B2C, 0x1B48, 0x1B4F, 0x1B56};
+// Channel bits a channel row holds besides simplex: inhibit, tag, Poc, TX inhibit.
+constexpr auto kChannelRowBits = static_cast<uint8_t>(kChannelUserBits & ~kChannelSimplex);
 
 class Merge {
  public:
@@ -95,23 +48,23 @@ class Merge {
     CarryGroupTables();        // 14
     NormaliseWaypointNames();  // 15
     CarryNewerVersionBlock();  // 16
-    WriteMirrorBlock();        // 17
+    WriteMirror();             // 17
   }
 
  private:
-  bool Holds(When when) const {
+  bool Holds(FactoryWhen when) const {
     switch (when) {
-      case When::kAlways:
+      case FactoryWhen::kAlways:
         return true;
-      case When::kMode1:
+      case FactoryWhen::kBeforeSave:
         return mode1_;
-      case When::kNotSetABC:
+      case FactoryWhen::kNotSetABC:
         return !IsInSetABC(model_);
-      case When::kHighFamily:
+      case FactoryWhen::kHighFamily:
         return IsHighFamily(model_);
-      case When::kLowFamily:
+      case FactoryWhen::kLowFamily:
         return IsLowFamily(model_);
-      case When::kNotModel7:
+      case FactoryWhen::kNotModel7:
         return model_ != 7;
     }
     return false;
@@ -139,13 +92,13 @@ class Merge {
   // the store writes into bit 1. The row's designation and comment are written back
   // unchanged.
   void ReStoreChannelRows() {
-    for (int table = 0; table < 3; ++table) {  // USA, INT, CAN
-      int32_t base = ChannelBitsBase(table);
+    for (int table = 0; table < kChannelTableCount; ++table) {  // USA, INT, CAN
+      int32_t base = ChannelBits(table);
       for (int p = 0; p < kChannelPositions; ++p) {
         uint8_t own = t_.GetByte(base + p);
-        bool simplex = (p % 2 == 1 && p < kMarinePositions) || (own & kSimplex) != 0;
-        auto user = static_cast<uint8_t>((own & kChannelRowBits) | (simplex ? kSimplex : 0));
-        auto factory = static_cast<uint8_t>(s_.GetByte(base + p) & ~(kChannelRowBits | kSimplex));
+        bool simplex = (p % 2 == 1 && p < kMarinePositions) || (own & kChannelSimplex) != 0;
+        auto user = static_cast<uint8_t>((own & kChannelRowBits) | (simplex ? kChannelSimplex : 0));
+        auto factory = static_cast<uint8_t>(s_.GetByte(base + p) & ~kChannelUserBits);
         t_.SetByte(base + p, static_cast<uint8_t>(factory | user));
       }
     }
@@ -158,26 +111,31 @@ class Merge {
   // two characters and a suffix "A", "B" or blank (rule N2).
   void ReStoreFreeChannels() {
     for (int k = 0; k < kFreeChannelCount; ++k) {
-      int32_t a = kFreeChannels + 8 * k;
-      uint8_t step = t_.GetByte(a + 7);
-      uint32_t receive = Word(a) * ((step & 1) != 0 ? kFineStep : kCoarseStep) + kReceiveBase;
-      uint32_t transmit = Word(a + 2) * ((step & 2) != 0 ? kFineStep : kCoarseStep);
-      std::array<uint8_t, 3> name{};
-      t_.ReadBlock(a + 4, name.data(), 3);
+      int32_t a = FreeChannelRecord(k);
+      uint8_t step = t_.GetByte(a + kFreeStep);
+      uint32_t receive =
+          Word(a + kFreeReceiveCode) * ((step & kStepReceiveFine) != 0 ? kFineStep : kCoarseStep) +
+          kReceiveOffsetHz;
+      uint32_t transmit =
+          Word(a + kFreeTransmitCode) * ((step & kStepTransmitFine) != 0 ? kFineStep : kCoarseStep);
+      std::array<uint8_t, kFreeNameLength> name{};
+      t_.ReadBlock(a + kFreeName, name.data(), kFreeNameLength);
 
-      Copy(a, a + 7);
+      Copy(a, a + kFreeChannelSize - 1);
       ApplyNameSuffixRule(name.data(), name.size());
 
-      uint8_t new_step = t_.GetByte(a + 7);
-      SetWord(a, Encode(receive - kReceiveBase, receive % kCoarseStep != 0, 0x01, &new_step));
-      SetWord(a + 2, Encode(transmit, transmit % kCoarseStep != 0, 0x02, &new_step));
-      t_.WriteBlock(a + 4, name.data(), 3);
-      t_.SetByte(a + 7, new_step);
-      for (int table = 0; table < 3; ++table) {
-        int32_t bits = ChannelBitsBase(table) + kMarinePositions + k;
+      uint8_t new_step = t_.GetByte(a + kFreeStep);
+      SetWord(a + kFreeReceiveCode, Encode(receive - kReceiveOffsetHz, receive % kCoarseStep != 0,
+                                           kStepReceiveFine, &new_step));
+      SetWord(a + kFreeTransmitCode,
+              Encode(transmit, transmit % kCoarseStep != 0, kStepTransmitFine, &new_step));
+      t_.WriteBlock(a + kFreeName, name.data(), kFreeNameLength);
+      t_.SetByte(a + kFreeStep, new_step);
+      for (int table = 0; table < kChannelTableCount; ++table) {
+        int32_t bits = ChannelBits(table) + kMarinePositions + k;
         uint8_t b = t_.GetByte(bits);
-        t_.SetByte(bits,
-                   static_cast<uint8_t>(receive == transmit ? (b | kSimplex) : (b & ~kSimplex)));
+        t_.SetByte(bits, static_cast<uint8_t>(receive == transmit ? (b | kChannelSimplex)
+                                                                  : (b & ~kChannelSimplex)));
       }
     }
   }
@@ -202,34 +160,35 @@ class Merge {
   // 3. Before a save or write the radio needs its priority channels in a second place.
   void CopyPriorityChannels() {
     if (!mode1_) return;
-    for (int32_t i = 0; i < 6; ++i) t_.SetByte(0x08B0 + i, t_.GetByte(kPriorityChannelWords + i));
+    for (int32_t i = 0; i < kChannelWordsLength; ++i)
+      t_.SetByte(kPriorityChannelCopy + i, t_.GetByte(kPriorityChannelWords + i));
   }
 
   // 4. Outside sets A, B and C the weather plan is a factory matter.
   void CarryWxPlan() {
     if (IsInSetABC(model_)) return;
     Copy(kWxInhibitWord, kWxInhibitWord + 1);
-    CopyBits(kPlanBits, 0x02);
+    CopyBits(kWxPlanOn.address, kWxPlanOn.mask());
   }
 
   // 5. Before a save or write: the WX channel the radio starts on is the first one not
   // inhibited; with all inhibited the factory value stays.
   void SetFirstWxChannel() {
     if (!mode1_) return;
-    Copy(0x08B6);
+    Copy(kWxStartChannel);
     uint32_t inhibited = Word(kWxInhibitWord);
     for (int k = 0; k < kWxChannelCount; ++k) {
       if ((inhibited >> k & 1) == 0) {
-        t_.SetByte(0x08B6, static_cast<uint8_t>(k));
+        t_.SetByte(kWxStartChannel, static_cast<uint8_t>(k));
         break;
       }
     }
-    Copy(0x08B7);
+    Copy(kWxStartFactory);
   }
 
   // 6.
   void CarryConfiguration() {
-    for (const Carried& c : kCarried) {
+    for (const FactoryPlace& c : kFactoryPlaces) {
       if (!Holds(c.when)) continue;
       for (int32_t a = c.first; a <= c.last; ++a) {
         if (c.mask == 0xFF) {
@@ -253,61 +212,65 @@ class Merge {
   // An identity block: five bytes of two decimal digits each, a check byte, and ten more
   // bytes of which the first must read 0.
   bool IdentityBlockValid(int32_t block) const {
-    for (int32_t i = 0; i < 5; ++i) {
-      if (t_.GetByte(block + i) > 99) return false;
+    const int32_t id = block + kIdentityId;
+    for (int32_t i = 0; i < kIdentityIdLength; ++i) {
+      if (t_.GetByte(id + i) > 99) return false;
     }
-    return t_.GetByte(block + 5) == RunCheckValue(t_, block, block + 4);
+    return t_.GetByte(block + kIdentityCheckByte) ==
+           RunCheckValue(t_, id, id + kIdentityIdLength - 1);
   }
   void CheckIdentityBlock(int32_t block, bool replace_anyway) {
     if (replace_anyway || !IdentityBlockValid(block)) {
-      Copy(block, block + 15);
+      Copy(block, block + kIdentityBlockSize - 1);
     } else {
-      t_.SetByte(block + 6, 0);
+      t_.SetByte(block + kIdentityCleared, 0);
     }
   }
 
   // 8. Sets A, B and C always take the factory identity.
-  void CheckIdentityBlock1() { CheckIdentityBlock(0x19B0, IsInSetABC(model_)); }
+  void CheckIdentityBlock1() { CheckIdentityBlock(kAtisId, IsInSetABC(model_)); }
 
-  // 9.
+  // 9. The mobile sets take the high-power switch from the factory; sets A, B and C every
+  // ATIS switch.
   void CarryIdentityBits() {
-    if (IsLowFamily(model_)) CopyBits(0x19C0, 0x10);
-    if (IsInSetABC(model_)) CopyBits(0x19C0, 0x1F);
-    Copy(0x19C2, 0x19C3);
+    if (IsLowFamily(model_)) CopyBits(kAtisFlags, kAtisHighPower.mask());
+    if (IsInSetABC(model_)) {
+      CopyBits(kAtisFlags, kAtisHighPower.mask() | kAtisTxWithoutId.mask() | kAtisOnCan.mask() |
+                               kAtisOnInt.mask() | kAtisOnUsa.mask());
+    }
+    Copy(kAtisFactoryWord, kAtisFactoryWord + 1);
   }
 
   // 10.
-  void CheckIdentityBlock2() { CheckIdentityBlock(0x1A20, false); }
+  void CheckIdentityBlock2() { CheckIdentityBlock(kDscSelfId, false); }
 
-  // 11.
+  // 11. The DSC factory bytes, the factory byte of every call row and the send byte of the
+  // rows whose sending the radio fixes.
   void CarryDscCallTables() {
-    Copy(0x1A30, 0x1A33);
-    for (int k = 0; k < 59; ++k) Copy(0x1A3A + 7 * k);
-    for (int32_t a : kCarriedCallBytes) Copy(a);
-    for (int k = 0; k < 6; ++k) Copy(0x1B72 + 7 * k);
-    Copy(0x1BB1);
-    Copy(0x1BB8);
-    Copy(0x1BBF);
+    Copy(kDscFactoryBytes, kDscFactoryBytes + kDscFactoryLength - 1);
+    for (int row = 0; row < kDscCallRows; ++row) Copy(DscCallByte(row, kDscCallFactory));
+    for (int row : kDscCallFixedSendRows) Copy(DscCallByte(row, kDscCallSend));
   }
 
   // 12. Eleven four-byte records: byte 0 and byte 3 are factory values (only the high
   // nibble of byte 3 in records 1, 8 and 9), byte 2 repeats byte 1, and record 6 repeats
   // byte 1 of record 2 in its bytes 1 and 2.
   void CarryDscCallRecords() {
-    uint8_t shared = t_.GetByte(0x1BD4 + 4 * 2 + 1);
-    for (int r = 0; r < 11; ++r) {
-      int32_t a = 0x1BD4 + 4 * r;
-      Copy(a);
-      if (r == 6) {
-        t_.SetByte(a + 1, shared);
-        t_.SetByte(a + 2, shared);
+    uint8_t shared = t_.GetByte(DscAlarmByte(kAlarmDistressSent, kDscAlarmVolume));
+    for (int r = 0; r < kDscAlarmCount; ++r) {
+      const int32_t a = DscAlarmByte(r, 0);
+      Copy(a + kDscAlarmKind);
+      if (r == kAlarmDistressRepeat) {
+        t_.SetByte(a + kDscAlarmVolume, shared);
+        t_.SetByte(a + kDscAlarmVolumeCopy, shared);
       } else {
-        t_.SetByte(a + 2, t_.GetByte(a + 1));
+        t_.SetByte(a + kDscAlarmVolumeCopy, t_.GetByte(a + kDscAlarmVolume));
       }
-      if (r == 1 || r == 8 || r == 9) {
-        CopyBits(a + 3, 0xF0);
+      // The records whose stop rule the user sets keep it; the factory has the rest.
+      if (r == kAlarmPositionLost || r == kAlarmPosition4h || r == kAlarmPosition23h) {
+        CopyBits(a + kDscAlarmStop, static_cast<uint8_t>(~kDscAlarmStopMask));
       } else {
-        Copy(a + 3);
+        Copy(a + kDscAlarmStop);
       }
     }
   }
@@ -319,35 +282,36 @@ class Merge {
   // stored one, 0xFF read as 0.
   void ReStoreDscIds() {
     for (int k = 0; k < kDscIdCount; ++k) {
-      int32_t a = kDscIds + 16 * k;
-      std::array<uint8_t, 5> id{};
-      t_.ReadBlock(a, id.data(), 5);
+      const int32_t a = DscIdRecord(k);
+      std::array<uint8_t, kDscIdLength> id{};
+      t_.ReadBlock(a + kDscIdDigits, id.data(), kDscIdLength);
       bool in_use = true;
       for (uint8_t b : id) in_use = in_use && b <= 99;
       if (!in_use) {
-        for (int32_t i = 0; i < 5; ++i) t_.SetByte(a + i, 0xFF);
-        for (int32_t i = 0; i < kTextLength; ++i) t_.SetByte(a + 5 + i, ' ');
-        t_.SetByte(a + 15, 0xFF);
+        for (int32_t i = 0; i < kDscIdLength; ++i) t_.SetByte(a + kDscIdDigits + i, 0xFF);
+        for (int32_t i = 0; i < kTextLength; ++i) t_.SetByte(a + kDscIdName + i, ' ');
+        t_.SetByte(a + kDscIdAttribute, 0xFF);
         continue;
       }
-      uint8_t attribute = id[0] != 0 ? (id[0] <= 9 ? 1 : 0) : t_.GetByte(a + 15);
+      uint8_t attribute = id[0] != 0 ? (id[0] <= 9 ? 1 : 0) : t_.GetByte(a + kDscIdAttribute);
       if (attribute == 0xFF) attribute = 0;
       id[4] = static_cast<uint8_t>(id[4] - id[4] % 10);
-      t_.WriteBlock(a, id.data(), 5);
-      ApplyRule(a + 5, kTextLength, ApplyUpperCaseRule);
-      t_.SetByte(a + 15, attribute);
+      t_.WriteBlock(a + kDscIdDigits, id.data(), kDscIdLength);
+      ApplyRule(a + kDscIdName, kTextLength, ApplyUpperCaseRule);
+      t_.SetByte(a + kDscIdAttribute, attribute);
     }
   }
 
   // 14.
   void CarryGroupTables() {
-    for (int k = 0; k < 50; ++k) {
-      Copy(0x2260 + k);
-      Copy(0x22A0 + k);
-      Copy(0x22E0 + k);
-      Copy(0x2320 + 40 * k, 0x2320 + 40 * k + 39);
-      Copy(0x2AF0 + 40 * k, 0x2AF0 + 40 * k + 39);
-      Copy(0x32C0 + 40 * k, 0x32C0 + 40 * k + 39);
+    for (int k = 0; k < kFactoryTableLength; ++k) {
+      for (int table = 0; table < kFactoryTableCount; ++table)
+        Copy(kFactoryByteRuns + kFactoryByteRunStride * table + k);
+      for (int table = 0; table < kFactoryTableCount; ++table) {
+        const int32_t record =
+            kFactoryRecords + kFactoryRecordSize * (kFactoryTableLength * table + k);
+        Copy(record, record + kFactoryRecordSize - 1);
+      }
     }
   }
 
@@ -355,9 +319,9 @@ class Merge {
   // character set; position and the two bytes after the name are written back unchanged.
   void NormaliseWaypointNames() {
     for (int k = 0; k < kMergedWaypoints; ++k) {
-      int32_t a = kWaypoints + 20 * k;
-      if (t_.GetByte(a) == 0xFF) continue;
-      ApplyRule(a, kTextLength, ApplyUpperCaseRule);
+      const int32_t name = WaypointRecord(k) + kWaypointName;
+      if (t_.GetByte(name) == 0xFF) continue;
+      ApplyRule(name, kTextLength, ApplyUpperCaseRule);
     }
   }
 
@@ -368,12 +332,7 @@ class Merge {
   }
 
   // 17. The radio keeps a mirror of the version block with a marker bit and a check value.
-  void WriteMirrorBlock() {
-    for (int32_t i = 0; i <= kVersionBlockLast - kVersionBlock; ++i)
-      t_.SetByte(kMirrorBlock + i, t_.GetByte(kVersionBlock + i));
-    t_.SetByte(kMirrorBlockLast - 1, static_cast<uint8_t>(t_.GetByte(kMirrorBlockLast - 1) | 0x80));
-    t_.SetByte(kMirrorBlockLast, RunCheckValue(t_, kMirrorBlock, kMirrorBlockLast - 1));
-  }
+  void WriteMirror() { WriteMirrorBlock(t_); }
 
   EepromImage& t_;
   const EepromImage& s_;
@@ -401,20 +360,15 @@ void ApplyNameSuffixRule(uint8_t* text, size_t length) {
   if (last != 'A' && last != 'B' && last != ' ') last = ' ';
 }
 
-uint8_t RunCheckValue(const EepromImage& image, int32_t first, int32_t last) {
-  unsigned sum = 0;
-  for (int32_t a = first; a <= last; ++a) sum += image.GetByte(a);
-  return static_cast<uint8_t>(~sum & 0xFF);
-}
-
 int VersionNumber(uint8_t d0, uint8_t d1, uint8_t d2, uint8_t d3, bool zero_when_not_digits) {
   if (zero_when_not_digits && (d0 > '9' || d1 > '9' || d2 > '9' || d3 > '9')) return 0;
   return (d0 - '0') * 1000 + (d1 - '0') * 100 + (d2 - '0') * 10 + (d3 - '0');
 }
 
 int ImageDataVersion(const EepromImage& image, bool zero_when_not_digits) {
-  return VersionNumber(image.GetByte(0x015A), image.GetByte(0x015C), image.GetByte(0x015D),
-                       image.GetByte(0x015E), zero_when_not_digits);
+  uint8_t d[4];
+  for (int i = 0; i < 4; ++i) d[i] = image.GetByte(kDataVersion + kVersionTextDigits[i]);
+  return VersionNumber(d[0], d[1], d[2], d[3], zero_when_not_digits);
 }
 
 void MergeDefaults(EepromImage& target, const EepromImage& source, MergeMode mode, int model_type) {

@@ -37,10 +37,6 @@ void ApplyUpperCaseRule(uint8_t* text, size_t length);
 // happens to an empty field.
 void ApplyNameSuffixRule(uint8_t* text, size_t length);
 
-// The check value the radio keeps after a run of bytes: the one's complement of the low byte
-// of their sum. first..last is inclusive and must lie in the image.
-uint8_t RunCheckValue(const EepromImage& image, int32_t first, int32_t last);
-
 // The data version of the four ASCII digits d0 d1 d2 d3: d0*1000 + d1*100 + d2*10 + d3, each
 // digit being its byte minus "0". With `zero_when_not_digits` the number is 0 when any of
 // the bytes is above "9" (the rule for an image or a radio of unknown origin); without it the
@@ -48,6 +44,5 @@ uint8_t RunCheckValue(const EepromImage& image, int32_t first, int32_t last);
 // give negative digits in either case, as the radio's rule does.
 int VersionNumber(uint8_t d0, uint8_t d1, uint8_t d2, uint8_t d3, bool zero_when_not_digits);
 
-// The data version of an image: the digits at 0x015A, 0x015C, 0x015D and 0x015E (0x015B is
-// not a digit).
+// The data version of an image: the four digits of its version text (memory_map::kDataVersion).
 int ImageDataVersion(const EepromImage& image, bool zero_when_not_digits);

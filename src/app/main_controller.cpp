@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/channel_layout.h"
 #include "app/program_settings.h"
 #include "base/help_store.h"
 #include "base/overlays.h"
@@ -12,25 +11,27 @@
 #include "platform/fatal.h"
 #include "platform/program_path.h"
 #include "platform/ui_service.h"
+#include "radio/memory_map.h"
 #include "radio/model_types.h"
+#include "radio/position_record.h"
 #include "sheet/cell_record.h"
 
 namespace {
 
-// The image byte whose bits enable the optional channel plans.
-constexpr int32_t kPlanBits = 0x09E8;
-
 // The optional channel plans in the order their sheets follow the INT sheet.
 struct OptionalPlan {
-  int bit;  // in byte 0x09E8
+  ImageBit on;  // the plan's switch in the image
   const char* sheet;
   int user_flag;  // of its tree node
 };
 constexpr OptionalPlan kOptionalPlans[] = {
-    {0, "GI_Sheet_UsaCh", 1},
-    {2, "GI_Sheet_CanCh", 2},
-    {1, "GI_Sheet_WxCh", 3},
+    {memory_map::kUsaPlanOn, "GI_Sheet_UsaCh", 1},
+    {memory_map::kCanPlanOn, "GI_Sheet_CanCh", 2},
+    {memory_map::kWxPlanOn, "GI_Sheet_WxCh", 3},
 };
+
+// The last position of a channel table.
+constexpr int kLastChannelPosition = memory_map::kChannelPositions - 1;
 
 // Tree user flags besides the plans'.
 constexpr int kFlagMakerOnly = 0;
@@ -45,10 +46,10 @@ MainController::MainController(ProgramSettings& settings, std::string program_di
                                EventManager& events)
     : settings_(settings), program_dir_(std::move(program_dir)), events_(events) {
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
-  working_.SetSize(kEepromSize);
-  default_.SetSize(kEepromSize);
-  baseline_.SetSize(kEepromSize);
-  compare_.SetSize(kEepromSize);
+  working_.SetSize(kImageSize);
+  default_.SetSize(kImageSize);
+  baseline_.SetSize(kImageSize);
+  compare_.SetSize(kImageSize);
   events_.Subscribe(&MainController::OnEvent, this);
 }
 
@@ -75,17 +76,18 @@ int MainController::ModelType() const {
 }
 
 bool MainController::IsImageRefused(const EepromImage& image) const {
-  if (!image.IsValidAddress(kAcceptByteAddress)) return true;
+  using namespace memory_map;
+  if (!image.IsValidAddress(kAcceptByte)) return true;
   // A model byte that is no model type would send the program looking for an initial file
   // that does not exist, which is fatal: refuse the image instead.
-  return image.GetByte(kAcceptByteAddress) != 1 || !IsModelType(image.GetByte(kModelByteAddress));
+  return image.GetByte(kAcceptByte) != kImageAccepted || !IsModelType(image.GetByte(kModelByte));
 }
 
 bool MainController::AdoptImage(EepromImage& image) {
   if (IsImageRefused(image)) return false;
   // The model follows the image first, so that the factory values come from the default
   // image of the image's own model.
-  ChangeModel(image.GetByte(kModelByteAddress), false);
+  ChangeModel(image.GetByte(memory_map::kModelByte), false);
   MergeDefaults(image, MergeMode::kAfterLoad);
   events_.Send(kEvRebuildChannelSheets);
   return true;
@@ -118,8 +120,8 @@ void MainController::LoadDefaultImage(int m) {
   std::string path = program_dir_ + CurrentTextStore().GetLine("GI_App_InitialFile", m);
   IcfFile file;
   file.Attach(&default_);
-  file.SetModelCodeHigh(kModelCodeHigh);
-  file.SetModelCodeLow(kModelCodeLow);
+  file.SetModelCodeHigh(kRadioModelCodeHigh);
+  file.SetModelCodeLow(kRadioModelCodeLow);
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   if (file.Read(path, kIcfFileRanges) != kIcfOk || IsImageRefused(default_))
     FatalError("Cannot open '" + path + "'.");
@@ -180,9 +182,8 @@ int MainController::MessagePanelWidth(int bar_width, std::span<const int> other_
 void MainController::RebuildChannelSheets() {
   if (sheets_ == nullptr || !sheets_->HasTree()) return;
   int p = sheets_->RootChildShowing("GI_Sheet_IntCh") + 1;  // 0 without an INT sheet
-  uint8_t plans = working_.GetByte(kPlanBits);
   for (const OptionalPlan& plan : kOptionalPlans) {
-    if ((plans >> plan.bit & 1) != 0) {
+    if ((working_.GetByte(plan.on.address) & plan.on.mask()) != 0) {
       InsertSheetNode(plan.sheet, p);
       ++p;
     } else {
@@ -218,7 +219,8 @@ void MainController::ReopenChannelSheet(bool toggle_usable_view) {
   int category = 0;
   int n = 0;
   int table = -1;
-  if (sheets_->CurrentChannel(&category, &n)) table = ChannelTableIndex(category);
+  if (sheets_->CurrentChannel(&category, &n))
+    table = channel_map::TableIndex(static_cast<PositionCategory>(category));
   if (table < 0) {
     sheets_->ReopenCurrentSheet(std::nullopt);
     return;
@@ -226,10 +228,10 @@ void MainController::ReopenChannelSheet(bool toggle_usable_view) {
   n = std::clamp(n, 0, kLastChannelPosition);
   std::optional<int> found;
   for (int p = n; p <= kLastChannelPosition && !found; ++p) {
-    if (IsChannelUsable(working_, table, p)) found = p;
+    if (channel_map::IsUsableChannel(working_, table, p)) found = p;
   }
   for (int p = kLastChannelPosition; p >= 1 && !found; --p) {
-    if (IsChannelUsable(working_, table, p)) found = p;
+    if (channel_map::IsUsableChannel(working_, table, p)) found = p;
   }
   sheets_->ReopenCurrentSheet(found.value_or(0));
 }

@@ -29,6 +29,7 @@
 #include "base/event_codes.h"
 #include "base/event_manager.h"
 #include "radio/eeprom_image.h"
+#include "radio/model_types.h"
 
 class CellRecord;
 class ProgramSettings;
@@ -40,15 +41,16 @@ inline constexpr uint32_t kMakerPanelText = 0xFFFFFF;
 class MainController {
  public:
   static constexpr const char* kOverlayBaseName = "PST58A_T312";
-  static constexpr int32_t kEepromSize = kImageSize;
-  static constexpr unsigned int kModelCodeHigh = 0x3338;
-  static constexpr unsigned int kModelCodeLow = 0x0001;
+  // The radio family's model code (radio/model_types.h), under the names the document
+  // window uses.
+  static constexpr unsigned int kModelCodeHigh = kRadioModelCodeHigh;
+  static constexpr unsigned int kModelCodeLow = kRadioModelCodeLow;
 
   // `settings` and `events` must outlive the controller. `program_dir` is the folder the
   // initial clone files are in (a trailing "/" is added when missing). Every image starts
   // with the program's size, all 0x00; maker mode is off. Subscribes to `events`.
   MainController(ProgramSettings& settings, std::string program_dir,
-                 EventManager& events = CurrentEventManager());
+                 EventManager& events);
   ~MainController();
   MainController(const MainController&) = delete;
   MainController& operator=(const MainController&) = delete;
@@ -77,8 +79,8 @@ class MainController {
   // The current model type (the ModelType setting).
   int ModelType() const;
 
-  // True when the image must not be taken from a file or from the radio: byte 0x0D3A is
-  // not 1, or byte 0x0D39 names no model type (0-14), or the image is too small to hold
+  // True when the image must not be taken from a file or from the radio: its accept byte is
+  // not 1, or its model byte names no model type (0-14), or the image is too small to hold
   // them. The open flow then shows the data error (code 8) and the clone read refuses with
   // code 15, and nothing changes.
   bool IsImageRefused(const EepromImage& image) const;
@@ -87,7 +89,7 @@ class MainController {
   bool IsImageNewer(const EepromImage&) const { return false; }
 
   // Takes an image that was just loaded from a file or read from the radio (normally the
-  // working image): the model type follows byte 0x0D39 without a question (loading that
+  // working image): the model type follows the model byte without a question (loading that
   // model's default image and rebuilding the tree), the factory values of that model are
   // merged in (mode 0), and event 27 is sent. A refused image (IsImageRefused) is not
   // adopted: false, and nothing changes.
@@ -144,10 +146,10 @@ class MainController {
 
   // --- Events ---
   // Event 27: with a tree, puts the USA, CAN and WX channel sheets in place after the INT
-  // sheet when bits 0, 2 and 1 of the working image's byte 0x09E8 enable them, and removes
-  // them (user flags 1, 2, 3) when not; removes the nodes for models without extra sheets
-  // (user flag 4), for the low family (user flag 5) and, outside maker mode, the maker
-  // sheets (user flag 0).
+  // sheet when the plan switches of the working image enable them (memory_map::kUsaPlanOn,
+  // kCanPlanOn, kWxPlanOn), and removes them (user flags 1, 2, 3) when not; removes the
+  // nodes for models without extra sheets (user flag 4), for the low family (user flag 5)
+  // and, outside maker mode, the maker sheets (user flag 0).
   void RebuildChannelSheets();
 
   // Event 28: with `toggle_usable_view`, switches the usable-channels view (ChListType);
@@ -157,7 +159,7 @@ class MainController {
 
   // Posts event 28 as the channel attribute cell does.
   static void PostReopenChannelSheet(bool toggle_usable_view,
-                                     EventManager& events = CurrentEventManager());
+                                     EventManager& events);
 
  private:
   static void OnEvent(void* self, const Event& event);

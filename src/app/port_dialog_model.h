@@ -48,12 +48,11 @@ class PortDialogModel {
   static constexpr int32_t kRescanIntervalMs = 1000;
 
   // A dialog of the kind (another value counts as 0) over the settings, which, like the
-  // scanner, the timer service and the event manager, must outlive it. The field starts as
-  // ComPort; the lists are empty until the first Refill.
-  PortDialogModel(int kind, ProgramSettings& settings,
-                  SerialPortScanner& scanner = CurrentSerialPortScanner(),
-                  TimerService& timers = CurrentTimers(),
-                  EventManager& events = CurrentEventManager());
+  // scanner, the timer service (for watching) and the event manager (for the port-change
+  // event), must outlive it. The field starts as ComPort; the lists are empty until the
+  // first Refill.
+  PortDialogModel(int kind, ProgramSettings& settings, SerialPortScanner& scanner,
+                  TimerService& timers, EventManager& events);
   ~PortDialogModel();
   PortDialogModel(const PortDialogModel&) = delete;
   PortDialogModel& operator=(const PortDialogModel&) = delete;

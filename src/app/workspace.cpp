@@ -4,16 +4,29 @@
 #include <functional>
 #include <utility>
 
-#include "app/document_window.h"
+#include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/port_choice.h"
 #include "app/program_settings.h"
+#include "base/event_codes.h"
 #include "base/overlays.h"
+#include "platform/fatal.h"
 #include "radio/channel_sheet_kind.h"
 #include "radio/handle_cell.h"
 #include "sheet/body_definition.h"
+#include "sheet/cell_parser.h"
 
 namespace {
+
+// The system button-face colour, the status line's first background.
+constexpr Colour kButtonFace = 0x8000000Fu;
+
+// Result bits of a warning check line.
+constexpr int kCheckWarning = 0x04;
+constexpr int kCheckError = 0x08;
+
+constexpr int kOverlayMarkError = 0;
+constexpr int kOverlayMarkWarning = 1;
 
 // The position category of a sheet's rows, for its row conditions and the usable view.
 PositionCategory CategoryOfSheet(const std::string& key) {
@@ -50,15 +63,29 @@ void CollectSheetNames(const std::vector<std::unique_ptr<TreeNode>>& nodes,
 
 }  // namespace
 
-Workspace::Workspace(MainController& controller, DocumentWindow& window, ProgramSettings& settings,
-                     WorkspaceOptions options, TimerService& timers)
+Workspace::Workspace(MainController& controller, Document& document, ProgramSettings& settings,
+                     std::unique_ptr<SerialDevice> device, WorkspaceOptions options,
+                     TimerService& timers, EventManager& events)
     : controller_(controller),
-      window_(window),
+      document_(document),
       settings_(settings),
       program_dir_(options.program_dir),
       options_(std::move(options)),
+      timers_(timers),
+      events_(events),
       saved_sheet_settings_(CurrentSheetSettings()),
+      status_text_colour_(clWindowText),
+      status_background_(kButtonFace),
+      periodic_(std::make_unique<PeriodicTask>(timers)),
       reaper_(std::make_unique<PeriodicTask>(timers)) {
+  clone_ = std::make_unique<CloneCommands>(
+      controller_, document_, *this,
+      [&settings] {
+        // The port of the user's choice with its device's name, read afresh before every
+        // clone operation.
+        return ChosenClonePort(settings, CurrentSerialPortScanner());
+      },
+      std::move(device), timers);
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   handler_ = [this](CellCapsule& capsule, int mode) {
     return HandleCell(*this, capsule, mode == kHandlerAction);
@@ -80,15 +107,22 @@ Workspace::Workspace(MainController& controller, DocumentWindow& window, Program
   toolbar_->SetHandler(handler_);
   toolbar_->Build();
 
+  periodic_->SetCallback(&Workspace::OnPeriodicTick, this);
+  events_.Subscribe(&Workspace::OnEvent, this);
   controller_.SetSheetHost(this);
-  window_.SetSheetHost(this);
-  window_.SetWarningCheck(this);
+  controller_.SetWindowHost(this);
+  document_.SetObserver(this);
 }
 
 Workspace::~Workspace() {
-  window_.SetWarningCheck(nullptr);
-  window_.SetSheetHost(nullptr);
+  document_.SetObserver(nullptr);
+  controller_.SetWindowHost(nullptr);
   controller_.SetSheetHost(nullptr);
+  events_.Unsubscribe(&Workspace::OnEvent, this);
+  if (periodic_->InCallback()) {
+    periodic_->Stop();
+    PeriodicTask::DestroyLater(std::move(periodic_));
+  }
   if (sheet_) RetireSheet();
   if (tree_) RetireTree();
   FreeRetired();
@@ -155,10 +189,10 @@ void Workspace::ActivateTreeNode(TreeNode* node) {
   if (node == nullptr || !node->cell || node->cell->label == kNoLabel) return;
   // The node that shows the open sheet does nothing.
   if (sheet_ && node->cell->event_text &&
-      DocumentWindow::SheetKeyOf(*node->cell->event_text) == sheet_key_) {
+      Workspace::SheetKeyOf(*node->cell->event_text) == sheet_key_) {
     return;
   }
-  window_.CommitEdit();
+  document_.CommitEdit();
   // A copy: the command may rebuild the tree and free the node.
   CellRecord cell = *node->cell;
   CellCapsule capsule;
@@ -170,7 +204,7 @@ void Workspace::ActivateTreeNode(TreeNode* node) {
 void Workspace::SetNodeExpanded(TreeNode& node, bool expanded) {
   if (!tree_) return;
   tree_->SetExpanded(node, expanded);
-  window_.CheckWarnings();
+  CheckWarnings();
 }
 
 void Workspace::NoteTreeFocus(bool tree_focused) {
@@ -209,43 +243,43 @@ bool Workspace::IsMakerMode() const {
 }
 
 const CloneInfoRecord& Workspace::CloneInformation() const {
-  return window_.clone_info();
+  return clone_->info();
 }
 
 void Workspace::NoteEdit() {
-  window_.NoteEdit();
+  if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
+  warning_countdown_->Start(kWarningCheckDelayMs);
+  document_.NoteEdit();
 }
 
+// The file commands show their own messages; what they return is only whether they did it,
+// which a menu command has no further use for.
 void Workspace::NewDocument() {
-  window_.NewDocument();
+  (void)document_.NewDocument();
 }
 
 void Workspace::OpenDocument() {
-  window_.OpenDocument();
+  (void)document_.OpenDocument();
 }
 
 void Workspace::LoadDocument(const std::string& path) {
-  window_.LoadDocument(path);
+  (void)document_.LoadDocument(path);
 }
 
 void Workspace::SaveDocument(const std::string& path) {
-  window_.SaveDocument(path);
+  (void)document_.SaveDocument(path);
 }
 
 void Workspace::SaveDocumentAs() {
-  window_.SaveDocumentAs();
+  (void)document_.SaveDocumentAs();
 }
 
 bool Workspace::IsUntitled() const {
-  return window_.IsUntitled();
+  return document_.IsUntitled();
 }
 
 std::string Workspace::GetDocumentPath() const {
-  return window_.GetDocumentPath();
-}
-
-std::string Workspace::CurrentDirectory() const {
-  return window_.current_directory();
+  return document_.GetDocumentPath();
 }
 
 int Workspace::FontSizePercentage() const {
@@ -290,60 +324,64 @@ std::string Workspace::RecentFilePath(int n) const {
 }
 
 std::string Workspace::RecentFileCaption(int n) const {
-  return settings_.recent.DisplayText(n, CurrentDirectory());
+  return settings_.recent.DisplayText(n, document_.current_directory());
 }
 
 bool Workspace::CanPrintCurrentSheet() const {
-  return window_.CanPrintCurrent();
+  return sheet_ && sheet_->IsPrintable();
 }
 
 void Workspace::PrintCurrent() {
-  window_.PrintCurrent();
+  document_.CommitEdit();
+  if (form_ != nullptr) form_->PrintCurrentSheet();
 }
 
 void Workspace::PrintAll() {
-  window_.PrintAll();
+  document_.CommitEdit();
+  if (form_ != nullptr) form_->PrintSheets(SheetNames());
 }
 
 void Workspace::CloseMainForm() {
-  window_.Exit();
+  if (form_ != nullptr) form_->CloseForm();
 }
 
 void Workspace::RelayoutSheet() {
-  window_.SetFontSize(settings_.font_size_percentage);
+  font_size_changed_ = true;
+  CloseSheet();
 }
 
 void Workspace::ToggleToolbar() {
-  window_.ToggleToolbar();
+  settings_.toolbar_visible = !settings_.toolbar_visible;
+  if (form_ != nullptr) form_->SetToolbarVisible(settings_.toolbar_visible);
 }
 
 void Workspace::OpenPortDialog(int kind) {
-  window_.OpenPortDialog(kind);
+  if (form_ != nullptr) form_->OpenPortDialog(kind);
 }
 
 void Workspace::CloneRead() {
-  window_.CloneRead();
+  clone_->Read();
 }
 
 void Workspace::CloneWrite() {
-  window_.CloneWrite();
+  clone_->Write();
 }
 
 void Workspace::CloneInfo() {
-  window_.CloneInfo();
+  clone_->Information();
 }
 
 void Workspace::ChangeModel(int model, bool ask) {
   controller_.ChangeModel(model, ask);
 }
 
-void Workspace::OpenSheet(const std::string& reference) {
-  window_.OpenSheet(reference);
-}
-
 int Workspace::EditMenuItemCount() const {
   const MenuItem* edit = menu_->FindByLabel(CL_Menu_Edit_Top);
   return edit != nullptr ? static_cast<int>(edit->items.size()) : 0;
+}
+
+bool Workspace::Offers(WindowFeature feature) const {
+  return form_ != nullptr && form_->Offers(feature);
 }
 
 int32_t Workspace::HelpContext(const CellRecord& cell) const {
@@ -385,13 +423,13 @@ void Workspace::DestroySheet() {
 void Workspace::CreateSheet(const std::string& reference,
                             const std::optional<GridPosition>& position, bool font_size_changed) {
   DestroySheet();
-  const std::string key = DocumentWindow::SheetKeyOf(reference);
+  const std::string key = SheetKeyOf(reference);
   // The user's font size may have changed since the last sheet was built.
   CurrentSheetSettings().font_size_percentage = settings_.font_size_percentage;
   CurrentSheetSettings().printer_font_size = settings_.printer_font_size;
-  auto kind = std::make_unique<ChannelSheetControls>(controller_.working_image(),
-                                                     window_.clone_info(), controller_.ModelType(),
-                                                     CategoryOfSheet(key), settings_.ch_list_type);
+  auto kind = std::make_unique<ChannelSheetControls>(controller_.working_image(), clone_->info(),
+                                                     controller_.ModelType(), CategoryOfSheet(key),
+                                                     settings_.ch_list_type);
   auto sheet =
       std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
   sheet->SetHandler(handler_);
@@ -407,10 +445,6 @@ void Workspace::CreateSheet(const std::string& reference,
   sheet_ = std::move(sheet);
   sheet_key_ = key;
   if (view_ != nullptr) view_->SheetOpened(*sheet_);
-}
-
-bool Workspace::SheetCanPrint() const {
-  return sheet_ && sheet_->IsPrintable();
 }
 
 bool Workspace::FocusSheet() {
@@ -430,7 +464,7 @@ void Workspace::FocusTree() {
 // ---------------------------------------------------------------------------------------
 // The tree
 
-void Workspace::BuildTree() {
+void Workspace::RebuildTreeModel() {
   if (tree_) RetireTree();
   tree_ = std::make_unique<TreeModel>(CurrentTextStore(), "GI_Tree_Main");
   tree_->Build();
@@ -543,7 +577,7 @@ bool Workspace::CurrentChannel(int* position_category, int* position) const {
 void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
   if (!sheet_) return;
   const std::string key = sheet_key_;
-  window_.OpenSheet(key);
+  OpenSheet(key);
   if (!channel_position || !sheet_ || !sheet_->Built()) return;
   const GridCell current = sheet_->Current();
   for (int row = 0; row < sheet_->Rows(); ++row) {
@@ -559,8 +593,207 @@ void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
 // The warning check
 
 int Workspace::Evaluate(CellRecord& cell) {
+  if (options_.check_line) return options_.check_line(cell);
   CellCapsule capsule;
   capsule.cell = &cell;
   HandleCell(*this, capsule, false);
   return capsule.flags & (kCapsuleWarning | kCapsuleError);
+}
+
+// ---------------------------------------------------------------------------------------
+// The start and the end of the window
+
+void Workspace::Attach() {
+  controller_.StartDocument();
+  document_.SetModified(false);
+  CloseSheet();
+  if (form_ != nullptr) form_->SetToolbarVisible(settings_.toolbar_visible);
+  events_.Send(kEvPortChanged);
+  controller_.BuildTree();
+  if (controller_.working_image().GetSize() < kImageSize)
+    FatalError("Self Check Error.\nEEPROM Map is too large.");
+  periodic_->SetInterval(kPeriodicIntervalMs);
+}
+
+bool Workspace::QueryClose() {
+  if (document_.AskSaveChanges(false) == MsgAnswer::Cancel) return false;
+  if (form_ != nullptr) {
+    if (std::optional<WindowPlacement> placement = form_->NormalPlacement()) {
+      settings_.left = placement->left;
+      settings_.top = placement->top;
+      settings_.width = placement->width;
+      settings_.height = placement->height;
+      settings_.splitter_v = placement->left_panel_width;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sheets with their remembered positions
+
+std::string Workspace::SheetKeyOf(const std::string& reference) {
+  std::string key = reference.substr(0, reference.find(','));
+  const size_t open = key.find('[');
+  const size_t close = key.find(']', open == std::string::npos ? 0 : open);
+  if (open != std::string::npos && close != std::string::npos) key = key.substr(close + 1);
+  const size_t first = key.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return key.substr(first, key.find_last_not_of(' ') - first + 1);
+}
+
+void Workspace::CloseSheet() {
+  if (!sheet_) return;
+  if (std::optional<GridPosition> position = SheetPosition()) {
+    const std::string key = sheet_key_;
+    std::erase_if(saved_positions_,
+                  [&key](const SavedPosition& saved) { return saved.sheet == key; });
+    saved_positions_.insert(saved_positions_.begin(), SavedPosition{key, *position});
+    focus_on_sheet_ = !(tree_ && tree_focused_);
+  }
+  DestroySheet();
+}
+
+void Workspace::OpenSheet(const std::string& reference) {
+  CloseSheet();
+  const std::string key = SheetKeyOf(reference);
+  std::optional<GridPosition> position;
+  for (const SavedPosition& saved : saved_positions_) {
+    if (saved.sheet == key) {
+      position = saved.position;
+      break;
+    }
+  }
+  CreateSheet(reference, position, font_size_changed_);
+  font_size_changed_ = false;
+  if (!(focus_on_sheet_ && FocusSheet())) FocusTree();
+}
+
+// ---------------------------------------------------------------------------------------
+// The controller's window
+
+void Workspace::BuildTree() {
+  RebuildTreeModel();
+  CheckWarnings();
+  CloseSheet();
+  events_.Send(kEvRebuildChannelSheets);
+  ShowTree();
+}
+
+void Workspace::DocumentReset() {
+  document_.Reset();
+}
+
+void Workspace::ShowMakerPanel(const std::string& text) {
+  if (form_ != nullptr) form_->AddMakerPanel(text);
+}
+
+void Workspace::TitleChanged(const std::string& title) {
+  if (form_ != nullptr) form_->SetTitle(title);
+}
+
+void Workspace::DocumentReplacing() {
+  CloseSheet();
+}
+
+int Workspace::CountSheetsWithErrors() {
+  int errors = 0;
+  CheckWarnings(&errors);
+  return errors;
+}
+
+void Workspace::ShowCloneInformation() {
+  if (form_ != nullptr) form_->ShowCloneInformation(AppTitle(), "GI_Sheet_CloneInfo");
+}
+
+// ---------------------------------------------------------------------------------------
+// The warning check and the periodic task
+
+void Workspace::CheckWarnings(int* errors, int* warnings) {
+  int error_count = 0;
+  int warning_count = 0;
+  if (tree_) {
+    std::vector<std::string> error_sheets;
+    std::vector<std::string> warning_sheets;
+    bool last_names_sheet = false;
+    for (int n = 0;; ++n) {
+      const std::string line = CurrentTextStore().GetLine("GI_WarningCheckList", n);
+      if (line.starts_with("#")) break;
+      CellRecord cell;
+      ParseCell(&cell, line, nullptr, nullptr, false);
+      last_names_sheet = cell.event_text.has_value();
+      const int bits = Evaluate(cell);
+      if ((bits & kCheckError) != 0) {
+        error_sheets.push_back(cell.event_text.value_or(""));
+      } else if ((bits & kCheckWarning) != 0) {
+        warning_sheets.push_back(cell.event_text.value_or(""));
+      }
+    }
+    if (last_names_sheet) {
+      ClearOverlayMarks();
+      warning_count = MarkSheets(warning_sheets, kOverlayMarkWarning);
+      error_count = MarkSheets(error_sheets, kOverlayMarkError);
+    }
+  }
+  if (errors != nullptr) *errors = error_count;
+  if (warnings != nullptr) *warnings = warning_count;
+}
+
+void Workspace::OnPeriodicTick(void* self) {
+  static_cast<Workspace*>(self)->PeriodicTick();
+}
+
+void Workspace::PeriodicTick() {
+  if (!sheet_ && form_ != nullptr && form_->IsFormVisible()) {
+    if (tree_) {
+      ActivateSelectedNode();
+    } else if (!saved_positions_.empty()) {
+      OpenSheet(saved_positions_.front().sheet);
+    }
+  }
+  if (warning_countdown_ && warning_countdown_->Remaining() == 0) {
+    warning_countdown_.reset();
+    CheckWarnings();
+    events_.Post(kEvWarningCheckDone);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+void Workspace::OnEvent(void* self, const Event& event) {
+  auto* workspace = static_cast<Workspace*>(self);
+  MainFormHost* form = workspace->form_;
+  switch (event.type) {
+    case kEvPortChanged:
+      workspace->events_.Send(kEvCommandStates);
+      workspace->events_.Send(kEvToolbarStates);
+      break;
+    case kEvAbout:
+      if (form != nullptr) form->ShowAbout();
+      break;
+    case kEvStatusText:
+      workspace->status_text_colour_ = static_cast<Colour>(event.first);
+      workspace->status_background_ = static_cast<Colour>(event.second);
+      workspace->status_text_ = std::string(event.Text());
+      if (form != nullptr) form->RepaintStatusBar();
+      break;
+    case kEvFreeDebugWindow:
+    case kEvEeDebugWindow:
+      if (form != nullptr) form->OpenDebugWindow(event.type);
+      break;
+    case kEvDebugCompare: {
+      EepromImage& reference = workspace->controller_.compare_image();
+      std::vector<std::string> lines =
+          DebugCompareLines(reference, workspace->controller_.working_image());
+      reference.CopyFrom(workspace->controller_.working_image());
+      if (form != nullptr) form->ShowDebugCompare(lines);
+      break;
+    }
+    case kEvSetCompareReference:
+      workspace->controller_.compare_image().CopyFrom(workspace->controller_.working_image());
+      break;
+    default:
+      break;
+  }
 }

@@ -1,22 +1,30 @@
-// Workspace: the main window's content without the window: the navigation tree, the one
-// open sheet, the main menu, the toolbar and the row clipboard, joined to the document
-// (DocumentWindow) and the controller (MainController) through the per-cell handler.
+// Workspace: the main window without the window. It holds the navigation tree, the one open
+// sheet with the remembered positions of the closed ones, the main menu, the toolbar, the row
+// clipboard, the status line's message and the warning check that marks faulty sheets in the
+// tree, and it carries out the commands of menu items, toolbar buttons and tree nodes through
+// the document (app/document.h), the clone commands (app/clone_commands.h) and the
+// controller (app/main_controller.h).
 //
-// It is what DocumentWindow and MainController ask of the sheet area and the tree (MainSheetHost,
-// ChannelSheetHost), what the per-cell handler asks of the main window (CellHost), and what
-// evaluates the warning check's lines (WarningCheckEvaluator). Every sheet, the tree, the menu
-// and the toolbar run their cells through HandleCell on this workspace, which it also installs
-// as the program's handler for the drop-downs and dialogs the window opens.
+// It is what the controller asks of the tree and the window (ChannelSheetHost,
+// MainWindowHost), what the document and the clone commands ask of the sheets, and what the
+// per-cell handler asks of the program (CellHost). Every sheet, the tree, the menu and the
+// toolbar run their cells through HandleCell on this workspace, which it also installs as the
+// program's handler for the drop-downs and dialogs the window opens. A 50 ms periodic task
+// reopens a closed sheet and runs the warning check 250 ms after the last edit.
 //
 // Sheets are built with the channel sheet kind (radio/channel_sheet_kind.h): row conditions on
 // the model and the radio, the usable-channels view of the INT, USA and CAN tables. Column
 // widths go to the width store given (none: they are neither read nor stored) and columns grow
 // to fit their texts on the measuring canvas given (none: they keep their default widths).
 //
-// A window shows the workspace through a WorkspaceView and forwards the user's input to the
-// models it exposes (Tree(), CurrentSheet(), Menu(), ToolBar()) and to the calls below; tests
-// and the command-line tool drive the same calls without a window. The platform window around
-// it (title, status bar, dialogs: MainFormHost) stays the window's own.
+// A window shows the workspace through a WorkspaceView, lends it a MainFormHost for its title,
+// status bar and dialogs, and forwards the user's input to the models it exposes (Tree(),
+// CurrentSheet(), Menu(), ToolBar()) and to the calls below; tests and the command-line tool
+// drive the same calls with hosts of their own.
+//
+// Events: subscribes for its life and acts on kEvPortChanged (sends kEvCommandStates and
+// kEvToolbarStates), kEvAbout, kEvStatusText, the debug window events and kEvDebugCompare /
+// kEvSetCompareReference. Posts kEvWarningCheckDone after a deferred warning check.
 //
 // A sheet or tree that is replaced may be in the middle of the call that replaced it (a command
 // run from one of its cells): it is retired, no longer shown or asked, and freed on the next
@@ -24,20 +32,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/clone_commands.h"
 #include "app/controller_hosts.h"
-#include "app/document_window_hosts.h"
+#include "app/document.h"
+#include "app/window_hosts.h"
+#include "base/countdown.h"
 #include "base/event_manager.h"
 #include "base/periodic_task.h"
 #include "platform/canvas.h"
+#include "platform/serial_device.h"
 #include "platform/timer_service.h"
 #include "radio/cell_host.h"
 #include "radio/channel_clipboard.h"
 #include "sheet/cell_handler.h"
+#include "sheet/colour_table.h"
 #include "sheet/column_width_store.h"
 #include "sheet/menu_model.h"
 #include "sheet/selection_list_cache.h"
@@ -45,34 +59,34 @@
 #include "sheet/toolbar_model.h"
 #include "sheet/tree_model.h"
 
-class DocumentWindow;
 class ProgramSettings;
 class MainController;
 class ChannelSheetControls;
 
-// What the workspace tells the window that shows it. Every call may be ignored.
+// What the workspace tells the window that shows it. A window without a tree or sheet area
+// (the command-line tool) implements the calls as doing nothing, explicitly.
 class WorkspaceView {
  public:
   virtual ~WorkspaceView() = default;
   // A sheet was opened and built; it stays valid until SheetClosing names it.
-  virtual void SheetOpened(Sheet&) {}
+  virtual void SheetOpened(Sheet&) = 0;
   // The sheet is closing: the window stops showing it and forwards nothing more to it.
-  virtual void SheetClosing(Sheet&) {}
+  virtual void SheetClosing(Sheet&) = 0;
   // A new tree replaced the old one (which must no longer be shown); it is hidden until
   // TreeShown.
-  virtual void TreeRebuilt(TreeModel&) {}
+  virtual void TreeRebuilt(TreeModel&) = 0;
   // Nodes were inserted or removed, or a caption changed.
-  virtual void TreeChanged() {}
+  virtual void TreeChanged() = 0;
   // The overlay marks of the nodes changed.
-  virtual void TreeMarksChanged() {}
+  virtual void TreeMarksChanged() = 0;
   // The tree is to be shown; its root is selected.
-  virtual void TreeShown() {}
+  virtual void TreeShown() = 0;
   // The input focus moves to the sheet's grid or to the tree.
-  virtual void FocusSheet() {}
-  virtual void FocusTree() {}
+  virtual void FocusSheet() = 0;
+  virtual void FocusTree() = 0;
   // Help: a topic of the help file by context number, or the file's contents.
-  virtual void ShowHelpTopic(const std::string& /*help_file*/, int32_t /*context*/) {}
-  virtual void ShowHelpContents(const std::string& /*help_file*/) {}
+  virtual void ShowHelpTopic(const std::string& help_file, int32_t context) = 0;
+  virtual void ShowHelpContents(const std::string& help_file) = 0;
 };
 
 struct WorkspaceOptions {
@@ -84,28 +98,53 @@ struct WorkspaceOptions {
   Canvas* measure = nullptr;
   // The tree image list the sheets draw the warning and error marks from. Not owned.
   const ImageList* images = nullptr;
+  // Evaluates one line of the warning check (its warning and error bits) instead of the
+  // per-cell handler; none: the handler. For a front end that checks by rules of its own.
+  std::function<int(CellRecord& line)> check_line;
 };
 
 class Workspace : public CellHost,
                   public ChannelSheetHost,
-                  public MainSheetHost,
-                  public WarningCheckEvaluator {
+                  public MainWindowHost,
+                  public DocumentObserver,
+                  public CloneCommandHost {
  public:
-  // Joins the workspace to the controller and the main window (their sheet host, the warning
-  // check), installs HandleCell on it as the program's handler, sets the sheets' settings
-  // (font size, width store) and builds the main menu (GI_Menu_Main) and the toolbar
-  // (GI_ToolBar_Main) from the installed overlay. Controller, window, settings and the timer
-  // service must outlive it; the models talk through the installed event manager
-  // (CurrentEventManager()). The document starts when the caller attaches the main window
-  // (DocumentWindow::Attach), which builds the tree.
-  Workspace(MainController& controller, DocumentWindow& window, ProgramSettings& settings,
-            WorkspaceOptions options = {}, TimerService& timers = CurrentTimers());
+  static constexpr int32_t kPeriodicIntervalMs = 50;
+  static constexpr int32_t kWarningCheckDelayMs = 250;
+
+  // Joins the workspace to the controller and the document, becomes the controller's sheet
+  // and window host and the document's observer, installs HandleCell on it as the program's
+  // handler, sets the sheets' settings (font size, width store, the Edit menu as the place of
+  // the sheets' pop-up items) and builds the main menu (GI_Menu_Main) and the toolbar
+  // (GI_ToolBar_Main) from the installed overlay. The clone commands work on `device`
+  // (owned) with the port the settings name. Controller, document, settings, the timer
+  // service and the event manager must outlive it. The document starts with Attach.
+  Workspace(MainController& controller, Document& document, ProgramSettings& settings,
+            std::unique_ptr<SerialDevice> device, WorkspaceOptions options, TimerService& timers,
+            EventManager& events);
   // Closes the sheet, frees tree, menu and toolbar, and undoes what the constructor set up.
   ~Workspace() override;
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
+  // The window around the workspace and what shows its models; null for none. The caller
+  // keeps ownership and sets null before destroying them.
+  void SetFormHost(MainFormHost* form) { form_ = form; }
   void SetView(WorkspaceView* view) { view_ = view; }
+
+  // The start of the window: the model type is validated and its default image loaded
+  // (fatal when it cannot be), the document starts "Untitled" and not modified holding the
+  // default image, menus and toolbars are told to refresh (kEvPortChanged), the tree is
+  // built and the periodic task (reopening a closed sheet, the deferred warning check)
+  // starts.
+  void Attach();
+
+  // The close query of the window: false when the user cancels the save question;
+  // otherwise the window placement is stored in the settings and true.
+  bool QueryClose();
+
+  Document& document() { return document_; }
+  CloneCommands& clone_commands() { return *clone_; }
 
   // --- The models a window shows ---
   // The tree (null before the first build) and the open sheet (null when none).
@@ -118,6 +157,13 @@ class Workspace : public CellHost,
   ChannelClipboard& RowClipboardModel() { return clipboard_; }
   // The handler every cell of the workspace runs through.
   const CellHandler& Handler() const { return handler_; }
+  // The sheet names of every tree node that has a cell description, in tree order.
+  std::vector<std::string> SheetNames() const;
+
+  // The status line's message (kEvStatusText).
+  const std::string& status_text() const { return status_text_; }
+  Colour status_text_colour() const { return status_text_colour_; }
+  Colour status_background() const { return status_background_; }
 
   // --- The user's input to the tree ---
   // Selects a node (null: none), as the user's click does; the node is activated.
@@ -135,10 +181,36 @@ class Workspace : public CellHost,
   void NoteTreeFocus(bool tree_focused);
   bool TreeFocused() const { return tree_focused_; }
 
-  // Opens the sheet as the tree's node for it does, through the main window (which remembers
-  // where each sheet's cursor stood). False, and nothing opens, when the tree shows no such
-  // sheet.
+  // Opens the sheet as the tree's node for it does. False, and nothing opens, when the tree
+  // shows no such sheet.
   bool OpenTreeSheet(const std::string& sheet_name);
+
+  // --- Sheets ---
+  struct SavedPosition {
+    std::string sheet;  // the sheet key
+    GridPosition position;
+  };
+  // Remembers the open sheet's position (one record per sheet key, most recent first) and
+  // whether the focus was away from the tree, then closes the sheet.
+  void CloseSheet() override;
+  // Closes the open sheet and opens the referenced one at its remembered position, handing
+  // it the one-shot font-size flag; focuses its grid when the focus was on the sheet before,
+  // else the tree.
+  void OpenSheet(const std::string& reference) override;
+  const std::vector<SavedPosition>& saved_positions() const { return saved_positions_; }
+  // The sheet key of a reference: without ",arguments", and after "]" of a "[tag]".
+  static std::string SheetKeyOf(const std::string& reference);
+  // The grid position of the open sheet; none when no sheet is open or its grid is not
+  // (yet) valid.
+  std::optional<GridPosition> SheetPosition() const;
+  // Focus: the open sheet's grid (false when it cannot take the focus), or the tree.
+  bool FocusSheet();
+  void FocusTree();
+
+  // Evaluates every line of GI_WarningCheckList with the handler and, when the last line
+  // names a sheet, marks the tree: warnings with overlay mark 1, then errors with mark 0. The
+  // counts are the numbers of marked nodes; both 0 without a tree.
+  void CheckWarnings(int* errors = nullptr, int* warnings = nullptr);
 
   // --- CellHost ---
   EepromImage& WorkingImage() override;
@@ -148,34 +220,9 @@ class Workspace : public CellHost,
   bool IsMakerMode() const override;
   const CloneInfoRecord& CloneInformation() const override;
   RowClipboard* Clipboard() override { return &clipboard_; }
+  // After every change of a value: the document compares its images, and the warning check
+  // runs 250 ms after the last of a burst of edits.
   void NoteEdit() override;
-  void NewDocument() override;
-  void OpenDocument() override;
-  void LoadDocument(const std::string& path) override;
-  void SaveDocument(const std::string& path) override;
-  void SaveDocumentAs() override;
-  bool IsUntitled() const override;
-  std::string GetDocumentPath() const override;
-  // The folder the file dialogs offer; recent entries in it are shown by file name only.
-  std::string CurrentDirectory() const;
-  bool CanPrintCurrentSheet() const override;
-  void PrintCurrent() override;
-  void PrintAll() override;
-  void CloseMainForm() override;
-  void RelayoutSheet() override;
-  void ToggleToolbar() override;
-  void OpenPortDialog(int kind) override;
-  void CloneRead() override;
-  void CloneWrite() override;
-  void CloneInfo() override;
-  void ChangeModel(int model, bool ask) override;
-  void OpenSheet(const std::string& reference) override;
-  const void* MainMenu() const override { return menu_.get(); }
-  int EditMenuItemCount() const override;
-  std::string ProgramFolder() const override { return program_dir_; }
-  int32_t HelpContext(const CellRecord& cell) const override;
-  void ShowHelpTopic(const std::string& help_file, int32_t context) override;
-  void ShowHelpContents(const std::string& help_file) override;
   int FontSizePercentage() const override;
   void SetFontSizePercentage(int percentage) override;
   bool ToolbarVisible() const override;
@@ -188,6 +235,31 @@ class Workspace : public CellHost,
   bool UsableChannelView() const override;
   std::string RecentFilePath(int n) const override;
   std::string RecentFileCaption(int n) const override;
+  void NewDocument() override;
+  void OpenDocument() override;
+  void LoadDocument(const std::string& path) override;
+  void SaveDocument(const std::string& path) override;
+  void SaveDocumentAs() override;
+  bool IsUntitled() const override;
+  std::string GetDocumentPath() const override;
+  bool CanPrintCurrentSheet() const override;
+  void PrintCurrent() override;
+  void PrintAll() override;
+  void CloseMainForm() override;
+  void RelayoutSheet() override;
+  void ToggleToolbar() override;
+  void OpenPortDialog(int kind) override;
+  void CloneRead() override;
+  void CloneWrite() override;
+  void CloneInfo() override;
+  void ChangeModel(int model, bool ask) override;
+  const void* MainMenu() const override { return menu_.get(); }
+  int EditMenuItemCount() const override;
+  bool Offers(WindowFeature feature) const override;
+  std::string ProgramFolder() const override { return program_dir_; }
+  int32_t HelpContext(const CellRecord& cell) const override;
+  void ShowHelpTopic(const std::string& help_file, int32_t context) override;
+  void ShowHelpContents(const std::string& help_file) override;
   void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) override;
   void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour) override;
@@ -202,44 +274,53 @@ class Workspace : public CellHost,
   bool CurrentChannel(int* position_category, int* position) const override;
   void ReopenCurrentSheet(std::optional<int> channel_position) override;
 
-  // --- MainSheetHost ---
-  bool HasSheet() const override { return sheet_ != nullptr; }
-  std::optional<GridPosition> SheetPosition() const override;
-  void DestroySheet() override;
-  void CreateSheet(const std::string& reference, const std::optional<GridPosition>& position,
-                   bool font_size_changed) override;
-  bool SheetCanPrint() const override;
-  bool TreeIsActiveControl() const override { return tree_focused_; }
-  bool FocusSheet() override;
-  void FocusTree() override;
+  // --- MainWindowHost ---
   void BuildTree() override;
-  void ShowTree() override;
-  void ActivateSelectedNode() override;
-  void ClearOverlayMarks() override;
-  int MarkSheets(const std::vector<std::string>& sheet_names, int mark) override;
-  std::vector<std::string> SheetNames() const override;
+  void DocumentReset() override;
+  void ShowMakerPanel(const std::string& text) override;
 
-  // --- WarningCheckEvaluator ---
-  // Draws the line's cell through the handler: its warning and error bits.
-  int Evaluate(CellRecord& cell) override;
+  // --- DocumentObserver ---
+  void TitleChanged(const std::string& title) override;
+  void DocumentReplacing() override;
+
+  // --- CloneCommandHost ---
+  int CountSheetsWithErrors() override;
+  void ShowCloneInformation() override;
 
  private:
   static void OnReaperTick(void* self);
+  static void OnPeriodicTick(void* self);
+  static void OnEvent(void* self, const Event& event);
+  void PeriodicTick();
+  void CreateSheet(const std::string& reference, const std::optional<GridPosition>& position,
+                   bool font_size_changed);
+  void DestroySheet();
+  void RebuildTreeModel();
+  void ShowTree();
+  void ActivateSelectedNode();
+  void ClearOverlayMarks();
+  int MarkSheets(const std::vector<std::string>& sheet_names, int mark);
+  // The handler's warning and error bits of one line of the warning check.
+  int Evaluate(CellRecord& cell);
   void RetireSheet();
   void RetireTree();
   void FreeRetired();
 
   MainController& controller_;
-  DocumentWindow& window_;
+  Document& document_;
   ProgramSettings& settings_;
   std::string program_dir_;
   WorkspaceOptions options_;
+  TimerService& timers_;
+  EventManager& events_;
+  MainFormHost* form_ = nullptr;
   WorkspaceView* view_ = nullptr;
   SheetSettings saved_sheet_settings_;
 
   CellHandler handler_;
   SelectionListCache selection_lists_;
   ChannelClipboard clipboard_;
+  std::unique_ptr<CloneCommands> clone_;
   std::unique_ptr<MenuModel> menu_;
   std::unique_ptr<ToolBarModel> toolbar_;
   std::unique_ptr<TreeModel> tree_;
@@ -248,6 +329,17 @@ class Workspace : public CellHost,
   std::unique_ptr<Sheet> sheet_;
   std::string sheet_key_;
   bool tree_focused_ = false;
+
+  std::vector<SavedPosition> saved_positions_;
+  bool focus_on_sheet_ = false;
+  bool font_size_changed_ = false;  // the one-shot flag for the next sheet
+
+  std::string status_text_;
+  Colour status_text_colour_;
+  Colour status_background_;
+
+  std::unique_ptr<PeriodicTask> periodic_;
+  std::unique_ptr<Countdown> warning_countdown_;
 
   // Replaced objects waiting to be freed, and the task that frees them.
   struct RetiredSheet {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/hex_digits.h"
 #include "platform/fatal.h"
 
 namespace {
@@ -18,13 +19,6 @@ constexpr size_t kCompactAfter = 4096;
 
 [[noreturn]] void CannotInsert() {
   FatalError("ByteBuffer - Cannot Insert !");
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -147,7 +141,7 @@ ByteBuffer ByteBuffer::FromHex(std::string_view text) {
   ByteBuffer out;
   int high = -1;
   for (char c : text) {
-    const int digit = HexDigit(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0) continue;
     if (high < 0) {
       high = digit;

@@ -14,7 +14,7 @@
 class Countdown {
  public:
   // A countdown that is not running, on the given timer service (which must outlive it).
-  explicit Countdown(TimerService& timers = CurrentTimers());
+  explicit Countdown(TimerService& timers);
 
   // Starts (or restarts) counting down ms milliseconds from now. A duration of 0 or less
   // has run out at once.

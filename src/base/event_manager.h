@@ -78,7 +78,7 @@ class EventManager {
 
   // Posted events are delivered by a 10 ms task on the given timer service (which must
   // outlive the manager); the task runs only while events are waiting.
-  explicit EventManager(TimerService& timers = CurrentTimers());
+  explicit EventManager(TimerService& timers);
 
   // Frees queued events undelivered, every subscription and every answer. Safe from inside
   // a delivery of this manager: the delivery stops there.

@@ -1,7 +1,9 @@
 #include "base/help_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/cell_tables.h"
 
@@ -70,7 +72,11 @@ int32_t HelpStore::TopicContextOfName(const std::string& label_name) {
   }
   // A line without a topic name gives none, rather than the context of a nameless line.
   if (!found || topic.empty()) return 0;
+  return ContextOfTopic(topic);
+}
 
+int32_t HelpStore::ContextOfTopic(const std::string& topic) {
+  std::string line;
   std::string_view context;
   std::string context_line;
   for (int n = 0; ListLine(kContextKey, n, &line); ++n) {
@@ -80,6 +86,20 @@ int32_t HelpStore::TopicContextOfName(const std::string& label_name) {
     if (context.empty()) break;
   }
   return LeadingDecimal(context);
+}
+
+std::string HelpStore::TopicOfContext(int32_t context) {
+  if (context == 0) return "";
+  std::vector<std::string> asked;
+  std::string line;
+  for (int n = 0; ListLine(kContextKey, n, &line); ++n) {
+    const std::string topic(Field(line, 0));
+    if (topic.empty() || std::find(asked.begin(), asked.end(), topic) != asked.end()) continue;
+    asked.push_back(topic);
+    // The list is read again from its start for each topic; it holds a few dozen lines.
+    if (ContextOfTopic(topic) == context) return topic;
+  }
+  return "";
 }
 
 namespace {

@@ -39,9 +39,16 @@ class HelpStore : public TextStore {
   // The same for a label given by its identifier ("CL_...").
   int32_t TopicContextOfName(const std::string& label_name);
 
+  // The topic name a context number stands for: of the topics in the order of the context
+  // list, the first whose context (found as above) is the number. Empty for 0 or a number no
+  // topic has. The help pages name their topics by these names.
+  std::string TopicOfContext(int32_t context);
+
  private:
   // Line n of a help list, or false at its end.
   bool ListLine(const std::string& key, int n, std::string* line);
+  // The context number of a topic name (0 when it has none).
+  int32_t ContextOfTopic(const std::string& topic);
 };
 
 // The installed help overlay store. Before anything is installed this is a store without a

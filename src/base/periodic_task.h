@@ -13,7 +13,7 @@ class PeriodicTask {
   using Callback = void (*)(void* user);
 
   // A stopped task without a callback, on the given timer service (which must outlive it).
-  explicit PeriodicTask(TimerService& timers = CurrentTimers());
+  explicit PeriodicTask(TimerService& timers);
 
   // Stops the timer. Freeing a task from inside its own callback would pull the object out
   // from under the running call: that is a program fault and ends the process (fatal);

@@ -5,13 +5,16 @@
 #include <system_error>
 #include <vector>
 
-#include "app/document_window.h"
+#include "app/clone_commands.h"
+#include "app/document.h"
+#include "app/headless_window.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
 #include "cli/console_progress.h"
+#include "cli/help_command.h"
 #include "comm/port_catalog.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
@@ -36,10 +39,10 @@ int ExitOfOutcome(int outcome) {
   }
 }
 
-void PrintInformation(const DocumentWindow& window, FILE* out) {
-  const auto& record = window.clone_info();
-  std::fprintf(out, "model code: %04X%04X\n", static_cast<unsigned>(window.clone_model_high()),
-               static_cast<unsigned>(window.clone_model_low()));
+void PrintInformation(const CloneCommands& clone, FILE* out) {
+  const auto& record = clone.info();
+  std::fprintf(out, "model code: %04X%04X\n", static_cast<unsigned>(clone.model_high()),
+               static_cast<unsigned>(clone.model_low()));
   std::string revision;
   for (size_t i = 26; i <= 30; ++i) {
     const uint8_t c = record[i];
@@ -79,18 +82,44 @@ int Diff(const CliOptions& options, CliContext& context) {
   return lines.empty() ? 0 : kExitDiffer;
 }
 
-void PrintSheetNames(const Workspace& workspace, FILE* out) {
+// The exit status of a file command: 0, kExitCancelled, or the clone-file code.
+int StatusOf(DocumentResult result, int file_code) {
+  switch (result) {
+    case DocumentResult::kDone:
+      return 0;
+    case DocumentResult::kCancelled:
+      return kExitCancelled;
+    case DocumentResult::kFileError:
+      return file_code;
+  }
+  return file_code;
+}
+
+// Opens or saves a clone file as the program does; the exit status of the command.
+int LoadStatus(Document& document, const std::string& path) {
+  int file_code = 0;
+  const DocumentResult result = document.LoadDocument(path, &file_code);
+  return StatusOf(result, file_code);
+}
+
+int SaveStatus(Document& document, const std::string& path) {
+  int file_code = 0;
+  const DocumentResult result = document.SaveDocument(path, &file_code);
+  return StatusOf(result, file_code);
+}
+
+void PrintSheetNames(Workspace& workspace, FILE* out) {
   for (const std::string& name : workspace.SheetNames()) std::fprintf(out, "%s\n", name.c_str());
 }
 
 // Opens the file as the program does and prints the sheet's rows. Only the sheets the tree
 // offers for the file's model type can be shown, as in the program.
-int Show(const CliOptions& options, DocumentWindow& window, MainController& controller,
-         Workspace& workspace, CliContext& context) {
+int Show(const CliOptions& options, MainController& controller, Workspace& workspace,
+         CliContext& context) {
   const std::string& path = options.args[0];
   const std::string& sheet_name = options.args[1];
-  const int code = window.LoadDocument(path);
-  if (code != kIcfOk) return code == kDocumentCancelled ? kExitCancelled : code;
+  const int code = LoadStatus(workspace.document(), path);
+  if (code != 0) return code;
   if (options.model && *options.model != controller.ModelType()) {
     std::fprintf(stderr, "ps-t58a-cli: %s holds model type %d, which it is shown as\n",
                  path.c_str(), controller.ModelType());
@@ -161,8 +190,8 @@ int ListPorts(const CliOptions& options, const ProgramSettings& settings, CliCon
 }
 
 // Lets the clone command run to its end.
-void WaitForClone(const DocumentWindow& window, CliContext& context) {
-  while (window.IsCloneCommandRunning()) context.run_timers();
+void WaitForClone(const CloneCommands& clone, CliContext& context) {
+  while (clone.IsRunning()) context.run_timers();
 }
 
 }  // namespace
@@ -188,22 +217,29 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
   const std::string& command = options.command;
   if (command == "diff") return Diff(options, context);
+  if (command == "help") return RunHelpCommand(options, context);
   if (command == "ports") return ListPorts(options, settings, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
   if (command == "show") settings.ch_list_type = false;
 
   ConsoleProgress progress(context.progress, context.show_progress);
-  MainController controller(settings, context.data_dir);
-  DocumentWindow window(controller, settings, context.data_dir, context.make_device());
-  // The program's tree, sheets and warning check, without a window. Column widths are not
-  // kept: the tool never writes the settings.
+  MainController controller(settings, context.data_dir, CurrentEventManager());
+  Document document(controller, settings, CurrentEventManager());
+  // The program's tree, sheets, warning check and clone commands, without a window. Column
+  // widths are not kept: the tool never writes the settings.
   WorkspaceOptions workspace_options;
   workspace_options.program_dir = context.data_dir;
-  Workspace workspace(controller, window, settings, workspace_options);
-  if (context.check != nullptr) window.SetWarningCheck(context.check);
-  window.clone_manager().SetView(&progress);
-  window.Attach();
+  workspace_options.check_line = context.check;
+  // The window outlives the workspace, which tells it about the sheet it closes as it goes.
+  HeadlessWindow window;
+  Workspace workspace(controller, document, settings, context.make_device(), workspace_options,
+                      CurrentTimers(), CurrentEventManager());
+  workspace.SetFormHost(&window);
+  workspace.SetView(&window);
+  CloneCommands& clone = workspace.clone_commands();
+  clone.manager().SetView(&progress);
+  workspace.Attach();
   if (options.maker) {
     controller.EnterMakerMode();
     if (!controller.IsMakerMode()) return kExitCancelled;
@@ -213,35 +249,31 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
     PrintSheetNames(workspace, context.out);
     return 0;
   }
-  if (command == "show") return Show(options, window, controller, workspace, context);
+  if (command == "show") return Show(options, controller, workspace, context);
 
-  if (command == "check") {
-    const int code = window.LoadDocument(options.args[0]);
-    return code == kDocumentCancelled ? kExitCancelled : code;
-  }
+  if (command == "check") return LoadStatus(document, options.args[0]);
   if (command == "resave") {
-    int code = window.LoadDocument(options.args[0]);
-    if (code == kIcfOk) code = window.SaveDocument(options.args[1]);
-    return code == kDocumentCancelled ? kExitCancelled : code;
+    const int code = LoadStatus(document, options.args[0]);
+    return code != 0 ? code : SaveStatus(document, options.args[1]);
   }
   if (command == "info") {
-    window.CloneInfo();
-    WaitForClone(window, context);
-    if (window.LastCloneOutcome() == kCloneOk) PrintInformation(window, context.out);
-    return ExitOfOutcome(window.LastCloneOutcome());
+    clone.Information();
+    WaitForClone(clone, context);
+    if (clone.LastOutcome() == kCloneOk) PrintInformation(clone, context.out);
+    return ExitOfOutcome(clone.LastOutcome());
   }
   if (command == "read") {
-    window.CloneRead();
-    WaitForClone(window, context);
-    const int outcome = window.LastCloneOutcome();
+    clone.Read();
+    WaitForClone(clone, context);
+    const int outcome = clone.LastOutcome();
     if (outcome != kCloneOk) return ExitOfOutcome(outcome);
-    return window.SaveDocument(options.args[0]) == kIcfOk ? 0 : kExitCantCreate;
+    return SaveStatus(document, options.args[0]) == 0 ? 0 : kExitCantCreate;
   }
   if (command == "write") {
-    if (window.LoadDocument(options.args[0]) != kIcfOk) return kExitNoInput;
-    window.CloneWrite();
-    WaitForClone(window, context);
-    return ExitOfOutcome(window.LastCloneOutcome());
+    if (LoadStatus(document, options.args[0]) != 0) return kExitNoInput;
+    clone.Write();
+    WaitForClone(clone, context);
+    return ExitOfOutcome(clone.LastOutcome());
   }
   return kExitUsage;
 }

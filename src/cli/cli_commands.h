@@ -1,6 +1,6 @@
-// The commands of ps-t58a-cli, on the program's own core: the desktop program's main window
-// (DocumentWindow) without a window, its controller, its clone manager and its workspace (the tree,
-// the sheets and the warning check).
+// The commands of ps-t58a-cli, on the program's own core: the document, the controller and the
+// workspace of the desktop program (the tree, the sheets, the warning check and the clone
+// commands) without a window.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "platform/serial_port_scanner.h"
 
 class ProgramSettings;
-class WarningCheckEvaluator;
+class CellRecord;
 
 // What the commands run with. The defaults are those of the real program.
 struct CliContext {
@@ -25,7 +25,7 @@ struct CliContext {
   };
   // Evaluates the warning check's lines before a write instead of the program's own check
   // (the per-cell handler); none: the program's.
-  WarningCheckEvaluator* check = nullptr;
+  std::function<int(CellRecord& line)> check;
   // Lets the timers run a little (the clone operations run on them): one pass of the
   // process's poll loop by default.
   std::function<void()> run_timers;

@@ -90,7 +90,21 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
     }
   }
 
+  // "help" prints a page of the program's help; "help COMMAND" the usage, as --help does.
   if (!words.empty() && words[0] == "help") {
+    if (words.size() == 1 || Commands().count(words[1]) == 0) {
+      if (words.size() > 2) {
+        *error = "'help' takes at most 1 operand";
+        return false;
+      }
+      if (!given.empty()) {
+        *error = "'help' does not take the option '" + given.front().first + "'";
+        return false;
+      }
+      options->command = "help";
+      options->args.assign(words.begin() + 1, words.end());
+      return true;
+    }
     options->help = true;
     words.erase(words.begin());
   }
@@ -175,6 +189,9 @@ Commands:
                     none) and its name ("-" when unknown), separated by tabs; a legacy port
                     where no UART answers is named "no UART found"; --json: a JSON array
                     with everything known about each
+  help [NAME]       print the program's help as text: without NAME its contents; NAME is
+                    a page of the contents (getting-started), a topic (dsc_self_id) or
+                    the cell label of a value (CL_ComDsc_SelfId), which prints its topic
 
 Options of sheets and show:
   --model N         the model type whose tree sheets lists (default: the program's
@@ -196,7 +213,8 @@ Exit status: 0 success; check, resave and show: the clone file error code 1-9; i
 and write: the clone result code 2-17; 1 a question was answered no (or diff: the files
 differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show: a
 sheet the model type does not have); 65 the data check refused the write; 66 the file to
-write could not be opened; 73 the file read could not be saved.
+write could not be opened; 73 the file read could not be saved; help: 1 the help pages
+are missing, 2 there is no help page for NAME.
 
 The program's settings (port, speed, model type, port map) are read but never written.
 )";

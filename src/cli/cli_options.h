@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CliOptions {
-  std::string command;            // check, resave, info, read, write, diff, show, sheets, ports
+  std::string command;  // check, resave, info, read, write, diff, show, sheets, ports, help
   std::vector<std::string> args;  // the command's operands (files, sheet name)
   std::optional<int> port;        // --port N (1-256)
   std::string device;             // --device PATH: the device of the port used

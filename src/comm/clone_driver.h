@@ -76,8 +76,7 @@ class CloneDriver {
   // An idle driver on the given serial device (the system's by default) and timer service,
   // which must outlive it. Initial settings: port 1 at "9600,n,8,1", model code 0/0, image
   // size 1, no preambles, no script, echo check off.
-  explicit CloneDriver(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
-                       TimerService& timers = CurrentTimers());
+  CloneDriver(std::unique_ptr<SerialDevice> device, TimerService& timers);
 
   // Stops the timer (an operation still running is abandoned without its callback) and
   // closes the port. May be called from inside the completion callback.

@@ -2,20 +2,13 @@
 
 #include <cstdio>
 
+#include "base/hex_digits.h"
+
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 void AppendHexByte(ByteBuffer* out, uint8_t byte) {
-  out->AppendByte(static_cast<uint8_t>(kHexDigits[byte >> 4]));
-  out->AppendByte(static_cast<uint8_t>(kHexDigits[byte & 0xF]));
-}
-
-// Value of an upper-case hexadecimal digit, or -1: the radio's text is upper case only.
-int UpperHexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  out->AppendByte(static_cast<uint8_t>(kUpperHexDigits[byte >> 4]));
+  out->AppendByte(static_cast<uint8_t>(kUpperHexDigits[byte & 0xF]));
 }
 
 }  // namespace
@@ -73,8 +66,8 @@ std::string EndPayload(bool append_count, int frame_count) {
   std::string payload(kEndSignature);
   if (append_count) {
     const unsigned count = static_cast<unsigned>(frame_count) & 0xFF;
-    payload.push_back(kHexDigits[count >> 4]);
-    payload.push_back(kHexDigits[count & 0xF]);
+    payload.push_back(kUpperHexDigits[count >> 4]);
+    payload.push_back(kUpperHexDigits[count & 0xF]);
   }
   return payload;
 }
@@ -94,8 +87,9 @@ bool DecodeDataRecord(const uint8_t* text, size_t length, DataRecord* record) {
   std::vector<uint8_t> decoded;
   decoded.reserve(length / 2);
   for (size_t i = 0; i < length; i += 2) {
-    const int high = UpperHexValue(text[i]);
-    const int low = UpperHexValue(text[i + 1]);
+    // The radio's text is upper case only.
+    const int high = HexDigitValue(text[i], HexLetters::kUpperOnly);
+    const int low = HexDigitValue(text[i + 1], HexLetters::kUpperOnly);
     if (high < 0 || low < 0) return false;
     decoded.push_back(static_cast<uint8_t>(high * 16 + low));
   }
@@ -118,8 +112,8 @@ std::string TraceBytes(const uint8_t* bytes, size_t count, size_t limit) {
   text.reserve(shown * 3 + 3);
   for (size_t i = 0; i < shown; ++i) {
     if (i > 0) text.push_back(' ');
-    text.push_back(kHexDigits[bytes[i] >> 4]);
-    text.push_back(kHexDigits[bytes[i] & 0xF]);
+    text.push_back(kUpperHexDigits[bytes[i] >> 4]);
+    text.push_back(kUpperHexDigits[bytes[i] & 0xF]);
   }
   if (shown < count) text += " ...";
   return text;

@@ -67,8 +67,7 @@ class CloneManager {
   // it). `port` is asked for the port before every operation; the driver opens the device it
   // names.
   explicit CloneManager(ClonePortSource port,
-                        std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
-                        TimerService& timers = CurrentTimers());
+                        std::unique_ptr<SerialDevice> device, TimerService& timers);
 
   // Abandons a running operation without its callbacks and hides the progress window.
   ~CloneManager();

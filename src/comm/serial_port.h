@@ -43,8 +43,7 @@ class SerialPort {
   // A closed port on the given device (the system's serial device by default), with its
   // send timer on the given timer service, which must outlive the port. Port numbers are
   // resolved with DefaultSerialPortPath until SetPortResolver says otherwise.
-  explicit SerialPort(std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice(),
-                      TimerService& timers = CurrentTimers());
+  SerialPort(std::unique_ptr<SerialDevice> device, TimerService& timers);
 
   // Closes the port; unsent bytes are dropped.
   ~SerialPort();

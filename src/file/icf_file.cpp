@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/hex_digits.h"
 #include "base/overlays.h"
 #include "platform/fatal.h"
 
@@ -16,22 +17,12 @@ namespace {
 constexpr size_t kMinDataLine = 8;
 constexpr size_t kMaxDataLine = 516;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// Value of a hexadecimal digit of either case, or -1.
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Upper-case hexadecimal of the value with at least `width` digits, like "%0*X".
 void AppendHex(std::string* out, unsigned long value, int width) {
   char digits[2 * sizeof(value)];
   int n = 0;
   do {
-    digits[n++] = kHexDigits[value & 0xF];
+    digits[n++] = kUpperHexDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
   for (int i = n; i < width; ++i) out->push_back('0');
@@ -231,8 +222,8 @@ bool IcfFile::WriteLines(AtomicFileWriter& writer, std::span<const AddressRange>
       AppendHex(&line, static_cast<unsigned long>(count), 2);
       for (int32_t i = 0; i < count; ++i) {
         uint8_t b = bytes[address + i];
-        line.push_back(kHexDigits[b >> 4]);
-        line.push_back(kHexDigits[b & 0xF]);
+        line.push_back(kUpperHexDigits[b >> 4]);
+        line.push_back(kUpperHexDigits[b & 0xF]);
       }
       line += "\r\n";
       if (!writer.Write(line)) return false;
@@ -316,11 +307,11 @@ int IcfFile::ReadLines(LineReader& reader) {
 
 int IcfFile::ParseDataLine(const std::string& line) {
   for (char c : line) {
-    if (HexValue(c) < 0) return kIcfFormat;
+    if (HexDigitValue(c) < 0) return kIcfFormat;
   }
   auto hex_at = [&line](size_t i, size_t digits) {
     int32_t value = 0;
-    for (size_t k = 0; k < digits; ++k) value = value * 16 + HexValue(line[i + k]);
+    for (size_t k = 0; k < digits; ++k) value = value * 16 + HexDigitValue(line[i + k]);
     return value;
   };
   const int32_t address = hex_at(0, 4);

@@ -16,16 +16,13 @@
 
 #include "platform/atomic_file.h"
 #include "radio/eeprom_image.h"
-
-// The model code every supported radio uses: the header line reads 33380001.
-inline constexpr unsigned int kIcfModelHigh = 0x3338;
-inline constexpr unsigned int kIcfModelLow = 0x0001;
+#include "radio/model_types.h"
 
 // The map revision this program writes and the only one it accepts.
 inline constexpr int kIcfMapRevision = 1;
 
-// What a clone file holds: 0x0000-0x3F0F, terminated.
-inline constexpr AddressRange kIcfFileRanges[] = {{0x0000, kCloneAreaLast}, {1, 0}};
+// What a clone file holds: the clone area of the image.
+inline constexpr const auto& kIcfFileRanges = memory_map::kCloneAreaRanges;
 
 // Result codes of writing and reading. Each non-zero code has an overlay message.
 enum IcfResult : int {
@@ -51,9 +48,9 @@ class IcfFile {
   // Makes the writer a save goes through; tests hand in one that fails on purpose.
   using WriterFactory = std::function<std::unique_ptr<AtomicFileWriter>()>;
 
-  // Starts with the program's model code 0x3338/0x0001, an empty comment, map revision -1,
-  // no map revision check (every file with data lines is refused with code 5 until one is
-  // set) and no image.
+  // Starts with the radio family's model code (kRadioModelCodeHigh/Low), an empty comment, map
+  // revision -1, no map revision check (every file with data lines is refused with code 5 until one
+  // is set) and no image.
   IcfFile();
 
   // Binds the image that Write saves and Read fills; the caller keeps ownership and keeps
@@ -131,8 +128,8 @@ class IcfFile {
   int ReadFile(const std::string& path, const std::span<const AddressRange>* ranges);
 
   EepromImage* image_ = nullptr;
-  unsigned int model_high_ = kIcfModelHigh;
-  unsigned int model_low_ = kIcfModelLow;
+  unsigned int model_high_ = kRadioModelCodeHigh;
+  unsigned int model_low_ = kRadioModelCodeLow;
   std::string comment_;
   int bytes_per_line_ = 16;
   int map_revision_ = -1;

@@ -176,6 +176,19 @@ void GridWidget::AfterInput() {
   SyncFromModel();
 }
 
+QPointer<GridWidget>& GridWidget::HelpKeyGrid() {
+  static QPointer<GridWidget> grid;
+  return grid;
+}
+
+std::optional<QPoint> GridWidget::HelpKeyPoint() {
+  const GridWidget* grid = HelpKeyGrid().data();
+  if (grid == nullptr || grid->sheet_ == nullptr) return std::nullopt;
+  const GridCell current = grid->sheet_->Current();
+  const QRect cell = grid->CellScreenRect(current.col, current.row);
+  return QPoint(cell.center().x(), cell.bottom() + 1);
+}
+
 QRect GridWidget::CellScreenRect(int col, int row) const {
   if (sheet_ == nullptr) return {};
   const std::optional<CellRect> rect = sheet_->Grid().CellRectOf(col, row);
@@ -363,9 +376,9 @@ void GridWidget::resizeEvent(QResizeEvent* event) {
 bool GridWidget::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride && sheet_ != nullptr) {
     // Enter is the cell's own key (it opens the editor or the list) even where a menu item
-    // carries it as its shortcut.
+    // carries it as its shortcut; so is F1 (help on the cell), so that help opens at it.
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F1) {
       event->accept();
       return true;
     }
@@ -393,7 +406,13 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPointer<GridWidget> self(this);
-  if (key != 0) sheet_->KeyDown(key, modifiers);
+  if (key == kKeyF1) {
+    HelpKeyGrid() = this;
+    sheet_->KeyDown(key, modifiers);
+    HelpKeyGrid() = nullptr;
+  } else if (key != 0) {
+    sheet_->KeyDown(key, modifiers);
+  }
   // The characters the key types reach the sheet as its character actions; Enter, Backspace
   // and Escape type their control characters as well.
   QString text = event->text();

@@ -43,6 +43,10 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   // Keys the widget's owner wants first (the drop-down takes Escape): true when taken.
   void SetKeyFilter(std::function<bool(int key)> filter) { key_filter_ = std::move(filter); }
 
+  // While a grid handles F1 (help on its current cell): the point below the middle of that
+  // cell, in screen coordinates, where the help pop-up goes. Nothing at other times.
+  static std::optional<QPoint> HelpKeyPoint();
+
   // The size the grid needs to show every cell without scroll bars.
   QSize FullSize() const;
 
@@ -82,6 +86,8 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   // The column whose right border is under x in a fixed row (for sizing); -1 when none.
   int SizingColumnAt(const QPoint& point) const;
   void OnScrollBar();
+  // The grid handling F1 now, if any.
+  static QPointer<GridWidget>& HelpKeyGrid();
 
   Sheet* sheet_;
   SystemPalette palette_;

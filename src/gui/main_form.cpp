@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,11 +83,14 @@ void StatusMessagePanel::paintEvent(QPaintEvent*) {
 
 // --- Form ---
 
-MainForm::MainForm(ProgramSettings& settings, MainController& controller,
-                   DocumentWindow& main_window, std::string program_dir)
+MainForm::MainForm(ProgramSettings& settings, MainController& controller, Document& document,
+                   std::unique_ptr<SerialDevice> device, std::string program_dir,
+                   TimerService& timers, EventManager& events)
     : settings_(settings),
       controller_(controller),
-      main_(main_window),
+      document_(document),
+      timers_(timers),
+      events_(events),
       program_dir_(std::move(program_dir)),
       palette_(PaletteFromQt(QApplication::palette())),
       measure_(palette_),
@@ -107,13 +111,14 @@ MainForm::MainForm(ProgramSettings& settings, MainController& controller,
   options.widths = &widths_;
   options.measure = &measure_;
   options.images = tree_images_.get();
-  workspace_ = std::make_unique<Workspace>(controller_, main_, settings_, options);
+  workspace_ = std::make_unique<Workspace>(controller_, document_, settings_, std::move(device),
+                                           options, timers, events);
   workspace_->SetView(this);
 }
 
 MainForm::~MainForm() {
-  main_.clone_manager().SetView(nullptr);
-  main_.SetFormHost(nullptr);
+  workspace_->clone_commands().manager().SetView(nullptr);
+  workspace_->SetFormHost(nullptr);
   // The widgets let go of the workspace's models before the models go.
   if (sheet_panel_) delete sheet_panel_.data();
   if (tree_view_ != nullptr) tree_view_->SetModel(nullptr, {}, {});
@@ -174,9 +179,9 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   statusBar()->setSizeGripEnabled(true);
 
   // The main window object starts the document, builds the tree and runs from here on.
-  main_.SetFormHost(this);
-  main_.clone_manager().SetView(this);
-  main_.Attach();
+  workspace_->SetFormHost(this);
+  workspace_->clone_commands().manager().SetView(this);
+  workspace_->Attach();
   controller_.ScanCommandLine(arguments);
 }
 
@@ -233,6 +238,14 @@ void MainForm::FocusTree() {
   if (tree_view_ != nullptr) tree_view_->setFocus(Qt::OtherFocusReason);
 }
 
+void MainForm::ShowHelpTopic(const std::string& help_file, int32_t context) {
+  help_.ShowTopic(help_file, context, GridWidget::HelpKeyPoint().value_or(QCursor::pos()));
+}
+
+void MainForm::ShowHelpContents(const std::string& help_file) {
+  help_.ShowContents(help_file);
+}
+
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   // The workspace keeps which of tree and sheet has the input focus (the Edit menu and the
   // commands depend on it).
@@ -258,8 +271,8 @@ void MainForm::SetToolbarVisible(bool visible) {
 
 void MainForm::RepaintStatusBar() {
   if (message_panel_ != nullptr) {
-    message_panel_->SetMessage(main_.status_text(), main_.status_text_colour(),
-                               main_.status_background());
+    message_panel_->SetMessage(workspace_->status_text(), workspace_->status_text_colour(),
+                               workspace_->status_background());
   }
 }
 
@@ -298,7 +311,7 @@ void MainForm::ShowCloneInformation(const std::string& caption, const std::strin
 }
 
 void MainForm::OpenPortDialog(int kind) {
-  PortDialogModel model(kind, settings_);
+  PortDialogModel model(kind, settings_, CurrentSerialPortScanner(), timers_, events_);
   PortDialog dialog(model, this);
   dialog.exec();
 }
@@ -351,10 +364,10 @@ void MainForm::HideProgress() {
 void MainForm::closeEvent(QCloseEvent* event) {
   // Nothing closes while a clone operation runs; otherwise the document decides (the save
   // question) and stores the window's placement.
-  if (!input_enabled_ || !main_.QueryClose()) {
+  if (!input_enabled_ || !workspace_->QueryClose()) {
     event->ignore();
     return;
   }
-  main_.CloseSheet();
+  workspace_->CloseSheet();
   event->accept();
 }

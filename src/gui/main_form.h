@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "app/document_window.h"
-#include "app/document_window_hosts.h"
+#include "app/document.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/settings_width_store.h"
+#include "app/window_hosts.h"
 #include "app/workspace.h"
 #include "comm/clone_progress_view.h"
+#include "gui/help_viewer.h"
 #include "gui/qt_canvas.h"
 #include "gui/sheet_panel.h"
 
@@ -44,8 +45,9 @@ class MainForm : public QMainWindow,
  public:
   // The window of the main window object; settings, controller and main window must outlive
   // it. Builds the workspace (menu and toolbar models); Attach builds the window's content.
-  MainForm(ProgramSettings& settings, MainController& controller, DocumentWindow& main_window,
-           std::string program_dir);
+  MainForm(ProgramSettings& settings, MainController& controller, Document& document,
+           std::unique_ptr<SerialDevice> device, std::string program_dir, TimerService& timers,
+           EventManager& events);
   ~MainForm() override;
 
   // Builds menu, toolbar, panels, tree and status bar from the overlay, starts the document
@@ -61,9 +63,10 @@ class MainForm : public QMainWindow,
   MainMenuBridge* MenuBridge() const { return menu_bridge_; }
   ToolBarBridge* ToolBar() const { return toolbar_bridge_; }
   StatusMessagePanel* MessagePanel() const { return message_panel_; }
-  bool IsModified() const { return main_.IsModified(); }
-  DocumentWindow& MainWindow() { return main_; }
+  bool IsModified() const { return document_.IsModified(); }
+  Document& document() { return document_; }
   CloneProgressWindow* ProgressWindow() const { return progress_; }
+  HelpViewer& Help() { return help_; }
   const SystemPalette& Palette() const { return palette_; }
   const QtImageList& TreeImages() const { return *tree_images_; }
 
@@ -84,6 +87,14 @@ class MainForm : public QMainWindow,
   // The serial port dialog (gui/port_dialog.h) of the kind, modal, on the installed port
   // scanner.
   void OpenPortDialog(int kind) override;
+  // The windows this form does not have yet: their commands are disabled.
+  void PrintCurrentSheet() override {}
+  void PrintSheets(const std::vector<std::string>&) override {}
+  void OpenDebugWindow(int) override {}
+  void ShowDebugCompare(const std::vector<std::string>&) override {}
+  bool Offers(WindowFeature feature) const override {
+    return feature == WindowFeature::kHelp || feature == WindowFeature::kPortDialogs;
+  }
 
   // --- WorkspaceView ---
   void SheetOpened(Sheet& sheet) override;
@@ -94,6 +105,10 @@ class MainForm : public QMainWindow,
   void TreeShown() override;
   void FocusSheet() override;
   void FocusTree() override;
+  // Help: the topic in the item pop-up, at the current cell while F1 is handled there, else
+  // at the mouse; the contents in the help window.
+  void ShowHelpTopic(const std::string& help_file, int32_t context) override;
+  void ShowHelpContents(const std::string& help_file) override;
 
   // --- CloneProgressView ---
   void SetMainWindowEnabled(bool enabled) override;
@@ -111,7 +126,9 @@ class MainForm : public QMainWindow,
 
   ProgramSettings& settings_;
   MainController& controller_;
-  DocumentWindow& main_;
+  Document& document_;
+  TimerService& timers_;
+  EventManager& events_;
   std::string program_dir_;
   SystemPalette palette_;
   MeasureCanvas measure_;
@@ -133,6 +150,7 @@ class MainForm : public QMainWindow,
   CloneProgressWindow* progress_ = nullptr;
   std::string progress_port_;  // the port the progress window names
   bool input_enabled_ = true;
+  HelpViewer help_{this};
 };
 
 // The status bar's message panel: the message text in its colours (event 4).

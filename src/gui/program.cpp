@@ -28,9 +28,9 @@ MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
   events_ = std::make_unique<EventManager>(timers_);
   InstallEventManager(events_.get());
   controller_ = std::make_unique<MainController>(*settings_, program_dir_, *events_);
-  main_window_ = std::make_unique<DocumentWindow>(*controller_, *settings_, program_dir_,
-                                                  MakeSystemSerialDevice(), timers_, *events_);
-  form_ = std::make_unique<MainForm>(*settings_, *controller_, *main_window_, program_dir_);
+  document_ = std::make_unique<Document>(*controller_, *settings_, *events_);
+  form_ = std::make_unique<MainForm>(*settings_, *controller_, *document_, MakeSystemSerialDevice(),
+                                     program_dir_, timers_, *events_);
   ui_.SetMainWindow(form_.get());
   form_->Attach(arguments);
   if (show) form_->show();
@@ -40,7 +40,7 @@ MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
 Program::~Program() {
   ui_.SetMainWindow(nullptr);
   form_.reset();
-  main_window_.reset();
+  document_.reset();
   controller_.reset();
   if (events_) {
     InstallEventManager(nullptr);

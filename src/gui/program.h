@@ -1,7 +1,7 @@
 // The desktop program's process-wide objects, created in their fixed order and destroyed in
 // reverse: the toolkit services (user interface, timers, screen), the settings with the
 // single-instance guard, the main and help overlay stores, the event manager, the
-// application controller with its main window object (DocumentWindow) and the main form. main()
+// application controller, the document and the main form with its workspace. main()
 // runs one; tests run one per case.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document_window.h"
+#include "app/document.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "base/event_manager.h"
@@ -39,7 +39,8 @@ class Program {
 
   MainForm& Form() { return *form_; }
   MainController& Controller() { return *controller_; }
-  DocumentWindow& MainWindow() { return *main_window_; }
+  Document& document() { return *document_; }
+  Workspace& workspace() { return form_->WorkspaceModel(); }
   ProgramSettings& Settings() { return *settings_; }
   EventManager& Events() { return *events_; }
   QtTimerService& Timers() { return timers_; }
@@ -55,6 +56,6 @@ class Program {
   std::unique_ptr<HelpStore> help_;
   std::unique_ptr<EventManager> events_;
   std::unique_ptr<MainController> controller_;
-  std::unique_ptr<DocumentWindow> main_window_;
+  std::unique_ptr<Document> document_;
   std::unique_ptr<MainForm> form_;
 };

@@ -16,6 +16,7 @@
 
 #include "base/cell_tables.h"
 #include "platform/serial_device.h"
+#include "radio/memory_map.h"
 #include "sheet/cell_capsule.h"
 
 class CellRecord;
@@ -24,10 +25,8 @@ class SelectionListCache;
 struct PositionRecord;
 
 // The 34 bytes the radio reports about itself in the clone information exchange, as the main
-// window keeps them. Byte 23 holds the radio's option bits.
-inline constexpr size_t kCloneInfoSize = 34;
-using CloneInfoRecord = std::array<uint8_t, kCloneInfoSize>;
-inline constexpr size_t kCloneInfoOptionByte = 23;
+// window keeps them; radio/memory_map.h gives their layout.
+using CloneInfoRecord = std::array<uint8_t, memory_map::kCloneInfoSize>;
 
 // The row clipboard: the pop-up commands 65-71 (CL_PMenu_Copy ... CL_PMenu_Insert) on the rows
 // of a table.
@@ -116,6 +115,15 @@ class DocumentCommands {
   virtual void CloseMainForm() = 0;
 };
 
+// Commands whose windows a platform window may not offer (yet). Their menu items and buttons
+// are disabled where the window cannot carry them out, never silently inert.
+enum class WindowFeature {
+  kPrinting,     // print this sheet, print all sheets
+  kPortDialogs,  // the serial port dialogs
+  kHelp,         // help contents and help on an item
+  kMakerTools,   // the maker's memory, log and compare windows
+};
+
 // The view, port, clone and model commands of the main window.
 class WindowCommands {
  public:
@@ -136,6 +144,8 @@ class WindowCommands {
   virtual const void* MainMenu() const = 0;
   // The number of items the Edit menu holds at present.
   virtual int EditMenuItemCount() const = 0;
+  // Whether the window carries out the feature's commands.
+  virtual bool Offers(WindowFeature feature) const = 0;
 };
 
 // Help on cells and the help contents.

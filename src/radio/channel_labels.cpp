@@ -16,7 +16,7 @@
 
 namespace {
 
-using channel_map::kMarinePositions;
+using memory_map::kMarinePositions;
 
 inline constexpr int32_t kAppearingDscChannel = 16;  // the radio always offers channel 16
 
@@ -170,8 +170,8 @@ int WhileOffered(CellCall& call) {
 // --- Weather channels ---
 
 bool AllWeatherChannelsSkipped(const EepromImage& image) {
-  const uint32_t word = channel_map::Word(image, channel_map::kWxInhibitWord);
-  const uint32_t all = (1u << channel_map::kWxCount) - 1;
+  const uint32_t word = channel_map::Word(image, memory_map::kWxInhibitWord);
+  const uint32_t all = (1u << memory_map::kWxChannelCount) - 1;
   return (word & all) == all;
 }
 

@@ -6,10 +6,7 @@
 
 namespace {
 
-inline constexpr int32_t kNoiseCancelByte = 0x09E9;
-inline constexpr uint8_t kNoiseCancelOn = 0x08;
-inline constexpr uint8_t kOptionVolt = 0x10;
-inline constexpr uint8_t kOptionTemp = 0x0C;
+using namespace memory_map;
 
 }  // namespace
 
@@ -25,8 +22,8 @@ std::optional<bool> RowConditionHolds(std::string_view word, const EepromImage& 
            model_type == 13;
   }
   if (word == "Only_NoiseCancelON") {
-    return image.IsValidAddress(kNoiseCancelByte) &&
-           (image.GetByte(kNoiseCancelByte) & kNoiseCancelOn) != 0;
+    return image.IsValidAddress(kNoiseCancel.address) &&
+           (image.GetByte(kNoiseCancel.address) & kNoiseCancel.mask()) != 0;
   }
   return std::nullopt;
 }
@@ -36,8 +33,8 @@ std::vector<int32_t> ChannelRowPositions(const EepromImage& image, PositionCateg
   const int table = channel_map::TableIndex(category);
   const bool filter = usable_view && table >= 0 && image.GetSize() >= kImageSize;
   std::vector<int32_t> positions;
-  positions.reserve(channel_map::kPositions);
-  for (int32_t p = 0; p < channel_map::kPositions; ++p) {
+  positions.reserve(kChannelPositions);
+  for (int32_t p = 0; p < kChannelPositions; ++p) {
     if (!filter || channel_map::IsUsableChannel(image, table, p)) positions.push_back(p);
   }
   return positions;

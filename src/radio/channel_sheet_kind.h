@@ -25,12 +25,13 @@
 #include "sheet/sheet_style.h"
 
 // Whether the condition of a row-condition word holds; none for a word that is not one.
-//   OnlyVolt             bit 4 of the clone-information option byte (23)
-//   OnlyTemp             bit 3 or bit 2 of that byte
+//   OnlyVolt             the clone-information option bit kOptionVolt
+//   OnlyTemp             either option bit of kOptionTemp
 //   Only_Mobile          model type below 7
 //   Only_HH              model type above 6
 //   Only_UsaAusExpModel  model type 0, 6, 7, 12 or 13
-//   Only_NoiseCancelON   bit 3 of the image byte 0x09E9
+//   Only_NoiseCancelON   the image's noise-cancelling switch (kNoiseCancel)
+// (names of radio/memory_map.h)
 std::optional<bool> RowConditionHolds(std::string_view word, const EepromImage& image,
                                       const CloneInfoRecord& info, int model_type);
 

@@ -7,6 +7,7 @@
 
 #include "radio/handle_cell.h"
 #include "radio/label_dispatch.h"
+#include "radio/memory_map.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
 
@@ -33,7 +34,7 @@ int Answer(CellCall& call, uint8_t mark) {
 // A channel table: any priority or call channel that is skipped.
 int ChannelTable(CellCall& call, int32_t category) {
   const uint8_t mark =
-      WorstMark(call.host, category, CL_ChList_Atr, 0, channel_map::kPositions - 1);
+      WorstMark(call.host, category, CL_ChList_Atr, 0, memory_map::kChannelPositions - 1);
   return Answer(call, mark & kCapsuleError);
 }
 
@@ -51,7 +52,8 @@ int CanChannels(CellCall& call) {
 
 // Every weather channel skipped.
 int WeatherChannels(CellCall& call) {
-  const uint8_t mark = WorstMark(call.host, CT_WxCh, CL_WX_ChAtr, 0, channel_map::kWxCount - 1);
+  const uint8_t mark =
+      WorstMark(call.host, CT_WxCh, CL_WX_ChAtr, 0, memory_map::kWxChannelCount - 1);
   return Answer(call, mark & kCapsuleError);
 }
 
@@ -60,13 +62,11 @@ int SelfId(CellCall& call) {
   return Answer(call, CellCheckBits(call.host, kNoCategory, CL_ComDsc_SelfId, 0) & kCapsuleError);
 }
 
-inline constexpr int32_t kDscCallRows = 59;
-
 // A call type whose highest alarm volume is below its lowest.
 int DscCalls(CellCall& call) {
   uint8_t mark = 0;
   for (const int32_t label : {CL_DscCall_Alarm_Min, CL_DscCall_Alarm_Max}) {
-    mark |= WorstMark(call.host, kNoCategory, label, 0, kDscCallRows - 1);
+    mark |= WorstMark(call.host, kNoCategory, label, 0, memory_map::kDscCallRows - 1);
   }
   mark &= kCapsuleError;
   return Answer(call, mark);
@@ -74,7 +74,7 @@ int DscCalls(CellCall& call) {
 
 // DSC IDs: an ID held twice is a warning, a station without a name an error.
 int DscIds(CellCall& call) {
-  const int32_t last = channel_map::kDscIdCount - 1;
+  const int32_t last = memory_map::kDscIdCount - 1;
   const uint8_t duplicate =
       WorstMark(call.host, CT_DscIndId, CL_DscIndId_Id, 0, last) & kCapsuleWarning;
   const uint8_t unnamed =

@@ -4,52 +4,46 @@
 // The record is what the radio said; nothing typed here could change the radio, so the cells
 // are shown read-only.
 
+#include <span>
 #include <string>
 
 #include "base/overlays.h"
+#include "radio/image_fields.h"
 #include "radio/label_dispatch.h"
+#include "radio/model_types.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
 
 namespace {
 
-// Where the record holds what these cells show.
-inline constexpr size_t kCommentFirst = 7;  // the 16-character clone comment, bytes 7-22
-inline constexpr size_t kCommentLength = 16;
-inline constexpr size_t kModelByte = 24;      // the radio's model type, 0-14
-inline constexpr size_t kRevisionFirst = 26;  // the firmware revision, "d.ddd", bytes 26-30
-inline constexpr size_t kRevisionLength = 5;
+using namespace memory_map;
 
-inline constexpr int kModelTypes = 15;
+static_assert(kCloneInfoComment + kCloneInfoCommentLength <= kCloneInfoSize);
+static_assert(kCloneInfoRevision + kCloneInfoRevisionLength <= kCloneInfoSize);
 
-// The bytes as text, each byte outside 32-126 shown as a blank.
-std::string RecordText(const CloneInfoRecord& record, size_t first, size_t length) {
-  std::string text;
-  for (size_t i = first; i < first + length && i < record.size(); ++i) {
-    const uint8_t b = record[i];
-    text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : ' ');
-  }
-  return text;
+// The bytes first .. first + length - 1 of the record.
+std::span<const uint8_t> RecordBytes(const CloneInfoRecord& record, size_t first, size_t length) {
+  return std::span<const uint8_t>(record).subspan(first, length);
 }
 
 // The model's name from the model list; a number the list does not know is shown as it is,
 // since it comes from the radio and not from this program.
 int Model(CellCall& call) {
-  const int model = call.data().CloneInformation()[kModelByte];
+  const int model = call.data().CloneInformation()[kCloneInfoModelByte];
   std::string text = std::to_string(model);
-  if (model < kModelTypes) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &text);
+  if (model < kModelTypeCount) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &text);
   return RefuseInput(call, text);
 }
 
 int Revision(CellCall& call) {
   return RefuseInput(call,
-                     RecordText(call.data().CloneInformation(), kRevisionFirst, kRevisionLength));
+                     PrintableText(RecordBytes(call.data().CloneInformation(), kCloneInfoRevision,
+                                               kCloneInfoRevisionLength)));
 }
 
 int Comment(CellCall& call) {
-  std::string text = RecordText(call.data().CloneInformation(), kCommentFirst, kCommentLength);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return RefuseInput(call, text);
+  return RefuseInput(call, CommentText(RecordBytes(call.data().CloneInformation(),
+                                                   kCloneInfoComment, kCloneInfoCommentLength)));
 }
 
 }  // namespace

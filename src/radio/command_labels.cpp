@@ -52,7 +52,16 @@ int FileSaveAs(CellCall& call) {
   return OnEnter(call, [&] { call.document().SaveDocumentAs(); });
 }
 
+// Whether the window carries out the feature's commands; a command it cannot carry out is
+// disabled rather than doing nothing when chosen.
+bool Offered(CellCall& call, WindowFeature feature) {
+  const bool offered = call.window().Offers(feature);
+  if (!offered) SetFlag(call, kUserFlagDisabled, true);
+  return offered;
+}
+
 int PrintCurrent(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPrinting)) return kHandleDone;
   const bool can_print = call.document().CanPrintCurrentSheet();
   SetFlag(call, kUserFlagDisabled, !can_print);
   if (!can_print) return kHandleDone;
@@ -60,6 +69,8 @@ int PrintCurrent(CellCall& call) {
 }
 
 int PrintAll(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPrinting)) return kHandleDone;
+  SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.document().PrintAll(); });
 }
 
@@ -135,10 +146,14 @@ int PortUsb(CellCall& call) {
     const std::string device = call.settings().PortDevicePath(port);
     ShowPortDevice(call, std::to_string(port) + (device.empty() ? "" : ": " + device));
   }
+  if (!Offered(call, WindowFeature::kPortDialogs)) return kHandleDone;
+  SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.window().OpenPortDialog(0); });
 }
 
 int PortList(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPortDialogs)) return kHandleDone;
+  SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.window().OpenPortDialog(call.label() - CL_Menu_Port_ComList0); });
 }
 
@@ -170,6 +185,8 @@ int HelpAbout(CellCall& call) {
 }
 
 int HelpContents(CellCall& call) {
+  if (!Offered(call, WindowFeature::kHelp)) return kHandleDone;
+  SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.help().ShowHelpContents(HelpFile(call)); });
 }
 
@@ -177,7 +194,7 @@ int HelpContents(CellCall& call) {
 // disabled outside it; they have no text of their own.
 int MakerTool(CellCall& call) {
   ShowUnhandled(call);
-  const bool maker = call.data().IsMakerMode();
+  const bool maker = call.data().IsMakerMode() && call.window().Offers(WindowFeature::kMakerTools);
   SetFlag(call, kUserFlagDisabled, !maker);
   if (!maker) return kHandleDone;
   int32_t event = kEvDebugCompare;
@@ -195,6 +212,13 @@ int MakerTool(CellCall& call) {
       break;
   }
   return OnEnter(call, [&] { CurrentEventManager().Post(event); });
+}
+
+// Help on the cell in the cell's pop-up menu; the command itself runs on the cell.
+int PopupHelp(CellCall& call) {
+  ShowUnhandled(call);
+  SetFlag(call, kUserFlagDisabled, !call.window().Offers(WindowFeature::kHelp));
+  return kHandleDone;
 }
 
 int OpenSheet(CellCall& call) {
@@ -227,5 +251,6 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Help_About, HelpAbout);
   table.Set(CL_Help_Contents, HelpContents);
   table.SetRange(CL_Menu_Debug_Compare, CL_Menu_Debug_EeWindow, MakerTool);
+  table.Set(CL_PMenu_Help, PopupHelp);
   table.Set(CallSheet, OpenSheet);
 }

@@ -7,16 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-// An inclusive address range. Range lists end at the first entry whose last is below its
-// first; the program's lists end with {1, 0}.
-struct AddressRange {
-  int32_t first;
-  int32_t last;
-};
-
-// Size of this radio's image and the part of it that the radio and clone files hold.
-inline constexpr int32_t kImageSize = 0x406D;
-inline constexpr int32_t kCloneAreaLast = 0x3F0F;
+// The map of this radio's image: its size (kImageSize), its places, and AddressRange.
+#include "radio/memory_map.h"
 
 class EepromImage {
  public:

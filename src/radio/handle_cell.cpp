@@ -2,6 +2,7 @@
 
 #include "base/overlays.h"
 #include "radio/label_dispatch.h"
+#include "radio/memory_map.h"
 #include "radio/value_format.h"
 
 namespace {
@@ -20,11 +21,11 @@ bool ChannelTableGate(CellCall& call, int* result) {
   }
   if (label == CL_ChList_Simp) {
     const int32_t p = call.record.position;
-    if (p < channel_map::kMarinePositions && p % 2 == 1) {
+    if (p < memory_map::kMarinePositions && p % 2 == 1) {
       *result = RefuseInput(call, "---");
       return true;
     }
-    if (p >= channel_map::kMarinePositions) call.read_only = true;
+    if (p >= memory_map::kMarinePositions) call.read_only = true;
   }
   return false;
 }
@@ -80,7 +81,11 @@ void RunRowCommand(CellCall& call, int32_t command) {
 void ShowCellHelp(CellCall& call) {
   const std::string file =
       call.help().ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
-  call.help().ShowHelpTopic(file, call.help().HelpContext(call.cell));
+  // A choice in a drop-down list is part of the value that opened the list: its help is
+  // that value's.
+  const CellCapsule* owner = call.capsule.owner;
+  const CellRecord& cell = owner != nullptr && owner->cell != nullptr ? *owner->cell : call.cell;
+  call.help().ShowHelpTopic(file, call.help().HelpContext(cell));
 }
 
 }  // namespace
@@ -120,6 +125,10 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
     run_label = false;
   } else if (popup == CL_PMenu_Help) {
     ShowCellHelp(call);
+  } else if (capsule.action == kActionHelp && host.Offers(WindowFeature::kHelp)) {
+    // F1 is the key of the pop-up's help command; the cell itself only draws.
+    ShowCellHelp(call);
+    capsule.action = kActionDraw;
   }
   call.action = capsule.action;
 

@@ -16,9 +16,6 @@ namespace {
 
 inline constexpr uint32_t kGrey = 0x808080;
 
-// The memory window's searches cover the radio's part of the image, 0x0000-0x3FFF.
-inline constexpr int32_t kSearchSpan = 0x4000;
-
 int NullCell(CellCall& call) {
   ShowText(call.capsule, "");
   return kHandleDone;
@@ -43,16 +40,18 @@ bool Differs(const EepromImage& working, const EepromImage& compare, int32_t add
 }
 
 // The first address after (forward) or before (backward) `from` whose working and reference
-// bytes differ; forward wraps at 0x4000 and looks at 0x3FFF addresses, backward stops at 0.
+// bytes differ, within the radio's address space: forward wraps at its end and looks at every
+// other address of it, backward stops at 0.
 std::optional<int32_t> FindDifference(const EepromImage& working, const EepromImage& compare,
                                       int32_t from, bool forward) {
   if (forward) {
-    for (int32_t i = 1; i < kSearchSpan; ++i) {
-      const int32_t address = (from + i) % kSearchSpan;
+    for (int32_t i = 1; i < memory_map::kRadioAddressSpace; ++i) {
+      const int32_t address = (from + i) % memory_map::kRadioAddressSpace;
       if (Differs(working, compare, address)) return address;
     }
   } else {
-    for (int32_t address = std::min(from, kSearchSpan) - 1; address >= 0; --address) {
+    for (int32_t address = std::min(from, memory_map::kRadioAddressSpace) - 1; address >= 0;
+         --address) {
       if (Differs(working, compare, address)) return address;
     }
   }

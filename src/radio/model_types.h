@@ -1,7 +1,8 @@
 // The model types of the radio family and the groups the controller decides by.
 //
 // A model type is a number 0-14 (0-6 mobile sets, 7-14 handheld sets). The program keeps the
-// current one in the settings (ModelType) and every image carries its own in byte 0x0D39.
+// current one in the settings (ModelType) and every image carries its own in its model byte
+// (memory_map::kModelByte).
 // Which factory values the merge carries over, and which sheets the tree offers, depend on
 // the groups below.
 #pragma once
@@ -14,10 +15,11 @@ inline constexpr int kModelTypeCount = kLastModelType - kFirstModelType + 1;
 // What a stored model type outside 0-14 is replaced by; also the settings default.
 inline constexpr int kDefaultModelType = 7;
 
-// Image bytes the controller reads: the model type of the image, and the byte that must be 1
-// for an image to be accepted from a file or from the radio.
-inline constexpr int32_t kModelByteAddress = 0x0D39;
-inline constexpr int32_t kAcceptByteAddress = 0x0D3A;
+// The model code of the radio family, in two 16-bit parts: the radio answers the clone
+// information request with it, the program sends it in its requests and every clone file
+// carries it.
+inline constexpr unsigned int kRadioModelCodeHigh = 0x3338;
+inline constexpr unsigned int kRadioModelCodeLow = 0x0001;
 
 constexpr bool IsModelType(int m) {
   return m >= kFirstModelType && m <= kLastModelType;

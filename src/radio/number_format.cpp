@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/hex_digits.h"
 #include "base/overlays.h"
 
 namespace {
@@ -246,13 +247,6 @@ FormatAnswer<int32_t> FormatTimeOffset(CellCapsule& capsule, int32_t minutes) {
 }
 
 namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::optional<uint8_t> ParseHexByte(const std::string& typed) {
   const std::string digits = KeepChars(typed, "0123456789abcdefABCDEF", 2);

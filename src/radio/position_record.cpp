@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace memory_map;
+
 namespace channel_map {
 
 int TableIndex(PositionCategory category) {
@@ -17,22 +19,18 @@ int TableIndex(PositionCategory category) {
   }
 }
 
-int32_t TableBits(int table) {
-  return table == 0 ? kBitsUsa : table == 1 ? kBitsInt : kBitsCan;
-}
-
 bool IsValidPosition(PositionCategory category, int32_t position) {
   switch (category) {
     case kPosInt:
     case kPosUsa:
     case kPosCan:
-      return position >= 0 && position < kPositions;
+      return position >= 0 && position < kChannelPositions;
     case kPosDscCh:
       // The radio's DSC list holds channels 1-28 and 60-88; the channels in between would
       // share bytes with 60 and above, and those past 88 lie on the DSC self ID.
-      return (position >= 1 && position <= 28) || (position >= 60 && position <= 88);
+      return IsDscChannel(position);
     case kPosWx:
-      return position >= 0 && position < kWxCount;
+      return position >= 0 && position < kWxChannelCount;
     case kPosFreeCh:
       return position >= 0 && position < kFreeChannelCount;
     case kPosDscIndId:
@@ -44,10 +42,6 @@ bool IsValidPosition(PositionCategory category, int32_t position) {
   }
 }
 
-int32_t DscChannelByte(int32_t channel) {
-  return kDscBits + (channel <= 59 ? channel - 1 : channel - 32);
-}
-
 uint32_t Word(const EepromImage& image, int32_t address) {
   return static_cast<uint32_t>(image.GetByte(address) | (image.GetByte(address + 1) << 8));
 }
@@ -57,9 +51,9 @@ int32_t SignedWord(const EepromImage& image, int32_t address) {
 }
 
 bool IsUsableChannel(const EepromImage& image, int table, int32_t position) {
-  if ((image.GetByte(TableBits(table) + position) & kByteInhibit) == 0) return true;
-  return SignedWord(image, kPriorityWords + 2 * table) == position ||
-         SignedWord(image, kCallWords + 2 * table) == position;
+  if ((image.GetByte(ChannelBits(table) + position) & kChannelInhibit) == 0) return true;
+  return SignedWord(image, kPriorityChannelWords + 2 * table) == position ||
+         SignedWord(image, kCallChannelWords + 2 * table) == position;
 }
 
 }  // namespace channel_map
@@ -103,24 +97,24 @@ void SetBits(EepromImage& image, int32_t address, uint8_t mask, bool on) {
 // The channel bits of a channel byte. The tag bit exists in the three channel tables only.
 uint8_t DecodeChannelByte(uint8_t b, bool with_tag) {
   uint8_t bits = 0;
-  if (b & kByteInhibit) bits |= kChInhibit;
-  if (with_tag && (b & kByteTag)) bits |= kChTag;
-  if (b & kByteTxInhibit) bits |= kChTxInhibit;
-  if (b & kBytePoc) bits |= kChPoc;
-  if (b & kByteSimplex) bits |= kChSimplex;
+  if (b & kChannelInhibit) bits |= kChInhibit;
+  if (with_tag && (b & kChannelTag)) bits |= kChTag;
+  if (b & kChannelTxInhibit) bits |= kChTxInhibit;
+  if (b & kChannelPoc) bits |= kChPoc;
+  if (b & kChannelSimplex) bits |= kChSimplex;
   return bits;
 }
 
 void EncodeChannelByte(EepromImage& image, int32_t address, uint8_t bits, bool with_tag) {
-  uint8_t mask = kByteInhibit | kBytePoc | kByteTxInhibit | kByteSimplex;
+  uint8_t mask = kChannelInhibit | kChannelPoc | kChannelTxInhibit | kChannelSimplex;
   uint8_t value = 0;
-  if (bits & kChInhibit) value |= kByteInhibit;
-  if (bits & kChPoc) value |= kBytePoc;
-  if (bits & kChTxInhibit) value |= kByteTxInhibit;
-  if (bits & kChSimplex) value |= kByteSimplex;
+  if (bits & kChInhibit) value |= kChannelInhibit;
+  if (bits & kChPoc) value |= kChannelPoc;
+  if (bits & kChTxInhibit) value |= kChannelTxInhibit;
+  if (bits & kChSimplex) value |= kChannelSimplex;
   if (with_tag) {
-    mask |= kByteTag;
-    if (bits & kChTag) value |= kByteTag;
+    mask |= kChannelTag;
+    if (bits & kChTag) value |= kChannelTag;
   }
   const uint8_t old = image.GetByte(address);
   image.SetByte(address, static_cast<uint8_t>((old & ~mask) | value));
@@ -160,35 +154,35 @@ void PositionRecord::Load(EepromImage& source, PositionCategory row_category,
     case kPosUsa:
     case kPosCan: {
       const int t = TableIndex(category);
-      if (SignedWord(source, kPriorityWords + 2 * t) == p) designation |= kDesignateP;
-      if (SignedWord(source, kCallWords + 2 * t) == p) designation |= kDesignateC;
-      channel_bits = DecodeChannelByte(source.GetByte(TableBits(t) + p), true);
+      if (SignedWord(source, kPriorityChannelWords + 2 * t) == p) designation |= kDesignateP;
+      if (SignedWord(source, kCallChannelWords + 2 * t) == p) designation |= kDesignateC;
+      channel_bits = DecodeChannelByte(source.GetByte(ChannelBits(t) + p), true);
       // The "A" channels are simplex by definition, whatever their byte says.
       if (p % 2 == 1 && p < kMarinePositions) channel_bits |= kChSimplex;
-      ReadBytes(source, kComments + kTextLength * p, text);
+      ReadBytes(source, kChannelComments + kTextLength * p, text);
       break;
     }
     case kPosDscCh:
       channel_bits = DecodeChannelByte(source.GetByte(DscChannelByte(p)), false);
-      ReadBytes(source, kComments + 2 * kTextLength * p, text);
+      ReadBytes(source, kChannelComments + 2 * kTextLength * p, text);
       break;
     case kPosWx:
       if ((Word(source, kWxInhibitWord) >> p) & 1) channel_bits |= kChInhibit;
       ReadBytes(source, kWxComments + kTextLength * p, text);
       break;
     case kPosFreeCh: {
-      const int32_t base = kFreeChannels + 8 * p;
-      const uint8_t step = source.GetByte(base + 7);
+      const int32_t base = FreeChannelRecord(p);
+      const uint8_t step = source.GetByte(base + kFreeStep);
       const uint32_t rx_step = (step & kStepReceiveFine) ? 6250 : 12500;
       const uint32_t tx_step = (step & kStepTransmitFine) ? 6250 : 12500;
-      receive_hz = Word(source, base) * rx_step + kReceiveOffsetHz;
-      transmit_hz = Word(source, base + 2) * tx_step;
-      ReadBytes(source, base + 4, free_name);
+      receive_hz = Word(source, base + kFreeReceiveCode) * rx_step + kReceiveOffsetHz;
+      transmit_hz = Word(source, base + kFreeTransmitCode) * tx_step;
+      ReadBytes(source, base + kFreeName, free_name);
       break;
     }
     case kPosDscIndId: {
-      const int32_t base = kDscIds + 16 * p;
-      ReadBytes(source, base, dsc_id);
+      const int32_t base = DscIdRecord(p);
+      ReadBytes(source, base + kDscIdDigits, dsc_id);
       if (!DigitIdSet(dsc_id)) {
         state &= static_cast<uint8_t>(~kStateInUse);
         dsc_id = kNoDigitId;
@@ -197,16 +191,16 @@ void PositionRecord::Load(EepromImage& source, PositionCategory row_category,
         dsc_attribute = dsc_id[0] <= 9 ? 1 : 0;
         attribute_derived = 1;
       } else {
-        dsc_attribute = source.GetByte(base + 15);
+        dsc_attribute = source.GetByte(base + kDscIdAttribute);
       }
-      ReadBytes(source, base + 5, text);
+      ReadBytes(source, base + kDscIdName, text);
       break;
     }
     case kPosWaypoint: {
-      const int32_t base = kWaypoints + 20 * p;
-      ReadBytes(source, base, waypoint_name);
-      latitude = GetLong(source, base + 12);
-      longitude = GetLong(source, base + 16);
+      const int32_t base = WaypointRecord(p);
+      ReadBytes(source, base + kWaypointName, waypoint_name);
+      latitude = GetLong(source, base + kWaypointLatitude);
+      longitude = GetLong(source, base + kWaypointLongitude);
       if (waypoint_name[0] == 0xFF) state &= static_cast<uint8_t>(~kStateInUse);
       break;
     }
@@ -227,15 +221,16 @@ void PositionRecord::Store() const {
       const int t = TableIndex(category);
       // Clearing a designation bit leaves the word alone: the table keeps its P and C.
       if (designation & kDesignateP)
-        SetWord(target, kPriorityWords + 2 * t, static_cast<uint32_t>(p));
-      if (designation & kDesignateC) SetWord(target, kCallWords + 2 * t, static_cast<uint32_t>(p));
-      EncodeChannelByte(target, TableBits(t) + p, channel_bits, true);
-      WriteBytes(target, kComments + kTextLength * p, text);
+        SetWord(target, kPriorityChannelWords + 2 * t, static_cast<uint32_t>(p));
+      if (designation & kDesignateC)
+        SetWord(target, kCallChannelWords + 2 * t, static_cast<uint32_t>(p));
+      EncodeChannelByte(target, ChannelBits(t) + p, channel_bits, true);
+      WriteBytes(target, kChannelComments + kTextLength * p, text);
       break;
     }
     case kPosDscCh:
       EncodeChannelByte(target, DscChannelByte(p), channel_bits, false);
-      WriteBytes(target, kComments + 2 * kTextLength * p, text);
+      WriteBytes(target, kChannelComments + 2 * kTextLength * p, text);
       break;
     case kPosWx: {
       uint32_t word = Word(target, kWxInhibitWord);
@@ -245,43 +240,44 @@ void PositionRecord::Store() const {
       break;
     }
     case kPosFreeCh: {
-      const int32_t base = kFreeChannels + 8 * p;
+      const int32_t base = FreeChannelRecord(p);
       bool rx_fine = false;
       bool tx_fine = false;
-      SetWord(target, base, FrequencyCode(receive_hz, kReceiveOffsetHz, &rx_fine));
-      SetWord(target, base + 2, FrequencyCode(transmit_hz, 0, &tx_fine));
-      WriteBytes(target, base + 4, free_name);
-      SetBits(target, base + 7, kStepReceiveFine, rx_fine);
-      SetBits(target, base + 7, kStepTransmitFine, tx_fine);
+      SetWord(target, base + kFreeReceiveCode,
+              FrequencyCode(receive_hz, kReceiveOffsetHz, &rx_fine));
+      SetWord(target, base + kFreeTransmitCode, FrequencyCode(transmit_hz, 0, &tx_fine));
+      WriteBytes(target, base + kFreeName, free_name);
+      SetBits(target, base + kFreeStep, kStepReceiveFine, rx_fine);
+      SetBits(target, base + kFreeStep, kStepTransmitFine, tx_fine);
       // The channel tables show the free channel as simplex when it sends where it listens.
       const bool simplex = receive_hz == transmit_hz;
-      for (int t = 0; t < 3; ++t) {
-        SetBits(target, TableBits(t) + kMarinePositions + p, kByteSimplex, simplex);
+      for (int t = 0; t < kChannelTableCount; ++t) {
+        SetBits(target, ChannelBits(t) + kMarinePositions + p, kChannelSimplex, simplex);
       }
       break;
     }
     case kPosDscIndId: {
-      const int32_t base = kDscIds + 16 * p;
+      const int32_t base = DscIdRecord(p);
       if (!DigitIdSet(dsc_id)) {
-        WriteBytes(target, base, kNoDigitId);
-        for (int32_t i = 0; i < kTextLength; ++i) target.SetByte(base + 5 + i, ' ');
-        target.SetByte(base + 15, 0xFF);
+        WriteBytes(target, base + kDscIdDigits, kNoDigitId);
+        for (int32_t i = 0; i < kTextLength; ++i) target.SetByte(base + kDscIdName + i, ' ');
+        target.SetByte(base + kDscIdAttribute, 0xFF);
         break;
       }
       DigitId id = dsc_id;
       id[4] = static_cast<uint8_t>(id[4] / 10 * 10);  // the ID has nine digits, not ten
-      WriteBytes(target, base, id);
-      WriteBytes(target, base + 5, text);
+      WriteBytes(target, base + kDscIdDigits, id);
+      WriteBytes(target, base + kDscIdName, text);
       const auto attribute = static_cast<uint8_t>(dsc_attribute & 0xFF);
-      target.SetByte(base + 15, attribute == 0xFF ? 0 : attribute);
+      target.SetByte(base + kDscIdAttribute, attribute == 0xFF ? 0 : attribute);
       break;
     }
     case kPosWaypoint: {
-      const int32_t base = kWaypoints + 20 * p;
+      const int32_t base = WaypointRecord(p);
       if (!InUse()) {
-        for (int32_t i = 0; i < kTextLength; ++i) target.SetByte(base + i, 0xFF);
-        SetLong(target, base + 12, 0);
-        SetLong(target, base + 16, 0);
+        for (int32_t i = 0; i < kTextLength; ++i) target.SetByte(base + kWaypointName + i, 0xFF);
+        SetLong(target, base + kWaypointLatitude, 0);
+        SetLong(target, base + kWaypointLongitude, 0);
         break;
       }
       std::array<uint8_t, 10> name = waypoint_name;
@@ -293,9 +289,9 @@ void PositionRecord::Store() const {
         name[1] = 'O';
         name[2] = 'B';
       }
-      WriteBytes(target, base, name);
-      SetLong(target, base + 12, latitude);
-      SetLong(target, base + 16, longitude);
+      WriteBytes(target, base + kWaypointName, name);
+      SetLong(target, base + kWaypointLatitude, latitude);
+      SetLong(target, base + kWaypointLongitude, longitude);
       break;
     }
     default:

@@ -5,7 +5,7 @@
 // channels, 100 DSC individual IDs and 51 waypoints. A cell of such a row loads the record of
 // its position, shows or edits one field, and stores the record back; the row clipboard moves
 // whole records between positions. Loading and storing touch only the bytes and bits that
-// belong to the row (channel_map below says where they lie); every other bit of the image is
+// belong to the row (radio/memory_map.h says where they lie); every other bit of the image is
 // left as it was.
 //
 // A position outside its category's table never reaches the image: loading it gives a cleared
@@ -17,71 +17,17 @@
 
 #include "base/cell_tables.h"
 #include "radio/eeprom_image.h"
+#include "radio/memory_map.h"
 #include "radio/text_format.h"
 
-// Where the row tables lie in the image. Multi-byte numbers are little-endian.
+// The row tables' logic over the memory map (radio/memory_map.h says where the rows lie).
 namespace channel_map {
-
-// Channel tables INT, USA, CAN: positions 0-233 are the marine channels (position p is channel
-// p / 2, the "A" variant for odd p), 234-303 show the 70 free channels.
-inline constexpr int32_t kPositions = 304;
-inline constexpr int32_t kMarinePositions = 234;
-
-// One byte of channel bits per position, in image order USA, INT, CAN (table index 0, 1, 2).
-inline constexpr int32_t kBitsUsa = 0x02F0;
-inline constexpr int32_t kBitsInt = 0x0420;
-inline constexpr int32_t kBitsCan = 0x0550;
-// The table's call ("C") and priority ("P") channel positions, 16-bit signed, table order.
-inline constexpr int32_t kCallWords = 0x08E0;
-inline constexpr int32_t kPriorityWords = 0x09E2;
-// Comment of position p at kComments + 10·p, shared by the three tables.
-inline constexpr int32_t kComments = 0x0D60;
-
-// Bits of a channel byte (tables and DSC channels); bits 0, 3 and 4 belong to the factory.
-inline constexpr uint8_t kByteInhibit = 0x80;
-inline constexpr uint8_t kByteTag = 0x40;
-inline constexpr uint8_t kBytePoc = 0x20;
-inline constexpr uint8_t kByteTxInhibit = 0x04;
-inline constexpr uint8_t kByteSimplex = 0x02;
-
-// Free channels: 8 bytes each: receive code, transmit code (16-bit), name (3), step byte.
-inline constexpr int32_t kFreeChannels = 0x0680;
-inline constexpr int32_t kFreeChannelCount = 70;
-inline constexpr uint32_t kReceiveOffsetHz = 21700000;
-inline constexpr uint8_t kStepReceiveFine = 0x01;   // receive code counts 6,250 Hz steps
-inline constexpr uint8_t kStepTransmitFine = 0x02;  // transmit code counts 6,250 Hz steps
-
-// WX channels: inhibit bit n of one word; comment of channel n at kWxComments + 10·n.
-inline constexpr int32_t kWxInhibitWord = 0x09E0;
-inline constexpr int32_t kWxComments = 0x1940;
-inline constexpr int32_t kWxCount = 10;
-
-// DSC channels: one byte per channel of 1-28 and 60-88 (channel n at kDscBits + n − 1 up to
-// 59, else kDscBits + n − 32); the comment is the shared comment of position 2·n.
-inline constexpr int32_t kDscBits = 0x19E0;
-
-// DSC individual IDs: 16 bytes each: ID (5), name (10), attribute.
-inline constexpr int32_t kDscIds = 0x1C20;
-inline constexpr int32_t kDscIdCount = 100;
-
-// Waypoints: 20 bytes each: name (10), two bytes the radio keeps, latitude, longitude.
-inline constexpr int32_t kWaypoints = 0x3AA0;
-inline constexpr int32_t kWaypointCount = 51;
-inline constexpr int32_t kMobWaypoint = 50;
-
-inline constexpr int32_t kTextLength = 10;
 
 // The table index of a channel table's position category (USA 0, INT 1, CAN 2); -1 otherwise.
 int TableIndex(PositionCategory category);
 
-// The address of the channel bits of table t (0-2).
-int32_t TableBits(int table);
-
 // Whether the position is a row of the category's table. Category kPosNone has no rows.
 bool IsValidPosition(PositionCategory category, int32_t position);
-
-// The address of a DSC channel's byte; the channel must be valid.
-int32_t DscChannelByte(int32_t channel);
 
 // Whether position p of channel table t shows in the usable-channels view: not inhibited, or
 // the table's priority or call channel.

@@ -129,8 +129,10 @@ void RegisterSetting(LabelTable& table, const SettingEntry& entry) {
   Entries()[static_cast<size_t>(entry.label)] = &entry;
 }
 
-int IdWithCheckByte(CellCall& call, int32_t address, int digit_count, std::string* shown) {
+int IdWithCheckByte(CellCall& call, int32_t block, int digit_count, std::string* shown) {
   EepromImage& image = call.data().WorkingImage();
+  const int32_t address = block + memory_map::kIdentityId;
+  static_assert(memory_map::kIdentityIdLength == std::tuple_size_v<DigitId>);
   DigitId id{};
   for (size_t i = 0; i < id.size(); ++i) {
     id[i] = image.GetByte(address + static_cast<int32_t>(i));
@@ -144,7 +146,7 @@ int IdWithCheckByte(CellCall& call, int32_t address, int digit_count, std::strin
     }
   }
   // The radio checks the ID against this byte; keep it true to whatever the ID is now.
-  const int32_t check_address = address + static_cast<int32_t>(id.size());
+  const int32_t check_address = block + memory_map::kIdentityCheckByte;
   const uint8_t check = DigitIdCheckByte(id);
   if (image.GetByte(check_address) != check) image.SetByte(check_address, check);
   if (shown != nullptr) *shown = DigitIdText(id, digit_count);

@@ -18,6 +18,7 @@
 
 #include "radio/eeprom_image.h"
 #include "radio/label_dispatch.h"
+#include "radio/memory_map.h"
 #include "radio/number_format.h"
 
 // The colour of a setting that has no effect at present (0x00BBGGRR). The cell stays editable.
@@ -59,13 +60,13 @@ struct SettingField {
   }
 };
 
-// Fields: the masked bits of a byte, one bit (0 = least significant), a whole byte, and an
-// unsigned or signed little-endian word.
+// Fields: the masked bits of a byte, one bit of the memory map, a whole byte, and an
+// unsigned or signed little-endian word. The addresses are names of radio/memory_map.h.
 constexpr SettingField Bits(int32_t address, uint8_t mask) {
   return {address, FieldWidth::kByte, mask};
 }
-constexpr SettingField Bit(int32_t address, int bit) {
-  return Bits(address, static_cast<uint8_t>(1u << bit));
+constexpr SettingField Bit(ImageBit bit) {
+  return Bits(bit.address, bit.mask());
 }
 constexpr SettingField Byte(int32_t address) {
   return {address, FieldWidth::kByte, 0xFF};
@@ -90,9 +91,9 @@ void WriteField(EepromImage& image, const SettingField& field, int32_t address, 
 // A condition under which a setting has no effect; its text is then drawn grey.
 using NoEffectWhen = bool (*)(const EepromImage& image);
 
-template <int32_t Address, int Bit>
+template <ImageBit B>
 bool BitClear(const EepromImage& image) {
-  return ((image.GetByte(Address) >> Bit) & 1) == 0;
+  return (image.GetByte(B.address) & B.mask()) == 0;
 }
 
 // Draws the cell's text grey when the condition holds (a null condition never holds).
@@ -105,7 +106,7 @@ enum class SettingKind : uint8_t { kFixed, kList, kInteger, kTimer, kTimeOffset 
 using AfterSetting = void (*)(CellCall& call, bool changed);
 
 // One setting. Built with the functions below and the With... members, e.g.
-//   Timer(CL_ComCom_VolTimer, Byte(0x0CD9), 1000, 120, 255).Grey(BitClear<0x0CD8, 1>)
+//   Timer(CL_ComCom_VolTimer, Byte(kBeepLength), 1000, 120, 255).Grey(BitClear<kBeepVolume>)
 struct SettingEntry {
   int32_t label = 0;
   SettingKind kind = SettingKind::kFixed;
@@ -214,9 +215,9 @@ void RegisterSettings(LabelTable& table, const SettingEntry (&entries)[N]) {
 // Runs a setting cell as its SettingEntry says (for functions that add to a setting).
 int RunSetting(CellCall& call, const SettingEntry& entry);
 
-// An ID of digit_count (9 or 10) digits in the 5 bytes at address, with its check byte at
-// address + 5 (DSC self ID, ATIS ID). While no ID is set the cell shows the text of
-// GI_AppInd_Dsc_SelfIdOff and the check byte is kept at 0xFF; otherwise the check byte is
-// brought in line with the ID on every call. Answers the ID as shown ("" while unset) through
-// `shown` when it is not null.
-int IdWithCheckByte(CellCall& call, int32_t address, int digit_count, std::string* shown);
+// An ID of digit_count (9 or 10) digits in the identity block at `block` (DSC self ID, ATIS
+// ID): the 5 ID bytes and their check byte (memory_map::kIdentityId, kIdentityCheckByte). While no
+// ID is set the cell shows the text of GI_AppInd_Dsc_SelfIdOff and the check byte is kept at 0xFF;
+// otherwise the check byte is brought in line with the ID on every call. Answers the ID as shown
+// ("" while unset) through `shown` when it is not null.
+int IdWithCheckByte(CellCall& call, int32_t block, int digit_count, std::string* shown);

@@ -6,19 +6,18 @@
 
 namespace {
 
-inline constexpr int32_t kAtisId = 0x19B0;
-inline constexpr int kAtisIdDigits = 10;
+using namespace memory_map;
 
 int AtisId(CellCall& call) {
   return IdWithCheckByte(call, kAtisId, kAtisIdDigits, nullptr);
 }
 
 const SettingEntry kAtisSettings[] = {
-    List(CL_ComAtis_TxnoAtis, Bit(0x19C0, 3), "GI_Sheet_Sel_Misc_Accept"),
-    List(CL_ComAtis_AtisHiPow, Bit(0x19C0, 4), "GI_Sheet_Sel_AtisHiPow"),
-    Able(CL_ComAtis_IntCh, Bit(0x19C0, 1)),
-    Able(CL_ComAtis_UsaCh, Bit(0x19C0, 0)).Grey(BitClear<0x09E8, 0>),
-    Able(CL_ComAtis_CanCh, Bit(0x19C0, 2)).Grey(BitClear<0x09E8, 2>),
+    List(CL_ComAtis_TxnoAtis, Bit(kAtisTxWithoutId), "GI_Sheet_Sel_Misc_Accept"),
+    List(CL_ComAtis_AtisHiPow, Bit(kAtisHighPower), "GI_Sheet_Sel_AtisHiPow"),
+    Able(CL_ComAtis_IntCh, Bit(kAtisOnInt)),
+    Able(CL_ComAtis_UsaCh, Bit(kAtisOnUsa)).Grey(BitClear<kUsaPlanOn>),
+    Able(CL_ComAtis_CanCh, Bit(kAtisOnCan)).Grey(BitClear<kCanPlanOn>),
 };
 
 }  // namespace

@@ -15,13 +15,7 @@
 
 namespace {
 
-inline constexpr int32_t kCloneComment = 0x0D3B;
-inline constexpr int32_t kCloneCommentLength = 16;
-
-// The 5-character display symbol of each channel plan: row 0 USA, 1 INT, 2 CAN.
-inline constexpr int32_t kLcdSymbols = 0x09D0;
-inline constexpr int32_t kLcdSymbolLength = 5;
-inline constexpr int32_t kLcdSymbolRows = 3;
+using namespace memory_map;
 
 std::string ReadBytes(const EepromImage& image, int32_t address, int32_t length) {
   std::string bytes;
@@ -67,45 +61,46 @@ void RepaintDependants(CellCall&, bool changed) {
   if (changed) CurrentEventManager().Post(kEvRepaintBound);
 }
 
-constexpr auto kNoBeep = BitClear<0x0CD8, 1>;
-constexpr auto kNoTimeOut = BitClear<0x09E9, 5>;
+constexpr auto kNoBeep = BitClear<kBeepVolume>;
+constexpr auto kNoTimeOut = BitClear<kTimeOutFunction>;
 
 const SettingEntry kCommonSettings[] = {
-    OnOff(CL_ComCom_VolBeep, Bit(0x0CD8, 1)).After(RepaintDependants),
-    Timer(CL_ComCom_VolTimer, Byte(0x0CD9), 1000, 120, 255).Grey(kNoBeep),
+    OnOff(CL_ComCom_VolBeep, Bit(kBeepVolume)).After(RepaintDependants),
+    Timer(CL_ComCom_VolTimer, Byte(kBeepLength), 1000, 120, 255).Grey(kNoBeep),
 
     Fixed(CL_ComCom_Int, "ON"),
-    OnOff(CL_ComCom_Usa, Bit(0x09E8, 0)),
-    OnOff(CL_ComCom_Canada, Bit(0x09E8, 2)),
-    OnOff(CL_ComCom_Wx, Bit(0x09E8, 1)),
+    OnOff(CL_ComCom_Usa, Bit(kUsaPlanOn)),
+    OnOff(CL_ComCom_Canada, Bit(kCanPlanOn)),
+    OnOff(CL_ComCom_Wx, Bit(kWxPlanOn)),
     Fixed(CL_ComCom_LcdWx, "WX"),
 
-    OnOff(CL_ComCom_InterComF, Bit(0x0CD0, 0)),
-    OnOff(CL_ComCom_PublicAddressF, Bit(0x0CD0, 2)),
-    OnOff(CL_ComCom_HornF, Bit(0x0CD0, 1)),
-    OnOff(CL_ComCom_RxSpeakerF, Bit(0x0CD0, 4)),
-    OnOff(CL_ComCom_AquaQuakeF, Bit(0x09E9, 2)),
-    OnOff(CL_ComCom_ScanF, Bit(0x09E8, 4)),
-    OnOff(CL_ComCom_DualWatchF, Bit(0x09E9, 6)),
-    OnOff(CL_ComCom_TriWatchF, Bit(0x09E9, 7)),
+    OnOff(CL_ComCom_InterComF, Bit(kIntercom)),
+    OnOff(CL_ComCom_PublicAddressF, Bit(kPublicAddress)),
+    OnOff(CL_ComCom_HornF, Bit(kHorn)),
+    OnOff(CL_ComCom_RxSpeakerF, Bit(kRxSpeaker)),
+    OnOff(CL_ComCom_AquaQuakeF, Bit(kAquaQuake)),
+    OnOff(CL_ComCom_ScanF, Bit(kScanFunction)),
+    OnOff(CL_ComCom_DualWatchF, Bit(kDualWatch)),
+    OnOff(CL_ComCom_TriWatchF, Bit(kTriWatch)),
 
-    OnOff(CL_ComCom_TotF, Bit(0x09E9, 5)).After(RepaintDependants),
-    Integer(CL_ComCom_TotTimer, Word(0x09EE), 0, 600).Grey(kNoTimeOut),
-    OnOff(CL_ComCom_TotAlarm, Bit(0x09E9, 4)).Grey(kNoTimeOut),
+    OnOff(CL_ComCom_TotF, Bit(kTimeOutFunction)).After(RepaintDependants),
+    Integer(CL_ComCom_TotTimer, Word(kTimeOutTimer), 0, 600).Grey(kNoTimeOut),
+    OnOff(CL_ComCom_TotAlarm, Bit(kTimeOutAlarm)).Grey(kNoTimeOut),
 
-    List(CL_ComCom_PttScan, Bit(0x09E8, 3), "GI_Sheet_Sel_Misc_I_Accept"),
-    OnOff(CL_ComCom_BandEx, Bit(0x09E8, 5)),
+    List(CL_ComCom_PttScan, Bit(kPttScan), "GI_Sheet_Sel_Misc_I_Accept"),
+    OnOff(CL_ComCom_BandEx, Bit(kBandExchange)),
     // The byte holds the ID less one: 0-68 for the IDs 1-69.
-    Integer(CL_ComCom_RemoteID, Byte(0x093C), 0, 68).Offset(1),
-    List(CL_ComCom_InactivityTimer, Byte(0x095C), "GI_Sheet_Sel_Inactivity_Timer"),
-    List(CL_ComCom_InactivityTimer_Dsc, Byte(0x095D), "GI_Sheet_Sel_Inactivity_Timer_Dsc"),
+    Integer(CL_ComCom_RemoteID, Byte(kRemoteId), 0, 68).Offset(1),
+    List(CL_ComCom_InactivityTimer, Byte(kInactivityTimer), "GI_Sheet_Sel_Inactivity_Timer"),
+    List(CL_ComCom_InactivityTimer_Dsc, Byte(kInactivityTimerDsc),
+         "GI_Sheet_Sel_Inactivity_Timer_Dsc"),
 
-    OnOff(CL_ComCom_PowSaveCh, Bit(0x0CD8, 5)),
-    OnOff(CL_ComCom_PowSaveScan, Bit(0x0CD8, 4)),
-    OnOff(CL_ComCom_PowSaveDw, Bit(0x0CD8, 3)),
+    OnOff(CL_ComCom_PowSaveCh, Bit(kPowerSaveChannel)),
+    OnOff(CL_ComCom_PowSaveScan, Bit(kPowerSaveScan)),
+    OnOff(CL_ComCom_PowSaveDw, Bit(kPowerSaveWatch)),
     // Kept in milliseconds, edited in tenths of a second.
-    Timer(CL_ComCom_PowSave1st, Word(0x0CDE).Scaled(1, 100), 10, 50, 255),
-    Timer(CL_ComCom_PowSave2nd, Word(0x0CE0), 1, 0, 255).OffAllowed(),
+    Timer(CL_ComCom_PowSave1st, Word(kPowerSaveFirst).Scaled(1, 100), 10, 50, 255),
+    Timer(CL_ComCom_PowSave2nd, Word(kPowerSaveSecond), 1, 0, 255).OffAllowed(),
 };
 
 }  // namespace

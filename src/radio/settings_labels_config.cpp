@@ -9,53 +9,57 @@
 
 namespace {
 
-constexpr auto kNoScan = BitClear<0x09E8, 4>;
-constexpr auto kNoWeather = BitClear<0x09E8, 1>;
-constexpr auto kNoRxSpeaker = BitClear<0x0CD0, 4>;
-constexpr auto kNoHorn = BitClear<0x0CD0, 1>;
+using namespace memory_map;
+
+constexpr auto kNoScan = BitClear<kScanFunction>;
+constexpr auto kNoWeather = BitClear<kWxPlanOn>;
+constexpr auto kNoRxSpeaker = BitClear<kRxSpeaker>;
+constexpr auto kNoHorn = BitClear<kHorn>;
 
 // The watch mode chooses between dual and tri watch, so it matters only with both.
 bool NotBothWatches(const EepromImage& image) {
-  return (image.GetByte(0x09E9) & 0xC0) != 0xC0;
+  static_assert(kDualWatch.address == kTriWatch.address);
+  const auto both = static_cast<uint8_t>(kDualWatch.mask() | kTriWatch.mask());
+  return (image.GetByte(kDualWatch.address) & both) != both;
 }
 
 bool NoFlashLight(const EepromImage& image) {
-  return image.GetByte(0x0949) == 0;
+  return image.GetByte(kFlashFunction) == 0;
 }
 
 void RepaintDependants(CellCall&, bool changed) {
   if (changed) CurrentEventManager().Post(kEvRepaintBound);
 }
 
-// The microphone dial's four actions at 0x0922-0x0925; the soft keys follow at 0x0926.
-inline constexpr int32_t kDialActions = 4;
-
 const SettingEntry kConfigSettings[] = {
-    List(CL_RadioSet_ScanType, Byte(0x091E), "GI_Sheet_Sel_ScanType").Grey(kNoScan),
-    OnOff(CL_RadioSet_ScanTimer, Byte(0x091F)).Grey(kNoScan),
-    Timer(CL_RadioSet_ScanSpeed, Byte(0x09F1), 1000, 50, 200).Grey(kNoScan),
-    List(CL_RadioSet_Dwtw, Byte(0x0920), "GI_Sheet_Sel_DualTri").Grey(NotBothWatches),
-    List(CL_RadioSet_WxAlert, Byte(0x0921), "GI_Sheet_Sel_WxAlert").Grey(kNoWeather),
+    List(CL_RadioSet_ScanType, Byte(kScanType), "GI_Sheet_Sel_ScanType").Grey(kNoScan),
+    OnOff(CL_RadioSet_ScanTimer, Byte(kScanTimer)).Grey(kNoScan),
+    Timer(CL_RadioSet_ScanSpeed, Byte(kScanSpeed), 1000, 50, 200).Grey(kNoScan),
+    List(CL_RadioSet_Dwtw, Byte(kWatchType), "GI_Sheet_Sel_DualTri").Grey(NotBothWatches),
+    List(CL_RadioSet_WxAlert, Byte(kWxAlert), "GI_Sheet_Sel_WxAlert").Grey(kNoWeather),
 
-    List(CL_ComConf_Backlight, Byte(0x090F), "GI_Sheet_Sel_Backlight"),
-    List(CL_ComConf_Contrast, Byte(0x0910), "GI_Sheet_Sel_Contrast"),
-    OnOff(CL_ComConf_KeyBeep, Byte(0x0912)),
-    TimeOffset(CL_ComConf_UtcOffset, SignedWord(0x0942)),
-    List(CL_ComConf_RxSpeaker, Byte(0x0946), "GI_Sheet_Sel_RxSp").Grey(kNoRxSpeaker),
-    List(CL_ComConf_Monitor, Byte(0x094D), "GI_Sheet_Sel_Monitor"),
-    List(CL_ComConf_Unit, Byte(0x0950), "GI_Sheet_Sel_Unit"),
-    List(CL_ComConf_Horn, Byte(0x0945), "GI_Sheet_Sel_Horn").Grey(kNoHorn),
+    List(CL_ComConf_Backlight, Byte(kBacklight), "GI_Sheet_Sel_Backlight"),
+    List(CL_ComConf_Contrast, Byte(kContrast), "GI_Sheet_Sel_Contrast"),
+    OnOff(CL_ComConf_KeyBeep, Byte(kKeyBeep)),
+    TimeOffset(CL_ComConf_UtcOffset, SignedWord(kUtcOffset)),
+    List(CL_ComConf_RxSpeaker, Byte(kRxSpeakerOutput), "GI_Sheet_Sel_RxSp").Grey(kNoRxSpeaker),
+    List(CL_ComConf_Monitor, Byte(kMonitorKey), "GI_Sheet_Sel_Monitor"),
+    List(CL_ComConf_Unit, Byte(kDistanceUnit), "GI_Sheet_Sel_Unit"),
+    List(CL_ComConf_Horn, Byte(kHornKind), "GI_Sheet_Sel_Horn").Grey(kNoHorn),
     // Kept in tens of hertz, set in steps of 50 Hz.
-    Integer(CL_ComConf_HornFreq, Byte(0x09F2).Scaled(10, 1), 200, 700).Step(50).Grey(kNoHorn),
-    OnOff(CL_ComConf_NoiseCancel_Tx, Byte(0x093B)),
-    List(CL_ComConf_NoiseCancel_Rx, Byte(0x093A), "GI_Sheet_Sel_NcRx"),
+    Integer(CL_ComConf_HornFreq, Byte(kHornPitch).Scaled(10, 1), 200, 700).Step(50).Grey(kNoHorn),
+    OnOff(CL_ComConf_NoiseCancel_Tx, Byte(kNoiseCancelTx)),
+    List(CL_ComConf_NoiseCancel_Rx, Byte(kNoiseCancelRx), "GI_Sheet_Sel_NcRx"),
 
-    OnOff(CL_ComConf_Flash_Function, Byte(0x0949)).After(RepaintDependants),
-    List(CL_ComConf_Flash_AutoOff, Byte(0x094A), "GI_Sheet_Sel_Flash_AutoOFF").Grey(NoFlashLight),
-    List(CL_ComConf_Flash_Cycle, Byte(0x094B), "GI_Sheet_Sel_Flash_Cycle").Grey(NoFlashLight),
-    OnOff(CL_ComConf_Flash_Alarm, Byte(0x094C)).Grey(NoFlashLight),
+    OnOff(CL_ComConf_Flash_Function, Byte(kFlashFunction)).After(RepaintDependants),
+    List(CL_ComConf_Flash_AutoOff, Byte(kFlashAutoOff), "GI_Sheet_Sel_Flash_AutoOFF")
+        .Grey(NoFlashLight),
+    List(CL_ComConf_Flash_Cycle, Byte(kFlashCycle), "GI_Sheet_Sel_Flash_Cycle").Grey(NoFlashLight),
+    OnOff(CL_ComConf_Flash_Alarm, Byte(kFlashAlarm)).Grey(NoFlashLight),
 
-    List(CL_ComConf_KeyAssign_Dial, Byte(0x0922).Rows(kDialActions, 1), "GI_Sheet_Sel_KeyAs_Dial"),
+    // The microphone dial's actions; the soft keys follow them (soft_key_labels.cpp).
+    List(CL_ComConf_KeyAssign_Dial, Byte(kDialActions).Rows(kDialActionCount, 1),
+         "GI_Sheet_Sel_KeyAs_Dial"),
 };
 
 }  // namespace

@@ -14,31 +14,29 @@
 
 namespace {
 
-inline constexpr int32_t kSelfId = 0x1A20;
-inline constexpr int kSelfIdDigits = 9;
+using namespace memory_map;
 
-inline constexpr int32_t kCh70WatchMode = 0x0951;
-inline constexpr int32_t kCh70WatchSaving = 0x0952;
-
-// The DSC call table: row n at 0x1A37 + 7·n.
-inline constexpr int32_t kCallTable = 0x1A37;
-inline constexpr int32_t kCallRows = 59;
-inline constexpr int32_t kCallRowSize = 7;
-inline constexpr int32_t kCallAlarmMin = 4;
-inline constexpr int32_t kCallAlarmMax = 5;
-
+// A field of the DSC call table, in every row.
 constexpr SettingField CallByte(int32_t offset) {
-  return Byte(kCallTable + offset).Rows(kCallRows, kCallRowSize);
+  return Byte(DscCallByte(0, offset)).Rows(kDscCallRows, kDscCallRowSize);
 }
 constexpr SettingField CallBits(int32_t offset, uint8_t mask) {
-  return Bits(kCallTable + offset, mask).Rows(kCallRows, kCallRowSize);
+  return Bits(DscCallByte(0, offset), mask).Rows(kDscCallRows, kDscCallRowSize);
+}
+
+// A byte of an alarm record.
+constexpr SettingField AlarmVolume(DscAlarm alarm) {
+  return Byte(DscAlarmByte(alarm, kDscAlarmVolume));
+}
+constexpr SettingField AlarmStop(DscAlarm alarm) {
+  return Bits(DscAlarmByte(alarm, kDscAlarmStop), kDscAlarmStopMask);
 }
 
 // The MMSI of the own station. An MMSI starting with one 0 is a group's ID, which a station
 // cannot have as its own.
 int SelfId(CellCall& call) {
   std::string id;
-  const int result = IdWithCheckByte(call, kSelfId, kSelfIdDigits, &id);
+  const int result = IdWithCheckByte(call, kDscSelfId, kDscSelfIdDigits, &id);
   if (id.size() >= 2 && id[0] == '0' && id[1] != '0') call.capsule.flags |= kCapsuleError;
   return result;
 }
@@ -79,7 +77,7 @@ int Ch70Watch(CellCall& call) {
 // below the lowest is an error, shown on both cells of the row.
 void AlarmVolumeRange(CellCall& call, bool changed) {
   const int32_t row = call.position();
-  if (row < 0 || row >= kCallRows) return;
+  if (row < 0 || row >= kDscCallRows) return;
   if (changed) {
     call.change_flags |= kChangeChannelAttributes;
     const int32_t partner =
@@ -87,8 +85,8 @@ void AlarmVolumeRange(CellCall& call, bool changed) {
     CurrentEventManager().Post(kEvRepaintLabel, 0, partner);
   }
   const EepromImage& image = call.data().WorkingImage();
-  const int32_t base = kCallTable + kCallRowSize * row;
-  if (image.GetByte(base + kCallAlarmMax) < image.GetByte(base + kCallAlarmMin)) {
+  if (image.GetByte(DscCallByte(row, kDscCallHighest)) <
+      image.GetByte(DscCallByte(row, kDscCallLowest))) {
     call.capsule.flags |= kCapsuleError;
   }
 }
@@ -97,22 +95,22 @@ constexpr const char* kShutdownList = "GI_Sheet_Sel_DSC_ALM_Shutdown";
 constexpr const char* kChCallList = "GI_Sheet_Sel_ChCall";
 
 const SettingEntry kDscSettings[] = {
-    Able(CL_ComDsc_IntCh, Bit(0x1A34, 1)),
-    Able(CL_ComDsc_UsaCh, Bit(0x1A34, 0)).Grey(BitClear<0x09E8, 0>),
-    Able(CL_ComDsc_CanCh, Bit(0x1A34, 2)).Grey(BitClear<0x09E8, 2>),
-    Timer(CL_ComDsc_TScanTimer, Byte(0x0CDA), 1, 60, 180),
-    List(CL_ComDsc_IndAutoAck, Bit(0x0940, 7), "GI_Sheet_Sel_AutoAckInd"),
-    List(CL_ComDsc_PosAutoAck, Bit(0x0940, 6), "GI_Sheet_Sel_AutoAck"),
-    List(CL_ComDsc_TestAutoAck, Bit(0x0940, 5), "GI_Sheet_Sel_AutoAck"),
-    List(CL_ComDsc_Ch16Switch, Byte(0x093D), "GI_Sheet_Sel_Ch16Sw"),
-    List(CL_ComDsc_DscDataOutput, Byte(0x093E), "GI_Sheet_Sel_DscDataOutput"),
-    List(CL_ComDsc_Ch70SqlLv, Byte(0x093F), "GI_Sheet_Sel_Ch70SqlLevel"),
+    Able(CL_ComDsc_IntCh, Bit(kDscOnInt)),
+    Able(CL_ComDsc_UsaCh, Bit(kDscOnUsa)).Grey(BitClear<kUsaPlanOn>),
+    Able(CL_ComDsc_CanCh, Bit(kDscOnCan)).Grey(BitClear<kCanPlanOn>),
+    Timer(CL_ComDsc_TScanTimer, Byte(kDscScanTimer), 1, 60, 180),
+    List(CL_ComDsc_IndAutoAck, Bit(kAutoAckIndividual), "GI_Sheet_Sel_AutoAckInd"),
+    List(CL_ComDsc_PosAutoAck, Bit(kAutoAckPosition), "GI_Sheet_Sel_AutoAck"),
+    List(CL_ComDsc_TestAutoAck, Bit(kAutoAckTest), "GI_Sheet_Sel_AutoAck"),
+    List(CL_ComDsc_Ch16Switch, Byte(kCh16Switch), "GI_Sheet_Sel_Ch16Sw"),
+    List(CL_ComDsc_DscDataOutput, Byte(kDscDataOutput), "GI_Sheet_Sel_DscDataOutput"),
+    List(CL_ComDsc_Ch70SqlLv, Byte(kCh70Squelch), "GI_Sheet_Sel_Ch70SqlLevel"),
 
-    OnOff(CL_ComDsc_Alarm_OnOff_Safety, Bit(0x0940, 3)),
-    OnOff(CL_ComDsc_Alarm_OnOff_Routine, Bit(0x0940, 4)),
-    OnOff(CL_ComDsc_Alarm_OnOff_Warning, Bit(0x0940, 2)),
-    OnOff(CL_ComDsc_Alarm_OnOff_SelfTerm, Bit(0x0940, 1)),
-    OnOff(CL_ComDsc_Alarm_OnOff_Discrete, Bit(0x0940, 0)),
+    OnOff(CL_ComDsc_Alarm_OnOff_Safety, Bit(kAlarmSoundSafety)),
+    OnOff(CL_ComDsc_Alarm_OnOff_Routine, Bit(kAlarmSoundRoutine)),
+    OnOff(CL_ComDsc_Alarm_OnOff_Warning, Bit(kAlarmSoundWarning)),
+    OnOff(CL_ComDsc_Alarm_OnOff_SelfTerm, Bit(kAlarmSoundSelfTerm)),
+    OnOff(CL_ComDsc_Alarm_OnOff_Discrete, Bit(kAlarmSoundDiscrete)),
 
     // The alarm table: sound, volume, how it stops and whether the display flashes.
     Fixed(CL_ComDsc_Alarm_Kind_Tx, "TX"),
@@ -126,24 +124,24 @@ const SettingEntry kDscSettings[] = {
     Fixed(CL_ComDsc_Alarm_Kind_Discrete2, "Discrete2"),
     Fixed(CL_ComDsc_Alarm_Kind_Inactivity, "Discrete1"),
 
-    Integer(CL_ComDsc_Alarm_Vol_Tx, Byte(0x1BE1), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_DistressTx, Byte(0x1BDD), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_NoMmsi, Byte(0x1BD5), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_PosCeases, Byte(0x1BD9), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_Pos4hr, Byte(0x1BF5), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_Pos23hr, Byte(0x1BF9), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_SelfTerm, Byte(0x1BE5), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_Discrete1, Byte(0x1BFD), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_Discrete2, Byte(0x1BF1), 0, 100),
-    Integer(CL_ComDsc_Alarm_Vol_Inactivity, Byte(0x1BE9), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Tx, AlarmVolume(kAlarmTransmitting), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_DistressTx, AlarmVolume(kAlarmDistressSent), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_NoMmsi, AlarmVolume(kAlarmNoMmsi), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_PosCeases, AlarmVolume(kAlarmPositionLost), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Pos4hr, AlarmVolume(kAlarmPosition4h), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Pos23hr, AlarmVolume(kAlarmPosition23h), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_SelfTerm, AlarmVolume(kAlarmSelfTerminating), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Discrete1, AlarmVolume(kAlarmDiscrete1), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Discrete2, AlarmVolume(kAlarmDiscrete2), 0, 100),
+    Integer(CL_ComDsc_Alarm_Vol_Inactivity, AlarmVolume(kAlarmInactivity), 0, 100),
 
     Fixed(CL_ComDsc_Alarm_Shutdown_Tx, "---"),
     Fixed(CL_ComDsc_Alarm_Shutdown_DistressTx, "---"),
     Fixed(CL_ComDsc_Alarm_Shutdown_NoMmsi, "Auto"),
     // The high 4 bits of these bytes belong to the factory.
-    List(CL_ComDsc_Alarm_Shutdown_PosCeases, Bits(0x1BDB, 0x0F), kShutdownList),
-    List(CL_ComDsc_Alarm_Shutdown_Pos4hr, Bits(0x1BF7, 0x0F), kShutdownList),
-    List(CL_ComDsc_Alarm_Shutdown_Pos23hr, Bits(0x1BFB, 0x0F), kShutdownList),
+    List(CL_ComDsc_Alarm_Shutdown_PosCeases, AlarmStop(kAlarmPositionLost), kShutdownList),
+    List(CL_ComDsc_Alarm_Shutdown_Pos4hr, AlarmStop(kAlarmPosition4h), kShutdownList),
+    List(CL_ComDsc_Alarm_Shutdown_Pos23hr, AlarmStop(kAlarmPosition23h), kShutdownList),
     Fixed(CL_ComDsc_Alarm_Shutdown_SelfTerm, "Auto"),
     Fixed(CL_ComDsc_Alarm_Shutdown_Discrete1, "Auto"),
     Fixed(CL_ComDsc_Alarm_Shutdown_Discrete2, "Auto"),
@@ -160,28 +158,28 @@ const SettingEntry kDscSettings[] = {
     Fixed(CL_ComDsc_Alarm_Visual_Discrete2, "OFF"),
     Fixed(CL_ComDsc_Alarm_Visual_Inactivity, "OFF"),
 
-    List(CL_ComDsc_AllCall_ChCall, Bit(0x1A36, 2), "GI_Sheet_Sel_ChCall_AllShips"),
-    List(CL_ComDsc_GroupCall_ChCall, Bit(0x1A36, 1), kChCallList),
-    List(CL_ComDsc_IndvCall_ChCall, Bit(0x1A36, 0), kChCallList),
+    List(CL_ComDsc_AllCall_ChCall, Bit(kChannelCallAllShips), "GI_Sheet_Sel_ChCall_AllShips"),
+    List(CL_ComDsc_GroupCall_ChCall, Bit(kChannelCallGroup), kChCallList),
+    List(CL_ComDsc_IndvCall_ChCall, Bit(kChannelCallIndividual), kChCallList),
 
     // The call table, one row per call type and priority.
-    OnOff(CL_DscCall_Tx, CallByte(0)),
+    OnOff(CL_DscCall_Tx, CallByte(kDscCallSend)),
     Fixed(CL_DscCall_Tx_ON, "ON"),
     Fixed(CL_DscCall_Tx_OFF, "OFF"),
-    OnOff(CL_DscCall_Rx, CallByte(1)),
+    OnOff(CL_DscCall_Rx, CallByte(kDscCallReceive)),
     Fixed(CL_DscCall_Rx_ON, "ON"),
     Fixed(CL_DscCall_Rx_OFF, "OFF"),
-    List(CL_DscCall_TxPow, CallByte(2), "GI_Sheet_Sel_DscCall_Power"),
+    List(CL_DscCall_TxPow, CallByte(kDscCallPower), "GI_Sheet_Sel_DscCall_Power"),
     Fixed(CL_DscCall_Alarm_Distress, "Two tone"),
     Fixed(CL_DscCall_Alarm_Distress_ACK, "Distress ACK"),
     Fixed(CL_DscCall_Alarm_Urgency, "Urgency"),
     Fixed(CL_DscCall_Alarm_Urgency_ACK, "Urgency ACK"),
     Fixed(CL_DscCall_Alarm_Safety, "Routine"),
     Fixed(CL_DscCall_Alarm_Safety_ACK, "Routine ACK"),
-    Integer(CL_DscCall_Alarm_Min, CallByte(kCallAlarmMin), 0, 100).After(AlarmVolumeRange),
-    Integer(CL_DscCall_Alarm_Max, CallByte(kCallAlarmMax), 0, 100).After(AlarmVolumeRange),
-    List(CL_DscCall_Alarm_Shutdown, CallBits(6, 0x0F), kShutdownList),
-    OnOff(CL_DscCall_Alarm_Visual, CallBits(6, 0xF0)),
+    Integer(CL_DscCall_Alarm_Min, CallByte(kDscCallLowest), 0, 100).After(AlarmVolumeRange),
+    Integer(CL_DscCall_Alarm_Max, CallByte(kDscCallHighest), 0, 100).After(AlarmVolumeRange),
+    List(CL_DscCall_Alarm_Shutdown, CallBits(kDscCallAlarm, kDscCallStopMask), kShutdownList),
+    OnOff(CL_DscCall_Alarm_Visual, CallBits(kDscCallAlarm, kDscCallFlashMask)),
 };
 
 }  // namespace

@@ -15,8 +15,7 @@
 
 namespace {
 
-inline constexpr int32_t kSoftKeys = 0x0926;
-inline constexpr int32_t kSoftKeyCount = 20;
+using namespace memory_map;
 
 // The colour index of a marked item in a drop-down list.
 inline constexpr int kMarkedItem = 3;
@@ -46,29 +45,29 @@ std::string SoftKeyList(int model) {
   return "GI_Sheet_Sel_KeyAs_SkeyME";
 }
 
-bool BitSet(const EepromImage& image, int32_t address, int bit) {
-  return ((image.GetByte(address) >> bit) & 1) != 0;
+bool BitSet(const EepromImage& image, ImageBit bit) {
+  return (image.GetByte(bit.address) & bit.mask()) != 0;
 }
 
 // Whether the radio can carry out the function with the image's feature switches.
 bool Available(const EepromImage& image, int model, int32_t function) {
   switch (function) {
     case kFnScan:
-      return BitSet(image, 0x09E8, 4);
+      return BitSet(image, kScanFunction);
     case kFnWatch:
-      return BitSet(image, 0x09E9, 6) || BitSet(image, 0x09E9, 7);
+      return BitSet(image, kDualWatch) || BitSet(image, kTriWatch);
     case kFnAquaQuake:
-      return BitSet(image, 0x09E9, 2);
+      return BitSet(image, kAquaQuake);
     case kFnScanType:
-      return !IsHandheld(model) || BitSet(image, 0x09E8, 4);
+      return !IsHandheld(model) || BitSet(image, kScanFunction);
     case kFnIntercom:
-      return BitSet(image, 0x0CD0, 0);
+      return BitSet(image, kIntercom);
     case kFnPublicAddress:
-      return BitSet(image, 0x0CD0, 2);
+      return BitSet(image, kPublicAddress);
     case kFnRxSpeaker:
-      return BitSet(image, 0x0CD0, 4);
+      return BitSet(image, kRxSpeaker);
     case kFnHorn:
-      return BitSet(image, 0x0CD0, 1);
+      return BitSet(image, kHorn);
     default:
       return true;
   }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "radio/image_fields.h"
+
 namespace {
 
 bool Printable(char c) {
@@ -100,9 +102,7 @@ std::string DigitIdText(const DigitId& id, int digit_count) {
 
 uint8_t DigitIdCheckByte(const DigitId& id) {
   if (!DigitIdSet(id)) return 0xFF;
-  unsigned sum = 0;
-  for (const uint8_t byte : id) sum += byte;
-  return static_cast<uint8_t>(~sum & 0xFF);
+  return CheckValue(id);
 }
 
 namespace {

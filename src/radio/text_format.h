@@ -60,8 +60,8 @@ bool DigitIdSet(const DigitId& id);
 // for odd i), "" for an ID that is not set.
 std::string DigitIdText(const DigitId& id, int digit_count);
 
-// The check byte stored after the self ID: the low 8 bits of the one's complement of the sum
-// of the 5 bytes; 0xFF while no ID is set.
+// The check byte stored after the self ID: the check value of the 5 bytes (CheckValue,
+// radio/image_fields.h); 0xFF while no ID is set.
 uint8_t DigitIdCheckByte(const DigitId& id);
 
 // An ID of digit_count (9 or 10) digits, shown as DigitIdText, or unset_text on a draw call

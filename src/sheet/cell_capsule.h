@@ -37,6 +37,7 @@ inline constexpr int kActionSpace = 32;     // next value of a list
 inline constexpr int kActionExecute = 256;  // double click on the current cell (as Enter)
 inline constexpr int kActionLeftEdge = 0x2500;
 inline constexpr int kActionRightEdge = 0x2700;
+inline constexpr int kActionHelp = 0x7000;           // F1: help on the cell
 inline constexpr int kActionBeginEdit = 0x7100;      // F2
 inline constexpr int kActionSearchForward = 0x7200;  // F3 (debug cells)
 inline constexpr int kActionSearchBack = 0x7300;     // F4 (debug cells)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/poll_loop.h"
+#include "radio/memory_map.h"
 #include "sim/sim_image.h"
 #include "sim/sim_line.h"
 #include "sim/sim_options.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   EepromImage image;
   if (!options.image_path.empty()) {
     if (!LoadSimImage(options.image_path, &image)) return 2;
-    const int model = image.GetByte(0x0D39);
+    const int model = image.GetByte(memory_map::kModelByte);
     if (!options.model_given && model <= 14) options.radio.model_type = model;
   } else {
     // The radio comes as the program's own initial file of its model type describes it.

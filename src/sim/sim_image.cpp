@@ -10,15 +10,7 @@
 #include "file/icf_file.h"
 #include "platform/program_path.h"
 #include "platform/ui_service.h"
-
-namespace {
-
-constexpr int32_t kModelByte = 0x0D39;
-constexpr int32_t kImageValidByte = 0x0D3A;
-constexpr int32_t kCloneComment = 0x0D3B;
-constexpr int32_t kCloneCommentLength = 16;
-
-}  // namespace
+#include "radio/image_fields.h"
 
 void InstallSimTexts() {
   static TextStore* store = [] {
@@ -101,25 +93,17 @@ std::string SimDataDirectory() {
 
 void BlankSimImage(int model_type, EepromImage* image) {
   image->SetSize(kImageSize);
-  image->SetByte(kModelByte, static_cast<uint8_t>(model_type));
-  image->SetByte(kImageValidByte, 1);
+  image->SetByte(memory_map::kModelByte, static_cast<uint8_t>(model_type));
+  image->SetByte(memory_map::kAcceptByte, memory_map::kImageAccepted);
 }
 
 bool SaveSimImage(const std::string& path, const EepromImage& image) {
-  // The file's comment is the clone comment, printable characters only, without trailing
-  // blanks, as the program saves it.
-  std::string comment;
-  for (int32_t i = 0; i < kCloneCommentLength; ++i) {
-    const uint8_t byte = image.GetByte(kCloneComment + i);
-    comment.push_back(byte >= 32 && byte <= 126 ? static_cast<char>(byte) : ' ');
-  }
-  comment.erase(comment.find_last_not_of(' ') + 1);
-
   EepromImage copy;
   copy.CopyFrom(image);
   IcfFile file;
   file.Attach(&copy);
-  file.SetComment(comment);
+  // The file's comment is the clone comment, as the program saves it.
+  file.SetComment(ImageCloneComment(image));
   file.SetMapRevision(kIcfMapRevision);
   return Reported(file.Write(path, kIcfFileRanges));
 }

@@ -10,7 +10,7 @@
 // store lives until the process ends.
 void InstallSimTexts();
 
-// Loads an ICF clone file (model code 3338/0001, map revision 1, 0x0000-0x3F0F) into the
+// Loads an ICF clone file (the radio's model code, map revision 1, the clone area) into the
 // image, which gets kImageSize bytes. False when the file is refused (its message has been
 // shown on stderr).
 bool LoadSimImage(const std::string& path, EepromImage* image);
@@ -26,10 +26,10 @@ bool LoadInitialSimImage(const std::string& data_dir, int model_type, EepromImag
 // else ../share/ps-t58a/ beside it; empty when neither does.
 std::string SimDataDirectory();
 
-// A blank memory of the model type: zero bytes but the model byte at 0x0D39 and the 1 at
-// 0x0D3A that every accepted image holds.
+// A blank memory of the model type: zero bytes but the model byte and the 1 in the accept
+// byte that every accepted image holds.
 void BlankSimImage(int model_type, EepromImage* image);
 
-// Saves 0x0000-0x3F0F of the image as an ICF clone file, with the clone comment of the
+// Saves the clone area of the image as an ICF clone file, with the clone comment of the
 // image as the file's comment. False when the file cannot be written (shown on stderr).
 bool SaveSimImage(const std::string& path, const EepromImage& image);

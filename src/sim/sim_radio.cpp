@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/hex_digits.h"
+
 namespace {
 
 constexpr uint8_t kPreamble = 0xFE;
@@ -17,14 +19,8 @@ constexpr size_t kMaxIncomingFrame = 1024;
 constexpr char kSignature[] = "Vesk Inc.";
 constexpr size_t kSignatureLength = sizeof kSignature - 1;
 
-int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 void AppendHex(std::vector<uint8_t>* out, unsigned value, int digits, bool lower) {
-  const char* set = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+  const char* set = lower ? kLowerHexDigits : kUpperHexDigits;
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
     out->push_back(static_cast<uint8_t>(set[(value >> shift) & 0xF]));
   }
@@ -40,23 +36,27 @@ SimRadio::SimRadio(const EepromImage& image, SimRadioConfig config) : config_(st
 }
 
 std::vector<uint8_t> SimRadio::IdentBlock() const {
-  // What the simulator puts there: the length, a fixed name, 1 at byte 6 (a block the
-  // program accepts), the kind flags at byte 23, its model type at byte 24 (shown on the
-  // clone information sheet) and the firmware version "d.ddd" at 26-30.
-  std::vector<uint8_t> block(kIdentLength, 0x00);
-  block[0] = kIdentLength;
-  block[6] = 1;
-  const char name[] = "PS-T58A SIMULATOR";  // bytes 7-22 hold at most 16 of it
-  std::memcpy(block.data() + 7, name, 16);
-  const int byte23 = config_.byte23 >= 0 ? config_.byte23 : (config_.model_type < 7 ? 0x02 : 0x00);
-  block[23] = static_cast<uint8_t>(byte23);
-  block[24] = static_cast<uint8_t>(std::clamp(config_.model_type, 0, 14));
+  // What the simulator puts there (the record of radio/memory_map.h): the length, 1 in the
+  // accept byte (a block the program accepts), a fixed name where the radio keeps its clone
+  // comment, the option bits, its model type (shown on the clone information sheet) and the
+  // firmware version "d.ddd".
+  using namespace memory_map;
+  std::vector<uint8_t> block(kCloneInfoSize, 0x00);
+  block[kCloneInfoLengthByte] = static_cast<uint8_t>(kCloneInfoSize);
+  block[kCloneInfoAcceptByte] = 1;
+  const char name[] = "PS-T58A SIMULATOR";  // the comment holds at most 16 of it
+  std::memcpy(block.data() + kCloneInfoComment, name, kCloneInfoCommentLength);
+  const int options =
+      config_.byte23 >= 0 ? config_.byte23 : (config_.model_type < 7 ? kOptionMobile : 0x00);
+  block[kCloneInfoOptionByte] = static_cast<uint8_t>(options);
+  block[kCloneInfoModelByte] = static_cast<uint8_t>(std::clamp(config_.model_type, 0, 14));
   const std::string& v = config_.version;
-  block[26] = static_cast<uint8_t>(v.size() > 0 ? v[0] : '0');
-  block[27] = '.';
-  block[28] = static_cast<uint8_t>(v.size() > 1 ? v[1] : '0');
-  block[29] = static_cast<uint8_t>(v.size() > 2 ? v[2] : '0');
-  block[30] = static_cast<uint8_t>(v.size() > 3 ? v[3] : '0');
+  uint8_t* revision = block.data() + kCloneInfoRevision;
+  revision[kVersionTextDigits[0]] = static_cast<uint8_t>(v.size() > 0 ? v[0] : '0');
+  revision[kVersionTextPoint] = '.';
+  revision[kVersionTextDigits[1]] = static_cast<uint8_t>(v.size() > 1 ? v[1] : '0');
+  revision[kVersionTextDigits[2]] = static_cast<uint8_t>(v.size() > 2 ? v[2] : '0');
+  revision[kVersionTextDigits[3]] = static_cast<uint8_t>(v.size() > 3 ? v[3] : '0');
   // The block travels inside a frame: it must not hold the frame's delimiters.
   for (uint8_t& byte : block) {
     if (byte == kPreamble || byte == kEnd) byte = 0x00;
@@ -178,7 +178,7 @@ void SimRadio::SendInformation() {
 void SimRadio::SendMemory() {
   const int step = config_.frame_bytes;
   std::vector<int> starts;
-  for (int a = 0; a <= kMemoryLast; a += step) starts.push_back(a);
+  for (int a = 0; a <= kCloneAreaLast; a += step) starts.push_back(a);
   if (config_.descending) std::reverse(starts.begin(), starts.end());
 
   int sent = 0;
@@ -189,7 +189,7 @@ void SimRadio::SendMemory() {
     if (index == config_.oversized_frame) {
       bytes.assign(300, 0x00);
     } else {
-      const int n = std::min(step, kMemoryLast + 1 - address);
+      const int n = std::min(step, kCloneAreaLast + 1 - address);
       bytes.assign(image_.Data() + address, image_.Data() + address + n);
     }
     const unsigned count = static_cast<unsigned>(bytes.size()) & 0xFF;
@@ -223,8 +223,8 @@ void SimRadio::TakeData() {
   }
   std::vector<uint8_t> decoded;
   for (size_t i = 4; i < frame_.size(); i += 2) {
-    const int high = HexValue(frame_[i]);
-    const int low = HexValue(frame_[i + 1]);
+    const int high = HexDigitValue(frame_[i], HexLetters::kUpperOnly);
+    const int low = HexDigitValue(frame_[i + 1], HexLetters::kUpperOnly);
     if (high < 0 || low < 0) {
       write_error_ = true;
       return;
@@ -236,7 +236,7 @@ void SimRadio::TakeData() {
   const int address = decoded[0] * 256 + decoded[1];
   const int count = decoded[2];
   if ((sum & 0xFF) != 0 || decoded.size() != static_cast<size_t>(count) + 4 ||
-      address + count - 1 > kMemoryLast) {
+      address + count - 1 > kCloneAreaLast) {
     write_error_ = true;
     return;
   }

@@ -39,9 +39,8 @@ struct SimRadioConfig {
 
 class SimRadio {
  public:
-  // The memory the radio holds: 0x0000-0x3F0F.
-  static constexpr int kMemoryLast = 0x3F0F;
-  static constexpr int kIdentLength = 34;
+  // The radio holds the clone area of the image (kCloneAreaLast) and answers the
+  // information request with a clone information record (radio/memory_map.h).
 
   // Receives the memory after a write was taken in full; returns whether it could be kept
   // (a false makes the radio refuse the write with status 1).

@@ -483,13 +483,13 @@ TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
   settings_->ch_list_type = false;
   tree_.current_channel = {{kPosUsa, 0}};
 
-  MainController::PostReopenChannelSheet(true);
+  MainController::PostReopenChannelSheet(true, events_);
   EXPECT_TRUE(tree_.reopened.empty());  // posted: nothing before the next tick
   clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_TRUE(settings_->ch_list_type);
   EXPECT_EQ(tree_.reopened.size(), 1u);
 
-  MainController::PostReopenChannelSheet(false);
+  MainController::PostReopenChannelSheet(false, events_);
   clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_TRUE(settings_->ch_list_type);
   EXPECT_EQ(tree_.reopened.size(), 2u);

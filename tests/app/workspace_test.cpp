@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document_window.h"
+#include "app/document.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/settings_width_store.h"
@@ -39,6 +39,10 @@ constexpr int32_t kWaypointBase = 0x3AA0;  // 20 bytes per waypoint
 // Records what the workspace asks of the window that shows it.
 class RecordingView : public WorkspaceView {
  public:
+  void TreeChanged() override {}
+  void TreeMarksChanged() override {}
+  void ShowHelpTopic(const std::string&, int32_t) override {}
+  void ShowHelpContents(const std::string&) override {}
   void SheetOpened(Sheet& sheet) override { log.push_back("opened " + sheet.Name()); }
   void SheetClosing(Sheet& sheet) override { log.push_back("closing " + sheet.Name()); }
   void TreeRebuilt(TreeModel&) override { log.push_back("tree rebuilt"); }
@@ -53,26 +57,27 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
   WorkspaceTest() : widths_(user_) { measure_.SetKeepCalls(false); }
   ~WorkspaceTest() override {
     workspace_.reset();
-    window_.reset();
+    document_.reset();
     controller_.reset();
   }
 
   // The program of model type m, started as the desktop program starts it.
   void Start(int m = 7) {
     workspace_.reset();
-    window_.reset();
+    document_.reset();
     controller_.reset();
     settings_->model_type = m;
     controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
-    window_ = std::make_unique<DocumentWindow>(
-        *controller_, *settings_, kDataDir, std::make_unique<MemoryLine>(clock_), clock_, events_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     options.widths = &widths_;
     options.measure = &measure_;
-    workspace_ = std::make_unique<Workspace>(*controller_, *window_, *settings_, options, clock_);
+    workspace_ =
+        std::make_unique<Workspace>(*controller_, *document_, *settings_,
+                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
     workspace_->SetView(&view_);
-    window_->Attach();
+    workspace_->Attach();
     ui_.Clear();
   }
 
@@ -113,7 +118,7 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
   RecordingCanvas measure_;
   RecordingView view_;
   std::unique_ptr<MainController> controller_;
-  std::unique_ptr<DocumentWindow> window_;
+  std::unique_ptr<Document> document_;
   std::unique_ptr<Workspace> workspace_;
 };
 
@@ -180,7 +185,7 @@ TEST_F(WorkspaceTest, TypingAChannelCommentChangesTheImageAndTheModifiedState) {
   const std::optional<GridCell> comment = Find(ints, CL_ChList_Comment, 32);
   ASSERT_TRUE(comment);
   ASSERT_TRUE(ints.SelectCell(comment->col, comment->row));
-  EXPECT_FALSE(window_->IsModified());
+  EXPECT_FALSE(document_->IsModified());
 
   ints.Char('h');  // a printable character starts the editor with it
   ASSERT_TRUE(ints.Editor().open);
@@ -190,7 +195,7 @@ TEST_F(WorkspaceTest, TypingAChannelCommentChangesTheImageAndTheModifiedState) {
   EXPECT_FALSE(ints.Editor().open);
   EXPECT_EQ(Comment(32), "HARBOUR   ");
   EXPECT_EQ(ints.CellText(comment->col, comment->row), "HARBOUR");
-  EXPECT_TRUE(window_->IsModified());
+  EXPECT_TRUE(document_->IsModified());
 
   // Escape throws the typed text away.
   ints.Char('x');
@@ -206,7 +211,7 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
   Start(7);
   int errors = -1;
   int warnings = -1;
-  window_->CheckWarnings(&errors, &warnings);
+  workspace_->CheckWarnings(&errors, &warnings);
   EXPECT_EQ(errors, 0);
   EXPECT_EQ(warnings, 0);
 
@@ -218,7 +223,7 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
   ints.Char(' ');  // Space skips the channel
   EXPECT_NE(WorkingImage().GetByte(kIntBits + priority) & 0x80, 0);
   EXPECT_EQ(Node("GI_Sheet_IntCh")->overlay, -1);
-  clock_.Advance(DocumentWindow::kWarningCheckDelayMs + DocumentWindow::kPeriodicIntervalMs);
+  clock_.Advance(Workspace::kWarningCheckDelayMs + Workspace::kPeriodicIntervalMs);
   EXPECT_EQ(Node("GI_Sheet_IntCh")->overlay, kTreeErrorOverlay);
 
   for (const int32_t p : {3, 7}) {
@@ -226,7 +231,7 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
                                 'P', ' ', ' ', ' ', ' ', ' ', ' ', 0};
     for (int i = 0; i < 16; ++i) WorkingImage().SetByte(kDscIdBase + 16 * p + i, record[i]);
   }
-  window_->CheckWarnings(&errors, &warnings);
+  workspace_->CheckWarnings(&errors, &warnings);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(warnings, 1);
   const TreeNode* ids = Node("GI_Sheet_DscId");
@@ -288,7 +293,7 @@ TEST_F(WorkspaceTest, TheSheetsPopUpCommandsReachTheMenuAndTheRowClipboard) {
   const int without_sheet = workspace_->EditMenuItemCount();
   Sheet& waypoints = Open("GI_Sheet_Waypt");
   ASSERT_TRUE(workspace_->FocusSheet());
-  EXPECT_FALSE(workspace_->TreeIsActiveControl());
+  EXPECT_FALSE(workspace_->TreeFocused());
   clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_GT(workspace_->EditMenuItemCount(), without_sheet);
 

@@ -10,7 +10,7 @@ namespace {
 
 TEST(TickTest, CountsDownAndStopsWhenTheTimeRunsOut) {
   ManualClock clock;
-  Countdown tick;
+  Countdown tick(clock);
   EXPECT_FALSE(tick.Running());
   EXPECT_EQ(tick.Remaining(), 0);
 
@@ -26,7 +26,7 @@ TEST(TickTest, CountsDownAndStopsWhenTheTimeRunsOut) {
 
 TEST(TickTest, RestartBeginsAgainFromNow) {
   ManualClock clock;
-  Countdown tick;
+  Countdown tick(clock);
   tick.Start(100);
   clock.Advance(80);
   tick.Start(100);
@@ -36,7 +36,7 @@ TEST(TickTest, RestartBeginsAgainFromNow) {
 
 TEST(TickTest, DurationOfZeroOrLessHasRunOutAtOnce) {
   ManualClock clock;
-  Countdown tick;
+  Countdown tick(clock);
   for (int32_t ms : {0, -1, INT32_MIN}) {
     tick.Start(ms);
     EXPECT_EQ(tick.Remaining(), 0) << ms;
@@ -54,7 +54,7 @@ TEST(TickTest, CountdownOverTheWrapOfTheTickCountLastsItsDuration) {
   for (const Case& c : {Case{0xFFFFFF9Cu, 1000}, Case{0xFFFFFFFFu, 10}, Case{0x7FFFFFFFu, 500},
                         Case{0xFFFFFFFFu - 0x7FFFFFFEu, INT32_MAX}}) {
     ManualClock clock(c.start_tick);
-    Countdown tick;
+    Countdown tick(clock);
     tick.Start(c.duration);
     clock.Advance(static_cast<uint64_t>(c.duration) / 2);
     EXPECT_EQ(tick.Remaining(), c.duration - c.duration / 2) << std::hex << c.start_tick;

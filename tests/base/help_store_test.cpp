@@ -64,6 +64,28 @@ TEST(HelpStoreTest, FirstTopicLineAndLastContextLineWin) {
   EXPECT_EQ(help.TopicContextOfName("CL_ComConf_Unit"), 200);
 }
 
+// The way back from a context number to the topic the help pages name: the topic whose own
+// context (as the lookup above finds it) the number is.
+TEST(HelpStoreTest, ContextNumberNamesTheTopicItIsTheContextOf) {
+  HelpStore help;
+  help.SetLines(WithEnd(kHelp));
+  const struct {
+    int32_t context;
+    const char* topic;
+  } cases[] = {
+      {200, "Units"},          // the later of its two lines
+      {100, ""},               // the earlier line of Units: not its context
+      {300, "Not the first"},  //
+      {42, "Horn"},            // decimal at the start of the field
+      {7, ""},                 // CutShort's search ends at its line without a number
+      {5, "AfterTheEnd"},      // the topic line after "#" does not matter here
+      {55, ""},                // a line without a topic name names none
+      {0, ""},                 // no context
+      {999, ""},               // no line
+  };
+  for (const auto& c : cases) EXPECT_EQ(help.TopicOfContext(c.context), c.topic) << c.context;
+}
+
 TEST(HelpStoreTest, ListWithoutItsClosingHashEndsAtTheNextEntry) {
   HelpStore help;
   help.SetLines(WithEnd({

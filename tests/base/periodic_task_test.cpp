@@ -17,7 +17,7 @@ struct Counter {
 TEST(TaskTest, IntervalStartsRestartsAndStops) {
   ManualClock clock;
   Counter counter;
-  PeriodicTask task;
+  PeriodicTask task(clock);
   task.SetCallback(&Counter::Hit, &counter);
   EXPECT_TRUE(task.Stopped());
 
@@ -39,7 +39,7 @@ TEST(TaskTest, IntervalStartsRestartsAndStops) {
 TEST(TaskTest, StopClearsTheCallback) {
   ManualClock clock;
   Counter counter;
-  PeriodicTask task;
+  PeriodicTask task(clock);
   task.SetCallback(&Counter::Hit, &counter);
   task.SetInterval(10);
   task.Stop();
@@ -67,7 +67,7 @@ struct Pumper {
 TEST(TaskTest, CallbackIsNotReenteredWhileItPumpsTimers) {
   ManualClock clock;
   Pumper pumper{&clock};
-  PeriodicTask task;
+  PeriodicTask task(clock);
   task.SetCallback(&Pumper::Tick, &pumper);
   task.SetInterval(10);
   clock.Advance(10);
@@ -91,7 +91,7 @@ struct SelfDestroyer {
 TEST(TaskTest, DestroyLaterFromItsOwnCallbackFreesTheTaskOnTheNextTick) {
   ManualClock clock;
   SelfDestroyer owner;
-  owner.task = std::make_unique<PeriodicTask>();
+  owner.task = std::make_unique<PeriodicTask>(clock);
   owner.task->SetCallback(&SelfDestroyer::Tick, &owner);
   owner.task->SetInterval(10);
   clock.Advance(10);
@@ -108,7 +108,7 @@ TEST(TaskTest, DestructionStopsTheTimer) {
   ManualClock clock;
   Counter counter;
   {
-    PeriodicTask task;
+    PeriodicTask task(clock);
     task.SetCallback(&Counter::Hit, &counter);
     task.SetInterval(5);
     EXPECT_EQ(clock.TimerCount(), 1u);
@@ -128,7 +128,7 @@ TEST(TaskDeathTest, FreeingATaskInsideItsOwnCallbackIsFatal) {
       {
         ManualClock clock;
         Freer owner;
-        owner.task = std::make_unique<PeriodicTask>();
+        owner.task = std::make_unique<PeriodicTask>(clock);
         owner.task->SetCallback(&Freer::Tick, &owner);
         owner.task->SetInterval(1);
         clock.Advance(1);

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/document_window_hosts.h"
 #include "app/program_settings.h"
 #include "base/overlays.h"
 #include "cli/cli_commands.h"
@@ -69,6 +70,8 @@ TEST(CliOptions, RefusesBadCommandLines) {
       {"info", "--yes=1"},
       {"ports", "extra"},
       {"ports", "--port", "3"},
+      {"help", "dsc_self_id", "more"},
+      {"help", "dsc_self_id", "--port", "3"},
   };
   for (const std::vector<std::string>& args : cases) {
     CliOptions options;
@@ -80,6 +83,31 @@ TEST(CliOptions, RefusesBadCommandLines) {
   std::string error;
   EXPECT_TRUE(ParseCliOptions({"--help"}, &options, &error));
   EXPECT_TRUE(options.help);
+}
+
+// "help" prints a page of the help; "help COMMAND" and "--help" print the usage.
+TEST(CliOptions, HelpTakesAnOptionalName) {
+  const struct {
+    std::vector<std::string> args;
+    bool usage;
+    std::vector<std::string> operands;
+  } cases[] = {
+      {{"help"}, false, {}},
+      {{"help", "dsc_self_id"}, false, {"dsc_self_id"}},
+      {{"help", "CL_ComDsc_SelfId"}, false, {"CL_ComDsc_SelfId"}},
+      {{"help", "show"}, true, {}},
+      {{"help", "--help"}, true, {}},
+  };
+  for (const auto& c : cases) {
+    CliOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCliOptions(c.args, &options, &error)) << error;
+    EXPECT_EQ(options.help, c.usage) << ::testing::PrintToString(c.args);
+    if (!c.usage) {
+      EXPECT_EQ(options.command, "help");
+      EXPECT_EQ(options.args, c.operands);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -151,11 +179,6 @@ class CountingLine : public MemoryLine {
 
  private:
   int* opens_;
-};
-
-class ErrorEverywhere : public WarningCheckEvaluator {
- public:
-  int Evaluate(CellRecord&) override { return 0x08; }
 };
 
 class CliCommandTest : public ::testing::Test {
@@ -251,8 +274,7 @@ TEST_F(CliCommandTest, ResaveAndDiff) {
 }
 
 TEST_F(CliCommandTest, WriteRefusedByTheDataCheckExits65WithoutTouchingThePort) {
-  ErrorEverywhere check;
-  context_.check = &check;
+  context_.check = [](CellRecord&) { return 0x08; };  // an error on every line
   EXPECT_EQ(RunCli({"write", Initial(7), "--yes"}), kExitDataError);
   EXPECT_EQ(devices_, 1);
   EXPECT_EQ(opens_, 0);
@@ -395,6 +417,44 @@ TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
   EXPECT_EQ(RunCli({"write", path, "--yes"}), kExitDataError);
   EXPECT_EQ(opens_, 0);
   EXPECT_EQ(ui_.shown().back().text, overlay_.GetMultiLine("GI_Mess_DataError"));
+}
+
+// The help as text: the contents, a cell label's topic, and the two failures.
+TEST_F(CliCommandTest, HelpPrintsTheContentsOrATopic) {
+  EXPECT_EQ(RunCli({"help"}), 0);
+  EXPECT_EQ(printed_.rfind("PS-T58A/T312 Help\n", 0), 0u) << printed_;
+  EXPECT_NE(printed_.find("getting-started"), std::string::npos);
+  EXPECT_NE(printed_.find("DSC and MMSI explained"), std::string::npos);
+
+  EXPECT_EQ(RunCli({"help", "CL_ComDsc_SelfId"}), 0);
+  EXPECT_EQ(printed_.rfind("DSC self ID (your MMSI)\n-----", 0), 0u) << printed_;
+  EXPECT_NE(printed_.find("9-digit"), std::string::npos);
+  // Only this topic: the next section of the page is not printed.
+  EXPECT_EQ(printed_.find("DSC on the channel plans"), std::string::npos);
+  EXPECT_NE(printed_.find("'ps-t58a-cli help dsc-settings'"), std::string::npos);
+  std::istringstream lines(printed_);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 78u) << line;
+
+  EXPECT_EQ(RunCli({"help", "getting-started"}), 0);
+  EXPECT_EQ(printed_.rfind("Getting started\n===============\n", 0), 0u) << printed_;
+  EXPECT_TRUE(ui_.shown().empty());
+
+  EXPECT_EQ(RunCli({"help", "CL_Menu_File_New"}), 2);
+  EXPECT_EQ(printed_, "");
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text, "There is no help page for this item.");
+}
+
+TEST_F(CliCommandTest, HelpWithoutItsPagesExits1NamingTheFile) {
+  // The program's overlays without the help folder beside them.
+  std::filesystem::copy_file(kDataDir + "PST58A_T312H.OVL", dir_.path() / "PST58A_T312H.OVL");
+  context_.data_dir = dir_.path().string() + "/";
+  EXPECT_EQ(RunCli({"help", "dsc_self_id"}), 1);
+  EXPECT_EQ(printed_, "");
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text,
+            "The help file '" + context_.data_dir + "help/index.html' was not found.");
+  EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Error);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class CloneDriverTest : public ::testing::Test {
     auto device = std::make_unique<MemoryLine>();
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
-    driver_ = std::make_unique<CloneDriver>(std::move(device));
+    driver_ = std::make_unique<CloneDriver>(std::move(device), clock_);
     driver_->Port().SetPortResolver([](int n) { return "/dev/radio" + std::to_string(n); });
     driver_->SetPort(1, "9600,N,8,1");
     driver_->SetModelCode(0x3338, 0);

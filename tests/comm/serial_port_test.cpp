@@ -68,7 +68,7 @@ class CommTest : public ::testing::Test {
     auto device = std::make_unique<MemoryLine>();
     line_ = device.get();
     line_->SetEcho(false);
-    comm_ = std::make_unique<SerialPort>(std::move(device));
+    comm_ = std::make_unique<SerialPort>(std::move(device), clock_);
     comm_->SetPortResolver([](int n) { return "/dev/test" + std::to_string(n); });
   }
 
@@ -216,7 +216,7 @@ TEST(CommOverPty, MovesBytesBothWaysAndChunksALargeWrite) {
   const std::string path = ptsname(master);
 
   ManualClock clock;
-  SerialPort comm;
+  SerialPort comm(MakeSystemSerialDevice(), clock);
   comm.SetPortResolver([&](int) { return path; });
   ASSERT_TRUE(comm.Open(7, "38400,N,8,1"));
 

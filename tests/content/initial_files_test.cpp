@@ -12,6 +12,7 @@
 #include "content/content_support.h"
 #include "file/icf_file.h"
 #include "initial_image.h"
+#include "radio/image_fields.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -62,8 +63,8 @@ TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
   loaded.SetSize(kImageSize);
   IcfFile reader;
   reader.Attach(&loaded);
-  reader.SetModelCodeHigh(kIcfModelHigh);
-  reader.SetModelCodeLow(kIcfModelLow);
+  reader.SetModelCodeHigh(kRadioModelCodeHigh);
+  reader.SetModelCodeLow(kRadioModelCodeLow);
   reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   ASSERT_EQ(reader.Read(path, kIcfFileRanges), kIcfOk) << path;
   EXPECT_TRUE(ui_.shown().empty());
@@ -80,7 +81,7 @@ TEST_P(InitialFile, PassesTheProgramsChecksAndEqualsTheSource) {
   IcfFile writer;
   writer.Attach(&built);
   writer.SetMapRevision(kIcfMapRevision);
-  writer.SetComment(InitialImageSource::CloneComment(built));
+  writer.SetComment(ImageCloneComment(built));
   std::string fresh = (dir.path() / "fresh.icf").string();
   ASSERT_EQ(writer.Write(fresh, kIcfFileRanges), kIcfOk);
   EXPECT_EQ(TempDir::ReadFile(fresh), TempDir::ReadFile(path))
@@ -95,7 +96,7 @@ TEST_P(InitialFile, IsInTheFormTheMergeLeaves) {
     ASSERT_EQ(image.GetByte(0x01A0 + i), image.GetByte(0x0050 + i)) << i;
   }
   EXPECT_EQ(image.GetByte(0x02B2), image.GetByte(0x0162) | 0x80);
-  EXPECT_EQ(image.GetByte(0x02B3), InitialImageSource::CheckValue(image, 0x01A0, 0x02B2));
+  EXPECT_EQ(image.GetByte(0x02B3), RunCheckValue(image, 0x01A0, 0x02B2));
   // Version digits.
   for (int32_t a : {0x015A, 0x015C, 0x015D, 0x015E}) {
     EXPECT_GE(image.GetByte(a), '0');

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/document_window.h"
+#include "app/document.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/workspace.h"
@@ -60,20 +60,21 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
   SheetAcceptance() { canvas_.SetKeepCalls(false); }
   ~SheetAcceptance() override {
     workspace_.reset();
-    window_.reset();
+    document_.reset();
     controller_.reset();
   }
 
   void Start(int model, bool maker) {
     settings_->model_type = model;
     controller_ = std::make_unique<MainController>(*settings_, DataDir(), events_);
-    window_ = std::make_unique<DocumentWindow>(
-        *controller_, *settings_, DataDir(), std::make_unique<MemoryLine>(clock_), clock_, events_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
     WorkspaceOptions options;
     options.program_dir = DataDir();
     options.measure = &canvas_;
-    workspace_ = std::make_unique<Workspace>(*controller_, *window_, *settings_, options, clock_);
-    window_->Attach();
+    workspace_ =
+        std::make_unique<Workspace>(*controller_, *document_, *settings_,
+                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+    workspace_->Attach();
     if (maker) {
       ui_.QueueAnswer(MsgAnswer::Ok);  // the maker caution
       controller_->EnterMakerMode();
@@ -145,7 +146,7 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
 
   RecordingCanvas canvas_;
   std::unique_ptr<MainController> controller_;
-  std::unique_ptr<DocumentWindow> window_;
+  std::unique_ptr<Document> document_;
   std::unique_ptr<Workspace> workspace_;
   std::vector<std::string> problems_;
 };
@@ -184,7 +185,7 @@ TEST_P(SheetAcceptance, TheWarningCheckFindsNothingOnTheDefaultImage) {
   Start(model, maker);
   int errors = -1;
   int warnings = -1;
-  window_->CheckWarnings(&errors, &warnings);
+  workspace_->CheckWarnings(&errors, &warnings);
   EXPECT_EQ(errors, 0);
   EXPECT_EQ(warnings, 0);
 }

@@ -8,12 +8,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +27,9 @@
 #include "gui/clone_windows.h"
 #include "gui/dropdown_window.h"
 #include "gui/grid_widget.h"
+#include "gui/help_browser.h"
+#include "gui/help_popup.h"
+#include "gui/help_window.h"
 #include "gui/menu_bridge.h"
 #include "gui/port_dialog.h"
 #include "gui/program.h"
@@ -62,13 +68,16 @@ std::optional<GridCell> FindLabel(Sheet& sheet, int32_t label, int from_row = 0)
 
 // Saves a picture of the widget where the screenshots go (PST_SCREENSHOT_DIR, else the
 // working folder's "screenshots").
-QString SaveShot(QWidget& widget, const QString& name) {
+QString SaveShot(const QPixmap& picture, const QString& name) {
   QString folder = qEnvironmentVariable("PST_SCREENSHOT_DIR");
   if (folder.isEmpty()) folder = QDir::current().filePath(QStringLiteral("screenshots"));
   QDir().mkpath(folder);
   const QString path = QDir(folder).filePath(name);
-  widget.grab().save(path);
+  picture.save(path);
   return path;
+}
+QString SaveShot(QWidget& widget, const QString& name) {
+  return SaveShot(widget.grab(), name);
 }
 
 }  // namespace
@@ -93,6 +102,26 @@ class GuiTest : public QObject {
 
   GridWidget* Grid() { return Form().CurrentSheet()->Grid(); }
   Sheet& SheetModel() { return Form().CurrentSheet()->SheetModel(); }
+
+  // Opens the sheet, makes the cell with this label current and presses F1 on it.
+  void PressF1On(const std::string& sheet_name, int32_t label) {
+    QVERIFY(OpenFromTree(sheet_name) != nullptr);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), label);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    QCOMPARE(SheetModel().Current(), *cell);
+    QTest::keyClick(Grid(), Qt::Key_F1);
+    Pump();
+  }
+
+  HelpWindow* OpenHelpContents() {
+    QAction* contents = Form().MenuBridge()->ActionForLabel(CL_Help_Contents);
+    if (contents == nullptr || !contents->isEnabled()) return nullptr;
+    contents->trigger();
+    Pump();
+    return Form().Help().Window();
+  }
 
   void ClickCell(GridCell cell) {
     const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
@@ -446,7 +475,7 @@ class GuiTest : public QObject {
     create->trigger();
     Pump();
     QVERIFY(program_->Controller().working_image().IsDifferent(saved));
-    QCOMPARE(program_->MainWindow().LoadDocument(path), 0);
+    QVERIFY(program_->document().LoadDocument(path) == DocumentResult::kDone);
     Pump();
     QVERIFY(!program_->Controller().working_image().IsDifferent(saved));
     QVERIFY(!Form().IsModified());
@@ -476,13 +505,13 @@ class GuiTest : public QObject {
     QVERIFY(QTest::qWaitFor(
         [&] {
           saw_progress = saw_progress || Form().ProgressWindow() != nullptr;
-          return !program_->MainWindow().IsCloneCommandRunning();
+          return !program_->workspace().clone_commands().IsRunning();
         },
         30000));
     Pump(100);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->MainWindow().LastCloneOutcome(), 0);
+    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
     QVERIFY(saw_progress);
     QVERIFY(Form().ProgressWindow() == nullptr);
     QVERIFY(Form().InputEnabled());
@@ -590,15 +619,150 @@ class GuiTest : public QObject {
     QCOMPARE(program_->Settings().port_map.at(33), link);
 
     Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Info)->trigger();
-    QVERIFY(
-        QTest::qWaitFor([&] { return !program_->MainWindow().IsCloneCommandRunning(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return !program_->workspace().clone_commands().IsRunning(); },
+                            30000));
     Pump(50);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->MainWindow().LastCloneOutcome(), 0);
+    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
     QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
   }
 #endif
+
+  void f1OnASettingsCellShowsItsTopic() {
+    PressF1On("GI_Sheet_DscSet", CL_ComDsc_SelfId);
+    HelpPopup* popup = Form().Help().Popup();
+    QVERIFY(popup != nullptr);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->Topic(), (HelpLocation{"dsc-settings.html", "dsc_self_id"}));
+    const QString text = popup->Browser()->toPlainText();
+    QVERIFY2(text.startsWith(QStringLiteral("DSC self ID (your MMSI)")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("DSC on the channel plans")));
+    // Below the cell, centred on it, inside the screen's work area.
+    const GridCell current = SheetModel().Current();
+    const QRect cell = Grid()->CellScreenRect(current.col, current.row);
+    const QRect area = Form().screen()->availableGeometry();
+    QVERIFY(area.contains(popup->frameGeometry()));
+    if (cell.bottom() + 1 + popup->height() <= area.bottom()) {
+      QCOMPARE(popup->y(), cell.bottom() + 1);
+    }
+    QVERIFY(std::abs(popup->frameGeometry().center().x() - cell.center().x()) <= 1 ||
+            popup->x() == area.left() || popup->frameGeometry().right() == area.right());
+
+    // The same window for the next item, at the size the user gave it.
+    popup->resize(popup->width() + 40, popup->height() + 20);
+    const QSize size = popup->size();
+    PressF1On("GI_Sheet_DscSet", CL_ComDsc_Ch70Watch);
+    QCOMPARE(Form().Help().Popup(), popup);
+    QCOMPARE(popup->size(), size);
+    QCOMPARE(popup->Topic(), (HelpLocation{"dsc-settings.html", "dsc_channel70"}));
+
+    // Its link opens the place in the help window; Escape closes the pop-up.
+    emit popup->OpenLink()->linkActivated(QStringLiteral("#"));
+    Pump();
+    QVERIFY(Form().Help().Window() != nullptr && Form().Help().Window()->isVisible());
+    QCOMPARE(Form().Help().Window()->Browser()->CurrentLocation(),
+             (HelpLocation{"dsc-settings.html", "dsc_channel70"}));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown()[0].text.c_str());
+  }
+
+  void helpOnThisItemFromTheMenu() {
+    QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ComCom_TotTimer);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    Pump(20);
+    QAction* item = Form().MenuBridge()->ActionForLabel(CL_PMenu_Help);
+    QVERIFY(item != nullptr);
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    Pump();
+    QVERIFY(Form().Help().Popup() != nullptr && Form().Help().Popup()->isVisible());
+    QCOMPARE(Form().Help().Popup()->Topic(),
+             (HelpLocation{"common-settings.html", "time_out_timer"}));
+  }
+
+  void helpContentsOpensTheWindow() {
+    HelpWindow* window = OpenHelpContents();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    HelpBrowser* browser = window->Browser();
+    QCOMPARE(browser->CurrentLocation(), (HelpLocation{"index.html", ""}));
+    QCOMPARE(window->ContentsTree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = window->ContentsTree()->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("PS-T58A/T312 Help"));
+    QVERIFY(root->childCount() >= 5);
+
+    // A link on the page, then back and forward.
+    QVERIFY(!window->BackButton()->isEnabled());
+    emit browser->anchorClicked(QUrl(QStringLiteral("getting-started.html#step-dialout")));
+    Pump();
+    QCOMPARE(browser->CurrentLocation(), (HelpLocation{"getting-started.html", "step-dialout"}));
+    QVERIFY(window->BackButton()->isEnabled());
+    QCOMPARE(window->ContentsTree()->currentItem()->text(0),
+             QStringLiteral("Step 4: Allow yourself to use serial ports (once per computer)"));
+    window->BackButton()->click();
+    Pump();
+    QCOMPARE(browser->CurrentLocation(), (HelpLocation{"index.html", ""}));
+    window->ForwardButton()->click();
+    Pump();
+    QCOMPARE(browser->CurrentLocation().page, std::string("getting-started.html"));
+
+    // Links that lead out of the help are not followed.
+    for (const char* link : {"https://example.com/", "file:///etc/passwd", "../PST58A_T312.OVL"}) {
+      emit browser->anchorClicked(QUrl(QString::fromLatin1(link)));
+      Pump();
+      QCOMPARE(browser->CurrentLocation().page, std::string("getting-started.html"));
+    }
+
+    // The second request reuses the window.
+    QCOMPARE(OpenHelpContents(), window);
+    QCOMPARE(browser->CurrentLocation(), (HelpLocation{"index.html", ""}));
+    QVERIFY(ui_->shown().empty());
+  }
+
+  void searchForMmsiFindsTheDscPage() {
+    HelpWindow* window = OpenHelpContents();
+    QVERIFY(window != nullptr);
+    QTest::keyClicks(window->SearchField(), "MMSI");
+    QListWidget* results = window->SearchResults();
+    QVERIFY(results->count() >= 2);
+    const QString first_page = results->item(0)->data(Qt::UserRole).toString();
+    QVERIFY2(first_page.startsWith(QStringLiteral("dsc-")), qPrintable(first_page));
+    QTest::keyClick(window->SearchField(), Qt::Key_Return);
+    Pump();
+    QCOMPARE(QString::fromStdString(window->Browser()->CurrentLocation().page), first_page);
+    QVERIFY(window->Browser()->toPlainText().contains(QStringLiteral("MMSI")));
+
+    QTest::keyClicks(window->SearchField(), "zzqx");
+    QCOMPARE(results->count(), 1);
+    QVERIFY(!(results->item(0)->flags() & Qt::ItemIsEnabled));
+  }
+
+  // Every page as the help window shows it: text, not markup; its images found.
+  void everyHelpPageRenders() {
+    HelpWindow* window = OpenHelpContents();
+    QVERIFY(window != nullptr);
+    const HelpIndex* index = window->Browser()->Index();
+    QVERIFY(index != nullptr);
+    const QRegularExpression tag(QStringLiteral("<[/!]?[A-Za-z]"));
+    for (const HelpPage& page : index->pages()) {
+      window->ShowLocation({page.name(), ""});
+      const QString text = window->Browser()->toPlainText();
+      QVERIFY2(text.contains(QString::fromStdString(page.title())), page.name().c_str());
+      const QRegularExpressionMatch raw = tag.match(text);
+      QVERIFY2(!raw.hasMatch(), qPrintable(QString::fromStdString(page.name()) + ": " +
+                                           text.mid(raw.capturedStart(), 40)));
+      for (const std::string& image : page.images()) {
+        const QVariant loaded = window->Browser()->loadResource(
+            QTextDocument::ImageResource, QUrl(QString::fromStdString(image)));
+        QVERIFY2(!loaded.value<QImage>().isNull(), image.c_str());
+      }
+    }
+  }
 
   void screenshots() {
     Form().findChild<QSplitter*>()->setSizes({230, 770});
@@ -610,6 +774,35 @@ class GuiTest : public QObject {
     QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
     Pump(50);
     QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("settings-common.png"))).size() > 0);
+
+    // The item pop-up over the DSC settings sheet, drawn where it stands over the window
+    // (the offscreen platform has no window frames to draw it itself).
+    PressF1On("GI_Sheet_DscSet", CL_ComDsc_SelfId);
+    HelpPopup* popup = Form().Help().Popup();
+    QVERIFY(popup != nullptr && popup->isVisible());
+    Pump(50);
+    QPixmap shot = Form().grab();
+    {
+      QPainter painter(&shot);
+      const QPoint at = popup->pos() - Form().pos();
+      painter.drawPixmap(at, popup->grab());
+      painter.setPen(QColor(90, 90, 90));
+      painter.drawRect(QRect(at, popup->size()).adjusted(0, 0, -1, -1));
+    }
+    QVERIFY(QFileInfo(SaveShot(shot, QStringLiteral("help-popup.png"))).size() > 0);
+    popup->close();
+
+    // The help window on the DSC page, its place marked in the contents; then the search.
+    HelpWindow* window = OpenHelpContents();
+    QVERIFY(window != nullptr);
+    window->resize(960, 640);
+    window->ShowLocation({"dsc-settings.html", "dsc_self_id"});
+    Pump(50);
+    QVERIFY(QFileInfo(SaveShot(*window, QStringLiteral("help-window.png"))).size() > 0);
+    window->Search(QStringLiteral("MMSI"));
+    QTest::keyClick(window->SearchField(), Qt::Key_Return);
+    Pump(50);
+    QVERIFY(QFileInfo(SaveShot(*window, QStringLiteral("help-search.png"))).size() > 0);
   }
 
   void secondInstanceExitsSilently() {

@@ -102,6 +102,9 @@ class FakeCellHost : public CellHost {
   void OpenSheet(const std::string& reference) override { Log("OpenSheet " + reference); }
   const void* MainMenu() const override { return &menu; }
   int EditMenuItemCount() const override { return edit_items; }
+  bool Offers(WindowFeature feature) const override {
+    return std::find(missing.begin(), missing.end(), feature) == missing.end();
+  }
   std::string ProgramFolder() const override { return "/opt/pst/"; }
   int32_t HelpContext(const CellRecord& cell) const override { return 1000 + cell.label; }
   void ShowHelpTopic(const std::string& file, int32_t context) override {
@@ -131,6 +134,7 @@ class FakeCellHost : public CellHost {
   bool can_print = true;
   int menu = 0;
   int edit_items = 1;
+  std::vector<WindowFeature> missing;  // what the window does not offer
   std::vector<std::string> calls;
 
  private:

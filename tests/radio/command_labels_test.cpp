@@ -141,6 +141,36 @@ TEST_F(CommandLabelsTest, PrintingTheCurrentSheetIsDisabledWhenItCannotPrint) {
   EXPECT_FALSE(Draw(CT_Null, CL_Menu_File_Print_Current, 0).Flag(kUserFlagDisabled));
 }
 
+// A command whose window the program does not have is disabled and does nothing when
+// chosen, instead of looking available and staying silent.
+TEST_F(CommandLabelsTest, CommandsOfWindowsTheProgramLacksAreDisabledAndInert) {
+  struct Case {
+    WindowFeature feature;
+    int32_t label;
+  } cases[] = {
+      {WindowFeature::kPrinting, CL_Menu_File_Print_Current},
+      {WindowFeature::kPrinting, CL_Menu_File_Print_All},
+      {WindowFeature::kPortDialogs, CL_Menu_Port_Usb},
+      {WindowFeature::kPortDialogs, CL_Menu_Port_ComList0},
+      {WindowFeature::kPortDialogs, CL_Menu_Port_ComList2},
+      {WindowFeature::kHelp, CL_Help_Contents},
+      {WindowFeature::kHelp, CL_PMenu_Help},
+      {WindowFeature::kMakerTools, CL_Menu_Debug_Compare},
+      {WindowFeature::kMakerTools, CL_Menu_Debug_EeWindow},
+  };
+  host().maker = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CellLabelName(c.label));
+    host().missing = {c.feature};
+    EXPECT_TRUE(Draw(CT_Null, c.label, 0).Flag(kUserFlagDisabled));
+    Key(CT_Null, c.label, 0, kActionEnter);
+    EXPECT_EQ(host().TakeCalls(), Calls{});
+    EXPECT_TRUE(TakeEventsButClearing().empty());
+    host().missing.clear();
+    EXPECT_FALSE(Draw(CT_Null, c.label, 0).Flag(kUserFlagDisabled)) << "offered again";
+  }
+}
+
 TEST_F(CommandLabelsTest, RecentFilesShowTheirNumberAndNameAndOpenTheFullPath) {
   settings().recent.Append("/home/u/radios/a.icf");
   settings().recent.Append("/other/b&c.icf");

@@ -132,6 +132,36 @@ TEST_F(HandleCellTest, PopupHelpShowsTheCellsTopic) {
                                                          std::to_string(1000 + CL_ChList_Comment)});
 }
 
+// F1 is the pop-up's help command as a key: the cell's topic, and the cell only draws (a
+// value cell that opens a list or an editor on other keys does neither here).
+TEST_F(HandleCellTest, F1ShowsTheCellsTopicWhereTheWindowOffersHelp) {
+  const std::string topic = "ShowHelpTopic /opt/pst/help/index.html ";
+  const EepromImage before = image();
+  CellRun run = Key(CT_Null, CL_ComConf_Unit, 0, kActionHelp);
+  EXPECT_EQ(host().TakeCalls(),
+            std::vector<std::string>{topic + std::to_string(1000 + CL_ComConf_Unit)});
+  EXPECT_EQ(run.result, kHandleDone);
+  EXPECT_EQ(run.capsule.popup.kind, kPopupNone);
+  EXPECT_FALSE(image().IsDifferent(before));
+
+  // A choice of a drop-down list has the help of the value that opened the list.
+  CellRecord value;
+  value.category = CT_Null;
+  value.label = CL_ComConf_Horn;
+  CellCapsule owner;
+  owner.cell = &value;
+  Run(CT_Null, Flex0, 2, [&owner](CellCapsule& c) {
+    c.owner = &owner;
+    c.action = kActionHelp;
+  });
+  EXPECT_EQ(host().TakeCalls(),
+            std::vector<std::string>{topic + std::to_string(1000 + CL_ComConf_Horn)});
+
+  host().missing = {WindowFeature::kHelp};
+  Key(CT_Null, CL_ComConf_Unit, 0, kActionHelp);
+  EXPECT_EQ(host().TakeCalls(), std::vector<std::string>{});
+}
+
 TEST_F(HandleCellTest, ASkippedChannelShowsDashesAndTakesNoInput) {
   SkipIntChannel(image(), 20);
   image().SetByte(0x0D60 + 200, 'X');

@@ -21,7 +21,7 @@ constexpr AddressRange kNarrowRanges[] = {{0x02F0, 0x3E9F}, {1, 0}};
 EepromImage PatternImage(int seed) {
   EepromImage image;
   image.SetSize(kImageSize);
-  for (int a = 0; a <= SimRadio::kMemoryLast; ++a) {
+  for (int a = 0; a <= kCloneAreaLast; ++a) {
     image.SetByte(a, static_cast<uint8_t>(a * seed + a / 256));
   }
   return image;
@@ -74,11 +74,11 @@ TEST(SimRadio, EchoesEverythingAndAnswersTheInformationRequest) {
   const std::vector<Bytes> frames = RadioFrames(Bytes(out.begin() + echo.size(), out.end()));
   ASSERT_EQ(frames.size(), 1u);
   const Bytes& reply = frames[0];
-  ASSERT_EQ(reply.size(), 8u + SimRadio::kIdentLength);
+  ASSERT_EQ(reply.size(), 8u + memory_map::kCloneInfoSize);
   EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 8),
             (Bytes{0xFE, 0xEF, 0xEE, 0xE1, 0x33, 0x38, 0x00, 0x01}));
   const Bytes block(reply.begin() + 8, reply.end());
-  EXPECT_EQ(block[0], SimRadio::kIdentLength);
+  EXPECT_EQ(block[0], memory_map::kCloneInfoSize);
   EXPECT_EQ(block[6], 1);
   EXPECT_EQ(block[23], 0x02) << "a mobile set";
   EXPECT_EQ(block[24], 3) << "its model type, for the clone information sheet";
@@ -190,7 +190,7 @@ class DriverAgainstSim : public ::testing::Test {
       radio_->Receive(&byte, 1);
       line_->Deliver(Output(*radio_));
     });
-    driver_ = std::make_unique<CloneDriver>(std::move(device));
+    driver_ = std::make_unique<CloneDriver>(std::move(device), clock_);
     driver_->Port().SetPortResolver([](int) { return "/dev/sim"; });
     driver_->SetPort(1, "9600,N,8,1");
     driver_->SetModelCode(0x3338, 0);

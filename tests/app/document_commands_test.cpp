@@ -1,5 +1,3 @@
-#include "app/document_window.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/clone_commands.h"
+#include "app/document.h"
+#include "app/headless_window.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
+#include "app/workspace.h"
 #include "base/cell_tables.h"
 #include "base/overlays.h"
 #include "comm/fake_radio.h"
@@ -82,95 +84,30 @@ Bytes ReadReplyOf(const EepromImage& image) {
   return Concat(all, EndFrameFor(frames));
 }
 
-// The sheet area and tree: records what the main window asks of them.
-class FakeSheets : public MainSheetHost {
- public:
-  bool HasSheet() const override { return open.has_value(); }
-  std::optional<GridPosition> SheetPosition() const override { return position; }
-  void DestroySheet() override { open.reset(); }
-  void CreateSheet(const std::string& reference, const std::optional<GridPosition>& restore,
-                   bool font_size_changed) override {
-    open = reference;
-    created.push_back({reference, restore, font_size_changed});
-    position = restore.value_or(GridPosition{});
-  }
-  bool SheetCanPrint() const override { return open.has_value(); }
-  bool TreeIsActiveControl() const override { return tree_active; }
-  bool FocusSheet() override {
-    focus = "sheet";
-    return true;
-  }
-  void FocusTree() override { focus = "tree"; }
-  bool HasTree() const override { return tree; }
-  void BuildTree() override {
-    tree = true;
-    ++tree_builds;
-  }
-  void ShowTree() override {}
-  void ActivateSelectedNode() override {
-    ++activations;
-    if (selected_sheet) CreateSheet(*selected_sheet, std::nullopt, false);
-  }
-  void ClearOverlayMarks() override { marks.clear(); }
-  int MarkSheets(const std::vector<std::string>& names, int mark) override {
-    int count = 0;
-    for (const std::string& name : names) {
-      if (std::find(tree_sheets.begin(), tree_sheets.end(), name) == tree_sheets.end()) continue;
-      marks[name] = mark;
-      ++count;
-    }
-    return count;
-  }
-  std::vector<std::string> SheetNames() const override { return tree_sheets; }
-
-  struct Created {
-    std::string reference;
-    std::optional<GridPosition> restore;
-    bool font_size_changed;
-  };
-  std::optional<std::string> open;
-  GridPosition position;
-  std::vector<Created> created;
-  bool tree = false;
-  bool tree_active = false;
-  int tree_builds = 0;
-  int activations = 0;
-  std::optional<std::string> selected_sheet;
-  std::string focus;
-  std::map<std::string, int> marks;
-  std::vector<std::string> tree_sheets = {"GI_Sheet_IntCh", "GI_Sheet_UsaCh", "GI_Sheet_DscSet",
-                                          "GI_Sheet_Config"};
-};
-
-class FakeForm : public MainFormHost {
+// The window around the workspace: records the title, the information windows and the
+// debug compare lines, and offers every window; every other call does nothing.
+class FakeForm : public HeadlessWindow {
  public:
   void SetTitle(const std::string& text) override { title = text; }
   bool IsFormVisible() const override { return visible; }
   void ShowCloneInformation(const std::string& caption, const std::string& sheet) override {
     information.push_back(caption + "|" + sheet);
   }
+  void ShowDebugCompare(const std::vector<std::string>& text) override { compare_lines = text; }
+  bool Offers(WindowFeature) const override { return true; }
+
   std::string title;
   bool visible = true;
   std::vector<std::string> information;
-};
-
-// Answers the warning check per check label.
-class FakeCheck : public WarningCheckEvaluator {
- public:
-  int Evaluate(CellRecord& cell) override {
-    ++evaluations;
-    auto found = bits.find(CellLabelName(cell.label));
-    return found == bits.end() ? 0 : found->second;
-  }
-  std::map<std::string, int> bits;
-  int evaluations = 0;
+  std::vector<std::string> compare_lines;
 };
 
 class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
  protected:
   MainWindowTest() { events_.Subscribe(&MainWindowTest::OnEvent, this); }
   ~MainWindowTest() override {
-    window_.reset();
+    workspace_.reset();
+    document_.reset();
     controller_.reset();
     events_.Unsubscribe(&MainWindowTest::OnEvent, this);
   }
@@ -179,44 +116,50 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
     static_cast<MainWindowTest*>(self)->event_log_.push_back(event.type);
   }
 
-  // A controller of model type m and its main window, attached, with the recording hosts
-  // (and the tree when asked). The initial clone files come from program_dir.
-  DocumentWindow& Start(int m = 7, bool with_tree = false,
-                        const std::string& program_dir = kDataDir) {
-    window_.reset();
+  // A controller of model type m, its document and the workspace, attached, with the
+  // recording window. The initial clone files come from program_dir. The warning check
+  // answers per check label from check_bits_.
+  void Start(int m = 7, const std::string& program_dir = kDataDir) {
+    workspace_.reset();
+    document_.reset();
     controller_.reset();
     settings_->model_type = m;
     controller_ = std::make_unique<MainController>(*settings_, program_dir, events_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
     auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
-    window_ = std::make_unique<DocumentWindow>(*controller_, *settings_, program_dir,
-                                               std::move(device), clock_, events_);
-    window_->SetFormHost(&form_);
-    window_->SetSheetHost(&sheets_);
-    window_->SetWarningCheck(&check_);
-    sheets_.tree = with_tree;
-    if (!with_tree) sheets_.tree_sheets.clear();
-    window_->Attach();
-    // Attach builds the tree through the controller only when asked for; a test without a
-    // tree keeps none.
-    if (!with_tree) sheets_.tree = false;
+    WorkspaceOptions options;
+    options.program_dir = program_dir;
+    options.check_line = [this](CellRecord& cell) {
+      ++check_evaluations_;
+      auto found = check_bits_.find(CellLabelName(cell.label));
+      return found == check_bits_.end() ? 0 : found->second;
+    };
+    workspace_ = std::make_unique<Workspace>(*controller_, *document_, *settings_,
+                                             std::move(device), options, clock_, events_);
+    workspace_->SetFormHost(&form_);
+    workspace_->SetView(&form_);
+    workspace_->Attach();
     ui_.Clear();
     event_log_.clear();
-    return *window_;
   }
+
+  Document& doc() { return *document_; }
+  CloneCommands& clone() { return workspace_->clone_commands(); }
+  Workspace& ws() { return *workspace_; }
 
   // Runs the clock until the clone command has ended; returns its outcome.
   int RunClone() {
-    for (int i = 0; i < 20000 && window_->IsCloneCommandRunning(); ++i) clock_.Advance(10);
-    EXPECT_FALSE(window_->IsCloneCommandRunning()) << "the clone command did not end";
-    return window_->LastCloneOutcome();
+    for (int i = 0; i < 20000 && clone().IsRunning(); ++i) clock_.Advance(10);
+    EXPECT_FALSE(clone().IsRunning()) << "the clone command did not end";
+    return clone().LastOutcome();
   }
 
   // Changes one user byte of the working image the way an edit does.
   void Edit(int32_t address, uint8_t value) {
     controller_->working_image().SetByte(address, value);
-    window_->NoteEdit();
+    workspace_->NoteEdit();
   }
 
   std::string Title(const std::string& name) { return name + " - " + AppTitle(); }
@@ -231,12 +174,13 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
   static constexpr int32_t kUserByte = 0x0D60 + 10 * 20;
 
   FakeForm form_;
-  FakeSheets sheets_;
-  FakeCheck check_;
+  std::map<std::string, int> check_bits_;
+  int check_evaluations_ = 0;
   MemoryLine* line_ = nullptr;
   std::unique_ptr<FakeRadio> radio_;
   std::unique_ptr<MainController> controller_;
-  std::unique_ptr<DocumentWindow> window_;
+  std::unique_ptr<Document> document_;
+  std::unique_ptr<Workspace> workspace_;
   std::vector<int32_t> event_log_;
 };
 
@@ -244,20 +188,20 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
 // Document, title and the file commands
 
 TEST_F(MainWindowTest, TitleShowsUntitledThenTheSavedFileName) {
-  DocumentWindow& window = Start();
+  Start();
   EXPECT_EQ(form_.title, Title("Untitled"));
-  EXPECT_TRUE(window.IsUntitled());
-  EXPECT_EQ(window.GetDocumentPath(), (dir_.path() / "Untitled").string());
-  EXPECT_FALSE(window.IsModified());
+  EXPECT_TRUE(doc().IsUntitled());
+  EXPECT_EQ(doc().GetDocumentPath(), (dir_.path() / "Untitled").string());
+  EXPECT_FALSE(doc().IsModified());
   EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
 
   fs::create_directories(dir_.path() / "boats");
   const std::string path = (dir_.path() / "boats" / "a.icf").string();
-  ASSERT_EQ(window.SaveDocument(path), 0);
+  ASSERT_EQ(doc().SaveDocument(path), DocumentResult::kDone);
   EXPECT_EQ(form_.title, Title("a.icf"));
-  EXPECT_EQ(window.GetDocumentPath(), path);
-  EXPECT_EQ(window.current_directory(), (dir_.path() / "boats").string());
-  EXPECT_EQ(settings_->current_directory, window.current_directory());
+  EXPECT_EQ(doc().GetDocumentPath(), path);
+  EXPECT_EQ(doc().current_directory(), (dir_.path() / "boats").string());
+  EXPECT_EQ(settings_->current_directory, doc().current_directory());
   EXPECT_EQ(settings_->recent.entries().front(), path);
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_EQ(ui_.busy_count(), 1);
@@ -265,20 +209,20 @@ TEST_F(MainWindowTest, TitleShowsUntitledThenTheSavedFileName) {
 }
 
 TEST_F(MainWindowTest, EditsMarkTheDocumentModifiedOnlyWhenTheImageDiffers) {
-  DocumentWindow& window = Start();
-  window.NoteEdit();
-  EXPECT_FALSE(window.IsModified());
+  Start();
+  ws().NoteEdit();
+  EXPECT_FALSE(doc().IsModified());
   Edit(kUserByte, 'Z');
-  EXPECT_TRUE(window.IsModified());
+  EXPECT_TRUE(doc().IsModified());
   // Changing it back does not clear the flag: only new, load, save and model change do.
   Edit(kUserByte, controller_->baseline_image().GetByte(kUserByte));
-  EXPECT_TRUE(window.IsModified());
+  EXPECT_TRUE(doc().IsModified());
 }
 
 TEST_F(MainWindowTest, SaveOnAnUntitledDocumentOpensSaveAsAndCancelChangesNothing) {
-  DocumentWindow& window = Start();
+  Start();
   Edit(kUserByte, 'Z');
-  EXPECT_EQ(window.SaveCommand(), kDocumentCancelled);
+  EXPECT_EQ(doc().SaveCommand(), DocumentResult::kCancelled);
   ASSERT_EQ(ui_.dialogs().size(), 1u);
   const ScriptedUi::Dialog& dialog = ui_.dialogs()[0];
   EXPECT_TRUE(dialog.save);
@@ -286,8 +230,8 @@ TEST_F(MainWindowTest, SaveOnAnUntitledDocumentOpensSaveAsAndCancelChangesNothin
   EXPECT_EQ(dialog.request.folder, dir_.path().string());
   EXPECT_EQ(dialog.request.default_extension, "icf");
   EXPECT_EQ(dialog.request.filter, overlay_.GetLine("GI_Sys_Dialog_FOpen", 1));
-  EXPECT_TRUE(window.IsUntitled());
-  EXPECT_TRUE(window.IsModified());
+  EXPECT_TRUE(doc().IsUntitled());
+  EXPECT_TRUE(doc().IsModified());
   EXPECT_TRUE(settings_->recent.entries().empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 0);
 }
@@ -295,12 +239,12 @@ TEST_F(MainWindowTest, SaveOnAnUntitledDocumentOpensSaveAsAndCancelChangesNothin
 TEST_F(MainWindowTest, UnmodifiedNewAndOpenAskNothing) {
   const std::string other = dir_.WriteFile("x", "");
   WriteClone(other, DefaultOf(7));
-  DocumentWindow& window = Start();
-  EXPECT_EQ(window.NewDocument(), 0);
+  Start();
+  EXPECT_EQ(doc().NewDocument(), DocumentResult::kDone);
   ui_.QueueFile(other);
-  EXPECT_EQ(window.OpenDocument(), 0);
+  EXPECT_EQ(doc().OpenDocument(), DocumentResult::kDone);
   EXPECT_TRUE(ui_.shown().empty());
-  EXPECT_EQ(window.GetDocumentPath(), other);
+  EXPECT_EQ(doc().GetDocumentPath(), other);
 }
 
 TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherName) {
@@ -310,25 +254,25 @@ TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherNam
   } cases[] = {{MsgAnswer::Yes, true}, {MsgAnswer::No, true}, {MsgAnswer::Cancel, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.answer));
-    DocumentWindow& window = Start();
+    Start();
     const std::string a = (dir_.path() / "a.icf").string();
     const std::string b = (dir_.path() / "b.icf").string();
     fs::remove(b);
-    ASSERT_EQ(window.SaveDocument(a), 0);
+    ASSERT_EQ(doc().SaveDocument(a), DocumentResult::kDone);
     const uint8_t saved = controller_->working_image().GetByte(kUserByte);
     Edit(kUserByte, 'Z');
     ui_.Clear();
 
     ui_.QueueAnswer(c.answer);
     if (c.answer == MsgAnswer::Yes) ui_.QueueFile(b);
-    const int result = window.LoadDocument(a);
+    const DocumentResult result = doc().LoadDocument(a);
 
     ASSERT_EQ(ui_.shown().size(), 1u);
     EXPECT_EQ(ui_.shown()[0].text, overlay_.GetLine("GI_Mess_Confirm_WriteAnother", 0));
     EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::YesNoCancel);
-    EXPECT_EQ(result, c.reloaded ? 0 : kDocumentCancelled);
-    EXPECT_EQ(window.GetDocumentPath(), a);
-    EXPECT_EQ(window.IsModified(), !c.reloaded);
+    EXPECT_EQ(result, c.reloaded ? DocumentResult::kDone : DocumentResult::kCancelled);
+    EXPECT_EQ(doc().GetDocumentPath(), a);
+    EXPECT_EQ(doc().IsModified(), !c.reloaded);
     EXPECT_EQ(controller_->working_image().GetByte(kUserByte), c.reloaded ? saved : 'Z');
     // Yes saved the changes under the other name before the file was read again.
     EXPECT_EQ(fs::exists(b), c.answer == MsgAnswer::Yes);
@@ -340,32 +284,32 @@ TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherNam
 }
 
 TEST_F(MainWindowTest, SameFileTestIgnoresLetterCase) {
-  DocumentWindow& window = Start();
+  Start();
   const std::string a = (dir_.path() / "a.icf").string();
-  ASSERT_EQ(window.SaveDocument(a), 0);
+  ASSERT_EQ(doc().SaveDocument(a), DocumentResult::kDone);
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Cancel);
-  EXPECT_EQ(window.LoadDocument((dir_.path() / "A.ICF").string()), kDocumentCancelled);
+  EXPECT_EQ(doc().LoadDocument((dir_.path() / "A.ICF").string()), DocumentResult::kCancelled);
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].text, overlay_.GetLine("GI_Mess_Confirm_WriteAnother", 0));
 }
 
 TEST_F(MainWindowTest, YesToTheSaveQuestionWhoseSaveIsCancelledCancelsTheCommand) {
-  DocumentWindow& window = Start();
+  Start();
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Yes);  // then the Save As dialog is cancelled
-  EXPECT_EQ(window.NewDocument(), kDocumentCancelled);
+  EXPECT_EQ(doc().NewDocument(), DocumentResult::kCancelled);
   ASSERT_EQ(ui_.shown().size(), 1u);
   std::string question = overlay_.GetLine("GI_Mess_Confirm_WriteFile", 0);
   question.replace(question.find("%s"), 2, "Untitled");
   EXPECT_EQ(ui_.shown()[0].text, question);
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
-  EXPECT_TRUE(window.IsModified());
+  EXPECT_TRUE(doc().IsModified());
 
   // No discards the changes.
   ui_.QueueAnswer(MsgAnswer::No);
-  EXPECT_EQ(window.NewDocument(), 0);
-  EXPECT_FALSE(window.IsModified());
+  EXPECT_EQ(doc().NewDocument(), DocumentResult::kDone);
+  EXPECT_FALSE(doc().IsModified());
   EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
 }
 
@@ -374,13 +318,13 @@ TEST_F(MainWindowTest, FileOfAnotherModelSwitchesTheModelAndKeepsItsData) {
   file_image.SetByte(kUserByte, 'Q');
   const std::string path = (dir_.path() / "mobile.icf").string();
   WriteClone(path, file_image);
-  DocumentWindow& window = Start(7);
-  ASSERT_EQ(window.LoadDocument(path), 0);
+  Start(7);
+  ASSERT_EQ(doc().LoadDocument(path), DocumentResult::kDone);
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_EQ(controller_->ModelType(), 3);
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Q');
   EXPECT_TRUE(controller_->baseline_image().IsEqual(controller_->working_image()));
-  EXPECT_FALSE(window.IsModified());
+  EXPECT_FALSE(doc().IsModified());
   EXPECT_EQ(form_.title, Title("mobile.icf"));
   EXPECT_NE(std::find(event_log_.begin(), event_log_.end(), kEvRebuildChannelSheets),
             event_log_.end());
@@ -406,18 +350,20 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
                {partial_path, kIcfCoverage, "GI_Mess_FileErr_Coverage"},
                {header_path, kIcfFormat, "GI_Mess_FileErr_Format"},
                {(dir_.path() / "missing.icf").string(), kIcfFileOpen, "GI_Mess_FileErr_FileOpen"}};
-  DocumentWindow& window = Start();
+  Start();
   Edit(kUserByte, 'Z');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ui_.Clear();
     ui_.QueueAnswer(MsgAnswer::No);
-    EXPECT_EQ(window.LoadDocument(c.path), c.code);
+    int file_code = 0;
+    EXPECT_EQ(doc().LoadDocument(c.path, &file_code), DocumentResult::kFileError);
+    EXPECT_EQ(file_code, c.code);
     ASSERT_EQ(ui_.shown().size(), 2u);  // the save question, then the file's message
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetLine("GI_Mess_FileErr_Headline", 0) + "\n\n" +
                                        overlay_.GetMultiLine(c.key));
-    EXPECT_TRUE(window.IsUntitled());
-    EXPECT_TRUE(window.IsModified());
+    EXPECT_TRUE(doc().IsUntitled());
+    EXPECT_TRUE(doc().IsModified());
     EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
     EXPECT_TRUE(settings_->recent.entries().empty());
     EXPECT_FALSE(ui_.busy());
@@ -425,170 +371,135 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
 }
 
 TEST_F(MainWindowTest, SavedFileCarriesTheCloneCommentAndTheMergedImage) {
-  DocumentWindow& window = Start();
+  Start();
   const std::string comment = "MY BOAT\x01 2024   ";
   for (size_t i = 0; i < comment.size(); ++i)
     controller_->working_image().SetByte(0x0D3B + static_cast<int32_t>(i), uint8_t(comment[i]));
-  window.NoteEdit();
+  ws().NoteEdit();
   const std::string path = (dir_.path() / "c.icf").string();
-  ASSERT_EQ(window.SaveDocument(path), 0);
+  ASSERT_EQ(doc().SaveDocument(path), DocumentResult::kDone);
   const std::string text = TempDir::ReadFile(path);
   EXPECT_EQ(text.substr(0, text.find("#MapRev")), "33380001\r\n#Comment=MY BOAT  2024\r\n");
   EXPECT_TRUE(ReadClone(path).IsEqual(controller_->working_image()));
-  EXPECT_FALSE(window.IsModified());
-}
-
-TEST_F(MainWindowTest, RecentMenuEntriesShowCaptionsAndStates) {
-  DocumentWindow& window = Start();
-  settings_->recent.AddToTop("/elsewhere/b&c.icf");
-  settings_->recent.AddToTop((dir_.path() / "a&b.icf").string());
-  EXPECT_EQ(window.RecentCaption(0), "&1 a&&b.icf");
-  EXPECT_EQ(window.RecentCaption(1), "&2 /elsewhere/b&&c.icf");
-  EXPECT_FALSE(window.IsRecentDisabled(1));
-  EXPECT_TRUE(window.IsRecentDisabled(2));
-  EXPECT_TRUE(window.IsRecentHidden(2));
-  settings_->recent.Clear();
-  EXPECT_TRUE(window.IsRecentDisabled(0));
-  EXPECT_FALSE(window.IsRecentHidden(0));
-  EXPECT_EQ(window.OpenRecent(0), kDocumentCancelled);
+  EXPECT_FALSE(doc().IsModified());
 }
 
 // ---------------------------------------------------------------------------------------
 // Sheets, the periodic task and the warning check
 
 TEST_F(MainWindowTest, ClosedSheetsRememberTheirPositionsOnePerSheet) {
-  DocumentWindow& window = Start();
-  window.OpenSheet("GI_Sheet_IntCh");
-  sheets_.position = {2, 40, 1, 30};
-  window.OpenSheet("[Print]GI_Sheet_Config,1");
-  sheets_.position = {1, 5, 0, 0};
-  window.OpenSheet("GI_Sheet_IntCh");
-  EXPECT_EQ(sheets_.created.back().restore, (GridPosition{2, 40, 1, 30}));
-  sheets_.position = {3, 41, 1, 31};
-  window.CloseSheet();
-  ASSERT_EQ(window.saved_positions().size(), 2u);
-  EXPECT_EQ(window.saved_positions()[0].sheet, "GI_Sheet_IntCh");
-  EXPECT_EQ(window.saved_positions()[0].position, (GridPosition{3, 41, 1, 31}));
-  EXPECT_EQ(window.saved_positions()[1].sheet, "GI_Sheet_Config");
-  EXPECT_EQ(sheets_.focus, "sheet");
+  Start();
+  ws().OpenSheet("GI_Sheet_IntCh");
+  ASSERT_NE(ws().CurrentSheet(), nullptr);
+  ASSERT_TRUE(ws().CurrentSheet()->SelectCell(2, 40));
+  ws().OpenSheet("[Print]GI_Sheet_Config,1");
+  ASSERT_EQ(ws().CurrentSheetKey(), "GI_Sheet_Config");
+  ws().OpenSheet("GI_Sheet_IntCh");
+  EXPECT_EQ(ws().CurrentSheet()->Current(), (GridCell{2, 40})) << "back where it was";
+  ASSERT_TRUE(ws().CurrentSheet()->SelectCell(3, 41));
+  ws().CloseSheet();
+  ASSERT_EQ(ws().saved_positions().size(), 2u);
+  EXPECT_EQ(ws().saved_positions()[0].sheet, "GI_Sheet_IntCh");
+  EXPECT_EQ(ws().saved_positions()[0].position.col, 3);
+  EXPECT_EQ(ws().saved_positions()[0].position.row, 41);
+  EXPECT_EQ(ws().saved_positions()[1].sheet, "GI_Sheet_Config");
 }
 
 TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
-  DocumentWindow& window = Start();
-  window.OpenSheet("GI_Sheet_IntCh");
-  window.SetFontSize(150);
-  EXPECT_FALSE(sheets_.HasSheet());
-  EXPECT_TRUE(window.IsFontSize(150));
-  clock_.Advance(DocumentWindow::kPeriodicIntervalMs);
-  ASSERT_TRUE(sheets_.HasSheet());
-  EXPECT_EQ(sheets_.created.back().reference, "GI_Sheet_IntCh");
-  EXPECT_TRUE(sheets_.created.back().font_size_changed);
-  window.OpenSheet("GI_Sheet_IntCh");
-  EXPECT_FALSE(sheets_.created.back().font_size_changed) << "the flag goes to one sheet only";
+  Start();
+  ASSERT_TRUE(ws().OpenTreeSheet("GI_Sheet_IntCh"));
+  ws().SetFontSizePercentage(150);
+  ws().RelayoutSheet();
+  EXPECT_EQ(ws().CurrentSheet(), nullptr);
+  clock_.Advance(Workspace::kPeriodicIntervalMs);
+  ASSERT_NE(ws().CurrentSheet(), nullptr);
+  EXPECT_EQ(ws().CurrentSheetKey(), "GI_Sheet_IntCh");
+  EXPECT_EQ(CurrentSheetSettings().font_size_percentage, 150);
   // A hidden form reopens nothing.
-  window.CloseSheet();
+  ws().CloseSheet();
   form_.visible = false;
   clock_.Advance(200);
-  EXPECT_FALSE(sheets_.HasSheet());
+  EXPECT_EQ(ws().CurrentSheet(), nullptr);
 }
 
 TEST_F(MainWindowTest, BurstOfEditsRunsTheWarningCheckOnce250msAfterTheLast) {
-  DocumentWindow& window = Start(7, true);
-  check_.evaluations = 0;
+  Start(7);
+  check_evaluations_ = 0;
   const int lines = 8;  // GI_WarningCheckList
   for (int i = 0; i < 5; ++i) {
     Edit(kUserByte, static_cast<uint8_t>('A' + i));
     clock_.Advance(100);
   }
-  EXPECT_EQ(check_.evaluations, 0);
+  EXPECT_EQ(check_evaluations_, 0);
   clock_.Advance(200);  // 300 ms after the last edit, one period past the countdown
-  EXPECT_EQ(check_.evaluations, lines);
+  EXPECT_EQ(check_evaluations_, lines);
   clock_.Advance(20);  // the posted event arrives
   EXPECT_EQ(std::count(event_log_.begin(), event_log_.end(), kEvWarningCheckDone), 1);
   clock_.Advance(1000);
-  EXPECT_EQ(check_.evaluations, lines);
-  (void)window;
-}
-
-TEST_F(MainWindowTest, WarningCheckMarksTheTreeAndCountsMarkedNodes) {
-  DocumentWindow& window = Start(7, true);
-  check_.bits = {{"CL_Check_Int_ChInh", 0x04},
-                 {"CL_Check_Dsc_SelfId", 0x0C},
-                 {"CL_Check_WX_ChInh", 0x08}};  // no WX node in the tree
-  int errors = -1;
-  int warnings = -1;
-  window.CheckWarnings(&errors, &warnings);
-  EXPECT_EQ(errors, 1);
-  EXPECT_EQ(warnings, 1);
-  EXPECT_EQ(sheets_.marks,
-            (std::map<std::string, int>{{"GI_Sheet_IntCh", 1}, {"GI_Sheet_DscSet", 0}}));
-  sheets_.tree = false;
-  window.CheckWarnings(&errors, &warnings);
-  EXPECT_EQ(errors, 0);
-  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(check_evaluations_, lines);
 }
 
 // ---------------------------------------------------------------------------------------
 // Clone commands
 
 TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel) {
-  DocumentWindow& window = Start(7);
-  ASSERT_EQ(window.SaveDocument((dir_.path() / "a.icf").string()), 0);
+  Start(7);
+  ASSERT_EQ(doc().SaveDocument((dir_.path() / "a.icf").string()), DocumentResult::kDone);
   EepromImage radio_image = DefaultOf(3);
   radio_image.SetByte(kUserByte, 'R');
   radio_->info_reply = InfoReply(0x02);
   radio_->read_reply = ReadReplyOf(radio_image);
-  window.CloneRead();
+  clone().Read();
   EXPECT_EQ(RunClone(), kCloneOk);
   EXPECT_TRUE(ui_.shown().empty());
-  EXPECT_TRUE(window.IsUntitled());
-  EXPECT_TRUE(window.IsModified());
+  EXPECT_TRUE(doc().IsUntitled());
+  EXPECT_TRUE(doc().IsModified());
   EXPECT_EQ(form_.title, Title("Untitled"));
   EXPECT_EQ(controller_->ModelType(), 3);
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0, 0xE2}));
 
   // Unsaved, so the next command that would lose it asks.
-  EXPECT_EQ(window.AskSaveChanges(false), MsgAnswer::Cancel);
+  EXPECT_EQ(doc().AskSaveChanges(false), MsgAnswer::Cancel);
   EXPECT_EQ(ui_.shown().size(), 1u);
 }
 
 TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
-  DocumentWindow& window = Start(7);
+  Start(7);
   radio_->info_reply = InfoReply(0x01);
   radio_->read_reply = ReadReplyOf(DefaultOf(7));
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::No);
-  window.CloneRead();
+  clone().Read();
   EXPECT_EQ(RunClone(), kCloneBadFrame);
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
   ASSERT_EQ(ui_.shown().size(), 2u);
-  EXPECT_EQ(ui_.shown()[1].text, window.clone_manager().ErrorMessage(6));
+  EXPECT_EQ(ui_.shown()[1].text, clone().manager().ErrorMessage(6));
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Z');
 }
 
 TEST_F(MainWindowTest, CloneReadCancelledAtTheSaveQuestionSendsNothing) {
-  DocumentWindow& window = Start(7);
+  Start(7);
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Cancel);
-  window.CloneRead();
-  EXPECT_FALSE(window.IsCloneCommandRunning());
-  EXPECT_EQ(window.LastCloneOutcome(), kCloneCommandCancelled);
+  clone().Read();
+  EXPECT_FALSE(clone().IsRunning());
+  EXPECT_EQ(clone().LastOutcome(), kCloneCommandCancelled);
   EXPECT_TRUE(line_->opens().empty());
 }
 
 TEST_F(MainWindowTest, RefusedRadioImageLeavesTheDocument) {
-  DocumentWindow& window = Start(7);
+  Start(7);
   EepromImage radio_image = DefaultOf(7);
   radio_image.SetByte(0x0D3A, 0);
   radio_->info_reply = InfoReply(0x00);
   radio_->read_reply = ReadReplyOf(radio_image);
-  window.CloneRead();
+  clone().Read();
   EXPECT_EQ(RunClone(), kCloneContentRefused);
   EXPECT_TRUE(controller_->working_image().IsEqual(controller_->default_image()));
-  EXPECT_FALSE(window.IsModified());
+  EXPECT_FALSE(doc().IsModified());
   ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, window.clone_manager().ErrorMessage(15));
+  EXPECT_EQ(ui_.shown()[0].text, clone().manager().ErrorMessage(15));
 }
 
 TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
@@ -615,46 +526,46 @@ TEST_F(MainWindowTest, InformationHandlerAcceptsOnlyThisRadiosIdentification) {
       {"wrong length byte", {0x33, 0x38, 0x00, 0x01}, bad_length, kCloneInfoRefused},
       {"identification refused", {0x33, 0x38, 0x00, 0x01}, bad_id, kCloneIdRefused},
   };
-  DocumentWindow& window = Start(7);
+  Start(7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     form_.information.clear();
     radio_->info_reply = RadioFrame(0xE1, Concat(c.model, c.block));
-    window.CloneInfo();
+    clone().Information();
     EXPECT_EQ(RunClone(), c.code);
     EXPECT_EQ(form_.information.size(), c.code == kCloneOk ? 1u : 0u);
   }
   EXPECT_EQ(form_.information.size(), 0u);
-  EXPECT_TRUE(window.HasCloneInfo());
-  EXPECT_EQ(window.clone_info()[0], 34);
+  EXPECT_TRUE(clone().HasInfo());
+  EXPECT_EQ(clone().info()[0], 34);
 }
 
 TEST_F(MainWindowTest, CloneInfoOpensTheInformationWindow) {
-  DocumentWindow& window = Start(7);
+  Start(7);
   radio_->info_reply = InfoReply(0x00, "1234");
-  window.CloneInfo();
+  clone().Information();
   EXPECT_EQ(RunClone(), kCloneOk);
   EXPECT_EQ(form_.information, (std::vector<std::string>{AppTitle() + "|GI_Sheet_CloneInfo"}));
-  EXPECT_EQ(window.RadioVersionNumber(), 1234);
-  EXPECT_EQ(window.clone_info()[23], 0);
+  EXPECT_EQ(clone().RadioVersionNumber(), 1234);
+  EXPECT_EQ(clone().info()[23], 0);
 }
 
 TEST_F(MainWindowTest, WriteWithErrorsShowsTheDataErrorAndSendsNothing) {
-  DocumentWindow& window = Start(7, true);
-  check_.bits = {{"CL_Check_Int_ChInh", 0x08}};
-  window.CloneWrite();
-  EXPECT_EQ(window.LastCloneOutcome(), kCloneCommandDataError);
+  Start(7);
+  check_bits_ = {{"CL_Check_Int_ChInh", 0x08}};
+  clone().Write();
+  EXPECT_EQ(clone().LastOutcome(), kCloneCommandDataError);
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_DataError"));
   EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Error);
   EXPECT_TRUE(line_->opens().empty());
 
   // Warnings alone do not stop it.
-  check_.bits = {{"CL_Check_Int_ChInh", 0x04}};
+  check_bits_ = {{"CL_Check_Int_ChInh", 0x04}};
   ui_.Clear();
   ui_.QueueAnswer(MsgAnswer::Cancel);
-  window.CloneWrite();
-  EXPECT_EQ(window.LastCloneOutcome(), kCloneCommandCancelled);
+  clone().Write();
+  EXPECT_EQ(clone().LastOutcome(), kCloneCommandCancelled);
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_Confirm_CloneWrite"));
   EXPECT_TRUE(line_->opens().empty());
@@ -667,10 +578,10 @@ TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
   } cases[] = {{7, 0x02}, {2, 0x00}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    DocumentWindow& window = Start(c.model);
+    Start(c.model);
     radio_->info_reply = InfoReply(c.byte23);
     ui_.QueueAnswer(MsgAnswer::Ok);
-    window.CloneWrite();
+    clone().Write();
     EXPECT_EQ(RunClone(), kCloneKindMismatch);
     EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
     ASSERT_EQ(ui_.shown().size(), 2u);
@@ -699,7 +610,7 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
                {"1:00", false, 0x01A0, 18 + 955 + 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version + std::string(c.maker ? " maker" : ""));
-    DocumentWindow& window = Start(7, false, program.path().string());
+    Start(7, program.path().string());
     if (c.maker) {
       ui_.QueueAnswer(MsgAnswer::Ok);
       controller_->EnterMakerMode();
@@ -707,7 +618,7 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
     }
     ui_.QueueAnswer(MsgAnswer::Ok);  // the write confirmation
     radio_->info_reply = InfoReply(0x00, c.version);
-    window.CloneWrite();
+    clone().Write();
     EXPECT_EQ(RunClone(), kCloneOk);
     ASSERT_EQ(radio_->written.size(), c.frames);
     int address = 0;
@@ -720,58 +631,52 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
 }
 
 TEST_F(MainWindowTest, WriteMergeNeverMarksADocumentModified) {
-  DocumentWindow& window = Start(7);
+  Start(7);
   // A priority channel word that the mode-1 merge copies elsewhere in the image.
   controller_->working_image().SetByte(0x09E2, 5);
   controller_->baseline_image().CopyFrom(controller_->working_image());
   ui_.QueueAnswer(MsgAnswer::Ok);
   radio_->info_reply = InfoReply(0x00);
-  window.CloneWrite();
+  clone().Write();
   EXPECT_EQ(RunClone(), kCloneOk);
   EXPECT_EQ(controller_->working_image().GetByte(0x08B0), 5) << "the merge ran";
-  EXPECT_FALSE(window.IsModified());
+  EXPECT_FALSE(doc().IsModified());
   EXPECT_TRUE(controller_->baseline_image().IsEqual(controller_->working_image()));
 
   // A modified document stays modified.
   Edit(kUserByte, 'Z');
   ui_.QueueAnswer(MsgAnswer::Ok);
-  window.CloneWrite();
+  clone().Write();
   EXPECT_EQ(RunClone(), kCloneOk);
-  EXPECT_TRUE(window.IsModified());
+  EXPECT_TRUE(doc().IsModified());
 }
 
 TEST_F(MainWindowTest, BusyCloneManagerMakesCommandsReturnSilently) {
-  DocumentWindow& window = Start(7);
+  Start(7);
   radio_->info_reply = InfoReply(0x00);
-  window.CloneInfo();
-  ASSERT_TRUE(window.clone_manager().IsBusy());
+  clone().Information();
+  ASSERT_TRUE(clone().manager().IsBusy());
   ui_.Clear();
-  window.CloneRead();
-  window.CloneWrite();
-  window.CloneInfo();
+  clone().Read();
+  clone().Write();
+  clone().Information();
   EXPECT_TRUE(ui_.shown().empty());
-  EXPECT_TRUE(window.IsCloneCommandRunning());
+  EXPECT_TRUE(clone().IsRunning());
   EXPECT_EQ(RunClone(), kCloneOk) << "the running command ends as it would have";
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0}));
   EXPECT_EQ(form_.information.size(), 1u);
 }
 
 TEST_F(MainWindowTest, DebugCompareListsChangesSinceTheLastCompare) {
-  DocumentWindow& window = Start(7);
-  struct Form : FakeForm {
-    void ShowDebugCompare(const std::vector<std::string>& text) override { lines = text; }
-    std::vector<std::string> lines;
-  } form;
-  window.SetFormHost(&form);
+  Start(7);
   const uint8_t before = controller_->working_image().GetByte(0x0D60);
   Edit(0x0D60, 0x41);
   events_.Send(kEvDebugCompare);
   char expected[32];
   std::snprintf(expected, sizeof expected, "0D60 : %02X -> 41", before);
-  EXPECT_EQ(form.lines, (std::vector<std::string>{expected}));
+  EXPECT_EQ(form_.compare_lines, (std::vector<std::string>{expected}));
   events_.Send(kEvDebugCompare);
-  EXPECT_TRUE(form.lines.empty());
-  window.SetFormHost(&form_);
+  EXPECT_TRUE(form_.compare_lines.empty());
 }
 
 }  // namespace

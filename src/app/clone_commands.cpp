@@ -1,0 +1,175 @@
+#include "app/clone_commands.h"
+
+#include <utility>
+
+#include "app/document.h"
+#include "app/factory_merge.h"
+#include "app/main_controller.h"
+#include "base/overlays.h"
+#include "platform/ui_service.h"
+#include "radio/memory_map.h"
+#include "radio/model_types.h"
+
+namespace {
+
+void ShowOverlayMessage(const char* key, MsgIcon icon) {
+  CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine(key), icon, MsgButtons::Ok);
+}
+
+}  // namespace
+
+CloneCommands::CloneCommands(MainController& controller, Document& document, CloneCommandHost& host,
+                             ClonePortSource port, std::unique_ptr<SerialDevice> device,
+                             TimerService& timers)
+    : controller_(controller),
+      document_(document),
+      host_(host),
+      manager_(std::move(port), std::move(device), timers) {
+  // The two judges of the radio's answers.
+  manager_.SetInformationHandler([this](CloneResult& result) { HandleInformation(result); });
+  manager_.SetReadHandler([this](CloneResult& result) { HandleRead(result); });
+}
+
+void CloneCommands::HandleInformation(CloneResult& result) {
+  if (result.operation != CloneDriver::kInformation || result.result != kCloneOk) return;
+  const ByteBuffer& block = result.ident;
+  if (result.model_high != static_cast<int>(kRadioModelCodeHigh) ||
+      result.model_low != static_cast<int>(kRadioModelCodeLow) ||
+      block.Length() < memory_map::kCloneInfoSize ||
+      block.At(memory_map::kCloneInfoLengthByte) != block.Length()) {
+    result.result = kCloneInfoRefused;
+    return;
+  }
+  if (block.At(memory_map::kCloneInfoAcceptByte) != 1) {
+    result.result = kCloneIdRefused;
+    return;
+  }
+  for (size_t i = 0; i < info_.size(); ++i) info_[i] = block.At(i);
+  has_info_ = true;
+  model_high_ = result.model_high;
+  model_low_ = result.model_low;
+}
+
+void CloneCommands::HandleRead(CloneResult& result) {
+  if (result.operation != CloneDriver::kRead || result.result != kCloneOk) return;
+  if (controller_.IsImageRefused(result.image)) {
+    result.result = kCloneContentRefused;
+  } else if (controller_.IsImageNewer(result.image)) {
+    result.result = kCloneNewerRefused;
+  }
+}
+
+void CloneCommands::End(int outcome) {
+  outcome_ = outcome;
+  running_ = false;
+}
+
+void CloneCommands::Refuse(int outcome) {
+  // A command refused while another runs must not overwrite the running one's state.
+  if (!running_) outcome_ = outcome;
+}
+
+void CloneCommands::StartInformation(void (CloneCommands::*next)(CloneResult&)) {
+  manager_.SetModelCode(static_cast<int>(kRadioModelCodeHigh), 0);
+  if (!manager_.Information([this, next](CloneResult& result) { (this->*next)(result); })) {
+    return Refuse(kCloneCommandBusy);
+  }
+  running_ = true;
+}
+
+void CloneCommands::Read() {
+  if (document_.AskSaveChanges(false) == MsgAnswer::Cancel) return Refuse(kCloneCommandCancelled);
+  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
+  StartInformation(&CloneCommands::ReadAfterInformation);
+}
+
+void CloneCommands::ReadAfterInformation(CloneResult& result) {
+  if (result.result != kCloneOk) return End(result.result);
+  if ((info_[memory_map::kCloneInfoOptionByte] & memory_map::kOptionNoRead) != 0) {
+    manager_.ShowError(kCloneBadFrame);
+    return End(kCloneBadFrame);
+  }
+  manager_.SetImageSize(controller_.working_image().GetSize());
+  if (!manager_.Read(memory_map::kCloneAreaRanges, [this](CloneResult& read) { ReadDone(read); }))
+    End(kCloneCommandBusy);
+}
+
+void CloneCommands::ReadDone(CloneResult& result) {
+  if (result.result == kCloneOk) document_.TakeRadioImage(result.image);
+  End(result.result);
+}
+
+int CloneCommands::RadioVersionNumber() const {
+  const size_t at = memory_map::kCloneInfoRevision;
+  const auto digit = [&](int i) {
+    return info_[at + static_cast<size_t>(memory_map::kVersionTextDigits[i])];
+  };
+  return VersionNumber(digit(0), digit(1), digit(2), digit(3), true);
+}
+
+std::span<const AddressRange> CloneCommands::WriteRanges() const {
+  const bool wide = controller_.IsMakerMode() ||
+                    RadioVersionNumber() < ImageDataVersion(controller_.default_image(), false);
+  if (wide) return memory_map::kCloneWriteWideRanges;
+  return memory_map::kCloneWriteNarrowRanges;
+}
+
+void CloneCommands::Write() {
+  document_.CommitEdit();
+  if (host_.CountSheetsWithErrors() > 0) {
+    ShowOverlayMessage("GI_Mess_DataError", MsgIcon::Error);
+    return Refuse(kCloneCommandDataError);
+  }
+  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
+  if (!controller_.ConfirmMakerAction()) return Refuse(kCloneCommandCancelled);
+  if (CurrentUi().ShowMessage(AppTitle(),
+                              CurrentTextStore().GetMultiLine("GI_Mess_Confirm_CloneWrite"),
+                              MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+    return Refuse(kCloneCommandCancelled);
+  }
+  StartInformation(&CloneCommands::WriteAfterInformation);
+}
+
+void CloneCommands::WriteAfterInformation(CloneResult& result) {
+  if (result.result != kCloneOk) return End(result.result);
+  const bool radio_mobile =
+      (info_[memory_map::kCloneInfoOptionByte] & memory_map::kOptionMobile) != 0;
+  if (radio_mobile != IsLowFamily(controller_.ModelType())) {
+    result.result = kCloneKindMismatch;
+    ShowOverlayMessage("GI_Mess_ModelError", MsgIcon::Error);
+    return End(kCloneKindMismatch);
+  }
+  if (manager_.IsBusy()) return End(kCloneCommandBusy);
+  EepromImage& working = controller_.working_image();
+  manager_.SetImageSize(working.GetSize());
+
+  // The merge alone must never make a document modified.
+  document_.NoteEdit();
+  const bool was_modified = document_.IsModified();
+  controller_.MergeDefaults(working, MergeMode::kBeforeSave);
+  if (!was_modified) {
+    controller_.baseline_image().CopyFrom(working);
+    document_.SetModified(false);
+  }
+
+  if (!manager_.Write(working, WriteRanges(), [this](CloneResult& write) { WriteDone(write); }))
+    End(kCloneCommandBusy);
+}
+
+void CloneCommands::WriteDone(CloneResult& result) {
+  if (result.result == kCloneOk) {
+    host_.CloseSheet();
+    ShowOverlayMessage("GI_Mess_CloneWrite_Succeeded", MsgIcon::Information);
+  }
+  End(result.result);
+}
+
+void CloneCommands::Information() {
+  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
+  StartInformation(&CloneCommands::InfoDone);
+}
+
+void CloneCommands::InfoDone(CloneResult& result) {
+  if (result.result == kCloneOk) host_.ShowCloneInformation();
+  End(result.result);
+}

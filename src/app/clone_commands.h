@@ -1,0 +1,108 @@
+// CloneCommands: Clone > Read, Write and Information, with their questions and checks.
+//
+// Each command runs a sequence through the clone manager on the timer service: an
+// information exchange first (whose identification record it judges and keeps), then the
+// read or write. Read asks about unsaved changes and makes the radio's image an Untitled,
+// modified document; Write refuses a document with errors, asks the maker caution and the
+// write confirmation, refuses a radio of the other family, merges the factory values and
+// writes the ranges the radio's firmware takes. What needs the sheets or a window goes
+// through a CloneCommandHost.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "comm/clone_manager.h"
+#include "platform/serial_device.h"
+#include "platform/timer_service.h"
+#include "radio/cell_host.h"
+
+class Document;
+class MainController;
+
+// How a clone command ended when it did not end with a clone result code (0-17).
+inline constexpr int kCloneCommandCancelled = -1;  // the user said no to a question
+inline constexpr int kCloneCommandBusy = -2;       // a clone operation was running
+inline constexpr int kCloneCommandDataError = -3;  // the warning check found errors
+
+// What the clone commands need from the sheets and the window.
+class CloneCommandHost {
+ public:
+  virtual ~CloneCommandHost() = default;
+  // Runs the warning check; the number of sheets with errors.
+  virtual int CountSheetsWithErrors() = 0;
+  // Closes the open sheet (its position is remembered).
+  virtual void CloseSheet() = 0;
+  // Opens the clone information window after a successful exchange.
+  virtual void ShowCloneInformation() = 0;
+};
+
+class CloneCommands {
+ public:
+  // Commands over the controller's images and the document; both, the host and the timer
+  // service must outlive them. The clone manager's driver works on `device` (owned) and asks
+  // `port` for the user's port before every operation.
+  CloneCommands(MainController& controller, Document& document, CloneCommandHost& host,
+                ClonePortSource port, std::unique_ptr<SerialDevice> device, TimerService& timers);
+  CloneCommands(const CloneCommands&) = delete;
+  CloneCommands& operator=(const CloneCommands&) = delete;
+
+  // Each runs its sequence and ends with LastOutcome set: the final clone result code, or
+  // kCloneCommandCancelled, kCloneCommandBusy or kCloneCommandDataError when it sent nothing.
+  // A command refused while another one runs leaves the running one's state alone. Messages
+  // are shown as the clone manager and the commands decide.
+  // Read: asks about unsaved changes, exchanges information, refuses a radio that does not
+  // allow reading (the no-read option bit: code 6), reads the clone area; the image
+  // becomes an Untitled, modified document of the radio's model type.
+  void Read();
+  // Write: refuses when the warning check finds errors (GI_Mess_DataError, nothing sent),
+  // asks the maker caution in maker mode and the write confirmation, exchanges information,
+  // refuses a radio of the other family (code 13, GI_Mess_ModelError), merges the factory
+  // values (before-save mode; the merge alone never marks the document modified) and writes
+  // the wide range list in maker mode or to older radio firmware, else the narrow list.
+  void Write();
+  // Information: exchanges information and opens the clone information window.
+  void Information();
+
+  bool IsRunning() const { return running_; }
+  int LastOutcome() const { return outcome_; }
+  // The radio's identification record of the last accepted information exchange (zeros
+  // before one), and the model code it reported.
+  const CloneInfoRecord& info() const { return info_; }
+  bool HasInfo() const { return has_info_; }
+  int model_high() const { return model_high_; }
+  int model_low() const { return model_low_; }
+  // The radio's firmware number from the revision digits of the identification record (0
+  // when one is not a digit).
+  int RadioVersionNumber() const;
+  // The write range list for the radio of the last information exchange: the wide list in
+  // maker mode or for older radio firmware, else the narrow one.
+  std::span<const AddressRange> WriteRanges() const;
+
+  CloneManager& manager() { return manager_; }
+
+ private:
+  void HandleInformation(CloneResult& result);
+  void HandleRead(CloneResult& result);
+  void ReadAfterInformation(CloneResult& result);
+  void ReadDone(CloneResult& result);
+  void WriteAfterInformation(CloneResult& result);
+  void WriteDone(CloneResult& result);
+  void InfoDone(CloneResult& result);
+  void End(int outcome);
+  void Refuse(int outcome);
+  void StartInformation(void (CloneCommands::*next)(CloneResult&));
+
+  MainController& controller_;
+  Document& document_;
+  CloneCommandHost& host_;
+  CloneManager manager_;
+  bool running_ = false;
+  int outcome_ = 0;
+  CloneInfoRecord info_{};
+  bool has_info_ = false;
+  int model_high_ = 0;
+  int model_low_ = 0;
+};

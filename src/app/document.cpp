@@ -1,0 +1,251 @@
+#include "app/document.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "app/factory_merge.h"
+#include "app/main_controller.h"
+#include "app/program_settings.h"
+#include "base/event_codes.h"
+#include "base/overlays.h"
+#include "platform/user_folders.h"
+#include "radio/image_fields.h"
+#include "radio/model_types.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUntitled = "Untitled";
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Replaces the first occurrence of `marker` in an overlay text; the value (a file name the
+// user chose) is never read as a format.
+std::string Substitute(std::string text, const std::string& marker, const std::string& value) {
+  const size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), value);
+  return text;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+// The busy cursor for the life of the object.
+class BusyCursor {
+ public:
+  BusyCursor() { CurrentUi().SetBusyCursor(true); }
+  ~BusyCursor() { CurrentUi().SetBusyCursor(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Shows the message of a clone-file result code (not 0) with the warning icon.
+void ShowFileError(int code) {
+  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
+                          MsgButtons::Ok);
+}
+
+DocumentResult FileFailure(int code, int* file_result) {
+  ShowFileError(code);
+  if (file_result != nullptr) *file_result = code;
+  return DocumentResult::kFileError;
+}
+
+}  // namespace
+
+Document::Document(MainController& controller, ProgramSettings& settings, EventManager& events)
+    : controller_(controller), settings_(settings), events_(events) {
+  current_directory_ = settings_.current_directory;
+  if (current_directory_.empty()) current_directory_ = DocumentsFolder();
+  if (current_directory_.empty()) current_directory_ = WorkingDirectory();
+}
+
+std::string Document::GetDocumentPath() const {
+  if (!path_.empty()) return path_;
+  std::string folder = current_directory_;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + kUntitled;
+}
+
+void Document::SetDocumentPath(const std::string& path) {
+  path_ = path;
+  RefreshTitle();
+}
+
+void Document::SetModified(bool modified) {
+  modified_ = modified;
+  RefreshTitle();
+}
+
+std::string Document::TitleText() const {
+  return FileNameOf(GetDocumentPath()) + " - " + AppTitle();
+}
+
+void Document::RefreshTitle() {
+  if (observer_ != nullptr) observer_->TitleChanged(TitleText());
+}
+
+void Document::NoteEdit() {
+  if (!modified_ && controller_.working_image().IsDifferent(controller_.baseline_image())) {
+    modified_ = true;
+    RefreshTitle();
+  }
+}
+
+void Document::CommitEdit() {
+  events_.Send(kEvCommitEditors);
+}
+
+MsgAnswer Document::AskSaveChanges(bool write_another) {
+  CommitEdit();
+  if (!modified_) return MsgAnswer::Yes;
+  const std::string text =
+      write_another ? CurrentTextStore().GetLine("GI_Mess_Confirm_WriteAnother", 0)
+                    : Substitute(CurrentTextStore().GetLine("GI_Mess_Confirm_WriteFile", 0), "%s",
+                                 FileNameOf(GetDocumentPath()));
+  MsgAnswer answer =
+      CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNoCancel);
+  if (answer == MsgAnswer::Yes) {
+    const DocumentResult saved =
+        IsUntitled() || write_another ? SaveDocumentAs() : SaveDocument(path_);
+    if (saved != DocumentResult::kDone) answer = MsgAnswer::Cancel;
+  }
+  return answer == MsgAnswer::Yes || answer == MsgAnswer::No ? answer : MsgAnswer::Cancel;
+}
+
+void Document::Replacing() {
+  if (observer_ != nullptr) observer_->DocumentReplacing();
+}
+
+DocumentResult Document::NewDocument() {
+  if (AskSaveChanges(false) == MsgAnswer::Cancel) return DocumentResult::kCancelled;
+  Replacing();
+  controller_.working_image().CopyFrom(controller_.default_image());
+  controller_.baseline_image().CopyFrom(controller_.working_image());
+  modified_ = false;
+  SetDocumentPath("");
+  events_.Send(kEvRebuildChannelSheets);
+  return DocumentResult::kDone;
+}
+
+FileDialogRequest Document::DialogRequest(const std::string& proposed_name) const {
+  FileDialogRequest request;
+  request.default_extension = CurrentTextStore().GetLine("GI_Sys_Dialog_FOpen", 0);
+  request.filter = CurrentTextStore().GetLine("GI_Sys_Dialog_FOpen", 1);
+  request.folder = current_directory_;
+  request.proposed_name = proposed_name;
+  return request;
+}
+
+DocumentResult Document::OpenDocument() {
+  CommitEdit();
+  std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(DialogRequest(""));
+  if (!chosen) return DocumentResult::kCancelled;
+  return LoadDocument(*chosen);
+}
+
+void Document::BecomeDocument(const std::string& path) {
+  current_directory_ = fs::path(path).parent_path().string();
+  settings_.current_directory = current_directory_;
+  SetDocumentPath(path);
+  settings_.recent.AddToTop(path);
+}
+
+DocumentResult Document::LoadDocument(const std::string& path_given, int* file_result) {
+  const std::string path = AbsolutePath(path_given);
+  const bool same_file = EqualsIgnoringCase(path, GetDocumentPath());
+  if (AskSaveChanges(same_file) == MsgAnswer::Cancel) return DocumentResult::kCancelled;
+
+  EepromImage scratch;
+  scratch.SetSize(controller_.working_image().GetSize());
+  BusyCursor busy;
+  IcfFile file;
+  file.Attach(&scratch);
+  file.SetModelCodeHigh(kRadioModelCodeHigh);
+  file.SetModelCodeLow(kRadioModelCodeLow);
+  file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
+  int code = file.Read(path);
+  if (code == kIcfOk) {
+    if (controller_.IsImageRefused(scratch)) {
+      code = kIcfData;
+    } else if (controller_.IsImageNewer(scratch)) {
+      code = kIcfNewer;
+    } else {
+      code = file.CheckCoverage(kIcfFileRanges);
+    }
+  }
+  if (code != kIcfOk) return FileFailure(code, file_result);
+
+  Replacing();
+  BecomeDocument(path);
+  controller_.working_image().CopyFrom(scratch);
+  controller_.AdoptImage(controller_.working_image());
+  controller_.baseline_image().CopyFrom(controller_.working_image());
+  modified_ = false;
+  events_.Send(kEvRebuildChannelSheets);
+  return DocumentResult::kDone;
+}
+
+DocumentResult Document::SaveDocumentAs() {
+  std::optional<std::string> chosen =
+      CurrentUi().ChooseSaveFile(DialogRequest(FileNameOf(GetDocumentPath())));
+  if (!chosen) return DocumentResult::kCancelled;
+  return SaveDocument(*chosen);
+}
+
+DocumentResult Document::SaveDocument(const std::string& path_given, int* file_result) {
+  const std::string path = AbsolutePath(path_given);
+  CommitEdit();
+  EepromImage& working = controller_.working_image();
+  controller_.MergeDefaults(working, MergeMode::kBeforeSave);
+  IcfFile file;
+  file.Attach(&working);
+  file.SetModelCodeHigh(kRadioModelCodeHigh);
+  file.SetModelCodeLow(kRadioModelCodeLow);
+  file.SetMapRevision(kIcfMapRevision);
+  file.SetComment(ImageCloneComment(working));
+  BusyCursor busy;
+  const int code = file.Write(path, kIcfFileRanges);
+  if (code != kIcfOk) return FileFailure(code, file_result);
+  BecomeDocument(path);
+  controller_.baseline_image().CopyFrom(working);
+  modified_ = false;
+  return DocumentResult::kDone;
+}
+
+DocumentResult Document::SaveCommand() {
+  return IsUntitled() ? SaveDocumentAs() : SaveDocument(path_);
+}
+
+void Document::Reset() {
+  modified_ = false;
+  SetDocumentPath("");
+}
+
+void Document::TakeRadioImage(const EepromImage& image) {
+  Replacing();
+  EepromImage& working = controller_.working_image();
+  working.CopyFrom(image);
+  controller_.AdoptImage(working);
+  modified_ = true;
+  SetDocumentPath("");
+  events_.Send(kEvRebuildChannelSheets);
+}
