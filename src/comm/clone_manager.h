@@ -66,8 +66,8 @@ class CloneManager {
   // An idle manager with its driver on the device and timer service (which must outlive
   // it). `port` is asked for the port before every operation; the driver opens the device it
   // names.
-  explicit CloneManager(ClonePortSource port,
-                        std::unique_ptr<SerialDevice> device, TimerService& timers);
+  explicit CloneManager(ClonePortSource port, std::unique_ptr<SerialDevice> device,
+                        TimerService& timers);
 
   // Abandons a running operation without its callbacks and hides the progress window.
   ~CloneManager();
