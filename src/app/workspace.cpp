@@ -6,6 +6,7 @@
 
 #include "app/image_compare.h"
 #include "app/main_controller.h"
+#include "app/port_choice.h"
 #include "app/program_settings.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
@@ -26,15 +27,6 @@ constexpr int kCheckError = 0x08;
 
 constexpr int kOverlayMarkError = 0;
 constexpr int kOverlayMarkWarning = 1;
-
-// The port of the user's choice, read afresh before every clone operation.
-ClonePort ChosenPort(const ProgramSettings& settings) {
-  auto mapped = settings.port_map.find(settings.com_port);
-  return ClonePort{
-      settings.com_port,
-      mapped != settings.port_map.end() ? mapped->second : DefaultSerialPortPath(settings.com_port),
-      settings.com_speed_high != 0};
-}
 
 // The position category of a sheet's rows, for its row conditions and the usable view.
 PositionCategory CategoryOfSheet(const std::string& key) {
@@ -87,7 +79,12 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       periodic_(std::make_unique<PeriodicTask>(timers)),
       reaper_(std::make_unique<PeriodicTask>(timers)) {
   clone_ = std::make_unique<CloneCommands>(
-      controller_, document_, *this, [&settings] { return ChosenPort(settings); },
+      controller_, document_, *this,
+      [&settings] {
+        // The port of the user's choice with its device's name, read afresh before every
+        // clone operation.
+        return ChosenClonePort(settings, CurrentSerialPortScanner());
+      },
       std::move(device), timers);
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   handler_ = [this](CellCapsule& capsule, int mode) {
@@ -311,6 +308,10 @@ bool Workspace::HighSpeed() const {
 
 void Workspace::SetHighSpeed(bool high) {
   settings_.com_speed_high = high ? 1 : 0;
+}
+
+std::string Workspace::PortDevicePath(int port) const {
+  return ::PortDevicePath(settings_, port);
 }
 
 bool Workspace::UsableChannelView() const {

@@ -232,6 +232,8 @@ class Workspace : public CellHost,
   void SetComPort(int port) override;
   bool HighSpeed() const override;
   void SetHighSpeed(bool high) override;
+  // The port map's path for the port, else its default device.
+  std::string PortDevicePath(int port) const override;
   bool UsableChannelView() const override;
   std::string RecentFilePath(int n) const override;
   std::string RecentFileCaption(int n) const override;

@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cli/cli_print.h"
 #include "cli/console_progress.h"
 #include "cli/help_command.h"
+#include "comm/port_catalog.h"
 #include "file/icf_file.h"
 #include "platform/poll_loop.h"
 #include "sheet/sheet_text.h"
@@ -140,6 +142,58 @@ int Show(const CliOptions& options, MainController& controller, Workspace& works
   return 0;
 }
 
+// A field of a tab-separated line: a tab or line break inside it becomes a blank.
+std::string Field(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+// The serial ports, numbered as the settings number them: tab-separated lines, or JSON.
+int ListPorts(const CliOptions& options, const ProgramSettings& settings, CliContext& context) {
+  SerialPortScanner& scanner =
+      context.scanner != nullptr ? *context.scanner : CurrentSerialPortScanner();
+  const PortCatalog catalog(scanner.Scan(), settings.port_map);
+  if (options.json) {
+    nlohmann::ordered_json ports = nlohmann::ordered_json::array();
+    for (const PortEntry& entry : catalog.entries()) {
+      const SerialPortRecord& record = entry.record;
+      nlohmann::ordered_json port;
+      port["number"] = entry.number > 0 ? nlohmann::ordered_json(entry.number) : nullptr;
+      port["device"] = record.device;
+      port["by_id"] = record.by_id.empty() ? nlohmann::ordered_json(nullptr)
+                                           : nlohmann::ordered_json(record.by_id);
+      port["label"] = entry.name;
+      port["mapped"] = entry.mapped;
+      port["has_hardware"] = record.has_hardware;
+      port["driver"] = record.driver;
+      port["manufacturer"] = record.manufacturer;
+      port["product"] = record.product;
+      port["serial_number"] = record.serial_number;
+      port["vendor_id"] = record.vendor_id;
+      port["model_id"] = record.model_id;
+      port["links"] = record.links;
+      ports.push_back(std::move(port));
+    }
+    // Names come from devices: replace what is not UTF-8 rather than refuse to list.
+    std::fprintf(
+        context.out, "%s\n",
+        ports.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    return 0;
+  }
+  for (const PortEntry& entry : catalog.entries()) {
+    const SerialPortRecord& record = entry.record;
+    const std::string name =
+        !entry.name.empty() ? entry.name : (record.has_hardware ? "-" : "no UART found");
+    std::fprintf(context.out, "%s\t%s\t%s\t%s\n",
+                 entry.number > 0 ? std::to_string(entry.number).c_str() : "-",
+                 Field(record.device).c_str(),
+                 record.by_id.empty() ? "-" : Field(record.by_id).c_str(), name.c_str());
+  }
+  return 0;
+}
+
 // Lets the clone command run to its end.
 void WaitForClone(const CloneCommands& clone, CliContext& context) {
   while (clone.IsRunning()) context.run_timers();
@@ -169,6 +223,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   const std::string& command = options.command;
   if (command == "diff") return Diff(options, context);
   if (command == "help") return RunHelpCommand(options, context);
+  if (command == "ports") return ListPorts(options, settings, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
   if (command == "show" || command == "print") settings.ch_list_type = false;

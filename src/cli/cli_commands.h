@@ -11,6 +11,7 @@
 #include "cli/cli_options.h"
 #include "platform/print_device.h"
 #include "platform/serial_device.h"
+#include "platform/serial_port_scanner.h"
 
 class ProgramSettings;
 class CellRecord;
@@ -34,7 +35,10 @@ struct CliContext {
   std::function<std::unique_ptr<PrintDevice>(const std::string& path, PaperSize paper,
                                              std::string* error)>
       open_pdf;
-  FILE* out = stdout;          // what a command prints (info, diff, show, sheets, print)
+  FILE* out = stdout;  // what a command prints (info, diff, show, sheets, print, ports)
+  // Lists the serial ports (ports, and the labels of the clone commands' messages); none:
+  // the installed scanner.
+  SerialPortScanner* scanner = nullptr;
   FILE* progress = stderr;     // the progress bar
   bool show_progress = false;  // draw it (on a terminal)
 };

@@ -29,13 +29,15 @@ const std::map<std::string, CommandForm>& Commands() {
       {"sheets", {0, {"--model", "--maker", "--yes"}}},
       {"print",
        {1, {"--pdf", "--sheet", "--all", "--font-size", "--page-size", "--maker", "--yes"}}},
+      {"ports", {0, {"--json"}}},
   };
   return commands;
 }
 
 const std::set<std::string> kValued = {"--port",  "--device",    "--model",    "--pdf",
                                        "--sheet", "--font-size", "--page-size"};
-const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes", "--csv", "--all"};
+const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",
+                                      "--csv",        "--all",   "--json"};
 
 bool ParseInt(const std::string& text, int min, int max, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -165,6 +167,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->yes = true;
     } else if (name == "--csv") {
       options->csv = true;
+    } else if (name == "--json") {
+      options->json = true;
     } else if (name == "--pdf" || name == "--sheet") {
       if (value.empty()) {
         *error = "option '" + name + "' needs a " + (name == "--pdf" ? "file name" : "sheet name");
@@ -218,6 +222,12 @@ Commands:
   sheets            list the sheets of the tree for the model type, in tree order
   print FILE        open FILE as the program does and print its sheets into a PDF file,
                     paginated as the program prints them (--pdf is required)
+  ports             list the machine's serial ports (the terminal devices that have a device
+                    in /sys/class/tty), one a line: the port number ("-" when the program's
+                    numbering gives none), the device, its /dev/serial/by-id link ("-" when
+                    none) and its name ("-" when unknown), separated by tabs; a legacy port
+                    where no UART answers is named "no UART found"; --json: a JSON array
+                    with everything known about each
   help [NAME]       print the program's help as text: without NAME its contents; NAME is
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic
@@ -238,8 +248,8 @@ Options of print:
 
 Options of info, read and write:
   --port N          the serial port number 1-256 (default: the program's Port setting)
-  --device PATH     the device of that port, for this run (e.g. /dev/ttyUSB0 or a
-                    simulator's pseudo-terminal)
+  --device PATH     the device of that port, for this run (e.g. /dev/ttyUSB0, a
+                    /dev/serial/by-id/... link or a simulator's pseudo-terminal)
   --high-speed      clone at 38400 baud after the speed switch (default: the setting)
   --model N         the selected model type 0-14 (default: the program's setting)
   --maker           maker mode (asks the maker caution)

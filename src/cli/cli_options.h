@@ -8,7 +8,7 @@
 #include "platform/fatal.h"
 
 struct CliOptions {
-  std::string command;  // check, resave, info, read, write, diff, show, sheets, print, help
+  std::string command;  // check, resave, info, read, write, diff, show, sheets, print, ports, help
   std::vector<std::string> args;  // the command's operands (files, sheet name)
   std::optional<int> port;        // --port N (1-256)
   std::string device;             // --device PATH: the device of the port used
@@ -21,6 +21,7 @@ struct CliOptions {
   std::string sheet;              // --sheet NAME (print; empty: every sheet of the tree)
   std::optional<int> font_size;   // --font-size 8-12 (print)
   bool letter_paper = false;      // --page-size Letter (print; A4 by default)
+  bool json = false;              // --json (ports)
   bool help = false;              // --help, -h, or the command "help"
 };
 

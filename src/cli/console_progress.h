@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "comm/clone_progress_view.h"
 
@@ -15,6 +16,8 @@ class ConsoleProgress : public CloneProgressView {
   ConsoleProgress(FILE* output, bool enabled) : output_(output), enabled_(enabled) {}
 
   void SetMainWindowEnabled(bool) override {}
+  // The bar's line ends with the port's name.
+  void ShowPortLabel(const std::string& label) override { port_ = label; }
   void ShowProgress() override;
   void PaintProgress(int filled_cells) override;
   void HideProgress() override;
@@ -23,4 +26,5 @@ class ConsoleProgress : public CloneProgressView {
   FILE* output_;
   bool enabled_;
   int shown_ = -1;  // the cells drawn last; -1 while no bar is shown
+  std::string port_;
 };

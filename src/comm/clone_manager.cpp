@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/overlays.h"
+#include "platform/device_holders.h"
 #include "platform/ui_service.h"
 
 namespace {
@@ -15,12 +16,6 @@ namespace {
 // high speed is the driver's open state.
 constexpr const char* kSpeedSwitchScript =
     "(9600,N,8,1)FEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFE EEEF E8 %04X%04X 01 %02X%02X FD";
-
-// What the user can do about a port the system will not let them open.
-constexpr const char* kPermissionHint =
-    "You are not allowed to use %s. Serial ports belong to the \"dialout\" group: add your "
-    "user to it (for example with \"sudo usermod -a -G dialout $USER\"), then log out and in "
-    "again.";
 
 // The lines of GI_Mess_CloneErr_Check: what the user can check.
 enum CheckLine : int {
@@ -66,6 +61,58 @@ std::string Substitute(std::string text, const std::string& marker, const std::s
   const size_t at = text.find(marker);
   if (at != std::string::npos) text.replace(at, marker.size(), value);
   return text;
+}
+
+// --- Why a port could not be opened, and what to do about it ---
+
+// Lines of GI_Mess_CloneErr_Port.
+constexpr int kPortMissing = 0;
+constexpr int kPortNumberWithoutDevice = 1;
+constexpr int kPortsPresent = 2;
+constexpr int kNoPortsPresent = 3;
+constexpr int kPortPermission = 4;
+constexpr int kPortBusy = 5;
+constexpr int kPortHeldBy = 6;
+constexpr int kPortBusyProbe = 7;
+constexpr int kPortNotSerial = 8;
+
+std::string PortLine(int line, const std::string& value) {
+  return Substitute(CurrentTextStore().GetLine("GI_Mess_CloneErr_Port", line), "%s", value);
+}
+
+// What the user can do about a port the system named a reason for; empty when the reason
+// says nothing the cable checks do not.
+std::string PortAdvice(CommOpenError error, const ClonePort& port) {
+  const std::string device = port.device.empty() ? DefaultSerialPortPath(port.number) : port.device;
+  switch (error) {
+    case CommOpenError::kNotFound: {
+      std::string text = device.empty()
+                             ? Substitute(CurrentTextStore().GetLine("GI_Mess_CloneErr_Port",
+                                                                     kPortNumberWithoutDevice),
+                                          "%d", std::to_string(port.number))
+                             : PortLine(kPortMissing, device);
+      if (port.present_ports.empty()) return text + "\n\n" + PortLine(kNoPortsPresent, "");
+      text += "\n\n" + PortLine(kPortsPresent, "");
+      for (const std::string& present : port.present_ports) text += "\n    " + present;
+      return text;
+    }
+    case CommOpenError::kPermissionDenied:
+      return PortLine(kPortPermission, device);
+    case CommOpenError::kBusy: {
+      std::string holders;
+      for (const DeviceHolder& holder : FindDeviceHolders(device)) {
+        if (!holders.empty()) holders += ", ";
+        holders += (holder.command.empty() ? "?" : holder.command) + " (process " +
+                   std::to_string(holder.pid) + ")";
+      }
+      return PortLine(kPortBusy, device) + "\n" +
+             (holders.empty() ? PortLine(kPortBusyProbe, "") : PortLine(kPortHeldBy, holders));
+    }
+    case CommOpenError::kNotSerialPort:
+      return PortLine(kPortNotSerial, device);
+    default:
+      return "";
+  }
 }
 
 int64_t ExpectedBytes(std::span<const AddressRange> ranges) {
@@ -180,7 +227,10 @@ bool CloneManager::Write(const EepromImage& image, std::span<const AddressRange>
 
 void CloneManager::StartProgress() {
   if (view_ != nullptr) {
-    if (!progress_shown_) view_->ShowProgress();
+    if (!progress_shown_) {
+      view_->ShowPortLabel(PortLabel());
+      view_->ShowProgress();
+    }
     view_->SetMainWindowEnabled(false);
     view_->PaintProgress(0);
   }
@@ -247,12 +297,10 @@ std::string CloneManager::ErrorMessage(CloneResultCode code) const {
       number >= 0 && number <= static_cast<int>(kLastResult) ? code : kGeneralHeading;
   std::string text = texts.GetLine("GI_Mess_CloneErr_Head", static_cast<int>(heading));
   if (code == CloneResultCode::kPortFailed) {
-    text = Substitute(text, "%d", std::to_string(port_.number));
-    if (driver_->Port().LastOpenError() == CommOpenError::kPermissionDenied) {
-      return text + "\n\n" +
-             Substitute(kPermissionHint, "%s",
-                        port_.device.empty() ? DefaultSerialPortPath(port_.number) : port_.device);
-    }
+    // The number first: a label is a path the user chose and may hold anything.
+    text = Substitute(Substitute(text, "%d", std::to_string(port_.number)), "%s", PortLabel());
+    const std::string advice = PortAdvice(driver_->Port().LastOpenError(), port_);
+    if (!advice.empty()) return text + "\n\n" + advice;
   }
   const std::vector<int> lines = CheckLinesOf(heading);
   if (lines.empty()) return text;
@@ -262,6 +310,11 @@ std::string CloneManager::ErrorMessage(CloneResultCode code) const {
     text += texts.GetLine("GI_Mess_CloneErr_Check", lines[i]);
   }
   return text;
+}
+
+std::string CloneManager::PortLabel() const {
+  if (!port_.label.empty()) return port_.label;
+  return port_.device.empty() ? std::to_string(port_.number) : port_.device;
 }
 
 void CloneManager::ShowError(CloneResultCode code) const {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/periodic_task.h"
 #include "comm/clone_driver.h"
@@ -27,12 +28,18 @@
 #include "platform/timer_service.h"
 #include "radio/eeprom_image.h"
 
-// The port an operation uses, as the user chose it: the port number (1-256) the messages name,
-// the device path it stands for, and whether read and write switch to high speed.
+// The port an operation uses, as the user chose it: the port number (1-256), the device path
+// it stands for, and whether read and write switch to high speed.
 struct ClonePort {
   int number = 1;
   std::string device;
   bool high_speed = false;
+  // How messages and the progress window name the port, e.g. "/dev/ttyUSB0 (FTDI FT232R USB
+  // UART)"; empty: the device path (or the port number when there is no device).
+  std::string label;
+  // The ports present when the operation started, one list line each ("33: /dev/ttyUSB0 —
+  // FTDI FT232R USB UART (A10K3ZQ1)"), offered when the chosen device is not there.
+  std::vector<std::string> present_ports;
 };
 // Asked before every operation, so that a change of the user's choice applies to the next one.
 using ClonePortSource = std::function<ClonePort()>;
@@ -59,8 +66,8 @@ class CloneManager {
   // An idle manager with its driver on the device and timer service (which must outlive
   // it). `port` is asked for the port before every operation; the driver opens the device it
   // names.
-  explicit CloneManager(ClonePortSource port,
-                        std::unique_ptr<SerialDevice> device, TimerService& timers);
+  explicit CloneManager(ClonePortSource port, std::unique_ptr<SerialDevice> device,
+                        TimerService& timers);
 
   // Abandons a running operation without its callbacks and hides the progress window.
   ~CloneManager();
@@ -90,13 +97,18 @@ class CloneManager {
   bool Read(Completion done);
   bool Write(const EepromImage& image, std::span<const AddressRange> ranges, Completion done);
 
-  // The message of a result: its heading (the line of its number in GI_Mess_CloneErr_Head),
-  // a blank line and the check lines the result calls for; empty for kOk. For kPortFailed
-  // the heading names the ComPort number, and when the port exists but the user may not open
-  // it the message says how to get the permission instead of the cable checks. A number past
-  // the last result gets the general heading of kFailed. A missing overlay line is fatal, as
-  // every overlay lookup.
+  // The message of a result code: the heading Head(code), a blank line and the check lines
+  // the code calls for; empty for kOk. For kPortFailed the heading names the port by its label, and
+  // when the system said why it could not be opened the message says what is wrong and how
+  // to fix it instead of the cable checks: no such device (with the ports that are present),
+  // no permission (the dialout group), busy (with the processes holding it, where the system
+  // tells), not a serial port. A number past the last result gets the general heading of kFailed. A
+  // missing overlay line is fatal, as every overlay lookup.
   std::string ErrorMessage(CloneResultCode code) const;
+
+  // How the port of the running (or last) operation is named: its label, else its device
+  // path, else its number.
+  std::string PortLabel() const;
 
   // Shows ErrorMessage(code) with the error icon and the application title; nothing for kOk.
   void ShowError(CloneResultCode code) const;

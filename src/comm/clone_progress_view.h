@@ -4,6 +4,8 @@
 // window; the command-line tool with a progress line on a terminal; tests with a recorder.
 #pragma once
 
+#include <string>
+
 class CloneProgressView {
  public:
   virtual ~CloneProgressView() = default;
@@ -17,6 +19,9 @@ class CloneProgressView {
   // window, its close request refused), repainted with the number of filled cells of the
   // 32-cell bar (0-32) while the operation runs, hidden and destroyed at the end.
   virtual void ShowProgress() = 0;
+  // Names the port of the read or write that starts ("/dev/ttyUSB0 (FTDI FT232R USB UART)"),
+  // just before ShowProgress; a view may show it with the bar.
+  virtual void ShowPortLabel(const std::string& /*label*/) {}
   virtual void PaintProgress(int filled_cells) = 0;
   virtual void HideProgress() = 0;
 };

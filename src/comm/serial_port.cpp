@@ -43,6 +43,8 @@ CommOpenError ErrorOf(SerialOpenResult result) {
       return CommOpenError::kPermissionDenied;
     case SerialOpenResult::kBusy:
       return CommOpenError::kBusy;
+    case SerialOpenResult::kNotSerialPort:
+      return CommOpenError::kNotSerialPort;
     case SerialOpenResult::kBadSettings:
       return CommOpenError::kBadSettings;
     case SerialOpenResult::kFailed:

@@ -26,6 +26,7 @@ enum class CommOpenError {
   kNotFound,          // the port number names no device, or the device does not exist
   kPermissionDenied,  // the user may not open the device (on Linux: the dialout group)
   kBusy,              // another program holds the port
+  kNotSerialPort,     // the path names a file or device that is not a serial port
   kBadSettings,       // the device refused the speed or the framing
   kFailed,            // any other system error
 };

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,6 +62,27 @@ CloneProgressWindow::CloneProgressWindow(QWidget* owner)
   panel->setGeometry(16, 8, 258, 16);
   bar_ = new CloneProgressBar(panel);
   bar_->move(1, 1);
+}
+
+void CloneProgressWindow::SetPortText(const QString& text) {
+  if (text.isEmpty()) {
+    if (port_ != nullptr) port_->hide();
+    setFixedSize(290, 48);
+    return;
+  }
+  if (port_ == nullptr) {
+    port_ = new QLabel(this);
+    port_->setTextFormat(Qt::PlainText);
+  }
+  port_->setText(text);
+  port_->adjustSize();
+  port_->move(16, 30);
+  port_->show();
+  setFixedSize(std::max(290, port_->width() + 32), 30 + port_->height() + 10);
+}
+
+QString CloneProgressWindow::PortText() const {
+  return port_ != nullptr && !port_->isHidden() ? port_->text() : QString();
 }
 
 void CloneProgressWindow::ShowOver(QWidget* owner) {

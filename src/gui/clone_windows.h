@@ -12,6 +12,7 @@
 #include "sheet/sheet.h"
 
 class GridWidget;
+class QLabel;
 class QPushButton;
 
 // The 32-cell progress bar inside the progress window's lowered panel.
@@ -35,12 +36,17 @@ class CloneProgressBar : public QWidget {
 };
 
 // The "Cloning" window: a tool window the user cannot close, centred over its owner, with a
-// client area of 290 x 48 pixels holding the bar in a 258 x 16 lowered panel at (16, 8).
+// client area of 290 x 48 pixels holding the bar in a 258 x 16 lowered panel at (16, 8); the
+// line naming the port, when there is one, goes below the panel and the window grows for it.
 class CloneProgressWindow : public QWidget {
   Q_OBJECT
  public:
   explicit CloneProgressWindow(QWidget* owner);
   CloneProgressBar* Bar() const { return bar_; }
+  // Names the port below the bar ("/dev/ttyUSB0 (FTDI FT232R USB UART)"), widening the
+  // window to fit; empty: no line.
+  void SetPortText(const QString& text);
+  QString PortText() const;
   // Shows the window centred over the owner.
   void ShowOver(QWidget* owner);
 
@@ -49,6 +55,7 @@ class CloneProgressWindow : public QWidget {
 
  private:
   CloneProgressBar* bar_;
+  QLabel* port_ = nullptr;
 };
 
 // The clone information window: the sheet "GI_Sheet_CloneInfo" without scroll bars in a

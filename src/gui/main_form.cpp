@@ -24,6 +24,7 @@
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
 #include "gui/menu_bridge.h"
+#include "gui/port_dialog.h"
 #include "gui/print_controller.h"
 #include "gui/qt_screen.h"
 #include "gui/sheet_panel.h"
@@ -89,6 +90,8 @@ MainForm::MainForm(ProgramSettings& settings, MainController& controller, Docume
     : settings_(settings),
       controller_(controller),
       document_(document),
+      timers_(timers),
+      events_(events),
       program_dir_(std::move(program_dir)),
       palette_(PaletteFromQt(QApplication::palette())),
       measure_(palette_),
@@ -310,6 +313,12 @@ void MainForm::ShowCloneInformation(const std::string& caption, const std::strin
                       tree_images_.get());
 }
 
+void MainForm::OpenPortDialog(int kind) {
+  PortDialogModel model(kind, settings_, CurrentSerialPortScanner(), timers_, events_);
+  PortDialog dialog(model, this);
+  dialog.exec();
+}
+
 std::optional<WindowPlacement> MainForm::NormalPlacement() const {
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
   return WindowPlacement{normal.left(), normal.top(), normal.width(), normal.height(),
@@ -356,6 +365,7 @@ void MainForm::SetMainWindowEnabled(bool enabled) {
 void MainForm::ShowProgress() {
   if (progress_ == nullptr) progress_ = new CloneProgressWindow(this);
   progress_->Bar()->SetFilled(0);
+  progress_->SetPortText(QString::fromStdString(progress_port_));
   progress_->ShowOver(this);
 }
 

@@ -85,12 +85,15 @@ class MainForm : public QMainWindow,
   void ShowAbout() override;
   void ShowCloneInformation(const std::string& caption, const std::string& sheet_name) override;
   std::optional<WindowPlacement> NormalPlacement() const override;
+  // The serial port dialog (gui/port_dialog.h) of the kind, modal, on the installed port
+  // scanner.
+  void OpenPortDialog(int kind) override;
   // The windows this form does not have yet: their commands are disabled.
-  void OpenPortDialog(int) override {}
   void OpenDebugWindow(int) override {}
   void ShowDebugCompare(const std::vector<std::string>&) override {}
   bool Offers(WindowFeature feature) const override {
-    return feature == WindowFeature::kHelp || feature == WindowFeature::kPrinting;
+    return feature == WindowFeature::kHelp || feature == WindowFeature::kPrinting ||
+           feature == WindowFeature::kPortDialogs;
   }
   void PrintCurrentSheet() override;
   void PrintSheets(const std::vector<std::string>& names) override;
@@ -116,6 +119,7 @@ class MainForm : public QMainWindow,
 
   // --- CloneProgressView ---
   void SetMainWindowEnabled(bool enabled) override;
+  void ShowPortLabel(const std::string& label) override { progress_port_ = label; }
   void ShowProgress() override;
   void PaintProgress(int filled_cells) override;
   void HideProgress() override;
@@ -130,6 +134,8 @@ class MainForm : public QMainWindow,
   ProgramSettings& settings_;
   MainController& controller_;
   Document& document_;
+  TimerService& timers_;
+  EventManager& events_;
   std::string program_dir_;
   SystemPalette palette_;
   MeasureCanvas measure_;
@@ -149,6 +155,7 @@ class MainForm : public QMainWindow,
   QLabel* maker_panel_ = nullptr;
   QWidget* last_panel_ = nullptr;
   CloneProgressWindow* progress_ = nullptr;
+  std::string progress_port_;  // the port the progress window names
   bool input_enabled_ = true;
   HelpViewer help_{this};
   std::unique_ptr<PrintController> printing_;

@@ -82,9 +82,16 @@ class PosixSerialDevice : public SerialDevice {
           return SerialOpenResult::kPermissionDenied;
         case EBUSY:
           return SerialOpenResult::kBusy;
+        case EISDIR:
+          return SerialOpenResult::kNotSerialPort;
         default:
           return SerialOpenResult::kFailed;
       }
+    }
+    // A file, a pipe or a mistyped link: no terminal settings would ever take.
+    if (!isatty(fd)) {
+      ::close(fd);
+      return SerialOpenResult::kNotSerialPort;
     }
     // Nobody else may share the cable: an advisory lock for programs that honour it, and the
     // terminal's exclusive mode for the rest.

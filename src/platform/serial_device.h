@@ -28,6 +28,7 @@ enum class SerialOpenResult {
   kNotFound,          // no such device
   kPermissionDenied,  // the user may not open it (on Linux: not in the dialout group)
   kBusy,              // another program holds the port
+  kNotSerialPort,     // the path names something that is not a terminal device
   kBadSettings,       // the device refused the speed or framing
   kFailed,            // any other system error
 };

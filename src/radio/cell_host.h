@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/cell_tables.h"
+#include "platform/serial_device.h"
 #include "radio/memory_map.h"
 #include "sheet/cell_capsule.h"
 
@@ -82,6 +83,10 @@ class CommandSettings {
   virtual void SetComPort(int port) = 0;
   virtual bool HighSpeed() const = 0;
   virtual void SetHighSpeed(bool high) = 0;
+  // The device path port `port` stands for, which the port items show with their caption:
+  // the default device here (1-32 /dev/ttyS0-31, 33-64 /dev/ttyUSB0-31, 65-96
+  // /dev/ttyACM0-31); a host that knows the user's port map answers from it. Empty: none.
+  virtual std::string PortDevicePath(int port) const { return DefaultSerialPortPath(port); }
   // Whether the channel tables show only the positions in use.
   virtual bool UsableChannelView() const = 0;
   // Entry n (0 most recent) of the recent-file list: its path, and the text the menu shows

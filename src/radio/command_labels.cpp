@@ -137,9 +137,19 @@ int ViewToolBar(CellCall& call) {
   return OnEnter(call, [&] { call.window().ToggleToolbar(); });
 }
 
+// The item's own caption followed by the device a port stands for, so that "COM1" says
+// which device it opens: "COM&1 (/dev/ttyS0)".
+void ShowPortDevice(CellCall& call, const std::string& port_text) {
+  if (port_text.empty()) return;
+  ShowText(call.capsule,
+           CellCaption(call.cell) + " (" + TextStore::DoubleAmpersands(port_text) + ")");
+  SetFlag(call, kUserFlagOwnCaption, true);
+}
+
 int PortCom(CellCall& call) {
   CommandSettings& settings = call.settings();
   SetFlag(call, kUserFlagChecked, settings.ComPort() == call.position());
+  ShowPortDevice(call, settings.PortDevicePath(call.position()));
   return OnEnter(call, [&] {
     settings.SetComPort(call.position());
     CurrentEventManager().Send(kEvPortChanged);
@@ -147,7 +157,13 @@ int PortCom(CellCall& call) {
 }
 
 int PortUsb(CellCall& call) {
-  SetFlag(call, kUserFlagChecked, call.settings().ComPort() > 4);
+  const int port = call.settings().ComPort();
+  SetFlag(call, kUserFlagChecked, port > 4);
+  // Which other port is chosen: "&Other port... (33: /dev/ttyUSB0)".
+  if (port > 4) {
+    const std::string device = call.settings().PortDevicePath(port);
+    ShowPortDevice(call, std::to_string(port) + (device.empty() ? "" : ": " + device));
+  }
   if (!Offered(call, WindowFeature::kPortDialogs)) return kHandleDone;
   SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.window().OpenPortDialog(0); });

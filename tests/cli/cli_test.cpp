@@ -19,6 +19,7 @@
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "sheet/cell_record.h"
+#include "support/fake_port_scanner.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/recording_print_device.h"
@@ -82,6 +83,8 @@ TEST(CliOptions, RefusesBadCommandLines) {
       {"diff", "a", "b", "--high-speed"},
       {"info", "--colour"},
       {"info", "--yes=1"},
+      {"ports", "extra"},
+      {"ports", "--port", "3"},
       {"help", "dsc_self_id", "more"},
       {"help", "dsc_self_id", "--port", "3"},
       {"print", "a.icf"},  // no --pdf
@@ -550,6 +553,32 @@ TEST_F(CliPrintTest, PrintFailuresExitWithTheirStatus) {
 }
 
 // Without a check of its own the tool runs the program's warning check before a write.
+// One port a line, tab-separated, numbered as the desktop program numbers them (with the
+// user's port map); --json carries the same and the rest of what is known.
+TEST_F(CliCommandTest, PortsListsThePortsAsTheProgramNumbersThem) {
+  FakePortScanner scanner;
+  SerialPortRecord quoted = AcmDevice(0);
+  quoted.product = "Port \"A\"\tB";
+  scanner.Replace({FtdiAdapter(1, "A1"), LegacyPort(1, false), quoted, LegacyPort(0, true)});
+  context_.scanner = &scanner;
+  settings_->port_map[40] = FtdiAdapter(1, "A1").by_id;
+  ASSERT_EQ(RunCli({"ports"}), 0);
+  EXPECT_EQ(printed_,
+            "1\t/dev/ttyS0\t-\t16550A UART\n"
+            "2\t/dev/ttyS1\t-\tno UART found\n"
+            "40\t/dev/ttyUSB1\t" +
+                FtdiAdapter(1, "A1").by_id +
+                "\tFTDI FT232R USB UART (A1)\n"
+                "65\t/dev/ttyACM0\t-\tVesk Port \"A\" B\n");
+  EXPECT_EQ(devices_, 0) << "listing opens no port";
+
+  ASSERT_EQ(RunCli({"ports", "--json"}), 0);
+  EXPECT_NE(printed_.find("\"number\": 40,\n    \"device\": \"/dev/ttyUSB1\""), std::string::npos)
+      << printed_;
+  EXPECT_NE(printed_.find("\"product\": \"Port \\\"A\\\"\\tB\""), std::string::npos) << printed_;
+  EXPECT_NE(printed_.find("\"has_hardware\": false"), std::string::npos) << printed_;
+}
+
 TEST_F(CliCommandTest, WriteRunsTheProgramsWarningCheck) {
   EepromImage image;
   image.SetSize(kImageSize);

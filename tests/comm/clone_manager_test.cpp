@@ -48,9 +48,11 @@ class RecordingView : public CloneProgressView {
     log_->push_back(enabled ? "enable" : "disable");
   }
   void ShowProgress() override { log_->push_back("show"); }
+  void ShowPortLabel(const std::string& label) override { port_label = label; }
   void PaintProgress(int filled) override { painted.push_back(filled); }
   void HideProgress() override { log_->push_back("hide"); }
   std::vector<int> painted;
+  std::string port_label;
 
  private:
   std::vector<std::string>* log_;
@@ -243,25 +245,83 @@ TEST_F(CloneManagerTest, SilentRadioShowsTheTimeOutMessage) {
   EXPECT_EQ(log_.back(), "done 5");
 }
 
-TEST_F(CloneManagerTest, PortThatCannotBeOpenedNamesItsNumberAndThePermissionFix) {
-  port_.number = 4;
-  std::string heading = Head(2);
-  heading.replace(heading.find("%d"), 2, "4");
-  const std::string checks = Check(0) + "\n" + Check(1) + "\n" + Check(2) + "\n" + Check(3);
+// Each reason the system gives for a port that cannot be opened gets its own message naming
+// the device and the fix, in place of the cable checks; a reason it does not give keeps them.
+TEST_F(CloneManagerTest, PortThatCannotBeOpenedSaysWhyAndWhatToDo) {
+  auto port_line = [this](int n, const std::string& value) {
+    std::string line = overlay_.GetLine("GI_Mess_CloneErr_Port", n);
+    const size_t at = line.find(n == 1 ? "%d" : "%s");
+    if (at != std::string::npos) line.replace(at, 2, value);
+    return line;
+  };
+  const std::string cable_checks = Check(0) + "\n" + Check(1) + "\n" + Check(2) + "\n" + Check(3);
+  const std::string present = "1: /dev/ttyS0 \u2014 16550A UART";
+  struct Case {
+    const char* what;
+    SerialOpenResult result;
+    std::string device;
+    std::vector<std::string> present;
+    std::string advice;  // what follows the heading and a blank line
+  };
+  const std::string cable = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3ZQ1-if00-port0";
+  const Case cases[] = {
+      {"missing, others present",
+       SerialOpenResult::kNotFound,
+       cable,
+       {present},
+       port_line(0, cable) + "\n\n" + port_line(2, "") + "\n    " + present},
+      {"missing, nothing present",
+       SerialOpenResult::kNotFound,
+       cable,
+       {},
+       port_line(0, cable) + "\n\n" + port_line(3, "")},
+      {"a number without a device",
+       SerialOpenResult::kNotFound,
+       "",
+       {present},
+       port_line(1, "150") + "\n\n" + port_line(2, "") + "\n    " + present},
+      {"no permission", SerialOpenResult::kPermissionDenied, cable, {}, port_line(4, cable)},
+      {"busy, holder unknown",
+       SerialOpenResult::kBusy,
+       cable,
+       {},
+       port_line(5, cable) + "\n" + port_line(7, "")},
+      {"not a serial port",
+       SerialOpenResult::kNotSerialPort,
+       "/home/me/radio.icf",
+       {},
+       port_line(8, "/home/me/radio.icf")},
+      {"no reason given", SerialOpenResult::kFailed, cable, {}, cable_checks},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    port_.number = 150;
+    port_.device = c.device;
+    port_.label = c.device.empty() ? "" : c.device + " (FTDI FT232R USB UART)";
+    port_.present_ports = c.present;
+    line_->SetOpenResult(c.result);
+    ASSERT_TRUE(manager_->Information(Done()));
+    EXPECT_EQ(RunToEnd(), CloneResultCode::kPortFailed);
+    std::string heading = Head(2);
+    heading.replace(heading.find("%s"), 2, c.device.empty() ? "150" : port_.label);
+    EXPECT_EQ(ui_.shown().back().text, heading + "\n\n" + c.advice);
+  }
+  // The line that says the permission is missing tells how to get it.
+  EXPECT_NE(port_line(4, "").find("\"dialout\""), std::string::npos);
+}
 
-  line_->SetOpenResult(SerialOpenResult::kNotFound);
-  ASSERT_TRUE(manager_->Information(Done()));
-  EXPECT_EQ(RunToEnd(), CloneResultCode::kPortFailed);
-  EXPECT_EQ(ui_.shown().back().text, heading + "\n\n" + checks);
-
-  line_->SetOpenResult(SerialOpenResult::kPermissionDenied);
-  ASSERT_TRUE(manager_->Information(Done()));
-  EXPECT_EQ(RunToEnd(), CloneResultCode::kPortFailed);
-  const std::string text = ui_.shown().back().text;
-  EXPECT_EQ(text.substr(0, heading.size() + 2), heading + "\n\n");
-  EXPECT_NE(text.find("\"dialout\""), std::string::npos) << text;
-  EXPECT_NE(text.find("/dev/ttyS3"), std::string::npos) << text;
-  EXPECT_EQ(text.find(Check(0)), std::string::npos) << "the cable is not the problem";
+TEST_F(CloneManagerTest, ProgressWindowNamesThePort) {
+  manager_->SetReadHandler([](CloneResult&) {});
+  port_.device = "/dev/ttyUSB0";
+  port_.label = "/dev/ttyUSB0 (FTDI FT232R USB UART)";
+  radio_->read_reply = ReadReply(0x0100, 0x01FF);
+  ASSERT_TRUE(manager_->Read(kSmallRange, Done()));
+  EXPECT_EQ(view_.port_label, port_.label);
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kOk);
+  port_.label.clear();
+  ASSERT_TRUE(manager_->Read(kSmallRange, Done()));
+  EXPECT_EQ(view_.port_label, "/dev/ttyUSB0") << "without a label, the device";
+  RunToEnd();
 }
 
 TEST_F(CloneManagerTest, CompletionMayStartTheNextOperation) {

@@ -116,6 +116,9 @@ TEST_F(CommTest, OpenFailuresSayWhy) {
   line_->SetOpenResult(SerialOpenResult::kBusy);
   EXPECT_FALSE(comm_->Open(1, "9600,N,8,1"));
   EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kBusy);
+  line_->SetOpenResult(SerialOpenResult::kNotSerialPort);
+  EXPECT_FALSE(comm_->Open(1, "9600,N,8,1"));
+  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kNotSerialPort);
   EXPECT_FALSE(comm_->IsOpen());
 
   // The default mapping knows no device for port 200.

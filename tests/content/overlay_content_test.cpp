@@ -265,7 +265,8 @@ TEST(OverlayFiles, MessagesHaveTheLinesTheProgramReads) {
   const size_t headings = static_cast<size_t>(CloneResultCode::kPortLost) + 1;
   EXPECT_GE(bodies.at("GI_Mess_CloneErr_Head").size(), headings);
   EXPECT_GE(bodies.at("GI_Mess_CloneErr_Check").size(), 8u);
-  EXPECT_NE(bodies.at("GI_Mess_CloneErr_Head")[2].find("%d"), std::string::npos);
+  EXPECT_NE(bodies.at("GI_Mess_CloneErr_Head")[2].find("%s"), std::string::npos);
+  EXPECT_GE(bodies.at("GI_Mess_CloneErr_Port").size(), 9u);
   // Only the port heading is a format: a stray "%" elsewhere would be read as one.
   for (size_t n = 0; n < headings; ++n) {
     if (n != 2) {

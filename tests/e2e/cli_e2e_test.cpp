@@ -262,7 +262,9 @@ TEST_F(CliEndToEnd, AFileOfAnotherModelAndAnInternalFaultAreToldApart) {
 TEST_F(CliEndToEnd, PortThatCannotBeOpenedAndBadCommandLines) {
   const CliRun missing = Cli(dir_, {"info", "--device", File("no-such-port")});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("COM1"), std::string::npos) << missing.err;
+  // The message names the device the user gave, and that it is not there.
+  EXPECT_NE(missing.err.find(File("no-such-port") + " does not exist"), std::string::npos)
+      << missing.err;
 
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{},

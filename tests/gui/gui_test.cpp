@@ -36,14 +36,17 @@
 #include "gui/help_popup.h"
 #include "gui/help_window.h"
 #include "gui/menu_bridge.h"
+#include "gui/port_dialog.h"
 #include "gui/print_controller.h"
 #include "gui/program.h"
 #include "gui/qt_ui_service.h"
 #include "gui/sheet_panel.h"
 #include "gui/tree_view.h"
 #include "gui/value_edit_window.h"
+#include "platform/serial_port_scanner.h"
 #include "print_gui_support.h"
 #include "sheet/column_width_store.h"
+#include "support/fake_port_scanner.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -538,6 +541,105 @@ class GuiTest : public QObject {
     const std::optional<GridCell> comment = FindLabel(SheetModel(), CL_ChList_Comment, 3);
     QVERIFY(comment.has_value());
     QVERIFY(!SheetModel().CellText(comment->col, comment->row).empty());
+    QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
+  }
+#endif
+
+  // Runs `act` on the port dialog as soon as it is open (the menu command that opens it
+  // returns only when it closes).
+  void WhenPortDialogOpens(std::function<void(PortDialog&)> act) {
+    auto* poll = new QTimer(&Form());
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, poll, [poll, act] {
+      auto* dialog = qobject_cast<PortDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll->stop();
+      poll->deleteLater();
+      // Focus moves only within the active window.
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      act(*dialog);
+    });
+    poll->start();
+  }
+
+  // Port > "Enter a port number...": a number outside 1-256 is refused and the dialog stays;
+  // blanks around a good one do not matter.
+  void portNumberDialogRefusesNumbersOutOfRange() {
+    QAction* enter = Form().MenuBridge()->ActionForLabel(CL_Menu_Port_ComList0);
+    QVERIFY(enter != nullptr);
+    bool stayed_open = false;
+    WhenPortDialogOpens([&](PortDialog& dialog) {
+      SaveShot(dialog, QStringLiteral("port-dialog-number.png"));
+      dialog.NumberField()->setText(QStringLiteral("257"));
+      QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+      stayed_open = dialog.isVisible() && dialog.NumberField()->hasFocus();
+      dialog.NumberField()->setText(QStringLiteral(" 12 "));
+      QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    enter->trigger();
+    Pump();  // the menu bar is rebuilt after the port-change event
+    QVERIFY(stayed_open);
+    QCOMPARE(static_cast<int>(ui_->shown().size()), 1);
+    QCOMPARE(ui_->shown()[0].text,
+             CurrentTextStore().GetMultiLine("GI_AppInd_Opt_ComSel_OutofRange"));
+    QCOMPARE(program_->Settings().com_port, 12);
+    QAction* other = Form().MenuBridge()->ActionForLabel(CL_Menu_Port_Usb);
+    QVERIFY(other != nullptr);
+    QVERIFY(other->isChecked());
+    QVERIFY(other->text().contains(QStringLiteral("12: /dev/ttyS11")));
+    QVERIFY(!Form().MenuBridge()->ActionForLabel(CL_Menu_Port_Com)->isChecked());
+  }
+
+#ifdef PST_SIM_PROGRAM
+  // A new user's USB cable: Port > "Choose from the connected devices..." lists it by name,
+  // choosing it keeps it by its by-id link, and the next clone goes through it. The fake
+  // system reports the simulated radio's pseudo-terminal as an FTDI adapter on ttyUSB0.
+  void choosingAConnectedDeviceClonesThroughIt() {
+    TempDir folder;
+    const std::string link =
+        (folder.path() / "usb-FTDI_FT232R_USB_UART_A10K3ZQ1-if00-port0").string();
+    QProcess sim;
+    sim.start(QStringLiteral(PST_SIM_PROGRAM),
+              {QStringLiteral("--baud"), QStringLiteral("0"), QStringLiteral("--link"),
+               QString::fromStdString(link)});
+    QVERIFY(sim.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(QString::fromStdString(link)); }, 5000));
+    FakePortScanner scanner;
+    SerialPortRecord cable = FtdiAdapter(0, "A10K3ZQ1");
+    cable.by_id = link;
+    cable.links = {link};
+    scanner.Replace({LegacyPort(0, true), cable});
+    InstallSerialPortScanner(&scanner);
+    struct Uninstall {
+      ~Uninstall() { InstallSerialPortScanner(nullptr); }
+    } uninstall;
+
+    QStringList listed;
+    QString selected_first;
+    WhenPortDialogOpens([&](PortDialog& dialog) {
+      for (int i = 0; i < dialog.DeviceList()->count(); ++i)
+        listed << dialog.DeviceList()->item(i)->text();
+      if (dialog.DeviceList()->currentItem() != nullptr)
+        selected_first = dialog.DeviceList()->currentItem()->text();
+      dialog.DeviceList()->setCurrentRow(1);
+      SaveShot(dialog, QStringLiteral("port-dialog-devices.png"));
+      QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Port_ComList2)->trigger();
+    QCOMPARE(listed,
+             (QStringList{QStringLiteral("1: /dev/ttyS0 — 16550A UART"),
+                          QStringLiteral("33: /dev/ttyUSB0 — FTDI FT232R USB UART (A10K3ZQ1)")}));
+    QCOMPARE(selected_first, listed[0]);  // the port chosen before: 1
+    QCOMPARE(program_->Settings().com_port, 33);
+    QCOMPARE(program_->Settings().port_map.at(33), link);
+
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Info)->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !program_->workspace().clone_commands().IsRunning(); },
+                            30000));
+    Pump(50);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
     QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
   }
 #endif

@@ -120,14 +120,17 @@ TEST(SerialDevice, OpenFailuresSayWhy) {
   EXPECT_EQ(device->Open((dir.path() / "no-such-port").string(), SerialSettings{}),
             SerialOpenResult::kNotFound);
   std::string plain = dir.WriteFile("not-a-terminal", "x");
-  EXPECT_EQ(device->Open(plain, SerialSettings{}), SerialOpenResult::kFailed);
+  EXPECT_EQ(device->Open(plain, SerialSettings{}), SerialOpenResult::kNotSerialPort);
+  EXPECT_EQ(device->Open(dir.path().string(), SerialSettings{}), SerialOpenResult::kNotSerialPort);
   EXPECT_FALSE(device->IsOpen());
+  EXPECT_EQ(TempDir::ReadFile(plain), "x") << "a file mistaken for the port stays as it was";
 
   PseudoTerminal radio;
   SerialSettings odd_speed;
   odd_speed.baud = 12345;
   EXPECT_EQ(device->Open(radio.path(), odd_speed), SerialOpenResult::kBadSettings);
 
+  // Root may open anything: the refusal is only seen as another user.
   if (geteuid() != 0) {
     chmod(plain.c_str(), 0);
     EXPECT_EQ(device->Open(plain, SerialSettings{}), SerialOpenResult::kPermissionDenied);

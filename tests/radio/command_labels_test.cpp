@@ -105,6 +105,27 @@ TEST_F(CommandLabelsTest, ItemsAreCheckedForTheCurrentChoice) {
   EXPECT_TRUE(Draw(CT_Null, CL_Menu_Port_Usb, 0).Flag(kUserFlagChecked));
 }
 
+// The port items say which device they open; "Other port..." names the chosen one.
+TEST_F(CommandLabelsTest, PortItemsShowTheDeviceTheyStandFor) {
+  const auto drawn = [this](int32_t label, int32_t index, const char* caption) {
+    return Run(CT_Null, label, index, [caption](CellCapsule& capsule) {
+      capsule.action = kActionDraw;
+      capsule.cell->display_text = caption;
+    });
+  };
+  settings().com_port = 3;
+  CellRun com = drawn(CL_Menu_Port_Com, 3, "COM&3");
+  EXPECT_TRUE(com.Flag(kUserFlagOwnCaption));
+  EXPECT_EQ(com.text(), "COM&3 (/dev/ttyS2)");
+  EXPECT_FALSE(drawn(CL_Menu_Port_Usb, 0, "&Other port...").Flag(kUserFlagOwnCaption));
+  settings().com_port = 34;
+  CellRun other = drawn(CL_Menu_Port_Usb, 0, "&Other port...");
+  EXPECT_TRUE(other.Flag(kUserFlagOwnCaption));
+  EXPECT_EQ(other.text(), "&Other port... (34: /dev/ttyUSB1)");
+  settings().com_port = 200;
+  EXPECT_EQ(drawn(CL_Menu_Port_Usb, 0, "&Other port...").text(), "&Other port... (200)");
+}
+
 TEST_F(CommandLabelsTest, PortAndSpeedItemsSetTheirSettings) {
   Key(CT_Null, CL_Menu_Port_Com, 2, kActionEnter);
   EXPECT_EQ(settings().com_port, 2);
