@@ -145,6 +145,7 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
   document_.NoteEdit();
   const bool was_modified = document_.IsModified();
   controller_.MergeDefaults(working, MergeMode::kBeforeSave);
+  document_.NoteProgramChange();
   if (!was_modified) {
     controller_.baseline_image().CopyFrom(working);
     document_.SetModified(false);

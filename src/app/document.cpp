@@ -116,11 +116,36 @@ void Document::RefreshTitle() {
   if (observer_ != nullptr) observer_->TitleChanged(TitleText());
 }
 
-void Document::NoteEdit() {
+void Document::NoteEdit(const std::function<EditStepInfo()>& describe) {
+  history_.Record(controller_.working_image(), describe);
   if (!modified_ && controller_.working_image().IsDifferent(controller_.baseline_image())) {
     modified_ = true;
     RefreshTitle();
   }
+}
+
+const EditStep* Document::Undo() {
+  EepromImage& working = controller_.working_image();
+  history_.Record(working);
+  const EditStep* step = history_.Undo(working);
+  if (step != nullptr) SetModified(working.IsDifferent(controller_.baseline_image()));
+  return step;
+}
+
+const EditStep* Document::Redo() {
+  EepromImage& working = controller_.working_image();
+  history_.Record(working);
+  const EditStep* step = history_.Redo(working);
+  if (step != nullptr) SetModified(working.IsDifferent(controller_.baseline_image()));
+  return step;
+}
+
+void Document::StartHistory() {
+  history_.Reset(controller_.working_image());
+}
+
+void Document::NoteProgramChange() {
+  history_.Follow(controller_.working_image());
 }
 
 void Document::CommitEdit() {
@@ -154,6 +179,7 @@ DocumentResult Document::NewDocument() {
   controller_.working_image().CopyFrom(controller_.default_image());
   controller_.baseline_image().CopyFrom(controller_.working_image());
   modified_ = false;
+  StartHistory();
   SetDocumentPath("");
   events_.Send(kEvRebuildChannelSheets);
   return DocumentResult::kDone;
@@ -213,6 +239,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
   controller_.AdoptImage(controller_.working_image());
   controller_.baseline_image().CopyFrom(controller_.working_image());
   modified_ = false;
+  StartHistory();
   events_.Send(kEvRebuildChannelSheets);
   return DocumentResult::kDone;
 }
@@ -229,6 +256,7 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   CommitEdit();
   EepromImage& working = controller_.working_image();
   controller_.MergeDefaults(working, MergeMode::kBeforeSave);
+  NoteProgramChange();
   IcfFile file;
   file.Attach(&working);
   file.SetModelCodeHigh(MainController::kModelCodeHigh);
@@ -250,6 +278,7 @@ DocumentResult Document::SaveCommand() {
 
 void Document::Reset() {
   modified_ = false;
+  StartHistory();
   SetDocumentPath("");
 }
 
@@ -259,6 +288,7 @@ void Document::TakeRadioImage(const EepromImage& image) {
   working.CopyFrom(image);
   controller_.AdoptImage(working);
   modified_ = true;
+  StartHistory();
   SetDocumentPath("");
   events_.Send(kEvRebuildChannelSheets);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/edit_naming.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
@@ -252,7 +253,21 @@ const CloneInfoRecord& Workspace::CloneInformation() const {
 void Workspace::NoteEdit() {
   if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
   warning_countdown_->Start(kWarningCheckDelayMs);
-  document_.NoteEdit();
+  document_.NoteEdit([] { return DescribeEdit(nullptr, "", {}, 0); });
+}
+
+void Workspace::NoteEditOf(const CellCapsule& capsule) {
+  if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
+  warning_countdown_->Start(kWarningCheckDelayMs);
+  // Copied now: the name is asked for only when bytes changed, and only the open sheet's cells
+  // can be named (a drop-down's or a dialog's choice comes back to the cell that opened it).
+  const CellKey key = capsule.cell != nullptr ? CellKey{capsule.cell->category, capsule.cell->label,
+                                                        capsule.cell->index}
+                                              : CellKey{};
+  Sheet* sheet = sheet_ && capsule.sheet == sheet_.get() ? sheet_.get() : nullptr;
+  const int32_t popup = capsule.popup_command;
+  document_.NoteEdit(
+      [this, sheet, key, popup] { return DescribeEdit(sheet, sheet_key_, key, popup); });
 }
 
 // The file commands show their own messages; what they return is only whether they did it,
@@ -376,7 +391,67 @@ void Workspace::ChangeModel(int model, bool ask) {
 
 int Workspace::EditMenuItemCount() const {
   const MenuItem* edit = menu_->FindByLabel(CL_Menu_Edit_Top);
-  return edit != nullptr ? static_cast<int>(edit->items.size()) : 0;
+  if (edit == nullptr) return 0;
+  return static_cast<int>(std::count_if(
+      edit->items.begin(), edit->items.end(),
+      [this](const std::unique_ptr<MenuItem>& item) { return menu_->IsMirrored(*item); }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo and redo
+
+std::string Workspace::UndoStepName() const {
+  const EditStep* step = document_.history().NextUndo();
+  return step != nullptr ? step->info.name : "";
+}
+
+std::string Workspace::RedoStepName() const {
+  const EditStep* step = document_.history().NextRedo();
+  return step != nullptr ? step->info.name : "";
+}
+
+bool Workspace::CanUndo() const {
+  return document_.history().CanUndo();
+}
+
+bool Workspace::CanRedo() const {
+  return document_.history().CanRedo();
+}
+
+void Workspace::Undo() {
+  document_.CommitEdit();
+  ShowUndoneStep(document_.Undo());
+}
+
+void Workspace::Redo() {
+  document_.CommitEdit();
+  ShowUndoneStep(document_.Redo());
+}
+
+void Workspace::ShowUndoneStep(const EditStep* step) {
+  if (step == nullptr) return;
+  const EditPlace place = step->info.place;
+  if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
+  warning_countdown_->Start(kWarningCheckDelayMs);
+  // The step may switch a channel plan on or off, and the usable-channels view shows the rows
+  // the image enables: the tree and the sheet are made afresh from the image.
+  events_.Send(kEvRebuildChannelSheets);
+  if (!place.sheet.empty() && place.sheet != sheet_key_ && ShowsSheet(place.sheet)) {
+    OpenTreeSheet(place.sheet);
+  } else if (sheet_) {
+    ReopenCurrentSheet(std::nullopt);
+  }
+  if (!sheet_ || !sheet_->Built() || place.sheet != sheet_key_) return;
+  for (int row = 0; row < sheet_->Rows(); ++row) {
+    for (int col = 0; col < sheet_->Columns(); ++col) {
+      const CellRecord& cell = sheet_->Cell(col, row);
+      if (cell.category == place.category && cell.label == place.label &&
+          cell.index == place.index && sheet_->IsSelectable(col, row)) {
+        sheet_->SelectCell(col, row);
+        return;
+      }
+    }
+  }
 }
 
 bool Workspace::Offers(WindowFeature feature) const {
@@ -605,6 +680,7 @@ int Workspace::Evaluate(CellRecord& cell) {
 void Workspace::Attach() {
   controller_.StartDocument();
   document_.SetModified(false);
+  document_.StartHistory();
   CloseSheet();
   if (form_ != nullptr) form_->SetToolbarVisible(settings_.toolbar_visible);
   events_.Send(kEvPortChanged);

@@ -220,9 +220,11 @@ class Workspace : public CellHost,
   bool IsMakerMode() const override;
   const CloneInfoRecord& CloneInformation() const override;
   RowClipboard* Clipboard() override { return &clipboard_; }
-  // After every change of a value: the document compares its images, and the warning check
-  // runs 250 ms after the last of a burst of edits.
+  // After every change of a value: the document records the change as an undo step and
+  // compares its images, and the warning check runs 250 ms after the last of a burst of edits.
+  // NoteEditOf names the step after the cell the input came to (app/edit_naming.h).
   void NoteEdit() override;
+  void NoteEditOf(const CellCapsule& capsule) override;
   int FontSizePercentage() const override;
   void SetFontSizePercentage(int percentage) override;
   bool ToolbarVisible() const override;
@@ -244,6 +246,15 @@ class Workspace : public CellHost,
   void PrintCurrent() override;
   void PrintAll() override;
   void CloseMainForm() override;
+  // Undo and Redo commit a pending cell edit first; after the step the sheets show the image
+  // afresh (the channel sheets of the tree follow it too) and the cell the step was made on
+  // becomes current, its sheet opened when another one is open.
+  std::string UndoStepName() const override;
+  std::string RedoStepName() const override;
+  bool CanUndo() const override;
+  bool CanRedo() const override;
+  void Undo() override;
+  void Redo() override;
   void RelayoutSheet() override;
   void ToggleToolbar() override;
   void OpenPortDialog(int kind) override;
@@ -252,6 +263,8 @@ class Workspace : public CellHost,
   void CloneInfo() override;
   void ChangeModel(int model, bool ask) override;
   const void* MainMenu() const override { return menu_.get(); }
+  // The items the current sheet's pop-up menu put into the Edit menu (its own Undo and Redo
+  // not counted).
   int EditMenuItemCount() const override;
   bool Offers(WindowFeature feature) const override;
   std::string ProgramFolder() const override { return program_dir_; }
@@ -302,6 +315,8 @@ class Workspace : public CellHost,
   int Evaluate(CellRecord& cell);
   void RetireSheet();
   void RetireTree();
+  // After an undo or redo: the image shown afresh, the step's cell made current.
+  void ShowUndoneStep(const EditStep* step);
   void FreeRetired();
 
   MainController& controller_;

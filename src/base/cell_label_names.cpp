@@ -13,4 +13,4 @@ const std::array<const char*, kLabelCount> kCellLabelNames = {
 };
 
 // The list must fill the table exactly: one label more or less would shift every index.
-static_assert(CL_MakerR_RX_PLLOpt1 == kLabelCount - 1, "the label list must hold 317 labels");
+static_assert(CL_Menu_Edit_Redo == kLabelCount - 1, "the label list must hold 319 labels");

@@ -66,6 +66,13 @@ class CellData {
   // Called after every input the handler took (a key, a commit, a chosen value, a pop-up
   // command): the window refreshes and updates its modified state.
   virtual void NoteEdit() = 0;
+  // The same, with the request that carried the input (its cell, pop-up command and sheet;
+  // valid during the call only), so that the host can name what the input changed: the
+  // handler calls this one. By default it is NoteEdit.
+  virtual void NoteEditOf(const CellCapsule& capsule) {
+    (void)capsule;
+    NoteEdit();
+  }
 };
 
 // The user's choices that menu items show with a check mark and change. Setters store the
@@ -109,6 +116,16 @@ class DocumentCommands {
   virtual void PrintAll() = 0;
   // Closes the main window through its usual close path (which asks to save).
   virtual void CloseMainForm() = 0;
+  // The name of the edit that Undo would take back (Redo re-apply), as the Edit menu shows
+  // it after "Undo" ("Comment of INT 16"); empty when there is none.
+  virtual std::string UndoStepName() const = 0;
+  virtual std::string RedoStepName() const = 0;
+  virtual bool CanUndo() const = 0;
+  virtual bool CanRedo() const = 0;
+  // Takes back the last edit of the working image (Redo: re-applies the last one taken back)
+  // and shows the cell it was made on; nothing when there is none.
+  virtual void Undo() = 0;
+  virtual void Redo() = 0;
 };
 
 // Commands whose windows a platform window may not offer (yet). Their menu items and buttons

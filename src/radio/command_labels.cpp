@@ -104,6 +104,32 @@ int EditTop(CellCall& call) {
   });
 }
 
+// Undo and Redo name the step they act on ("&Undo Comment of INT 16") and are disabled when
+// there is none.
+int EditUndoRedo(CellCall& call) {
+  const bool redo = call.label() == CL_Menu_Edit_Redo;
+  DocumentCommands& document = call.document();
+  const bool can = redo ? document.CanRedo() : document.CanUndo();
+  const std::string name = can ? (redo ? document.RedoStepName() : document.UndoStepName()) : "";
+  const int line = (redo ? 2 : 0) + (name.empty() ? 0 : 1);
+  std::string caption = CurrentTextStore().GetLine("GI_AppInd_Undo", line);
+  if (const size_t at = caption.find("%s"); at != std::string::npos) {
+    // The name is a cell's text: an "&" in it must not become the item's hot key.
+    caption.replace(at, 2, TextStore::DoubleAmpersands(name));
+  }
+  ShowText(call.capsule, caption);
+  SetFlag(call, kUserFlagOwnCaption, true);
+  SetFlag(call, kUserFlagDisabled, !can);
+  if (!can) return kHandleDone;
+  return OnEnter(call, [&] {
+    if (redo) {
+      document.Redo();
+    } else {
+      document.Undo();
+    }
+  });
+}
+
 int ViewFontSize(CellCall& call) {
   CommandSettings& settings = call.settings();
   const int size = std::clamp(call.position(), 25, 1000);
@@ -222,6 +248,7 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_File_Recent, FileRecent);
   table.Set(CL_Menu_File_Exit, FileExit);
   table.Set(CL_Menu_Edit_Top, EditTop);
+  table.SetRange(CL_Menu_Edit_Undo, CL_Menu_Edit_Redo, EditUndoRedo);
   table.Set(CL_Menu_View_FontSize, ViewFontSize);
   table.Set(CL_Menu_View_ToolBar, ViewToolBar);
   table.Set(CL_Menu_Port_Com, PortCom);

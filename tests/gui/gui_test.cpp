@@ -289,6 +289,53 @@ class GuiTest : public QObject {
     QVERIFY(!SheetModel().Editor().open);
   }
 
+  // Ctrl+Z takes a typed comment back and shows its cell; Ctrl+Y and Ctrl+Shift+Z make it
+  // again; the Edit menu names the step and keeps Undo and Redo above the sheet's own items.
+  void undoAndRedoFromTheKeysAndTheEditMenu() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    const EepromImage before = program_->Controller().working_image();
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    if (!SheetModel().Editor().open) QTest::keyClick(Grid(), Qt::Key_Return);
+    Grid()->EditorWidget()->selectAll();
+    QTest::keyClicks(Grid()->EditorWidget(), "ANCHOR");
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
+    Pump(20);
+    const EepromImage after = program_->Controller().working_image();
+    QVERIFY(after.IsDifferent(before));
+    QVERIFY(Form().IsModified());
+
+    QAction* undo = Form().MenuBridge()->ActionForLabel(CL_Menu_Edit_Undo);
+    QVERIFY(undo != nullptr);
+    QVERIFY(undo->isEnabled());
+    QVERIFY2(undo->text().startsWith(QStringLiteral("&Undo Comment of INT ")),
+             qPrintable(undo->text()));
+    QVERIFY(Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit) != nullptr);
+
+    // Away from the cell, then back by Undo.
+    ClickCell(GridCell{cell->col, cell->row + 5});
+    QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(before));
+    QVERIFY(!Form().IsModified());
+    QCOMPARE(SheetModel().Current(), *cell);
+
+    QTest::keyClick(Grid(), Qt::Key_Y, Qt::ControlModifier);
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(after));
+    undo = Form().MenuBridge()->ActionForLabel(CL_Menu_Edit_Undo);
+    undo->trigger();
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(before));
+    QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(after));
+    QVERIFY(SheetModel().CellText(cell->col, cell->row).find("ANCHOR") != std::string::npos);
+  }
+
   void columnBorderDragResizesTheColumn() {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
     const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);

@@ -90,6 +90,12 @@ class FakeCellHost : public CellHost {
   void PrintCurrent() override { Log("PrintCurrent"); }
   void PrintAll() override { Log("PrintAll"); }
   void CloseMainForm() override { Log("CloseMainForm"); }
+  std::string UndoStepName() const override { return undo_name; }
+  std::string RedoStepName() const override { return redo_name; }
+  bool CanUndo() const override { return can_undo; }
+  bool CanRedo() const override { return can_redo; }
+  void Undo() override { Log("Undo"); }
+  void Redo() override { Log("Redo"); }
   void RelayoutSheet() override { Log("RelayoutSheet"); }
   void ToggleToolbar() override { Log("ToggleToolbar"); }
   void OpenPortDialog(int kind) override { Log("OpenPortDialog " + std::to_string(kind)); }
@@ -134,6 +140,10 @@ class FakeCellHost : public CellHost {
   bool can_print = true;
   int menu = 0;
   int edit_items = 1;
+  std::string undo_name;
+  std::string redo_name;
+  bool can_undo = false;
+  bool can_redo = false;
   std::vector<WindowFeature> missing;  // what the window does not offer
   std::vector<std::string> calls;
 

@@ -24,7 +24,7 @@ CellRecord Model() {
 TEST(CellObj, FreshRecordDefaults) {
   const CellRecord cell;
   EXPECT_EQ(cell.category, 10);
-  EXPECT_EQ(cell.label, 317);
+  EXPECT_EQ(cell.label, kNoLabel);
   EXPECT_EQ(cell.index, 0);
   EXPECT_EQ(cell.image_index, -1);
   EXPECT_EQ(cell.colour, 0x80000005u);
