@@ -1,5 +1,7 @@
 #include "app/clone_commands.h"
 
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "app/document.h"
@@ -98,8 +100,24 @@ void CloneCommands::ReadAfterInformation(CloneResult& result) {
 }
 
 void CloneCommands::ReadDone(CloneResult& result) {
-  if (result.result == kCloneOk) document_.TakeRadioImage(result.image);
+  if (result.result == kCloneOk) {
+    // Before the factory values are merged in: the backup is the radio's memory as it was.
+    SaveBackup(result.image);
+    document_.TakeRadioImage(result.image);
+  }
   End(result.result);
+}
+
+void CloneCommands::SaveBackup(const EepromImage& image) {
+  last_backup_.clear();
+  if (!backups_) return;
+  const BackupResult saved = backups_().Save(image, std::time(nullptr));
+  last_backup_ = saved.path;
+  if (saved.saved || saved.error.empty()) return;
+  std::string text = CurrentTextStore().GetLine("GI_AppMess_BackupFailed", 0);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, saved.error);
+  host_.ShowWarning(text);
+  std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 int CloneCommands::RadioVersionNumber() const {

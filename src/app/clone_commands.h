@@ -11,9 +11,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
+#include "app/backup_folder.h"
 #include "comm/clone_manager.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
@@ -46,7 +49,14 @@ class CloneCommandHost {
   virtual void CloseSheet() = 0;
   // Opens the clone information window after a successful exchange.
   virtual void ShowCloneInformation() = 0;
+  // Tells the user of something that went wrong without stopping the command (a backup that
+  // could not be written), in the status line.
+  virtual void ShowWarning(const std::string& text) = 0;
 };
+
+// Where the automatic backups of reads go and how many are kept; asked at every read, so that
+// a change of the setting applies to the next one.
+using BackupSource = std::function<BackupFolder()>;
 
 class CloneCommands {
  public:
@@ -63,8 +73,10 @@ class CloneCommands {
   // A command refused while another one runs leaves the running one's state alone. Messages
   // are shown as the clone manager and the commands decide.
   // Read: asks about unsaved changes, exchanges information, refuses a radio that does not
-  // allow reading (identification byte 23 bit 0: code 6), reads the clone area; the image
-  // becomes an Untitled, modified document of the radio's model type.
+  // allow reading (identification byte 23 bit 0: code 6), reads the clone area, saves it as
+  // it came into the backups (a backup that cannot be written is a warning on the status
+  // line and stderr, never a failed read); the image becomes an Untitled, modified document
+  // of the radio's model type.
   void Read();
   // Write: refuses when the warning check finds errors (GI_Mess_DataError, nothing sent),
   // asks the maker caution in maker mode and the write confirmation, exchanges information,
@@ -74,6 +86,12 @@ class CloneCommands {
   void Write();
   // Information: exchanges information and opens the clone information window.
   void Information();
+
+  // Reads save what the radio sent into these backups (app/backup_folder.h); without a
+  // source (the default) no backups are made.
+  void SetBackupSource(BackupSource source) { backups_ = std::move(source); }
+  // The backup the last successful read saved; empty when it saved none.
+  const std::string& last_backup() const { return last_backup_; }
 
   bool IsRunning() const { return running_; }
   int LastOutcome() const { return outcome_; }
@@ -102,6 +120,7 @@ class CloneCommands {
   void End(int outcome);
   void Refuse(int outcome);
   void StartInformation(void (CloneCommands::*next)(CloneResult&));
+  void SaveBackup(const EepromImage& image);
 
   MainController& controller_;
   Document& document_;
@@ -113,4 +132,6 @@ class CloneCommands {
   bool has_info_ = false;
   int model_high_ = 0;
   int model_low_ = 0;
+  BackupSource backups_;
+  std::string last_backup_;
 };

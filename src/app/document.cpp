@@ -201,6 +201,27 @@ DocumentResult Document::OpenDocument() {
   return LoadDocument(*chosen);
 }
 
+DocumentResult Document::OpenBackup(const std::string& folder) {
+  CommitEdit();
+  std::string reason;
+  (void)CreatePrivateFolder(folder, &reason);  // the dialog starts elsewhere when it fails
+  FileDialogRequest request = DialogRequest("");
+  request.folder = folder;
+  std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(request);
+  if (!chosen) return DocumentResult::kCancelled;
+  const RecentFiles recent = settings_.recent;
+  const std::string directory = current_directory_;
+  const std::string directory_setting = settings_.current_directory;
+  const DocumentResult result = LoadDocument(*chosen);
+  if (result == DocumentResult::kDone) {
+    settings_.recent = recent;
+    current_directory_ = directory;
+    settings_.current_directory = directory_setting;
+    SetDocumentPath("");
+  }
+  return result;
+}
+
 void Document::BecomeDocument(const std::string& path) {
   current_directory_ = fs::path(path).parent_path().string();
   settings_.current_directory = current_directory_;

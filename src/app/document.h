@@ -108,6 +108,10 @@ class Document {
   [[nodiscard]] DocumentResult NewDocument();
   // The open dialog, then LoadDocument.
   [[nodiscard]] DocumentResult OpenDocument();
+  // The open dialog in the folder of the automatic backups (made when missing), then
+  // LoadDocument; the backup opens as an Untitled document, so that a later Save never
+  // overwrites it, and neither the recent-file list nor the dialogs' folder follow it.
+  [[nodiscard]] DocumentResult OpenBackup(const std::string& folder);
   // Reads the file into a scratch image (same model code, map revision 1, no range list),
   // refuses images the controller refuses (data error) or calls newer, checks that exactly
   // the clone-file ranges are covered, each with its message; then the file becomes the

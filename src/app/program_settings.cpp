@@ -115,6 +115,7 @@ void ProgramSettings::ApplyDefaults() {
   company_name.clear();
   port_map.clear();
   maker_key = kDefaultMakerKey;
+  backups_kept = kDefaultBackupsKept;
 }
 
 std::string ProgramSettings::Section(const char* name) const {
@@ -177,6 +178,13 @@ void ProgramSettings::ReadUserExtras(const SettingsTree& tree) {
   const SettingsValue* key = tree.FindValue(Section("Setup"), "MakerKey");
   if (key != nullptr && key->kind() == SettingsValue::Kind::kString) maker_key = key->text();
 
+  backups_kept = kDefaultBackupsKept;
+  const std::string safety = Section("Safety");
+  const SettingsValue* kept = tree.FindValue(safety, "BackupsKept");
+  if (kept != nullptr && kept->kind() == SettingsValue::Kind::kInteger) {
+    backups_kept = std::clamp(kept->integer(), 0, kMaxBackupsKept);
+  }
+
   port_map.clear();
   std::string map = Section("PortMap");
   for (const std::string& name : tree.ValueNames(map)) {
@@ -232,6 +240,9 @@ void ProgramSettings::WriteSettings(SettingsTree& tree) const {
   integer(setup, "ModelType", model_type);
   integer(setup, "ChListType", ch_list_type ? 1 : 0);
   string(setup, "MakerKey", maker_key);
+
+  std::string safety = Section("Safety");
+  integer(safety, "BackupsKept", backups_kept);
 
   // Replaced as a whole, so that a mapping removed during the run is gone. Entries the reader
   // would skip are not written.

@@ -20,6 +20,8 @@ namespace {
 
 // The system button-face colour, the status line's first background.
 constexpr Colour kButtonFace = 0x8000000Fu;
+// Warnings on the status line: dark red text (0x00BBGGRR).
+constexpr Colour kWarningText = 0x000090u;
 
 // Result bits of a warning check line.
 constexpr int kCheckWarning = 0x04;
@@ -90,6 +92,8 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
   clone_ = std::make_unique<CloneCommands>(
       controller_, document_, *this, [&settings] { return ChosenPort(settings); },
       std::move(device), timers);
+  clone_->SetBackupSource(
+      [this] { return BackupFolder(BackupFolderPath(), settings_.backups_kept); });
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   handler_ = [this](CellCapsule& capsule, int mode) {
     return HandleCell(*this, capsule, mode == kHandlerAction);
@@ -290,6 +294,10 @@ void Workspace::SaveDocument(const std::string& path) {
 
 void Workspace::SaveDocumentAs() {
   (void)document_.SaveDocumentAs();
+}
+
+void Workspace::OpenBackup() {
+  (void)document_.OpenBackup(BackupFolderPath());
 }
 
 bool Workspace::IsUntitled() const {
@@ -782,6 +790,26 @@ void Workspace::ShowCloneInformation() {
 }
 
 // ---------------------------------------------------------------------------------------
+// Notices on the status line
+
+void Workspace::PostNotice(const std::string& text, bool warning) {
+  // A cursor move clears the line, and so does the periodic task's reopening of a sheet that
+  // the command closed: the notice is shown again after that.
+  pending_notice_ = text;
+  pending_warning_ = warning;
+  events_.PostText(kEvStatusText, static_cast<intptr_t>(warning ? kWarningText : clWindowText),
+                   static_cast<intptr_t>(kButtonFace), text);
+}
+
+void Workspace::ShowWarning(const std::string& text) {
+  PostNotice(text, true);
+}
+
+std::string Workspace::BackupFolderPath() const {
+  return options_.backup_folder.empty() ? BackupFolder::DefaultPath() : options_.backup_folder;
+}
+
+// ---------------------------------------------------------------------------------------
 // The warning check and the periodic task
 
 void Workspace::CheckWarnings(int* errors, int* warnings) {
@@ -825,6 +853,12 @@ void Workspace::PeriodicTick() {
     } else if (!saved_positions_.empty()) {
       OpenSheet(saved_positions_.front().sheet);
     }
+  }
+  if (!pending_notice_.empty()) {
+    const std::string text = std::exchange(pending_notice_, "");
+    events_.PostText(kEvStatusText,
+                     static_cast<intptr_t>(pending_warning_ ? kWarningText : clWindowText),
+                     static_cast<intptr_t>(kButtonFace), text);
   }
   if (warning_countdown_ && warning_countdown_->Remaining() == 0) {
     warning_countdown_.reset();

@@ -101,6 +101,9 @@ struct WorkspaceOptions {
   // Evaluates one line of the warning check (its warning and error bits) instead of the
   // per-cell handler; none: the handler. For a front end that checks by rules of its own.
   std::function<int(CellRecord& line)> check_line;
+  // The folder of the automatic backups of clone reads; empty: the user's
+  // (BackupFolder::DefaultPath). How many are kept is the BackupsKept setting.
+  std::string backup_folder;
 };
 
 class Workspace : public CellHost,
@@ -240,6 +243,7 @@ class Workspace : public CellHost,
   void LoadDocument(const std::string& path) override;
   void SaveDocument(const std::string& path) override;
   void SaveDocumentAs() override;
+  void OpenBackup() override;
   bool IsUntitled() const override;
   std::string GetDocumentPath() const override;
   bool CanPrintCurrentSheet() const override;
@@ -297,6 +301,10 @@ class Workspace : public CellHost,
   // --- CloneCommandHost ---
   int CountSheetsWithErrors() override;
   void ShowCloneInformation() override;
+  void ShowWarning(const std::string& text) override;
+
+  // The folder the automatic backups of clone reads go to.
+  std::string BackupFolderPath() const;
 
  private:
   static void OnReaperTick(void* self);
@@ -317,6 +325,7 @@ class Workspace : public CellHost,
   void RetireTree();
   // After an undo or redo: the image shown afresh, the step's cell made current.
   void ShowUndoneStep(const EditStep* step);
+  void PostNotice(const std::string& text, bool warning);
   void FreeRetired();
 
   MainController& controller_;
@@ -350,6 +359,9 @@ class Workspace : public CellHost,
   std::string status_text_;
   Colour status_text_colour_;
   Colour status_background_;
+  // A notice shown again after the periodic task reopened the sheet.
+  std::string pending_notice_;
+  bool pending_warning_ = false;
 
   std::unique_ptr<PeriodicTask> periodic_;
   std::unique_ptr<Countdown> warning_countdown_;

@@ -126,6 +126,8 @@ class DocumentCommands {
   // and shows the cell it was made on; nothing when there is none.
   virtual void Undo() = 0;
   virtual void Redo() = 0;
+  // Opens a clone file from the folder of the automatic backups of clone reads.
+  virtual void OpenBackup() = 0;
 };
 
 // Commands whose windows a platform window may not offer (yet). Their menu items and buttons

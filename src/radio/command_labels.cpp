@@ -52,6 +52,10 @@ int FileSaveAs(CellCall& call) {
   return OnEnter(call, [&] { call.document().SaveDocumentAs(); });
 }
 
+int FileOpenBackup(CellCall& call) {
+  return OnEnter(call, [&] { call.document().OpenBackup(); });
+}
+
 // Whether the window carries out the feature's commands; a command it cannot carry out is
 // disabled rather than doing nothing when chosen.
 bool Offered(CellCall& call, WindowFeature feature) {
@@ -243,6 +247,7 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_File_Open, FileOpen);
   table.Set(CL_Menu_File_Save, FileSave);
   table.Set(CL_Menu_File_SaveAs, FileSaveAs);
+  table.Set(CL_Menu_File_OpenBackup, FileOpenBackup);
   table.Set(CL_Menu_File_Print_Current, PrintCurrent);
   table.Set(CL_Menu_File_Print_All, PrintAll);
   table.Set(CL_Menu_File_Recent, FileRecent);

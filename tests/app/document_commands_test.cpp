@@ -59,12 +59,14 @@ EepromImage DefaultOf(int m) {
 }
 
 // The radio's information reply: model code 3338/0001 and a 34-byte identification block
-// with the kind flags at byte 23 and the firmware digits at 26, 28, 29, 30.
-Bytes InfoReply(uint8_t byte23, const std::string& version = "1300") {
+// with the kind flags at byte 23, the model type at 24 and the firmware digits at 26, 28, 29,
+// 30.
+Bytes InfoReply(uint8_t byte23, const std::string& version = "1300", uint8_t model = 7) {
   Bytes block(34, 0);
   block[0] = 34;
   block[6] = 1;
   block[23] = byte23;
+  block[24] = model;
   block[26] = static_cast<uint8_t>(version[0]);
   block[27] = '.';
   block[28] = static_cast<uint8_t>(version[1]);
@@ -482,6 +484,64 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   // Unsaved, so the next command that would lose it asks.
   EXPECT_EQ(doc().AskSaveChanges(false), MsgAnswer::Cancel);
   EXPECT_EQ(ui_.shown().size(), 1u);
+}
+
+// Every read leaves the radio's memory, as the radio sent it and before the factory values are
+// merged in, in the backups of the user's state folder.
+TEST_F(MainWindowTest, CloneReadLeavesABackupOfWhatTheRadioSent) {
+  Start(7);
+  EepromImage radio_image = DefaultOf(3);
+  radio_image.SetByte(kUserByte, 'R');
+  radio_image.SetByte(0x0D4B, 0x5A);  // a factory byte the merge replaces
+  radio_->info_reply = InfoReply(0x02, "1300", 3);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  clone().Read();
+  ASSERT_EQ(RunClone(), kCloneOk);
+  ASSERT_NE(controller_->working_image().GetByte(0x0D4B), 0x5A) << "the document is merged";
+
+  const fs::path folder = dir_.path() / "state" / "ps-t58a" / "backups";
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].string(), clone().last_backup());
+  EXPECT_NE(files[0].filename().string().find("_type03"), std::string::npos) << files[0];
+  const EepromImage backup = ReadClone(files[0].string());
+  for (int32_t a = 0; a <= kCloneAreaLast; ++a) {
+    ASSERT_EQ(backup.GetByte(a), radio_image.GetByte(a)) << a;
+  }
+
+  // None kept: none made.
+  settings_->backups_kept = 0;
+  ui_.QueueAnswer(MsgAnswer::No);  // the read's data are unsaved
+  clone().Read();
+  ASSERT_EQ(RunClone(), kCloneOk);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(clone().last_backup(), "");
+}
+
+// A backup that cannot be written is a warning, never a failed read.
+TEST_F(MainWindowTest, UnwritableBackupFolderWarnsAndTheReadStillSucceeds) {
+  Start(7);
+  std::FILE* blocker = std::fopen((dir_.path() / "state").c_str(), "w");  // a file, no folder
+  ASSERT_NE(blocker, nullptr);
+  std::fclose(blocker);
+  EepromImage radio_image = DefaultOf(7);
+  radio_image.SetByte(kUserByte, 'R');
+  radio_->info_reply = InfoReply(0x00);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  testing::internal::CaptureStderr();
+  clone().Read();
+  const int outcome = RunClone();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome, kCloneOk);
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
+  EXPECT_TRUE(ui_.shown().empty()) << "no message box stops the user";
+  clock_.Advance(Workspace::kPeriodicIntervalMs + EventManager::kPostIntervalMs);
+  const std::string warning = overlay_.GetLine("GI_AppMess_BackupFailed", 0);
+  const std::string start = warning.substr(0, warning.find('%'));
+  EXPECT_EQ(ws().status_text().rfind(start, 0), 0u) << ws().status_text();
+  EXPECT_NE(err.find(start), std::string::npos) << err;
+  EXPECT_NE(err.find((dir_.path() / "state").string()), std::string::npos) << err;
 }
 
 TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {

@@ -569,7 +569,7 @@ class GuiTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // Settings and the instance lock live in a folder of the test's own.
+  // Settings, state and the instance lock live in a folder of the test's own.
   TempDir home;
   const std::string config = (home.path() / "config").string();
   const std::string runtime = (home.path() / "run").string();
@@ -579,6 +579,8 @@ int main(int argc, char** argv) {
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  // The backups of clone reads too.
+  setenv("XDG_STATE_HOME", (home.path() / "state").c_str(), 1);
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   GuiTest test;

@@ -96,6 +96,7 @@ class FakeCellHost : public CellHost {
   bool CanRedo() const override { return can_redo; }
   void Undo() override { Log("Undo"); }
   void Redo() override { Log("Redo"); }
+  void OpenBackup() override { Log("OpenBackup"); }
   void RelayoutSheet() override { Log("RelayoutSheet"); }
   void ToggleToolbar() override { Log("ToggleToolbar"); }
   void OpenPortDialog(int kind) override { Log("OpenPortDialog " + std::to_string(kind)); }
