@@ -15,6 +15,7 @@ namespace {
 
 // Identification record bytes the commands read.
 constexpr size_t kInfoKindByte = 23;
+constexpr size_t kInfoModelByte = 24;  // the radio's model type
 constexpr uint8_t kKindNoRead = 0x01;  // the radio does not allow its memory to be read
 constexpr uint8_t kKindMobile = 0x02;  // the radio is a mobile set (low family)
 
@@ -155,6 +156,11 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
     ShowOverlayMessage("GI_Mess_ModelError", MsgIcon::Error);
     return End(kCloneKindMismatch);
   }
+  // A radio of the same family but another region would silently get this model's channel
+  // plans and model byte.
+  if (info_[kInfoModelByte] != controller_.ModelType() && !ConfirmOtherModel()) {
+    return End(kCloneCommandCancelled);
+  }
   if (manager_.IsBusy()) return End(kCloneCommandBusy);
   EepromImage& working = controller_.working_image();
   manager_.SetImageSize(working.GetSize());
@@ -171,6 +177,20 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
 
   if (!manager_.Write(working, WriteRanges(), [this](CloneResult& write) { WriteDone(write); }))
     End(kCloneCommandBusy);
+}
+
+bool CloneCommands::ConfirmOtherModel() const {
+  const auto name = [](int model) {
+    std::string text = "model " + std::to_string(model);
+    if (IsModelType(model)) text = CurrentTextStore().GetLine("GI_AppInd_Model", model);
+    return text;
+  };
+  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_Confirm_OtherModel");
+  for (const std::string& model : {name(info_[kInfoModelByte]), name(controller_.ModelType())}) {
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, model);
+  }
+  return CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNo) ==
+         MsgAnswer::Yes;
 }
 
 void CloneCommands::WriteDone(CloneResult& result) {

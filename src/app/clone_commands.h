@@ -80,7 +80,9 @@ class CloneCommands {
   void Read();
   // Write: refuses when the warning check finds errors (GI_Mess_DataError, nothing sent),
   // asks the maker caution in maker mode and the write confirmation, exchanges information,
-  // refuses a radio of the other family (code 13, GI_Mess_ModelError), merges the factory
+  // refuses a radio of the other family (code 13, GI_Mess_ModelError), asks before writing
+  // into a radio of another model type of the same family (kCloneCommandCancelled on No,
+  // nothing sent), merges the factory
   // values (before-save mode; the merge alone never marks the document modified) and writes
   // the wide range list in maker mode or to older radio firmware, else the narrow list.
   void Write();
@@ -121,6 +123,9 @@ class CloneCommands {
   void Refuse(int outcome);
   void StartInformation(void (CloneCommands::*next)(CloneResult&));
   void SaveBackup(const EepromImage& image);
+  // Asks whether to write into a radio that reports another model type than the document's
+  // (GI_Mess_Confirm_OtherModel, Yes/No, No the default); true on Yes.
+  bool ConfirmOtherModel() const;
 
   MainController& controller_;
   Document& document_;

@@ -88,8 +88,9 @@ class MainController {
 
   // Takes an image that was just loaded from a file or read from the radio (normally the
   // working image): the model type follows byte 0x0D39 without a question (loading that
-  // model's default image and rebuilding the tree), the factory values of that model are
-  // merged in (mode 0), and event 27 is sent. A refused image (IsImageRefused) is not
+  // model's default image and rebuilding the tree, and telling the user through the window's
+  // status line, GI_AppMess_ModelFollows), the factory values of that model are merged in
+  // (mode 0), and event 27 is sent. A refused image (IsImageRefused) is not
   // adopted: false, and nothing changes.
   bool AdoptImage(EepromImage& image);
 

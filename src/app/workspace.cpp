@@ -801,6 +801,10 @@ void Workspace::PostNotice(const std::string& text, bool warning) {
                    static_cast<intptr_t>(kButtonFace), text);
 }
 
+void Workspace::ShowNotice(const std::string& text) {
+  PostNotice(text, false);
+}
+
 void Workspace::ShowWarning(const std::string& text) {
   PostNotice(text, true);
 }

@@ -293,6 +293,9 @@ class Workspace : public CellHost,
   void BuildTree() override;
   void DocumentReset() override;
   void ShowMakerPanel(const std::string& text) override;
+  // The status line shows the text (a warning in warning colours); a sheet that opens within
+  // the next periodic tick, which would clear the line, does not hide it.
+  void ShowNotice(const std::string& text) override;
 
   // --- DocumentObserver ---
   void TitleChanged(const std::string& title) override;

@@ -20,6 +20,7 @@
 #include "file/icf_file.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
+#include "radio/model_types.h"
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
@@ -667,6 +668,50 @@ TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
     ASSERT_EQ(ui_.shown().size(), 2u);
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetMultiLine("GI_Mess_ModelError"));
     EXPECT_EQ(ui_.shown()[1].icon, MsgIcon::Error);
+  }
+}
+
+// A radio of the same family that reports another model type would take this model's channel
+// plans: the write asks first, naming both, and No sends nothing.
+TEST_F(MainWindowTest, WriteToARadioOfAnotherModelTypeAsksFirst) {
+  struct Case {
+    int document;
+    uint8_t radio;
+    std::optional<MsgAnswer> answer;  // none: no question expected
+    int outcome;
+    bool written;
+  } cases[] = {
+      {8, 7, MsgAnswer::No, kCloneCommandCancelled, false},
+      {8, 7, MsgAnswer::Yes, kCloneOk, true},
+      {7, 7, std::nullopt, kCloneOk, true},
+      {2, 99, MsgAnswer::No, kCloneCommandCancelled, false},  // a type this program lacks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.document) + " into " + std::to_string(c.radio));
+    Start(c.document);
+    radio_->info_reply = InfoReply(IsLowFamily(c.document) ? 0x02 : 0x00, "1300", c.radio);
+    ui_.QueueAnswer(MsgAnswer::Ok);  // the write confirmation
+    if (c.answer) ui_.QueueAnswer(*c.answer);
+    clone().Write();
+    EXPECT_EQ(RunClone(), c.outcome);
+    if (c.written) {
+      EXPECT_EQ(radio_->commands[1], 0xE3);
+    } else {
+      EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0})) << "nothing but the exchange";
+    }
+    if (!c.answer) {
+      EXPECT_EQ(ui_.shown().size(), 2u) << "the confirmation and the success only";
+      continue;
+    }
+    ASSERT_GE(ui_.shown().size(), 2u);
+    const ScriptedUi::Shown& question = ui_.shown()[1];
+    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    const std::string radio_name = c.radio <= 14 ? overlay_.GetLine("GI_AppInd_Model", c.radio)
+                                                 : "model " + std::to_string(c.radio);
+    EXPECT_NE(question.text.find("The radio is a " + radio_name + "; the file is for " +
+                                 overlay_.GetLine("GI_AppInd_Model", c.document)),
+              std::string::npos)
+        << question.text;
   }
 }
 
