@@ -176,9 +176,10 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   WorkspaceOptions workspace_options;
   workspace_options.program_dir = context.data_dir;
   workspace_options.check_line = context.check;
+  // The window outlives the workspace, which tells it about the sheet it closes as it goes.
+  HeadlessWindow window;
   Workspace workspace(controller, document, settings, context.make_device(), workspace_options,
                       CurrentTimers(), CurrentEventManager());
-  HeadlessWindow window;
   workspace.SetFormHost(&window);
   workspace.SetView(&window);
   CloneCommands& clone = workspace.clone_commands();
