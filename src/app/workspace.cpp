@@ -257,7 +257,15 @@ const CloneInfoRecord& Workspace::CloneInformation() const {
 void Workspace::NoteEdit() {
   if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
   warning_countdown_->Start(kWarningCheckDelayMs);
+  const bool could_undo = CanUndo();
   document_.NoteEdit([] { return DescribeEdit(nullptr, "", {}, 0); });
+  NoteUndoState(could_undo);
+}
+
+void Workspace::NoteUndoState(bool could_undo) {
+  // A disabled Undo takes no shortcut either: the menus learn at once that it has a step now,
+  // also after an input (a drop-down's choice) that refreshes no menu itself.
+  if (!could_undo && CanUndo()) events_.Post(kEvCommandStates);
 }
 
 void Workspace::NoteEditOf(const CellCapsule& capsule) {
@@ -270,8 +278,10 @@ void Workspace::NoteEditOf(const CellCapsule& capsule) {
                                               : CellKey{};
   Sheet* sheet = sheet_ && capsule.sheet == sheet_.get() ? sheet_.get() : nullptr;
   const int32_t popup = capsule.popup_command;
+  const bool could_undo = CanUndo();
   document_.NoteEdit(
       [this, sheet, key, popup] { return DescribeEdit(sheet, sheet_key_, key, popup); });
+  NoteUndoState(could_undo);
 }
 
 // The file commands show their own messages; what they return is only whether they did it,

@@ -329,6 +329,7 @@ class Workspace : public CellHost,
   // After an undo or redo: the image shown afresh, the step's cell made current.
   void ShowUndoneStep(const EditStep* step);
   void PostNotice(const std::string& text, bool warning);
+  void NoteUndoState(bool could_undo);
   void FreeRetired();
 
   MainController& controller_;
