@@ -58,6 +58,8 @@ void CloneCommands::HandleInformation(CloneResult& result) {
 
 void CloneCommands::HandleRead(CloneResult& result) {
   if (result.operation != CloneDriver::kRead || result.result != kCloneOk) return;
+  // A read back holds only the ranges written, and is compared, not taken.
+  if (verifying_) return;
   if (controller_.IsImageRefused(result.image)) {
     result.result = kCloneContentRefused;
   } else if (controller_.IsImageNewer(result.image)) {
@@ -175,8 +177,17 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
     document_.SetModified(false);
   }
 
-  if (!manager_.Write(working, WriteRanges(), [this](CloneResult& write) { WriteDone(write); }))
+  const std::span<const AddressRange> ranges = WriteRanges();
+  verify_ = verify_source_ && verify_source_();
+  manager_.SetPhase(verify_ ? CurrentTextStore().GetLine("GI_AppInd_ClonePhase", 0) : "");
+  if (verify_) {
+    written_.CopyFrom(working);
+    written_ranges_.assign(ranges.begin(), ranges.end());
+  }
+  if (!manager_.Write(working, ranges, [this](CloneResult& write) { WriteDone(write); })) {
+    manager_.SetPhase("");
     End(kCloneCommandBusy);
+  }
 }
 
 bool CloneCommands::ConfirmOtherModel() const {
@@ -193,12 +204,63 @@ bool CloneCommands::ConfirmOtherModel() const {
          MsgAnswer::Yes;
 }
 
+void CloneCommands::WriteSucceeded(const char* message_key) {
+  host_.CloseSheet();
+  ShowOverlayMessage(message_key, MsgIcon::Information);
+}
+
 void CloneCommands::WriteDone(CloneResult& result) {
-  if (result.result == kCloneOk) {
-    host_.CloseSheet();
-    ShowOverlayMessage("GI_Mess_CloneWrite_Succeeded", MsgIcon::Information);
+  if (result.result != kCloneOk || !verify_) {
+    manager_.SetPhase("");
+    if (result.result == kCloneOk) WriteSucceeded("GI_Mess_CloneWrite_Succeeded");
+    return End(result.result);
   }
-  End(result.result);
+  manager_.SetPhase(CurrentTextStore().GetLine("GI_AppInd_ClonePhase", 1));
+  manager_.SetImageSize(written_.GetSize());
+  verifying_ = true;
+  // The radio always sends its whole memory; only the ranges written are compared.
+  if (!manager_.Read(kCloneReadRanges, [this](CloneResult& read) { VerifyDone(read); })) {
+    verifying_ = false;
+    manager_.SetPhase("");
+    End(kCloneCommandBusy);
+  }
+}
+
+void CloneCommands::VerifyDone(CloneResult& result) {
+  verifying_ = false;
+  manager_.SetPhase("");
+  // A read back that failed has had its message; the write itself was confirmed.
+  if (result.result != kCloneOk) return End(result.result);
+
+  constexpr int kShownDifferences = 8;
+  int differences = 0;
+  std::string lines;
+  for (const AddressRange& range : written_ranges_) {
+    if (range.last < range.first) break;
+    for (int32_t a = range.first; a <= range.last; ++a) {
+      const uint8_t sent = written_.GetByte(a);
+      const uint8_t held = result.image.IsValidAddress(a) ? result.image.GetByte(a) : 0;
+      if (sent == held) continue;
+      if (++differences > kShownDifferences) continue;
+      char line[64];
+      std::snprintf(line, sizeof line, "%04X: wrote %02X, radio has %02X", static_cast<unsigned>(a),
+                    static_cast<unsigned>(sent), static_cast<unsigned>(held));
+      lines += (lines.empty() ? "" : "\n") + std::string(line);
+    }
+  }
+  if (differences == 0) {
+    WriteSucceeded("GI_Mess_CloneWrite_Verified");
+    return End(kCloneOk);
+  }
+  if (differences > kShownDifferences) lines += "\n...";
+  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_VerifyError");
+  if (const size_t at = text.find("%d"); at != std::string::npos) {
+    text.replace(at, 2, std::to_string(differences));
+  }
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, lines);
+  result.result = kCloneVerifyFailed;
+  CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Error, MsgButtons::Ok);
+  End(kCloneVerifyFailed);
 }
 
 void CloneCommands::Information() {

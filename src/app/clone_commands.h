@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/backup_folder.h"
 #include "comm/clone_manager.h"
@@ -82,9 +83,13 @@ class CloneCommands {
   // asks the maker caution in maker mode and the write confirmation, exchanges information,
   // refuses a radio of the other family (code 13, GI_Mess_ModelError), asks before writing
   // into a radio of another model type of the same family (kCloneCommandCancelled on No,
-  // nothing sent), merges the factory
-  // values (before-save mode; the merge alone never marks the document modified) and writes
-  // the wide range list in maker mode or to older radio firmware, else the narrow list.
+  // nothing sent), merges the factory values (before-save mode; the merge alone never marks
+  // the document modified) and writes the wide range list in maker mode or to older radio
+  // firmware, else the narrow list. With the verify source saying so, a good write is
+  // followed by a read of the radio (the progress window shows the two steps) whose ranges
+  // written are compared byte for byte with what was sent: a difference ends with
+  // kCloneVerifyFailed and GI_Mess_VerifyError naming how many bytes and the first addresses; the
+  // document is left as it was either way.
   void Write();
   // Information: exchanges information and opens the clone information window.
   void Information();
@@ -94,6 +99,10 @@ class CloneCommands {
   void SetBackupSource(BackupSource source) { backups_ = std::move(source); }
   // The backup the last successful read saved; empty when it saved none.
   const std::string& last_backup() const { return last_backup_; }
+
+  // Asked at every write whether to read the radio back and compare (the user's setting);
+  // none (the default): never.
+  void SetVerifySource(std::function<bool()> source) { verify_source_ = std::move(source); }
 
   bool IsRunning() const { return running_; }
   int LastOutcome() const { return outcome_; }
@@ -118,6 +127,8 @@ class CloneCommands {
   void ReadDone(CloneResult& result);
   void WriteAfterInformation(CloneResult& result);
   void WriteDone(CloneResult& result);
+  void VerifyDone(CloneResult& result);
+  void WriteSucceeded(const char* message_key);
   void InfoDone(CloneResult& result);
   void End(int outcome);
   void Refuse(int outcome);
@@ -139,4 +150,10 @@ class CloneCommands {
   int model_low_ = 0;
   BackupSource backups_;
   std::string last_backup_;
+  std::function<bool()> verify_source_;
+  // What the running write sends, kept to compare the radio's memory with afterwards.
+  bool verify_ = false;
+  bool verifying_ = false;  // the read back of a write runs
+  EepromImage written_;
+  std::vector<AddressRange> written_ranges_;
 };

@@ -17,7 +17,8 @@
 //   Setup             ModelType (int), ChListType (int 0/1), MakerKey (string)
 //   PortMap           one string value per mapped serial port: name "1" .. "256", value the
 //                     device path (e.g. "3" -> "/dev/serial/by-id/usb-...")
-//   Safety            BackupsKept (int, 0 .. 100000; 0: no automatic backups)
+//   Safety            BackupsKept (int, 0 .. 100000; 0: no automatic backups),
+//                     VerifyAfterWrite (int 0/1)
 // Machine-wide, directly in the machine-wide key: UserName, CompanyName (strings, read only).
 //
 // Reading: the values of the first five sections are one block: a missing section, a missing
@@ -86,7 +87,7 @@ class ProgramSettings {
   // channels, no current directory, an empty recent list, font size 100 %, printer font 10,
   // port 1 at normal speed, the default window bounds for the current screen, splitter 200,
   // model type 7, no user and company name, no port mappings, the default maker key, 100
-  // backups kept.
+  // backups kept, no read-back after a write.
   void ApplyDefaults();
 
   // The settings, in the order of the store's layout.
@@ -110,6 +111,7 @@ class ProgramSettings {
   std::map<int, std::string> port_map;  // port number 1 .. 256 -> device path
   std::string maker_key;                // the word that opens maker mode
   int backups_kept = 0;                 // automatic backups of reads kept; 0: none made
+  bool verify_after_write = false;      // a clone write reads back and compares
 
   // Registry-style utilities over a store (the per-user store when none is given). Key paths
   // are "\"-separated, as in "Software\Vesk\PS-T58A/T312\Display\Channels\colwidth". Each call

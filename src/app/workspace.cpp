@@ -94,6 +94,7 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       std::move(device), timers);
   clone_->SetBackupSource(
       [this] { return BackupFolder(BackupFolderPath(), settings_.backups_kept); });
+  clone_->SetVerifySource([this] { return settings_.verify_after_write; });
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   handler_ = [this](CellCapsule& capsule, int mode) {
     return HandleCell(*this, capsule, mode == kHandlerAction);
@@ -348,6 +349,14 @@ void Workspace::SetHighSpeed(bool high) {
 
 bool Workspace::UsableChannelView() const {
   return settings_.ch_list_type;
+}
+
+bool Workspace::VerifyAfterWrite() const {
+  return settings_.verify_after_write;
+}
+
+void Workspace::SetVerifyAfterWrite(bool verify) {
+  settings_.verify_after_write = verify;
 }
 
 std::string Workspace::RecentFilePath(int n) const {

@@ -236,6 +236,8 @@ class Workspace : public CellHost,
   bool HighSpeed() const override;
   void SetHighSpeed(bool high) override;
   bool UsableChannelView() const override;
+  bool VerifyAfterWrite() const override;
+  void SetVerifyAfterWrite(bool verify) override;
   std::string RecentFilePath(int n) const override;
   std::string RecentFileCaption(int n) const override;
   void NewDocument() override;

@@ -15,13 +15,19 @@ struct CommandForm {
 const std::set<std::string> kCloneOptions = {"--port",  "--device", "--high-speed",
                                              "--maker", "--yes",    "--model"};
 
+std::set<std::string> WriteOptions() {
+  std::set<std::string> options = kCloneOptions;
+  options.insert("--verify");
+  return options;
+}
+
 const std::map<std::string, CommandForm>& Commands() {
   static const std::map<std::string, CommandForm> commands = {
       {"check", {1, {}}},
       {"resave", {2, {}}},
       {"info", {0, kCloneOptions}},
       {"read", {1, kCloneOptions}},
-      {"write", {1, kCloneOptions}},
+      {"write", {1, WriteOptions()}},
       {"diff", {2, {}}},
       {"show", {2, {"--model", "--maker", "--yes", "--csv"}}},
       {"sheets", {0, {"--model", "--maker", "--yes"}}},
@@ -30,7 +36,7 @@ const std::map<std::string, CommandForm>& Commands() {
 }
 
 const std::set<std::string> kValued = {"--port", "--device", "--model"};
-const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes", "--csv"};
+const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes", "--csv", "--verify"};
 
 bool ParseInt(const std::string& text, int min, int max, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -145,6 +151,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->yes = true;
     } else if (name == "--csv") {
       options->csv = true;
+    } else if (name == "--verify") {
+      options->verify = true;
     }
   }
   return true;
@@ -181,10 +189,17 @@ Options of info, read and write:
   --model N         the selected model type 0-14 (default: the program's setting)
   --maker           maker mode (asks the maker caution)
   --yes             answer every question with yes; without it questions are asked on a
-                    terminal and otherwise answered no
+                    terminal and otherwise answered no (writing into a radio that reports
+                    another model type than the file's is such a question)
+  --verify          write: read the radio back afterwards and compare every byte written;
+                    without it nothing is read back, whatever the program's setting
+
+Every read also saves the radio's memory as it came in the backups folder,
+$XDG_STATE_HOME/ps-t58a/backups (default ~/.local/state/ps-t58a/backups).
 
 Exit status: 0 success; check, resave and show: the clone file error code 1-9; info, read
-and write: the clone result code 2-17; 1 a question was answered no (or diff: the files
+and write: the clone result code 2-17, or 18 when the radio read back after write --verify
+holds other bytes than were written; 1 a question was answered no (or diff: the files
 differ); 2 diff could not read a file; 3 an internal fault; 64 a bad command line (show: a
 sheet the model type does not have); 65 the data check refused the write; 66 the file to
 write could not be opened; 73 the file read could not be saved.

@@ -31,7 +31,7 @@
 #include "radio/eeprom_image.h"
 
 // Result codes of a clone operation. The driver sets 0, 2, 4 to 10 and 17; the clone
-// manager and its handlers set the others.
+// manager and its handlers set the others, and the write command 18.
 enum CloneResultCode : int {
   kCloneOk = 0,
   kClonePortFailed = 2,       // the port could not be opened
@@ -48,6 +48,7 @@ enum CloneResultCode : int {
   kCloneContentRefused = 15,  // the image read was refused
   kCloneNewerRefused = 16,    // the image read was made for a newer program
   kCloneSendFailed = 17,      // the port failed to send
+  kCloneVerifyFailed = 18,    // the radio read back after a write holds other bytes
 };
 
 // What an operation hands to its completion callback. The driver owns it and destroys it

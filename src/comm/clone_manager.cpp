@@ -163,6 +163,7 @@ bool CloneManager::Write(const EepromImage& image, std::span<const AddressRange>
 
 void CloneManager::StartProgress() {
   if (view_ != nullptr) {
+    view_->SetPhase(phase_);
     if (!progress_shown_) view_->ShowProgress();
     view_->SetMainWindowEnabled(false);
     view_->PaintProgress(0);

@@ -63,6 +63,11 @@ CloneProgressWindow::CloneProgressWindow(QWidget* owner)
   bar_->move(1, 1);
 }
 
+void CloneProgressWindow::SetPhase(const QString& phase) {
+  setWindowTitle(phase.isEmpty() ? QStringLiteral("Cloning")
+                                 : QStringLiteral("Cloning - %1").arg(phase));
+}
+
 void CloneProgressWindow::ShowOver(QWidget* owner) {
   CentreOver(*this, owner, frameGeometry().size().expandedTo(size()));
   show();

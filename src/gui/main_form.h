@@ -108,6 +108,7 @@ class MainForm : public QMainWindow,
   void ShowProgress() override;
   void PaintProgress(int filled_cells) override;
   void HideProgress() override;
+  void SetPhase(const std::string& phase) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -138,6 +139,7 @@ class MainForm : public QMainWindow,
   QLabel* maker_panel_ = nullptr;
   QWidget* last_panel_ = nullptr;
   CloneProgressWindow* progress_ = nullptr;
+  std::string progress_phase_;  // the step the next progress window shows
   bool input_enabled_ = true;
 };
 

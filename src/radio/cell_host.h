@@ -92,6 +92,9 @@ class CommandSettings {
   virtual void SetHighSpeed(bool high) = 0;
   // Whether the channel tables show only the positions in use.
   virtual bool UsableChannelView() const = 0;
+  // Whether a clone write reads the radio back afterwards and compares what it wrote.
+  virtual bool VerifyAfterWrite() const = 0;
+  virtual void SetVerifyAfterWrite(bool verify) = 0;
   // Entry n (0 most recent) of the recent-file list: its path, and the text the menu shows
   // for it (the file name alone for a file in the current folder); both empty when the list
   // has no entry n.

@@ -185,6 +185,16 @@ int CloneWrite(CellCall& call) {
   return OnEnter(call, [&] { call.window().CloneWrite(); });
 }
 
+// A setting shown with a check mark: each choice flips it, and the menus show the new mark.
+int CloneVerify(CellCall& call) {
+  CommandSettings& settings = call.settings();
+  SetFlag(call, kUserFlagChecked, settings.VerifyAfterWrite());
+  return OnEnter(call, [&] {
+    settings.SetVerifyAfterWrite(!settings.VerifyAfterWrite());
+    CurrentEventManager().Send(kEvCommandStates);
+  });
+}
+
 int CloneInfo(CellCall& call) {
   return OnEnter(call, [&] { call.window().CloneInfo(); });
 }
@@ -263,6 +273,7 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_Clone_Read, CloneRead);
   table.Set(CL_Menu_Clone_Write, CloneWrite);
   table.Set(CL_Menu_Clone_Info, CloneInfo);
+  table.Set(CL_Menu_Clone_Verify, CloneVerify);
   table.Set(CL_Model, Model);
   table.Set(CL_Help_About, HelpAbout);
   table.Set(CL_Help_Contents, HelpContents);

@@ -715,6 +715,85 @@ TEST_F(MainWindowTest, WriteToARadioOfAnotherModelTypeAsksFirst) {
   }
 }
 
+// Shows which step each progress window of a command names.
+class PhaseRecorder : public CloneProgressView {
+ public:
+  void SetMainWindowEnabled(bool) override {}
+  void ShowProgress() override { shown.push_back(phase); }
+  void PaintProgress(int) override {}
+  void HideProgress() override {}
+  void SetPhase(const std::string& text) override { phase = text; }
+  std::string phase;
+  std::vector<std::string> shown;
+};
+
+// With the setting on, a good write is followed by a read of the radio whose written ranges
+// must hold what was sent; the document stays as it was whatever the radio holds.
+TEST_F(MainWindowTest, VerifyAfterWriteComparesWhatTheRadioHolds) {
+  struct Case {
+    const char* name;
+    bool verify;
+    std::vector<int32_t> held_wrong;  // addresses the radio holds inverted
+    bool answers_read;
+    int outcome;
+  } cases[] = {
+      {"no verify", false, {}, true, kCloneOk},
+      {"radio holds what was sent", true, {0x0100}, true, kCloneOk},  // 0x0100 is not written
+      {"radio holds other bytes", true, {0x0D60, 0x0D61, 0x3E9F, 0x0100}, true, kCloneVerifyFailed},
+      {"read back fails", true, {}, false, kCloneTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(7);
+    PhaseRecorder phases;
+    clone().manager().SetView(&phases);
+    settings_->verify_after_write = c.verify;
+    EepromImage& working = controller_->working_image();
+    controller_->MergeDefaults(working, MergeMode::kBeforeSave);  // so that the write sends this
+    controller_->baseline_image().CopyFrom(working);
+    EepromImage held;
+    held.CopyFrom(working);
+    for (const int32_t a : c.held_wrong) held.SetByte(a, static_cast<uint8_t>(~held.GetByte(a)));
+    radio_->info_reply = InfoReply(0x00);
+    if (c.answers_read) radio_->read_reply = ReadReplyOf(held);
+    EepromImage before;
+    before.CopyFrom(working);
+    ui_.QueueAnswer(MsgAnswer::Ok);
+    clone().Write();
+    EXPECT_EQ(RunClone(), c.outcome);
+    clone().manager().SetView(nullptr);
+
+    const bool read_back = std::count(radio_->commands.begin(), radio_->commands.end(), 0xE2) == 1;
+    EXPECT_EQ(read_back, c.verify);
+    EXPECT_TRUE(working.IsEqual(before));
+    EXPECT_FALSE(doc().IsModified());
+    if (c.verify) {
+      EXPECT_EQ(phases.shown,
+                (std::vector<std::string>{overlay_.GetLine("GI_AppInd_ClonePhase", 0),
+                                          overlay_.GetLine("GI_AppInd_ClonePhase", 1)}));
+    } else {
+      EXPECT_EQ(phases.shown, (std::vector<std::string>{""}));
+    }
+    ASSERT_FALSE(ui_.shown().empty());
+    const ScriptedUi::Shown& last = ui_.shown().back();
+    if (c.outcome == kCloneOk) {
+      EXPECT_EQ(last.text, overlay_.GetMultiLine(c.verify ? "GI_Mess_CloneWrite_Verified"
+                                                          : "GI_Mess_CloneWrite_Succeeded"));
+    } else if (c.outcome == kCloneVerifyFailed) {
+      EXPECT_EQ(last.icon, MsgIcon::Error);
+      EXPECT_NE(last.text.find("(3 in all)"), std::string::npos) << last.text;
+      char line[64];
+      std::snprintf(line, sizeof line, "0D60: wrote %02X, radio has %02X\n0D61",
+                    before.GetByte(0x0D60), held.GetByte(0x0D60));
+      EXPECT_NE(last.text.find(line), std::string::npos) << last.text;
+      EXPECT_NE(last.text.find("3E9F: wrote"), std::string::npos) << last.text;
+      EXPECT_EQ(last.text.find("0100:"), std::string::npos) << "not written, not compared";
+    } else {
+      EXPECT_EQ(last.text, clone().manager().ErrorMessage(c.outcome));
+    }
+  }
+}
+
 TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
   // The model's default image with data version 1.300.
   TempDir program;

@@ -31,9 +31,10 @@ TEST(CliOptions, AcceptsEachCommandWithItsOperandsAndOptions) {
   CliOptions options;
   std::string error;
   ASSERT_TRUE(ParseCliOptions({"--yes", "write", "in.icf", "--port=3", "--device", "/dev/pts/4",
-                               "--high-speed", "--model", "12", "--maker"},
+                               "--high-speed", "--model", "12", "--maker", "--verify"},
                               &options, &error))
       << error;
+  EXPECT_TRUE(options.verify);
   EXPECT_EQ(options.command, "write");
   EXPECT_EQ(options.args, std::vector<std::string>{"in.icf"});
   EXPECT_EQ(options.port, 3);
@@ -65,6 +66,7 @@ TEST(CliOptions, RefusesBadCommandLines) {
       {"diff", "a", "b", "--high-speed"},
       {"info", "--colour"},
       {"info", "--yes=1"},
+      {"read", "out.icf", "--verify"},  // only a write is read back
   };
   for (const std::vector<std::string>& args : cases) {
     CliOptions options;
@@ -265,6 +267,10 @@ TEST_F(CliCommandTest, SettingsOptionsApplyForTheRunOnly) {
   EXPECT_EQ(settings_->port_map.at(7), "/dev/pts/9");
   EXPECT_EQ(settings_->com_speed_high, 1);
   EXPECT_EQ(settings_->model_type, 3);
+  // Whether a write is read back is the command line's alone, not the desktop's setting.
+  settings_->verify_after_write = true;
+  ApplyCliSettings(options, settings_.get());
+  EXPECT_FALSE(settings_->verify_after_write);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -159,6 +159,34 @@ TEST_F(CliEndToEnd, ReadSavesWhatTheProgramWouldHaveOpenedAndSaved) {
   EXPECT_EQ(diff.out, "");
 }
 
+// --verify reads the radio back: a radio that keeps a byte wrong fails with status 18 and the
+// address; a good one passes; without --verify nothing is read back.
+TEST_F(CliEndToEnd, WriteVerifyReadsTheRadioBackAndReportsDifferences) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> radio;
+    bool verify;
+    int status;
+  } cases[] = {
+      {"radio keeps a byte wrong", {"--store-wrong", "0x0D60"}, true, 18},
+      {"good radio", {}, true, 0},
+      {"no verify", {"--store-wrong", "0x0D60"}, false, 0},
+  };
+  const std::string in = UserFile("in.icf", "VERIFY");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> radio_args = c.radio;
+    radio_args.insert(radio_args.end(), {"--baud", "0"});
+    Radio radio(dir_, radio_args);
+    std::vector<std::string> args = {"write", in, "--device", radio.link(), "--yes"};
+    if (c.verify) args.push_back("--verify");
+    const CliRun run = Cli(dir_, args);
+    EXPECT_EQ(run.status, c.status) << run.err << radio.Log();
+    EXPECT_EQ(radio.Log().find("E2 read request") != std::string::npos, c.verify) << radio.Log();
+    EXPECT_EQ(run.err.find("0D60: wrote") != std::string::npos, c.status == 18) << run.err;
+  }
+}
+
 TEST_F(CliEndToEnd, WriteSendsTheNarrowRangeAndTheRadioKeepsTheRest) {
   Radio radio(dir_, {"--baud", "0", "--save-written", File("written.icf")});
   const std::string in = UserFile("in.icf", "TO RADIO");

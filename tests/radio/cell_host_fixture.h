@@ -65,6 +65,8 @@ class FakeCellHost : public CellHost {
   bool HighSpeed() const override { return settings_.com_speed_high != 0; }
   void SetHighSpeed(bool high) override { settings_.com_speed_high = high ? 1 : 0; }
   bool UsableChannelView() const override { return settings_.ch_list_type; }
+  bool VerifyAfterWrite() const override { return settings_.verify_after_write; }
+  void SetVerifyAfterWrite(bool verify) override { settings_.verify_after_write = verify; }
   std::string RecentFilePath(int n) const override {
     const auto& entries = settings_.recent.entries();
     return n >= 0 && static_cast<size_t>(n) < entries.size() ? entries[static_cast<size_t>(n)] : "";
