@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backup_folder.h"
 #include "app/clone_commands.h"
 #include "app/document.h"
 #include "app/main_controller.h"
@@ -518,6 +520,36 @@ TEST_F(MainWindowTest, CloneReadLeavesABackupOfWhatTheRadioSent) {
   ASSERT_EQ(RunClone(), kCloneOk);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   EXPECT_EQ(clone().last_backup(), "");
+}
+
+// A backup opens from its folder as an Untitled document: a Save must never overwrite it, and
+// it changes neither the recent files nor the folder the dialogs start in.
+TEST_F(MainWindowTest, ABackupOpensUntitledFromTheBackupsFolder) {
+  Start(7);
+  EepromImage radio_image = DefaultOf(8);
+  radio_image.SetByte(kUserByte, 'B');
+  const BackupResult saved =
+      BackupFolder(ws().BackupFolderPath(), 100).Save(radio_image, std::time(nullptr));
+  ASSERT_TRUE(saved.saved) << saved.error;
+  const std::vector<std::string> recent = settings_->recent.entries();
+  const std::string folder = doc().current_directory();
+
+  ui_.QueueFile(saved.path);
+  EXPECT_EQ(doc().OpenBackup(ws().BackupFolderPath()), DocumentResult::kDone);
+  ASSERT_EQ(ui_.dialogs().size(), 1u);
+  EXPECT_FALSE(ui_.dialogs()[0].save);
+  EXPECT_EQ(ui_.dialogs()[0].request.folder, ws().BackupFolderPath());
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'B');
+  EXPECT_EQ(controller_->ModelType(), 8);
+  EXPECT_TRUE(doc().IsUntitled());
+  EXPECT_FALSE(doc().IsModified());
+  EXPECT_EQ(settings_->recent.entries(), recent);
+  EXPECT_EQ(doc().current_directory(), folder);
+
+  Edit(kUserByte, 'C');
+  EXPECT_EQ(doc().SaveCommand(), DocumentResult::kCancelled) << "Save asks for a new name";
+  EXPECT_TRUE(ui_.dialogs().back().save);
+  EXPECT_EQ(ReadClone(saved.path).GetByte(kUserByte), 'B');
 }
 
 // A backup that cannot be written is a warning, never a failed read.

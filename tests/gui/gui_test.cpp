@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 
+#include "app/backup_folder.h"
 #include "base/cell_tables.h"
 #include "base/overlays.h"
 #include "gui/clone_windows.h"
@@ -334,6 +336,35 @@ class GuiTest : public QObject {
     Pump(20);
     QVERIFY(program_->Controller().working_image().IsEqual(after));
     QVERIFY(SheetModel().CellText(cell->col, cell->row).find("ANCHOR") != std::string::npos);
+  }
+
+  // File > Open a backup... starts in the backups folder and opens the backup untitled; Clone
+  // > Read back and compare after writing is a check mark over the setting.
+  void safetyMenuItems() {
+    EepromImage image = program_->Controller().default_image();
+    image.SetByte(0x0D60, 'Q');
+    const BackupResult saved =
+        BackupFolder(BackupFolder::DefaultPath(), 100).Save(image, std::time(nullptr));
+    QVERIFY2(saved.saved, saved.error.c_str());
+    ui_->QueueFile(saved.path);
+    QAction* open = Form().MenuBridge()->ActionForLabel(CL_Menu_File_OpenBackup);
+    QVERIFY(open != nullptr);
+    open->trigger();
+    Pump(20);
+    QCOMPARE(ui_->dialogs().size(), size_t{1});
+    QCOMPARE(ui_->dialogs()[0].request.folder, BackupFolder::DefaultPath());
+    QCOMPARE(program_->Controller().working_image().GetByte(0x0D60), uint8_t{'Q'});
+    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("Untitled - ")));
+
+    QVERIFY(!program_->Settings().verify_after_write);
+    QAction* verify = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Verify);
+    QVERIFY(verify != nullptr);
+    QVERIFY(!verify->isChecked());
+    verify->trigger();
+    Pump(20);
+    QVERIFY(program_->Settings().verify_after_write);
+    verify = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Verify);
+    QVERIFY(verify->isChecked());
   }
 
   void columnBorderDragResizesTheColumn() {
