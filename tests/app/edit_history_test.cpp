@@ -85,6 +85,7 @@ TEST(EditHistory, StepsHoldOnlyWhatChangedAndComeBackInOrder) {
 
   EXPECT_EQ(history.Undo(image)->info.name, "second");
   EXPECT_EQ(image.GetByte(0x0D60), 'A');
+  EXPECT_FALSE(history.Record(image)) << "an undo is no new step";
   EXPECT_EQ(history.NextRedo()->info.name, "second");
   EXPECT_EQ(history.Undo(image)->info.name, "first");
   EXPECT_EQ(image.GetByte(0x0D60), 0x20);
