@@ -1,12 +1,25 @@
 // The cost of the undo history: what every input pays (comparing the 16 KB image with the
 // history's copy, and storing the changed bytes as a step), what one undo and redo cost, and the
 // memory one step holds. An edit must stay instant: these run after every key the handler
-// takes, so they have to be far below a millisecond.
+// takes, so they have to be far below a millisecond. The last benchmark measures an undo as
+// the user sees it in the program, where the open sheet is made afresh on the step's cell.
 #include "app/edit_history.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+
+#include "app/document.h"
+#include "app/main_controller.h"
+#include "app/program_settings.h"
+#include "app/workspace.h"
+#include "base/event_manager.h"
+#include "base/overlays.h"
+#include "base/text_store.h"
+#include "platform/program_path.h"
+#include "platform/serial_device.h"
+#include "platform/timer_service.h"
 
 namespace {
 
@@ -106,5 +119,46 @@ void BM_FullHistoryOfCellEdits(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullHistoryOfCellEdits)->Unit(benchmark::kMillisecond);
+
+// Undo and redo of a typed channel comment in the program without a window: the step taken
+// back and re-applied, the INT sheet (304 rows) reopened each time with the cell current.
+void BM_UndoAndRedoInTheProgram(benchmark::State& state) {
+  TextStore overlay;
+  overlay.SetFile(ProgramDirectory() + "PST58A_T312.OVL");
+  InstallTextStore(&overlay);
+  {
+    // A key no one uses: the defaults, and nothing is ever written.
+    ProgramSettings settings(ProgramSettings::ReadOnly{}, "Software\\PST bench",
+                             "Software\\PST bench");
+    MainController controller(settings, ProgramDirectory());
+    Document document(controller, settings, CurrentEventManager());
+    WorkspaceOptions options;
+    options.program_dir = ProgramDirectory();
+    Workspace workspace(controller, document, settings, MakeSystemSerialDevice(), options,
+                        CurrentTimers(), CurrentEventManager());
+    workspace.Attach();
+    if (!workspace.OpenTreeSheet("GI_Sheet_IntCh")) {
+      state.SkipWithError("no INT sheet");
+    } else {
+      Sheet& sheet = *workspace.CurrentSheet();
+      for (int row = 0; row < sheet.Rows(); ++row) {
+        for (int col = 0; col < sheet.Columns(); ++col) {
+          const CellRecord& cell = sheet.Cell(col, row);
+          if (cell.label == CL_ChList_Comment && cell.index == 32) sheet.SelectCell(col, row);
+        }
+      }
+      sheet.Char('h');
+      sheet.EditorTextChanged("harbour", 7, 0);
+      sheet.EditorKeyDown(kKeyEnter, 0);
+      if (!workspace.CanUndo()) state.SkipWithError("the edit made no step");
+      for (auto _ : state) {
+        workspace.Undo();
+        workspace.Redo();
+      }
+    }
+  }
+  InstallTextStore(nullptr);
+}
+BENCHMARK(BM_UndoAndRedoInTheProgram)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
