@@ -1,5 +1,7 @@
 #include "app/clone_commands.h"
 
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "app/document.h"
@@ -53,6 +55,8 @@ void CloneCommands::HandleInformation(CloneResult& result) {
 
 void CloneCommands::HandleRead(CloneResult& result) {
   if (result.operation != CloneDriver::kRead || result.result != CloneResultCode::kOk) return;
+  // A read back holds only the ranges written, and is compared, not taken.
+  if (verifying_) return;
   if (controller_.IsImageRefused(result.image)) {
     result.result = CloneResultCode::kContentRefused;
   } else if (controller_.IsImageNewer(result.image)) {
@@ -96,8 +100,24 @@ void CloneCommands::ReadAfterInformation(CloneResult& result) {
 }
 
 void CloneCommands::ReadDone(CloneResult& result) {
-  if (result.result == CloneResultCode::kOk) document_.TakeRadioImage(result.image);
+  if (result.result == CloneResultCode::kOk) {
+    // Before the factory values are merged in: the backup is the radio's memory as it was.
+    SaveBackup(result.image);
+    document_.TakeRadioImage(result.image);
+  }
   End(result.result);
+}
+
+void CloneCommands::SaveBackup(const EepromImage& image) {
+  last_backup_.clear();
+  if (!backups_) return;
+  const BackupResult saved = backups_().Save(image, std::time(nullptr));
+  last_backup_ = saved.path;
+  if (saved.saved || saved.error.empty()) return;
+  std::string text = CurrentTextStore().GetLine("GI_AppMess_BackupFailed", 0);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, saved.error);
+  host_.ShowWarning(text);
+  std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 int CloneCommands::RadioVersionNumber() const {
@@ -140,6 +160,11 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
     ShowOverlayMessage("GI_Mess_ModelError", MsgIcon::Error);
     return End(CloneResultCode::kKindMismatch);
   }
+  // A radio of the same family but another region would silently get this model's channel
+  // plans and model byte.
+  if (info_[memory_map::kCloneInfoModelByte] != controller_.ModelType() && !ConfirmOtherModel()) {
+    return End(kCloneCommandCancelled);
+  }
   if (manager_.IsBusy()) return End(kCloneCommandBusy);
   EepromImage& working = controller_.working_image();
   manager_.SetImageSize(working.GetSize());
@@ -148,21 +173,98 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
   document_.NoteEdit();
   const bool was_modified = document_.IsModified();
   controller_.MergeDefaults(working, MergeMode::kBeforeSave);
+  document_.NoteProgramChange();
   if (!was_modified) {
     controller_.baseline_image().CopyFrom(working);
     document_.SetModified(false);
   }
 
-  if (!manager_.Write(working, WriteRanges(), [this](CloneResult& write) { WriteDone(write); }))
+  const std::span<const AddressRange> ranges = WriteRanges();
+  verify_ = verify_source_ && verify_source_();
+  manager_.SetPhase(verify_ ? CurrentTextStore().GetLine("GI_AppInd_ClonePhase", 0) : "");
+  if (verify_) {
+    written_.CopyFrom(working);
+    written_ranges_.assign(ranges.begin(), ranges.end());
+  }
+  if (!manager_.Write(working, ranges, [this](CloneResult& write) { WriteDone(write); })) {
+    manager_.SetPhase("");
     End(kCloneCommandBusy);
+  }
+}
+
+bool CloneCommands::ConfirmOtherModel() const {
+  const auto name = [](int model) {
+    std::string text = "model " + std::to_string(model);
+    if (IsModelType(model)) text = CurrentTextStore().GetLine("GI_AppInd_Model", model);
+    return text;
+  };
+  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_Confirm_OtherModel");
+  for (const std::string& model :
+       {name(info_[memory_map::kCloneInfoModelByte]), name(controller_.ModelType())}) {
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, model);
+  }
+  return CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNo) ==
+         MsgAnswer::Yes;
+}
+
+void CloneCommands::WriteSucceeded(const char* message_key) {
+  host_.CloseSheet();
+  ShowOverlayMessage(message_key, MsgIcon::Information);
 }
 
 void CloneCommands::WriteDone(CloneResult& result) {
-  if (result.result == CloneResultCode::kOk) {
-    host_.CloseSheet();
-    ShowOverlayMessage("GI_Mess_CloneWrite_Succeeded", MsgIcon::Information);
+  if (result.result != CloneResultCode::kOk || !verify_) {
+    manager_.SetPhase("");
+    if (result.result == CloneResultCode::kOk) WriteSucceeded("GI_Mess_CloneWrite_Succeeded");
+    return End(result.result);
   }
-  End(result.result);
+  manager_.SetPhase(CurrentTextStore().GetLine("GI_AppInd_ClonePhase", 1));
+  manager_.SetImageSize(written_.GetSize());
+  verifying_ = true;
+  // The radio always sends its whole memory; only the ranges written are compared.
+  if (!manager_.Read(memory_map::kCloneAreaRanges,
+                     [this](CloneResult& read) { VerifyDone(read); })) {
+    verifying_ = false;
+    manager_.SetPhase("");
+    End(kCloneCommandBusy);
+  }
+}
+
+void CloneCommands::VerifyDone(CloneResult& result) {
+  verifying_ = false;
+  manager_.SetPhase("");
+  // A read back that failed has had its message; the write itself was confirmed.
+  if (result.result != CloneResultCode::kOk) return End(result.result);
+
+  constexpr int kShownDifferences = 8;
+  int differences = 0;
+  std::string lines;
+  for (const AddressRange& range : written_ranges_) {
+    if (range.last < range.first) break;
+    for (int32_t a = range.first; a <= range.last; ++a) {
+      const uint8_t sent = written_.GetByte(a);
+      const uint8_t held = result.image.IsValidAddress(a) ? result.image.GetByte(a) : 0;
+      if (sent == held) continue;
+      if (++differences > kShownDifferences) continue;
+      char line[64];
+      std::snprintf(line, sizeof line, "%04X: wrote %02X, radio has %02X", static_cast<unsigned>(a),
+                    static_cast<unsigned>(sent), static_cast<unsigned>(held));
+      lines += (lines.empty() ? "" : "\n") + std::string(line);
+    }
+  }
+  if (differences == 0) {
+    WriteSucceeded("GI_Mess_CloneWrite_Verified");
+    return End(CloneResultCode::kOk);
+  }
+  if (differences > kShownDifferences) lines += "\n...";
+  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_VerifyError");
+  if (const size_t at = text.find("%d"); at != std::string::npos) {
+    text.replace(at, 2, std::to_string(differences));
+  }
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, lines);
+  result.result = CloneResultCode::kVerifyFailed;
+  CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Error, MsgButtons::Ok);
+  End(CloneResultCode::kVerifyFailed);
 }
 
 void CloneCommands::Information() {

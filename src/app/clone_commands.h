@@ -11,9 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "app/backup_folder.h"
 #include "comm/clone_manager.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
@@ -37,7 +41,14 @@ class CloneCommandHost {
   virtual void CloseSheet() = 0;
   // Opens the clone information window after a successful exchange.
   virtual void ShowCloneInformation() = 0;
+  // Tells the user of something that went wrong without stopping the command (a backup that
+  // could not be written), in the status line.
+  virtual void ShowWarning(const std::string& text) = 0;
 };
+
+// Where the automatic backups of reads go and how many are kept; asked at every read, so that
+// a change of the setting applies to the next one.
+using BackupSource = std::function<BackupFolder()>;
 
 class CloneCommands {
  public:
@@ -54,17 +65,35 @@ class CloneCommands {
   // A command refused while another one runs leaves the running one's state alone. Messages
   // are shown as the clone manager and the commands decide.
   // Read: asks about unsaved changes, exchanges information, refuses a radio that does not
-  // allow reading (the no-read option bit: code 6), reads the clone area; the image
-  // becomes an Untitled, modified document of the radio's model type.
+  // allow reading (the no-read option bit: code 6), reads the clone area, saves it as
+  // it came into the backups (a backup that cannot be written is a warning on the status
+  // line and stderr, never a failed read); the image becomes an Untitled, modified document
+  // of the radio's model type.
   void Read();
   // Write: refuses when the warning check finds errors (GI_Mess_DataError, nothing sent),
   // asks the maker caution in maker mode and the write confirmation, exchanges information,
-  // refuses a radio of the other family (code 13, GI_Mess_ModelError), merges the factory
-  // values (before-save mode; the merge alone never marks the document modified) and writes
-  // the wide range list in maker mode or to older radio firmware, else the narrow list.
+  // refuses a radio of the other family (code 13, GI_Mess_ModelError), asks before writing
+  // into a radio of another model type of the same family (kCloneCommandCancelled on No,
+  // nothing sent), merges the factory values (before-save mode; the merge alone never marks
+  // the document modified) and writes the wide range list in maker mode or to older radio
+  // firmware, else the narrow list. With the verify source saying so, a good write is
+  // followed by a read of the radio (the progress window shows the two steps) whose ranges
+  // written are compared byte for byte with what was sent: a difference ends with
+  // CloneResultCode::kVerifyFailed and GI_Mess_VerifyError naming how many bytes and the first
+  // addresses; the document is left as it was either way.
   void Write();
   // Information: exchanges information and opens the clone information window.
   void Information();
+
+  // Reads save what the radio sent into these backups (app/backup_folder.h); without a
+  // source (the default) no backups are made.
+  void SetBackupSource(BackupSource source) { backups_ = std::move(source); }
+  // The backup the last successful read saved; empty when it saved none.
+  const std::string& last_backup() const { return last_backup_; }
+
+  // Asked at every write whether to read the radio back and compare (the user's setting);
+  // none (the default): never.
+  void SetVerifySource(std::function<bool()> source) { verify_source_ = std::move(source); }
 
   bool IsRunning() const { return running_; }
   int LastOutcome() const { return outcome_; }
@@ -90,11 +119,17 @@ class CloneCommands {
   void ReadDone(CloneResult& result);
   void WriteAfterInformation(CloneResult& result);
   void WriteDone(CloneResult& result);
+  void VerifyDone(CloneResult& result);
+  void WriteSucceeded(const char* message_key);
   void InfoDone(CloneResult& result);
   void End(int outcome);
   void End(CloneResultCode result) { End(static_cast<int>(result)); }
   void Refuse(int outcome);
   void StartInformation(void (CloneCommands::*next)(CloneResult&));
+  void SaveBackup(const EepromImage& image);
+  // Asks whether to write into a radio that reports another model type than the document's
+  // (GI_Mess_Confirm_OtherModel, Yes/No, No the default); true on Yes.
+  bool ConfirmOtherModel() const;
 
   MainController& controller_;
   Document& document_;
@@ -106,4 +141,12 @@ class CloneCommands {
   bool has_info_ = false;
   int model_high_ = 0;
   int model_low_ = 0;
+  BackupSource backups_;
+  std::string last_backup_;
+  std::function<bool()> verify_source_;
+  // What the running write sends, kept to compare the radio's memory with afterwards.
+  bool verify_ = false;
+  bool verifying_ = false;  // the read back of a write runs
+  EepromImage written_;
+  std::vector<AddressRange> written_ranges_;
 };

@@ -73,4 +73,8 @@ class MainWindowHost {
   // Maker mode was entered: the window adds the maker panel, showing the text, to the status
   // bar just before its last panel, and lays the bar out again.
   virtual void ShowMakerPanel(const std::string& text) = 0;
+
+  // Tells the user, in the status line, of something the program did on its own (the model
+  // type followed an opened file).
+  virtual void ShowNotice(const std::string& text) = 0;
 };

@@ -97,11 +97,36 @@ void Document::RefreshTitle() {
   if (observer_ != nullptr) observer_->TitleChanged(TitleText());
 }
 
-void Document::NoteEdit() {
+void Document::NoteEdit(const std::function<EditStepInfo()>& describe) {
+  history_.Record(controller_.working_image(), describe);
   if (!modified_ && controller_.working_image().IsDifferent(controller_.baseline_image())) {
     modified_ = true;
     RefreshTitle();
   }
+}
+
+const EditStep* Document::Undo() {
+  EepromImage& working = controller_.working_image();
+  history_.Record(working);
+  const EditStep* step = history_.Undo(working);
+  if (step != nullptr) SetModified(working.IsDifferent(controller_.baseline_image()));
+  return step;
+}
+
+const EditStep* Document::Redo() {
+  EepromImage& working = controller_.working_image();
+  history_.Record(working);
+  const EditStep* step = history_.Redo(working);
+  if (step != nullptr) SetModified(working.IsDifferent(controller_.baseline_image()));
+  return step;
+}
+
+void Document::StartHistory() {
+  history_.Reset(controller_.working_image());
+}
+
+void Document::NoteProgramChange() {
+  history_.Follow(controller_.working_image());
 }
 
 void Document::CommitEdit() {
@@ -135,6 +160,7 @@ DocumentResult Document::NewDocument() {
   controller_.working_image().CopyFrom(controller_.default_image());
   controller_.baseline_image().CopyFrom(controller_.working_image());
   modified_ = false;
+  StartHistory();
   SetDocumentPath("");
   events_.Send(kEvRebuildChannelSheets);
   return DocumentResult::kDone;
@@ -154,6 +180,27 @@ DocumentResult Document::OpenDocument() {
   std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(DialogRequest(""));
   if (!chosen) return DocumentResult::kCancelled;
   return LoadDocument(*chosen);
+}
+
+DocumentResult Document::OpenBackup(const std::string& folder) {
+  CommitEdit();
+  std::string reason;
+  (void)CreatePrivateFolder(folder, &reason);  // the dialog starts elsewhere when it fails
+  FileDialogRequest request = DialogRequest("");
+  request.folder = folder;
+  std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(request);
+  if (!chosen) return DocumentResult::kCancelled;
+  const RecentFiles recent = settings_.recent;
+  const std::string directory = current_directory_;
+  const std::string directory_setting = settings_.current_directory;
+  const DocumentResult result = LoadDocument(*chosen);
+  if (result == DocumentResult::kDone) {
+    settings_.recent = recent;
+    current_directory_ = directory;
+    settings_.current_directory = directory_setting;
+    SetDocumentPath("");
+  }
+  return result;
 }
 
 void Document::BecomeDocument(const std::string& path) {
@@ -194,6 +241,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
   controller_.AdoptImage(controller_.working_image());
   controller_.baseline_image().CopyFrom(controller_.working_image());
   modified_ = false;
+  StartHistory();
   events_.Send(kEvRebuildChannelSheets);
   return DocumentResult::kDone;
 }
@@ -210,6 +258,7 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   CommitEdit();
   EepromImage& working = controller_.working_image();
   controller_.MergeDefaults(working, MergeMode::kBeforeSave);
+  NoteProgramChange();
   IcfFile file;
   file.Attach(&working);
   file.SetModelCodeHigh(kRadioModelCodeHigh);
@@ -231,6 +280,7 @@ DocumentResult Document::SaveCommand() {
 
 void Document::Reset() {
   modified_ = false;
+  StartHistory();
   SetDocumentPath("");
 }
 
@@ -240,6 +290,7 @@ void Document::TakeRadioImage(const EepromImage& image) {
   working.CopyFrom(image);
   controller_.AdoptImage(working);
   modified_ = true;
+  StartHistory();
   SetDocumentPath("");
   events_.Send(kEvRebuildChannelSheets);
 }

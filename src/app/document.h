@@ -13,8 +13,10 @@
 // command and 27 (rebuild the channel sheets) after the image was replaced.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "app/edit_history.h"
 #include "base/event_manager.h"
 #include "file/icf_file.h"
 #include "platform/ui_service.h"
@@ -69,9 +71,26 @@ class Document {
   // The folder the file dialogs start in.
   const std::string& current_directory() const { return current_directory_; }
 
-  // After every change of a value: while the document is not modified, compares the working
-  // image with the baseline image.
-  void NoteEdit();
+  // After every change of a value: what changed in the working image since the last step
+  // becomes one undo step, described by `describe` (asked only when bytes changed; empty: an
+  // unnamed step); then, while the document is not modified, compares the working image with
+  // the baseline image.
+  void NoteEdit(const std::function<EditStepInfo()>& describe = {});
+
+  // --- Undo and redo of the user's edits ---
+  // Takes back the last step (Redo: re-applies the last step taken back) in the working image;
+  // a change not yet noted becomes a step first. The modified flag follows the image: clear
+  // when it equals what was last opened or saved. Returns the step (owned by the history,
+  // valid until the next change of it), or null when there is nothing to take back.
+  const EditStep* Undo();
+  const EditStep* Redo();
+  const EditHistory& history() const { return history_; }
+  // Starts a fresh history on the working image as it is now (a new document; done by New,
+  // Open, a clone read and Reset themselves).
+  void StartHistory();
+  // The program changed the working image on its own (factory values merged before a
+  // write): not a step of the user's.
+  void NoteProgramChange();
 
   // Commits a pending cell edit (event 21).
   void CommitEdit();
@@ -89,6 +108,10 @@ class Document {
   [[nodiscard]] DocumentResult NewDocument();
   // The open dialog, then LoadDocument.
   [[nodiscard]] DocumentResult OpenDocument();
+  // The open dialog in the folder of the automatic backups (made when missing), then
+  // LoadDocument; the backup opens as an Untitled document, so that a later Save never
+  // overwrites it, and neither the recent-file list nor the dialogs' folder follow it.
+  [[nodiscard]] DocumentResult OpenBackup(const std::string& folder);
   // Reads the file into a scratch image (same model code, map revision 1, no range list),
   // refuses images the controller refuses (data error) or calls newer, checks that exactly
   // the clone-file ranges are covered, each with its message; then the file becomes the
@@ -125,6 +148,7 @@ class Document {
   ProgramSettings& settings_;
   EventManager& events_;
   DocumentObserver* observer_ = nullptr;
+  EditHistory history_;
   std::string current_directory_;
   std::string path_;
   bool modified_ = false;

@@ -87,7 +87,13 @@ bool MainController::AdoptImage(EepromImage& image) {
   if (IsImageRefused(image)) return false;
   // The model follows the image first, so that the factory values come from the default
   // image of the image's own model.
-  ChangeModel(image.GetByte(memory_map::kModelByte), false);
+  if (ChangeModel(image.GetByte(memory_map::kModelByte), false) && window_ != nullptr) {
+    std::string text = CurrentTextStore().GetLine("GI_AppMess_ModelFollows", 0);
+    if (const size_t at = text.find("%s"); at != std::string::npos) {
+      text.replace(at, 2, CurrentTextStore().GetLine("GI_AppInd_Model", settings_.model_type));
+    }
+    window_->ShowNotice(text);
+  }
   MergeDefaults(image, MergeMode::kAfterLoad);
   events_.Send(kEvRebuildChannelSheets);
   return true;

@@ -49,8 +49,7 @@ class MainController {
   // `settings` and `events` must outlive the controller. `program_dir` is the folder the
   // initial clone files are in (a trailing "/" is added when missing). Every image starts
   // with the program's size, all 0x00; maker mode is off. Subscribes to `events`.
-  MainController(ProgramSettings& settings, std::string program_dir,
-                 EventManager& events);
+  MainController(ProgramSettings& settings, std::string program_dir, EventManager& events);
   ~MainController();
   MainController(const MainController&) = delete;
   MainController& operator=(const MainController&) = delete;
@@ -90,8 +89,9 @@ class MainController {
 
   // Takes an image that was just loaded from a file or read from the radio (normally the
   // working image): the model type follows the model byte without a question (loading that
-  // model's default image and rebuilding the tree), the factory values of that model are
-  // merged in (mode 0), and event 27 is sent. A refused image (IsImageRefused) is not
+  // model's default image and rebuilding the tree, and telling the user through the window's
+  // status line, GI_AppMess_ModelFollows), the factory values of that model are merged in
+  // (mode 0), and event 27 is sent. A refused image (IsImageRefused) is not
   // adopted: false, and nothing changes.
   bool AdoptImage(EepromImage& image);
 
@@ -158,8 +158,7 @@ class MainController {
   void ReopenChannelSheet(bool toggle_usable_view);
 
   // Posts event 28 as the channel attribute cell does.
-  static void PostReopenChannelSheet(bool toggle_usable_view,
-                                     EventManager& events);
+  static void PostReopenChannelSheet(bool toggle_usable_view, EventManager& events);
 
  private:
   static void OnEvent(void* self, const Event& event);

@@ -115,6 +115,8 @@ void ProgramSettings::ApplyDefaults() {
   company_name.clear();
   port_map.clear();
   maker_key = kDefaultMakerKey;
+  backups_kept = kDefaultBackupsKept;
+  verify_after_write = false;
 }
 
 std::string ProgramSettings::Section(const char* name) const {
@@ -177,6 +179,18 @@ void ProgramSettings::ReadUserExtras(const SettingsTree& tree) {
   const SettingsValue* key = tree.FindValue(Section("Setup"), "MakerKey");
   if (key != nullptr && key->kind() == SettingsValue::Kind::kString) maker_key = key->text();
 
+  backups_kept = kDefaultBackupsKept;
+  verify_after_write = false;
+  const std::string safety = Section("Safety");
+  const SettingsValue* kept = tree.FindValue(safety, "BackupsKept");
+  if (kept != nullptr && kept->kind() == SettingsValue::Kind::kInteger) {
+    backups_kept = std::clamp(kept->integer(), 0, kMaxBackupsKept);
+  }
+  const SettingsValue* verify = tree.FindValue(safety, "VerifyAfterWrite");
+  if (verify != nullptr && verify->kind() == SettingsValue::Kind::kInteger) {
+    verify_after_write = verify->integer() != 0;
+  }
+
   port_map.clear();
   std::string map = Section("PortMap");
   for (const std::string& name : tree.ValueNames(map)) {
@@ -232,6 +246,10 @@ void ProgramSettings::WriteSettings(SettingsTree& tree) const {
   integer(setup, "ModelType", model_type);
   integer(setup, "ChListType", ch_list_type ? 1 : 0);
   string(setup, "MakerKey", maker_key);
+
+  std::string safety = Section("Safety");
+  integer(safety, "BackupsKept", backups_kept);
+  integer(safety, "VerifyAfterWrite", verify_after_write ? 1 : 0);
 
   // Replaced as a whole, so that a mapping removed during the run is gone. Entries the reader
   // would skip are not written.

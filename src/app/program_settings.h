@@ -17,15 +17,17 @@
 //   Setup             ModelType (int), ChListType (int 0/1), MakerKey (string)
 //   PortMap           one string value per mapped serial port: name "1" .. "256", value the
 //                     device path (e.g. "3" -> "/dev/serial/by-id/usb-...")
+//   Safety            BackupsKept (int, 0 .. 100000; 0: no automatic backups),
+//                     VerifyAfterWrite (int 0/1)
 // Machine-wide, directly in the machine-wide key: UserName, CompanyName (strings, read only).
 //
 // Reading: the values of the first five sections are one block: a missing section, a missing
 // integer or a value of the wrong type anywhere in it discards everything read so far and the
 // defaults apply (a missing string reads as empty). Clamps apply as values are read. MakerKey
-// and PortMap are read after that block and on their own: a missing or mistyped MakerKey
-// keeps its default, port map entries that are not a port number with a device path are
-// skipped. A stored marker other than 753951 discards every setting read, also the user and
-// company name. No failure is ever reported.
+// and PortMap are read after that block and on their own, and so are the Safety values: a
+// missing or mistyped MakerKey or Safety value keeps its default, port map entries that are not a
+// port number with a device path are skipped. A stored marker other than 753951 discards every
+// setting read, also the user and company name. No failure is ever reported.
 //
 // Writing (at destruction, first instance only): every section is written, all at once; ten
 // recent values always, empty ones beyond the list; the port map is replaced as a whole.
@@ -49,6 +51,8 @@ class ProgramSettings {
   static constexpr int kRecentCapacity = 10;
   static constexpr int kMaxComPort = 256;
   static constexpr const char* kDefaultMakerKey = "tamwick";
+  static constexpr int kDefaultBackupsKept = 100;
+  static constexpr int kMaxBackupsKept = 100000;
 
   // Claims the single-instance guard named `mutex_name` (see platform/instance_guard.h). In
   // the first instance, reads the settings from the installed per-user store below
@@ -82,7 +86,8 @@ class ProgramSettings {
   // Sets every setting to its default: the marker, toolbar shown, the list view of all
   // channels, no current directory, an empty recent list, font size 100 %, printer font 10,
   // port 1 at normal speed, the default window bounds for the current screen, splitter 200,
-  // model type 7, no user and company name, no port mappings, the default maker key.
+  // model type 7, no user and company name, no port mappings, the default maker key, 100
+  // backups kept, no read-back after a write.
   void ApplyDefaults();
 
   // The settings, in the order of the store's layout.
@@ -105,6 +110,8 @@ class ProgramSettings {
   std::string company_name;   // machine-wide, never written
   std::map<int, std::string> port_map;  // port number 1 .. 256 -> device path
   std::string maker_key;                // the word that opens maker mode
+  int backups_kept = 0;                 // automatic backups of reads kept; 0: none made
+  bool verify_after_write = false;      // a clone write reads back and compares
 
   // Registry-style utilities over a store (the per-user store when none is given). Key paths
   // are "\"-separated, as in "Software\Vesk\PS-T58A/T312\Display\Channels\colwidth". Each call

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/edit_naming.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/port_choice.h"
@@ -20,6 +21,8 @@ namespace {
 
 // The system button-face colour, the status line's first background.
 constexpr Colour kButtonFace = 0x8000000Fu;
+// Warnings on the status line: dark red text (0x00BBGGRR).
+constexpr Colour kWarningText = 0x000090u;
 
 // Result bits of a warning check line.
 constexpr int kCheckWarning = 0x04;
@@ -86,6 +89,9 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
         return ChosenClonePort(settings, CurrentSerialPortScanner());
       },
       std::move(device), timers);
+  clone_->SetBackupSource(
+      [this] { return BackupFolder(BackupFolderPath(), settings_.backups_kept); });
+  clone_->SetVerifySource([this] { return settings_.verify_after_write; });
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   handler_ = [this](CellCapsule& capsule, int mode) {
     return HandleCell(*this, capsule, mode == kHandlerAction);
@@ -249,7 +255,31 @@ const CloneInfoRecord& Workspace::CloneInformation() const {
 void Workspace::NoteEdit() {
   if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
   warning_countdown_->Start(kWarningCheckDelayMs);
-  document_.NoteEdit();
+  const bool could_undo = CanUndo();
+  document_.NoteEdit([] { return DescribeEdit(nullptr, "", {}, 0); });
+  NoteUndoState(could_undo);
+}
+
+void Workspace::NoteUndoState(bool could_undo) {
+  // A disabled Undo takes no shortcut either: the menus learn at once that it has a step now,
+  // also after an input (a drop-down's choice) that refreshes no menu itself.
+  if (!could_undo && CanUndo()) events_.Post(kEvCommandStates);
+}
+
+void Workspace::NoteEditOf(const CellCapsule& capsule) {
+  if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
+  warning_countdown_->Start(kWarningCheckDelayMs);
+  // Copied now: the name is asked for only when bytes changed, and only the open sheet's cells
+  // can be named (a drop-down's or a dialog's choice comes back to the cell that opened it).
+  const CellKey key = capsule.cell != nullptr ? CellKey{capsule.cell->category, capsule.cell->label,
+                                                        capsule.cell->index}
+                                              : CellKey{};
+  Sheet* sheet = sheet_ && capsule.sheet == sheet_.get() ? sheet_.get() : nullptr;
+  const int32_t popup = capsule.popup_command;
+  const bool could_undo = CanUndo();
+  document_.NoteEdit(
+      [this, sheet, key, popup] { return DescribeEdit(sheet, sheet_key_, key, popup); });
+  NoteUndoState(could_undo);
 }
 
 // The file commands show their own messages; what they return is only whether they did it,
@@ -272,6 +302,10 @@ void Workspace::SaveDocument(const std::string& path) {
 
 void Workspace::SaveDocumentAs() {
   (void)document_.SaveDocumentAs();
+}
+
+void Workspace::OpenBackup() {
+  (void)document_.OpenBackup(BackupFolderPath());
 }
 
 bool Workspace::IsUntitled() const {
@@ -316,6 +350,14 @@ std::string Workspace::PortDevicePath(int port) const {
 
 bool Workspace::UsableChannelView() const {
   return settings_.ch_list_type;
+}
+
+bool Workspace::VerifyAfterWrite() const {
+  return settings_.verify_after_write;
+}
+
+void Workspace::SetVerifyAfterWrite(bool verify) {
+  settings_.verify_after_write = verify;
 }
 
 std::string Workspace::RecentFilePath(int n) const {
@@ -384,7 +426,67 @@ void Workspace::ChangeModel(int model, bool ask) {
 
 int Workspace::EditMenuItemCount() const {
   const MenuItem* edit = menu_->FindByLabel(CL_Menu_Edit_Top);
-  return edit != nullptr ? static_cast<int>(edit->items.size()) : 0;
+  if (edit == nullptr) return 0;
+  return static_cast<int>(std::count_if(
+      edit->items.begin(), edit->items.end(),
+      [this](const std::unique_ptr<MenuItem>& item) { return menu_->IsMirrored(*item); }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo and redo
+
+std::string Workspace::UndoStepName() const {
+  const EditStep* step = document_.history().NextUndo();
+  return step != nullptr ? step->info.name : "";
+}
+
+std::string Workspace::RedoStepName() const {
+  const EditStep* step = document_.history().NextRedo();
+  return step != nullptr ? step->info.name : "";
+}
+
+bool Workspace::CanUndo() const {
+  return document_.history().CanUndo();
+}
+
+bool Workspace::CanRedo() const {
+  return document_.history().CanRedo();
+}
+
+void Workspace::Undo() {
+  document_.CommitEdit();
+  ShowUndoneStep(document_.Undo());
+}
+
+void Workspace::Redo() {
+  document_.CommitEdit();
+  ShowUndoneStep(document_.Redo());
+}
+
+void Workspace::ShowUndoneStep(const EditStep* step) {
+  if (step == nullptr) return;
+  const EditPlace place = step->info.place;
+  if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
+  warning_countdown_->Start(kWarningCheckDelayMs);
+  // The step may switch a channel plan on or off, and the usable-channels view shows the rows
+  // the image enables: the tree and the sheet are made afresh from the image.
+  events_.Send(kEvRebuildChannelSheets);
+  if (!place.sheet.empty() && place.sheet != sheet_key_ && ShowsSheet(place.sheet)) {
+    OpenTreeSheet(place.sheet);
+  } else if (sheet_) {
+    ReopenCurrentSheet(std::nullopt);
+  }
+  if (!sheet_ || !sheet_->Built() || place.sheet != sheet_key_) return;
+  for (int row = 0; row < sheet_->Rows(); ++row) {
+    for (int col = 0; col < sheet_->Columns(); ++col) {
+      const CellRecord& cell = sheet_->Cell(col, row);
+      if (cell.category == place.category && cell.label == place.label &&
+          cell.index == place.index && sheet_->IsSelectable(col, row)) {
+        sheet_->SelectCell(col, row);
+        return;
+      }
+    }
+  }
 }
 
 bool Workspace::Offers(WindowFeature feature) const {
@@ -630,6 +732,7 @@ int Workspace::Evaluate(CellRecord& cell) {
 void Workspace::Attach() {
   controller_.StartDocument();
   document_.SetModified(false);
+  document_.StartHistory();
   CloseSheet();
   if (form_ != nullptr) form_->SetToolbarVisible(settings_.toolbar_visible);
   events_.Send(kEvPortChanged);
@@ -731,6 +834,30 @@ void Workspace::ShowCloneInformation() {
 }
 
 // ---------------------------------------------------------------------------------------
+// Notices on the status line
+
+void Workspace::PostNotice(const std::string& text, bool warning) {
+  // A cursor move clears the line, and so does the periodic task's reopening of a sheet that
+  // the command closed: the notice is shown again after that.
+  pending_notice_ = text;
+  pending_warning_ = warning;
+  events_.PostText(kEvStatusText, static_cast<intptr_t>(warning ? kWarningText : clWindowText),
+                   static_cast<intptr_t>(kButtonFace), text);
+}
+
+void Workspace::ShowNotice(const std::string& text) {
+  PostNotice(text, false);
+}
+
+void Workspace::ShowWarning(const std::string& text) {
+  PostNotice(text, true);
+}
+
+std::string Workspace::BackupFolderPath() const {
+  return options_.backup_folder.empty() ? BackupFolder::DefaultPath() : options_.backup_folder;
+}
+
+// ---------------------------------------------------------------------------------------
 // The warning check and the periodic task
 
 void Workspace::CheckWarnings(int* errors, int* warnings) {
@@ -774,6 +901,12 @@ void Workspace::PeriodicTick() {
     } else if (!saved_positions_.empty()) {
       OpenSheet(saved_positions_.front().sheet);
     }
+  }
+  if (!pending_notice_.empty()) {
+    const std::string text = std::exchange(pending_notice_, "");
+    events_.PostText(kEvStatusText,
+                     static_cast<intptr_t>(pending_warning_ ? kWarningText : clWindowText),
+                     static_cast<intptr_t>(kButtonFace), text);
   }
   if (warning_countdown_ && warning_countdown_->Remaining() == 0) {
     warning_countdown_.reset();

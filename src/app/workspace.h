@@ -102,6 +102,9 @@ struct WorkspaceOptions {
   // Evaluates one line of the warning check (its warning and error bits) instead of the
   // per-cell handler; none: the handler. For a front end that checks by rules of its own.
   std::function<int(CellRecord& line)> check_line;
+  // The folder of the automatic backups of clone reads; empty: the user's
+  // (BackupFolder::DefaultPath). How many are kept is the BackupsKept setting.
+  std::string backup_folder;
 };
 
 class Workspace : public CellHost,
@@ -222,9 +225,11 @@ class Workspace : public CellHost,
   bool IsMakerMode() const override;
   const CloneInfoRecord& CloneInformation() const override;
   RowClipboard* Clipboard() override { return &clipboard_; }
-  // After every change of a value: the document compares its images, and the warning check
-  // runs 250 ms after the last of a burst of edits.
+  // After every change of a value: the document records the change as an undo step and
+  // compares its images, and the warning check runs 250 ms after the last of a burst of edits.
+  // NoteEditOf names the step after the cell the input came to (app/edit_naming.h).
   void NoteEdit() override;
+  void NoteEditOf(const CellCapsule& capsule) override;
   int FontSizePercentage() const override;
   void SetFontSizePercentage(int percentage) override;
   bool ToolbarVisible() const override;
@@ -235,6 +240,8 @@ class Workspace : public CellHost,
   // The port map's path for the port, else its default device.
   std::string PortDevicePath(int port) const override;
   bool UsableChannelView() const override;
+  bool VerifyAfterWrite() const override;
+  void SetVerifyAfterWrite(bool verify) override;
   std::string RecentFilePath(int n) const override;
   std::string RecentFileCaption(int n) const override;
   void NewDocument() override;
@@ -242,6 +249,7 @@ class Workspace : public CellHost,
   void LoadDocument(const std::string& path) override;
   void SaveDocument(const std::string& path) override;
   void SaveDocumentAs() override;
+  void OpenBackup() override;
   bool IsUntitled() const override;
   std::string GetDocumentPath() const override;
   bool CanPrintCurrentSheet() const override;
@@ -249,6 +257,15 @@ class Workspace : public CellHost,
   void PrintAll() override;
   void ExportPdf(bool all) override;
   void CloseMainForm() override;
+  // Undo and Redo commit a pending cell edit first; after the step the sheets show the image
+  // afresh (the channel sheets of the tree follow it too) and the cell the step was made on
+  // becomes current, its sheet opened when another one is open.
+  std::string UndoStepName() const override;
+  std::string RedoStepName() const override;
+  bool CanUndo() const override;
+  bool CanRedo() const override;
+  void Undo() override;
+  void Redo() override;
   void RelayoutSheet() override;
   void ToggleToolbar() override;
   void OpenPortDialog(int kind) override;
@@ -257,6 +274,8 @@ class Workspace : public CellHost,
   void CloneInfo() override;
   void ChangeModel(int model, bool ask) override;
   const void* MainMenu() const override { return menu_.get(); }
+  // The items the current sheet's pop-up menu put into the Edit menu (its own Undo and Redo
+  // not counted).
   int EditMenuItemCount() const override;
   bool Offers(WindowFeature feature) const override;
   std::string ProgramFolder() const override { return program_dir_; }
@@ -281,6 +300,9 @@ class Workspace : public CellHost,
   void BuildTree() override;
   void DocumentReset() override;
   void ShowMakerPanel(const std::string& text) override;
+  // The status line shows the text (a warning in warning colours); a sheet that opens within
+  // the next periodic tick, which would clear the line, does not hide it.
+  void ShowNotice(const std::string& text) override;
 
   // --- DocumentObserver ---
   void TitleChanged(const std::string& title) override;
@@ -289,6 +311,10 @@ class Workspace : public CellHost,
   // --- CloneCommandHost ---
   int CountSheetsWithErrors() override;
   void ShowCloneInformation() override;
+  void ShowWarning(const std::string& text) override;
+
+  // The folder the automatic backups of clone reads go to.
+  std::string BackupFolderPath() const;
 
   // --- SheetSource ---
   // A sheet as CreateSheet makes it (handler, sheet kind, mark images), neither built nor
@@ -312,6 +338,10 @@ class Workspace : public CellHost,
   int Evaluate(CellRecord& cell);
   void RetireSheet();
   void RetireTree();
+  // After an undo or redo: the image shown afresh, the step's cell made current.
+  void ShowUndoneStep(const EditStep* step);
+  void PostNotice(const std::string& text, bool warning);
+  void NoteUndoState(bool could_undo);
   void FreeRetired();
 
   MainController& controller_;
@@ -345,6 +375,9 @@ class Workspace : public CellHost,
   std::string status_text_;
   Colour status_text_colour_;
   Colour status_background_;
+  // A notice shown again after the periodic task reopened the sheet.
+  std::string pending_notice_;
+  bool pending_warning_ = false;
 
   std::unique_ptr<PeriodicTask> periodic_;
   std::unique_ptr<Countdown> warning_countdown_;

@@ -1,7 +1,8 @@
 // Every cell label the program knows, in the order that fixes its index: the first entry is
-// label 0, the last label 317, and 318 means "no label". Overlay files name labels by these
+// label 0, the last label 321, and 322 means "no label". Overlay files name labels by these
 // identifiers; the enum CellLabel and the name table are both generated from this one list so
-// that they cannot drift apart. Do not reorder or insert: code dispatches on the indexes.
+// that they cannot drift apart. Do not reorder or insert: code dispatches on the indexes, so
+// new labels go at the end.
 //
 // No include guard on purpose: each user defines CELL_LABEL(name) before including it.
 
@@ -323,3 +324,7 @@ CELL_LABEL(CL_MakerR_TX_PLLOpt1)
 CELL_LABEL(CL_MakerR_TX_PLLOpt2)
 CELL_LABEL(CL_MakerR_RX_PLLOpt1)
 CELL_LABEL(CL_Menu_File_ExportPdf)
+CELL_LABEL(CL_Menu_Edit_Undo)
+CELL_LABEL(CL_Menu_Edit_Redo)
+CELL_LABEL(CL_Menu_File_OpenBackup)
+CELL_LABEL(CL_Menu_Clone_Verify)

@@ -216,6 +216,9 @@ void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings) {
   if (options.port) settings->com_port = *options.port;
   if (!options.device.empty()) settings->port_map[settings->com_port] = options.device;
   if (options.high_speed) settings->com_speed_high = 1;
+  // A script says whether it wants the read back: the desktop program's setting does not
+  // change what the tool does.
+  settings->verify_after_write = options.verify;
 }
 
 int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliContext& context) {

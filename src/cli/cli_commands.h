@@ -48,7 +48,7 @@ struct CliContext {
 std::string FindDataDirectory(const std::string& program_dir);
 
 // Applies the options that change settings for this run only (model type, port, device,
-// speed); the settings are never written.
+// speed, the read back after a write); the settings are never written.
 void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings);
 
 // Runs the parsed command with the settings and the installed overlay and user-interface

@@ -17,13 +17,19 @@ struct CommandForm {
 const std::set<std::string> kCloneOptions = {"--port",  "--device", "--high-speed",
                                              "--maker", "--yes",    "--model"};
 
+std::set<std::string> WriteOptions() {
+  std::set<std::string> options = kCloneOptions;
+  options.insert("--verify");
+  return options;
+}
+
 const std::map<std::string, CommandForm>& Commands() {
   static const std::map<std::string, CommandForm> commands = {
       {"check", {1, {}}},
       {"resave", {2, {}}},
       {"info", {0, kCloneOptions}},
       {"read", {1, kCloneOptions}},
-      {"write", {1, kCloneOptions}},
+      {"write", {1, WriteOptions()}},
       {"diff", {2, {}}},
       {"show", {2, {"--model", "--maker", "--yes", "--csv"}}},
       {"sheets", {0, {"--model", "--maker", "--yes"}}},
@@ -36,8 +42,8 @@ const std::map<std::string, CommandForm>& Commands() {
 
 const std::set<std::string> kValued = {"--port",  "--device",    "--model",    "--pdf",
                                        "--sheet", "--font-size", "--page-size"};
-const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",
-                                      "--csv",        "--all",   "--json"};
+const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",   "--csv",
+                                      "--all",        "--json",  "--verify"};
 
 bool ParseInt(const std::string& text, int min, int max, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -167,6 +173,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->yes = true;
     } else if (name == "--csv") {
       options->csv = true;
+    } else if (name == "--verify") {
+      options->verify = true;
     } else if (name == "--json") {
       options->json = true;
     } else if (name == "--pdf" || name == "--sheet") {
@@ -254,12 +262,19 @@ Options of info, read and write:
   --model N         the selected model type 0-14 (default: the program's setting)
   --maker           maker mode (asks the maker caution)
   --yes             answer every question with yes; without it questions are asked on a
-                    terminal and otherwise answered no
+                    terminal and otherwise answered no (writing into a radio that reports
+                    another model type than the file's is such a question)
+  --verify          write: read the radio back afterwards and compare every byte written;
+                    without it nothing is read back, whatever the program's setting
+
+Every read also saves the radio's memory as it came in the backups folder,
+$XDG_STATE_HOME/ps-t58a/backups (default ~/.local/state/ps-t58a/backups).
 
 Exit status (each number means one thing for a command):
   0         success
   1-9       check, resave, show, print: the clone file could not be used; its error code
-  2-18      info, read, write: the clone operation failed; its result code
+  2-19      info, read, write: the clone operation failed; its result code (19: the
+            radio read back after write --verify holds other bytes than were written)
   20        a question was answered no: nothing was done
   21        diff: the files differ
   22        diff: a file could not be read

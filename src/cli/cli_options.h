@@ -15,6 +15,7 @@ struct CliOptions {
   bool high_speed = false;        // --high-speed
   bool maker = false;             // --maker
   bool yes = false;               // --yes: answer every question with yes / OK
+  bool verify = false;            // --verify (write): read back and compare
   std::optional<int> model;       // --model N (0-14): the selected model type
   bool csv = false;               // --csv (show)
   std::string pdf;                // --pdf OUT.pdf (print)

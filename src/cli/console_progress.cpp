@@ -31,7 +31,8 @@ void ConsoleProgress::PaintProgress(int filled_cells) {
   const std::string bar =
       std::string(static_cast<size_t>(cells), '#') +
       std::string(static_cast<size_t>(CloneManager::kProgressCells - cells), '.');
-  std::fprintf(output_, "\rCloning [%s] %s", bar.c_str(), port_.c_str());
+  std::fprintf(output_, "\r%s [%s] %s", phase_.empty() ? "Cloning" : phase_.c_str(), bar.c_str(),
+               port_.c_str());
   std::fflush(output_);
   g_open_line = output_;
 }

@@ -21,10 +21,13 @@ class ConsoleProgress : public CloneProgressView {
   void ShowProgress() override;
   void PaintProgress(int filled_cells) override;
   void HideProgress() override;
+  // Drawn before the bar instead of "Cloning".
+  void SetPhase(const std::string& phase) override { phase_ = phase; }
 
  private:
   FILE* output_;
   bool enabled_;
   int shown_ = -1;  // the cells drawn last; -1 while no bar is shown
   std::string port_;
+  std::string phase_;
 };

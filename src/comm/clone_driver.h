@@ -34,7 +34,8 @@
 #include "radio/eeprom_image.h"
 
 // Results of a clone operation. The driver sets kOk, kPortFailed, kEchoError to
-// kNotConfirmed, kSendFailed and kPortLost; the clone manager and its handlers set the others. The
+// kNotConfirmed, kSendFailed and kPortLost; the clone manager and its handlers set the others,
+// and the write command kVerifyFailed. The
 // numbers stay as they are: each is the line of its heading in the overlay's
 // GI_Mess_CloneErr_Head, and ps-t58a-cli exits with it.
 enum class CloneResultCode : int {
@@ -56,6 +57,7 @@ enum class CloneResultCode : int {
   kNewerRefused = 16,    // the image read was made for a newer program
   kSendFailed = 17,      // the port failed to send
   kPortLost = 18,        // the port's device went away (cable or USB adapter unplugged)
+  kVerifyFailed = 19,    // the radio read back after a write holds other bytes
 };
 
 // What an operation hands to its completion callback. The driver owns it and destroys it

@@ -46,6 +46,8 @@ std::vector<int> CheckLinesOf(CloneResultCode code) {
       return {kCheckCable, kCheckFamily, kCheckRestart};
     case CloneResultCode::kPortLost:
       return {kCheckCable, kCheckPort};
+    case CloneResultCode::kVerifyFailed:
+      return {kCheckCable, kCheckSpeed, kCheckRestart};
     default:
       return {kCheckCable, kCheckPower, kCheckPort, kCheckSpeed};
   }
@@ -53,7 +55,7 @@ std::vector<int> CheckLinesOf(CloneResultCode code) {
 
 // The heading of a number that names no result.
 constexpr CloneResultCode kGeneralHeading = CloneResultCode::kFailed;
-constexpr CloneResultCode kLastResult = CloneResultCode::kPortLost;
+constexpr CloneResultCode kLastResult = CloneResultCode::kVerifyFailed;
 
 // Replaces the first occurrence of `marker` in the overlay text; the value is never read
 // as a format.
@@ -227,6 +229,7 @@ bool CloneManager::Write(const EepromImage& image, std::span<const AddressRange>
 
 void CloneManager::StartProgress() {
   if (view_ != nullptr) {
+    view_->SetPhase(phase_);
     if (!progress_shown_) {
       view_->ShowPortLabel(PortLabel());
       view_->ShowProgress();

@@ -78,6 +78,10 @@ class CloneManager {
   // caller keeps ownership and sets null before destroying it.
   void SetView(CloneProgressView* view) { view_ = view; }
 
+  // The step the progress window of the next reads and writes shows (CloneProgressView::
+  // SetPhase); empty (the default) for none.
+  void SetPhase(std::string phase) { phase_ = std::move(phase); }
+
   // Installed once by the main window.
   void SetInformationHandler(Handler handler) { information_handler_ = std::move(handler); }
   void SetReadHandler(Handler handler) { read_handler_ = std::move(handler); }
@@ -143,6 +147,7 @@ class CloneManager {
   int model_low_ = 0;
   int64_t expected_bytes_ = 0;
   int operation_ = 0;
+  std::string phase_;
   bool progress_shown_ = false;
   std::unique_ptr<PeriodicTask> progress_timer_;
 };

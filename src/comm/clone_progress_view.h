@@ -24,4 +24,9 @@ class CloneProgressView {
   virtual void ShowPortLabel(const std::string& /*label*/) {}
   virtual void PaintProgress(int filled_cells) = 0;
   virtual void HideProgress() = 0;
+
+  // The step of a command made of more than one operation that the window shows next to its
+  // "Cloning" ("Writing, step 1 of 2"); empty for a command of one operation. Called before
+  // ShowProgress. A view that shows no steps ignores it.
+  virtual void SetPhase(const std::string& phase) { (void)phase; }
 };

@@ -85,6 +85,11 @@ QString CloneProgressWindow::PortText() const {
   return port_ != nullptr && !port_->isHidden() ? port_->text() : QString();
 }
 
+void CloneProgressWindow::SetPhase(const QString& phase) {
+  setWindowTitle(phase.isEmpty() ? QStringLiteral("Cloning")
+                                 : QStringLiteral("Cloning - %1").arg(phase));
+}
+
 void CloneProgressWindow::ShowOver(QWidget* owner) {
   CentreOver(*this, owner, frameGeometry().size().expandedTo(size()));
   show();

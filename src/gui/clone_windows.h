@@ -49,6 +49,9 @@ class CloneProgressWindow : public QWidget {
   QString PortText() const;
   // Shows the window centred over the owner.
   void ShowOver(QWidget* owner);
+  // The step of a command of two operations, shown in the caption after "Cloning"; empty:
+  // "Cloning" alone.
+  void SetPhase(const QString& phase);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

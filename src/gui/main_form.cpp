@@ -362,8 +362,14 @@ void MainForm::SetMainWindowEnabled(bool enabled) {
   }
 }
 
+void MainForm::SetPhase(const std::string& phase) {
+  progress_phase_ = phase;
+  if (progress_ != nullptr) progress_->SetPhase(QString::fromStdString(phase));
+}
+
 void MainForm::ShowProgress() {
   if (progress_ == nullptr) progress_ = new CloneProgressWindow(this);
+  progress_->SetPhase(QString::fromStdString(progress_phase_));
   progress_->Bar()->SetFilled(0);
   progress_->SetPortText(QString::fromStdString(progress_port_));
   progress_->ShowOver(this);

@@ -123,6 +123,7 @@ class MainForm : public QMainWindow,
   void ShowProgress() override;
   void PaintProgress(int filled_cells) override;
   void HideProgress() override;
+  void SetPhase(const std::string& phase) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -155,7 +156,8 @@ class MainForm : public QMainWindow,
   QLabel* maker_panel_ = nullptr;
   QWidget* last_panel_ = nullptr;
   CloneProgressWindow* progress_ = nullptr;
-  std::string progress_port_;  // the port the progress window names
+  std::string progress_port_;   // the port the progress window names
+  std::string progress_phase_;  // the step the next progress window shows
   bool input_enabled_ = true;
   HelpViewer help_{this};
   std::unique_ptr<PrintController> printing_;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "base/event_codes.h"
@@ -44,6 +45,18 @@ QKeySequence ShortcutOf(const std::string& name) {
   return QKeySequence::fromString(QString::fromStdString(name), QKeySequence::PortableText);
 }
 
+QList<QKeySequence> ShortcutsOf(const std::string& names) {
+  QList<QKeySequence> shortcuts;
+  size_t from = 0;
+  while (from <= names.size()) {
+    const size_t end = std::min(names.find(';', from), names.size());
+    const QKeySequence shortcut = ShortcutOf(names.substr(from, end - from));
+    if (!shortcut.isEmpty()) shortcuts.append(shortcut);
+    from = end + 1;
+  }
+  return shortcuts;
+}
+
 void FillMenu(QMenu* menu, MenuModel& model, MenuItem& parent, bool with_shortcuts,
               const QtImageList* images) {
   for (const std::unique_ptr<MenuItem>& child : parent.items) {
@@ -70,13 +83,14 @@ void FillMenu(QMenu* menu, MenuModel& model, MenuItem& parent, bool with_shortcu
       const QPixmap image = images->Image(item->image_index);
       if (!image.isNull()) action->setIcon(QIcon(image));
     }
-    const QKeySequence shortcut = ShortcutOf(item->shortcut);
-    if (!shortcut.isEmpty()) {
+    const QList<QKeySequence> shortcuts = ShortcutsOf(item->shortcut);
+    if (!shortcuts.isEmpty()) {
       if (with_shortcuts) {
-        action->setShortcut(shortcut);
+        action->setShortcuts(shortcuts);
         action->setShortcutContext(Qt::WindowShortcut);
       } else {
-        action->setText(action->text() + "\t" + shortcut.toString(QKeySequence::NativeText));
+        action->setText(action->text() + "\t" +
+                        shortcuts.front().toString(QKeySequence::NativeText));
       }
     }
     QObject::connect(action, &QAction::triggered, menu, [&model, item] {

@@ -24,6 +24,10 @@ class QtImageList;
 // sequence for a name the toolkit does not know.
 QKeySequence ShortcutOf(const std::string& name);
 
+// The shortcuts of an item whose shortcut names are separated by ";" ("Ctrl+Shift+Z;Ctrl+Y"),
+// the first the one the menu shows; names the toolkit does not know are left out.
+QList<QKeySequence> ShortcutsOf(const std::string& names);
+
 // Fills the menu with the items below parent: captions with their "&" hot keys, shortcuts
 // shown (and active when with_shortcuts), check marks, separators for "-" captions, hidden
 // items left out and disabled items greyed. Each action carries the item it was made for, so

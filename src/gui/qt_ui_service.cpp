@@ -49,8 +49,9 @@ MsgAnswer QtUiService::ShowMessage(const std::string& caption, const std::string
       box.setDefaultButton(QMessageBox::Ok);
       break;
     case MsgButtons::YesNo:
+      // A yes-or-no question is asked where no is the safe answer: Enter must not say yes.
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setDefaultButton(QMessageBox::Yes);
+      box.setDefaultButton(QMessageBox::No);
       break;
     case MsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

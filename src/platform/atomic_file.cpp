@@ -47,6 +47,7 @@ std::string RandomSuffix() {
 
 class PosixAtomicFileWriter : public AtomicFileWriter {
  public:
+  explicit PosixAtomicFileWriter(bool owner_only) : owner_only_(owner_only) {}
   ~PosixAtomicFileWriter() override { Abandon(); }
 
   bool Open(const std::string& path) override {
@@ -73,7 +74,8 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
     std::string stem = FolderOf(target_) + "/." + NameOf(target_) + ".tmp-";
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string candidate = stem + RandomSuffix();
-      int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    owner_only_ ? 0600 : 0666);
       if (fd >= 0) {
         fd_ = fd;
         temp_ = candidate;
@@ -84,7 +86,7 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
     if (fd_ < 0) return false;
     // The new file keeps the permissions of the one it replaces; a failure here only loses
     // the old mode, not data.
-    if (exists) (void)fchmod(fd_, target_info.st_mode & 07777);
+    if (exists && !owner_only_) (void)fchmod(fd_, target_info.st_mode & 07777);
     buffer_.reserve(kBufferSize);
     return true;
   }
@@ -160,10 +162,15 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
   std::string buffer_;
   int fd_ = -1;
   bool failed_ = false;
+  bool owner_only_;
 };
 
 }  // namespace
 
 std::unique_ptr<AtomicFileWriter> NewAtomicFileWriter() {
-  return std::make_unique<PosixAtomicFileWriter>();
+  return std::make_unique<PosixAtomicFileWriter>(false);
+}
+
+std::unique_ptr<AtomicFileWriter> NewPrivateAtomicFileWriter() {
+  return std::make_unique<PosixAtomicFileWriter>(true);
 }

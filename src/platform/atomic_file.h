@@ -38,3 +38,7 @@ class AtomicFileWriter {
 // 0666 less the umask). A target that is a symbolic link is written through the link: the
 // file it points to is replaced, the link stays. The caller owns the writer.
 std::unique_ptr<AtomicFileWriter> NewAtomicFileWriter();
+
+// The same writer for a file only its owner may read: the new file has mode 0600 from the
+// moment it exists, whatever the mode of the file it replaces.
+std::unique_ptr<AtomicFileWriter> NewPrivateAtomicFileWriter();

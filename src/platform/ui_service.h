@@ -28,7 +28,8 @@ class UiService {
 
   // Shows a modal message with a caption, an icon and a set of buttons and returns the
   // button the user chose. An implementation that cannot ask answers with the safe choice
-  // (Ok for Ok, Cancel where there is one, otherwise No).
+  // (Ok for Ok, Cancel where there is one, otherwise No). Yes/No questions are those whose
+  // safe answer is No: it is their default button.
   virtual MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                                 MsgButtons buttons) = 0;
 

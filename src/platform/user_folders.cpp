@@ -1,5 +1,8 @@
 #include "platform/user_folders.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +54,32 @@ std::string DocumentsFolder() {
     if (IsFolder(candidate)) return candidate;
   }
   return "";
+}
+
+std::string StateFolder() {
+  const std::string state = Env("XDG_STATE_HOME");
+  if (state.starts_with("/")) return state;
+  const std::string home = Env("HOME");
+  return home.empty() ? "" : home + "/.local/state";
+}
+
+bool CreatePrivateFolder(const std::string& path, std::string* error) {
+  std::error_code code;
+  const fs::path folder(path);
+  if (fs::is_directory(folder, code)) return true;
+  code.clear();
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), code);
+  // The mode is given at creation, so that the folder is never open to others.
+  if (!code && mkdir(path.c_str(), 0700) != 0) {
+    const int reason = errno;
+    std::error_code ignored;
+    // Made meanwhile by another instance: as good as made here.
+    if (!(reason == EEXIST && fs::is_directory(folder, ignored))) {
+      code = std::error_code(reason, std::generic_category());
+    }
+  }
+  if (code && error != nullptr) *error = code.message();
+  return !code;
 }
 
 std::string WorkingDirectory() {

@@ -66,6 +66,13 @@ class CellData {
   // Called after every input the handler took (a key, a commit, a chosen value, a pop-up
   // command): the window refreshes and updates its modified state.
   virtual void NoteEdit() = 0;
+  // The same, with the request that carried the input (its cell, pop-up command and sheet;
+  // valid during the call only), so that the host can name what the input changed: the
+  // handler calls this one. By default it is NoteEdit.
+  virtual void NoteEditOf(const CellCapsule& capsule) {
+    (void)capsule;
+    NoteEdit();
+  }
 };
 
 // The user's choices that menu items show with a check mark and change. Setters store the
@@ -89,6 +96,9 @@ class CommandSettings {
   virtual std::string PortDevicePath(int port) const { return DefaultSerialPortPath(port); }
   // Whether the channel tables show only the positions in use.
   virtual bool UsableChannelView() const = 0;
+  // Whether a clone write reads the radio back afterwards and compares what it wrote.
+  virtual bool VerifyAfterWrite() const = 0;
+  virtual void SetVerifyAfterWrite(bool verify) = 0;
   // Entry n (0 most recent) of the recent-file list: its path, and the text the menu shows
   // for it (the file name alone for a file in the current folder); both empty when the list
   // has no entry n.
@@ -115,6 +125,18 @@ class DocumentCommands {
   virtual void ExportPdf(bool all) = 0;
   // Closes the main window through its usual close path (which asks to save).
   virtual void CloseMainForm() = 0;
+  // The name of the edit that Undo would take back (Redo re-apply), as the Edit menu shows
+  // it after "Undo" ("Comment of INT 16"); empty when there is none.
+  virtual std::string UndoStepName() const = 0;
+  virtual std::string RedoStepName() const = 0;
+  virtual bool CanUndo() const = 0;
+  virtual bool CanRedo() const = 0;
+  // Takes back the last edit of the working image (Redo: re-applies the last one taken back)
+  // and shows the cell it was made on; nothing when there is none.
+  virtual void Undo() = 0;
+  virtual void Redo() = 0;
+  // Opens a clone file from the folder of the automatic backups of clone reads.
+  virtual void OpenBackup() = 0;
 };
 
 // Commands whose windows a platform window may not offer (yet). Their menu items and buttons

@@ -52,6 +52,10 @@ int FileSaveAs(CellCall& call) {
   return OnEnter(call, [&] { call.document().SaveDocumentAs(); });
 }
 
+int FileOpenBackup(CellCall& call) {
+  return OnEnter(call, [&] { call.document().OpenBackup(); });
+}
+
 // Whether the window carries out the feature's commands; a command it cannot carry out is
 // disabled rather than doing nothing when chosen.
 bool Offered(CellCall& call, WindowFeature feature) {
@@ -122,6 +126,32 @@ int EditTop(CellCall& call) {
   });
 }
 
+// Undo and Redo name the step they act on ("&Undo Comment of INT 16") and are disabled when
+// there is none.
+int EditUndoRedo(CellCall& call) {
+  const bool redo = call.label() == CL_Menu_Edit_Redo;
+  DocumentCommands& document = call.document();
+  const bool can = redo ? document.CanRedo() : document.CanUndo();
+  const std::string name = can ? (redo ? document.RedoStepName() : document.UndoStepName()) : "";
+  const int line = (redo ? 2 : 0) + (name.empty() ? 0 : 1);
+  std::string caption = CurrentTextStore().GetLine("GI_AppInd_Undo", line);
+  if (const size_t at = caption.find("%s"); at != std::string::npos) {
+    // The name is a cell's text: an "&" in it must not become the item's hot key.
+    caption.replace(at, 2, TextStore::DoubleAmpersands(name));
+  }
+  ShowText(call.capsule, caption);
+  SetFlag(call, kUserFlagOwnCaption, true);
+  SetFlag(call, kUserFlagDisabled, !can);
+  if (!can) return kHandleDone;
+  return OnEnter(call, [&] {
+    if (redo) {
+      document.Redo();
+    } else {
+      document.Undo();
+    }
+  });
+}
+
 int ViewFontSize(CellCall& call) {
   CommandSettings& settings = call.settings();
   const int size = std::clamp(call.position(), 25, 1000);
@@ -189,6 +219,16 @@ int CloneWrite(CellCall& call) {
   return OnEnter(call, [&] { call.window().CloneWrite(); });
 }
 
+// A setting shown with a check mark: each choice flips it, and the menus show the new mark.
+int CloneVerify(CellCall& call) {
+  CommandSettings& settings = call.settings();
+  SetFlag(call, kUserFlagChecked, settings.VerifyAfterWrite());
+  return OnEnter(call, [&] {
+    settings.SetVerifyAfterWrite(!settings.VerifyAfterWrite());
+    CurrentEventManager().Send(kEvCommandStates);
+  });
+}
+
 int CloneInfo(CellCall& call) {
   return OnEnter(call, [&] { call.window().CloneInfo(); });
 }
@@ -251,12 +291,14 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_File_Open, FileOpen);
   table.Set(CL_Menu_File_Save, FileSave);
   table.Set(CL_Menu_File_SaveAs, FileSaveAs);
+  table.Set(CL_Menu_File_OpenBackup, FileOpenBackup);
   table.Set(CL_Menu_File_Print_Current, PrintCurrent);
   table.Set(CL_Menu_File_Print_All, PrintAll);
   table.Set(CL_Menu_File_ExportPdf, ExportPdf);
   table.Set(CL_Menu_File_Recent, FileRecent);
   table.Set(CL_Menu_File_Exit, FileExit);
   table.Set(CL_Menu_Edit_Top, EditTop);
+  table.SetRange(CL_Menu_Edit_Undo, CL_Menu_Edit_Redo, EditUndoRedo);
   table.Set(CL_Menu_View_FontSize, ViewFontSize);
   table.Set(CL_Menu_View_ToolBar, ViewToolBar);
   table.Set(CL_Menu_Port_Com, PortCom);
@@ -266,6 +308,7 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_Clone_Read, CloneRead);
   table.Set(CL_Menu_Clone_Write, CloneWrite);
   table.Set(CL_Menu_Clone_Info, CloneInfo);
+  table.Set(CL_Menu_Clone_Verify, CloneVerify);
   table.Set(CL_Model, Model);
   table.Set(CL_Help_About, HelpAbout);
   table.Set(CL_Help_Contents, HelpContents);

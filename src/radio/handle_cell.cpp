@@ -145,7 +145,7 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   }
 
   // 7. The window refreshes and re-checks its modified state after any input.
-  if (had_input) host.NoteEdit();
+  if (had_input) host.NoteEditOf(capsule);
 
   // 8.
   if (call.restricted) PostStatusText(CurrentTextStore().GetLine("GI_Botttom_EditRestrected", 0));

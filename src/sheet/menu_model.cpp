@@ -167,7 +167,7 @@ void MenuModel::Mirror(const MenuModel& sender, int32_t label, const std::string
   Deferrable([this, label, body, click, root] {
     MenuItem* host = FindByLabel(label);
     if (host == nullptr) return;
-    host->items.clear();
+    RemoveMirrored(*host);
     host->items_base = std::make_unique<CellRecord>(*body->base);
     AddItems(*host, body->items, host->items_base.get(), click, root);
   });
@@ -176,10 +176,16 @@ void MenuModel::Mirror(const MenuModel& sender, int32_t label, const std::string
 void MenuModel::Unmirror(int32_t label) {
   Deferrable([this, label] {
     if (MenuItem* host = FindByLabel(label)) {
-      host->items.clear();
+      RemoveMirrored(*host);
       host->items_base.reset();
     }
   });
+}
+
+void MenuModel::RemoveMirrored(MenuItem& host) {
+  // The host's own items (the Edit menu's Undo and Redo) stay in front of the mirrored ones.
+  std::erase_if(host.items,
+                [this](const std::unique_ptr<MenuItem>& item) { return IsMirrored(*item); });
 }
 
 void MenuModel::Deferrable(std::function<void()> change) {

@@ -7,8 +7,8 @@
 // flag 1), disabled (user flag 2) and, with user flag 3, the handler's text as its caption.
 //
 // A sheet's cell pop-up menu is a MenuModel too. The main menu mirrors it: on event 11 the item
-// whose label is the event's code receives the pop-up definition's items, which run the
-// pop-up menu's click; event 10 removes them again.
+// whose label is the event's code receives the pop-up definition's items after its own, which
+// run the pop-up menu's click; event 10 removes them again and leaves its own.
 #pragma once
 
 #include <cstdint>
@@ -82,11 +82,16 @@ class MenuModel {
   // The click that items mirrored from this menu into another run.
   MenuClick MirrorClick() const;
 
+  // Whether the item came from another menu's definition (mirrored through event 11) rather
+  // than from this menu's own.
+  bool IsMirrored(const MenuItem& item) const { return item.state_root != &root_; }
+
  private:
   static void OnEvent(void* self, const Event& event);
   void HandleEvent(const Event& event);
   void Mirror(const MenuModel& sender, int32_t label, const std::string& definition);
   void Unmirror(int32_t label);
+  void RemoveMirrored(MenuItem& host);
   void Deferrable(std::function<void()> change);
   // Items made from body items; their records hang from base, which must outlive them.
   void AddItems(MenuItem& parent, const std::vector<BodyItem>& items, const CellRecord* base,

@@ -87,6 +87,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
       {"--oversized-frame",
        number(0, 20000, [&](int64_t v) { radio.oversized_frame = static_cast<int>(v); })},
       // The status travels inside a frame, so it cannot be a frame delimiter.
+      {"--store-wrong",
+       number(0, kCloneAreaLast, [&](int64_t v) { radio.store_wrong = static_cast<int>(v); })},
       {"--confirm-status",
        number(0, 0xFC, [&](int64_t v) { radio.confirm_status = static_cast<int>(v); })},
   };
@@ -163,6 +165,8 @@ Faults:
   --oversized-frame N   data frame N carries 300 bytes
   --silent              echo, but never answer
   --confirm-status N    answer a good write with this E6 status (default 0)
+  --store-wrong ADDR    confirm a write but keep the byte at ADDR (decimal, or hexadecimal
+                        after 0x) inverted, as a failing memory cell would
   --non-bcd-model       answer the information request with a model code that is not BCD
   --hang-up-after N     after N bytes crossed the line (both ways) close it, as an unplugged
                         USB adapter does, then offer a new one (--link follows it)

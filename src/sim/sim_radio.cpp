@@ -259,6 +259,12 @@ void SimRadio::EndWrite() {
     image_.CopyFrom(incoming_);
     Log("took " + std::to_string(write_frames_) + " data frames");
     if (write_sink_ && !write_sink_(image_)) status = 1;
+    // A failing memory cell: the write is confirmed, but the radio does not hold the byte.
+    if (config_.store_wrong >= 0 && image_.IsValidAddress(config_.store_wrong)) {
+      image_.SetByte(config_.store_wrong,
+                     static_cast<uint8_t>(~image_.GetByte(config_.store_wrong)));
+      Log("keeps the byte at " + std::to_string(config_.store_wrong) + " inverted");
+    }
   }
   if (!config_.silent) QueueFrame(0xE6, {status});
   QueueSpeed(false);

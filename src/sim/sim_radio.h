@@ -35,6 +35,7 @@ struct SimRadioConfig {
   bool silent = false;           // echo, but never answer
   int confirm_status = 0;        // status byte of E6 after a good write
   bool non_bcd_model = false;    // E1 with a model code that is not binary-coded decimal
+  int store_wrong = -1;          // a write keeps the byte at this address inverted
 };
 
 class SimRadio {

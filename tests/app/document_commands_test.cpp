@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backup_folder.h"
 #include "app/clone_commands.h"
 #include "app/document.h"
 #include "app/headless_window.h"
@@ -21,6 +23,7 @@
 #include "file/icf_file.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
+#include "radio/model_types.h"
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
@@ -61,12 +64,14 @@ EepromImage DefaultOf(int m) {
 }
 
 // The radio's information reply: model code 3338/0001 and a 34-byte identification block
-// with the kind flags at byte 23 and the firmware digits at 26, 28, 29, 30.
-Bytes InfoReply(uint8_t byte23, const std::string& version = "1300") {
+// with the kind flags at byte 23, the model type at 24 and the firmware digits at 26, 28, 29,
+// 30.
+Bytes InfoReply(uint8_t byte23, const std::string& version = "1300", uint8_t model = 7) {
   Bytes block(34, 0);
   block[0] = 34;
   block[6] = 1;
   block[23] = byte23;
+  block[24] = model;
   block[26] = static_cast<uint8_t>(version[0]);
   block[27] = '.';
   block[28] = static_cast<uint8_t>(version[1]);
@@ -481,6 +486,94 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   EXPECT_EQ(ui_.shown().size(), 1u);
 }
 
+// Every read leaves the radio's memory, as the radio sent it and before the factory values are
+// merged in, in the backups of the user's state folder.
+TEST_F(MainWindowTest, CloneReadLeavesABackupOfWhatTheRadioSent) {
+  Start(7);
+  EepromImage radio_image = DefaultOf(3);
+  radio_image.SetByte(kUserByte, 'R');
+  radio_image.SetByte(0x0D4B, 0x5A);  // a factory byte the merge replaces
+  radio_->info_reply = InfoReply(0x02, "1300", 3);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  clone().Read();
+  ASSERT_EQ(RunClone(), CloneResultCode::kOk);
+  ASSERT_NE(controller_->working_image().GetByte(0x0D4B), 0x5A) << "the document is merged";
+
+  const fs::path folder = dir_.path() / "state" / "ps-t58a" / "backups";
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].string(), clone().last_backup());
+  EXPECT_NE(files[0].filename().string().find("_type03"), std::string::npos) << files[0];
+  const EepromImage backup = ReadClone(files[0].string());
+  for (int32_t a = 0; a <= kCloneAreaLast; ++a) {
+    ASSERT_EQ(backup.GetByte(a), radio_image.GetByte(a)) << a;
+  }
+
+  // None kept: none made.
+  settings_->backups_kept = 0;
+  ui_.QueueAnswer(MsgAnswer::No);  // the read's data are unsaved
+  clone().Read();
+  ASSERT_EQ(RunClone(), CloneResultCode::kOk);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(clone().last_backup(), "");
+}
+
+// A backup opens from its folder as an Untitled document: a Save must never overwrite it, and
+// it changes neither the recent files nor the folder the dialogs start in.
+TEST_F(MainWindowTest, ABackupOpensUntitledFromTheBackupsFolder) {
+  Start(7);
+  EepromImage radio_image = DefaultOf(8);
+  radio_image.SetByte(kUserByte, 'B');
+  const BackupResult saved =
+      BackupFolder(ws().BackupFolderPath(), 100).Save(radio_image, std::time(nullptr));
+  ASSERT_TRUE(saved.saved) << saved.error;
+  const std::vector<std::string> recent = settings_->recent.entries();
+  const std::string folder = doc().current_directory();
+
+  ui_.QueueFile(saved.path);
+  EXPECT_EQ(doc().OpenBackup(ws().BackupFolderPath()), DocumentResult::kDone);
+  ASSERT_EQ(ui_.dialogs().size(), 1u);
+  EXPECT_FALSE(ui_.dialogs()[0].save);
+  EXPECT_EQ(ui_.dialogs()[0].request.folder, ws().BackupFolderPath());
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'B');
+  EXPECT_EQ(controller_->ModelType(), 8);
+  EXPECT_TRUE(doc().IsUntitled());
+  EXPECT_FALSE(doc().IsModified());
+  EXPECT_EQ(settings_->recent.entries(), recent);
+  EXPECT_EQ(doc().current_directory(), folder);
+
+  Edit(kUserByte, 'C');
+  EXPECT_EQ(doc().SaveCommand(), DocumentResult::kCancelled) << "Save asks for a new name";
+  EXPECT_TRUE(ui_.dialogs().back().save);
+  EXPECT_EQ(ReadClone(saved.path).GetByte(kUserByte), 'B');
+}
+
+// A backup that cannot be written is a warning, never a failed read.
+TEST_F(MainWindowTest, UnwritableBackupFolderWarnsAndTheReadStillSucceeds) {
+  Start(7);
+  std::FILE* blocker = std::fopen((dir_.path() / "state").c_str(), "w");  // a file, no folder
+  ASSERT_NE(blocker, nullptr);
+  std::fclose(blocker);
+  EepromImage radio_image = DefaultOf(7);
+  radio_image.SetByte(kUserByte, 'R');
+  radio_->info_reply = InfoReply(0x00);
+  radio_->read_reply = ReadReplyOf(radio_image);
+  testing::internal::CaptureStderr();
+  clone().Read();
+  const CloneResultCode outcome = RunClone();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome, CloneResultCode::kOk);
+  EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
+  EXPECT_TRUE(ui_.shown().empty()) << "no message box stops the user";
+  clock_.Advance(Workspace::kPeriodicIntervalMs + EventManager::kPostIntervalMs);
+  const std::string warning = overlay_.GetLine("GI_AppMess_BackupFailed", 0);
+  const std::string start = warning.substr(0, warning.find('%'));
+  EXPECT_EQ(ws().status_text().rfind(start, 0), 0u) << ws().status_text();
+  EXPECT_NE(err.find(start), std::string::npos) << err;
+  EXPECT_NE(err.find((dir_.path() / "state").string()), std::string::npos) << err;
+}
+
 TEST_F(MainWindowTest, RadioThatForbidsReadingEndsWithCode6AndReadsNothing) {
   Start(7);
   radio_->info_reply = InfoReply(0x01);
@@ -632,6 +725,138 @@ TEST_F(MainWindowTest, WriteToARadioOfTheOtherFamilyShowsTheModelError) {
     ASSERT_EQ(ui_.shown().size(), 2u);
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetMultiLine("GI_Mess_ModelError"));
     EXPECT_EQ(ui_.shown()[1].icon, MsgIcon::Error);
+  }
+}
+
+// A radio of the same family that reports another model type would take this model's channel
+// plans: the write asks first, naming both, and No sends nothing.
+TEST_F(MainWindowTest, WriteToARadioOfAnotherModelTypeAsksFirst) {
+  struct Case {
+    int document;
+    uint8_t radio;
+    std::optional<MsgAnswer> answer;  // none: no question expected
+    CloneResultCode outcome;
+    bool written;
+  } cases[] = {
+      {8, 7, MsgAnswer::No, static_cast<CloneResultCode>(kCloneCommandCancelled), false},
+      {8, 7, MsgAnswer::Yes, CloneResultCode::kOk, true},
+      {7, 7, std::nullopt, CloneResultCode::kOk, true},
+      {2, 99, MsgAnswer::No, static_cast<CloneResultCode>(kCloneCommandCancelled),
+       false},  // a type this program lacks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.document) + " into " + std::to_string(c.radio));
+    Start(c.document);
+    radio_->info_reply = InfoReply(IsLowFamily(c.document) ? 0x02 : 0x00, "1300", c.radio);
+    ui_.QueueAnswer(MsgAnswer::Ok);  // the write confirmation
+    if (c.answer) ui_.QueueAnswer(*c.answer);
+    clone().Write();
+    EXPECT_EQ(RunClone(), c.outcome);
+    if (c.written) {
+      EXPECT_EQ(radio_->commands[1], 0xE3);
+    } else {
+      EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0})) << "nothing but the exchange";
+    }
+    if (!c.answer) {
+      EXPECT_EQ(ui_.shown().size(), 2u) << "the confirmation and the success only";
+      continue;
+    }
+    ASSERT_GE(ui_.shown().size(), 2u);
+    const ScriptedUi::Shown& question = ui_.shown()[1];
+    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    const std::string radio_name = c.radio <= 14 ? overlay_.GetLine("GI_AppInd_Model", c.radio)
+                                                 : "model " + std::to_string(c.radio);
+    EXPECT_NE(question.text.find("The radio is a " + radio_name + "; the file is for " +
+                                 overlay_.GetLine("GI_AppInd_Model", c.document)),
+              std::string::npos)
+        << question.text;
+  }
+}
+
+// Shows which step each progress window of a command names.
+class PhaseRecorder : public CloneProgressView {
+ public:
+  void SetMainWindowEnabled(bool) override {}
+  void ShowProgress() override { shown.push_back(phase); }
+  void PaintProgress(int) override {}
+  void HideProgress() override {}
+  void SetPhase(const std::string& text) override { phase = text; }
+  std::string phase;
+  std::vector<std::string> shown;
+};
+
+// With the setting on, a good write is followed by a read of the radio whose written ranges
+// must hold what was sent; the document stays as it was whatever the radio holds.
+TEST_F(MainWindowTest, VerifyAfterWriteComparesWhatTheRadioHolds) {
+  struct Case {
+    const char* name;
+    bool verify;
+    std::vector<int32_t> held_wrong;  // addresses the radio holds inverted
+    bool answers_read;
+    CloneResultCode outcome;
+  } cases[] = {
+      {"no verify", false, {}, true, CloneResultCode::kOk},
+      {"radio holds what was sent",
+       true,
+       {0x0100},
+       true,
+       CloneResultCode::kOk},  // 0x0100 is not written
+      {"radio holds other bytes",
+       true,
+       {0x0D60, 0x0D61, 0x3E9F, 0x0100},
+       true,
+       CloneResultCode::kVerifyFailed},
+      {"read back fails", true, {}, false, CloneResultCode::kTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(7);
+    PhaseRecorder phases;
+    clone().manager().SetView(&phases);
+    settings_->verify_after_write = c.verify;
+    EepromImage& working = controller_->working_image();
+    controller_->MergeDefaults(working, MergeMode::kBeforeSave);  // so that the write sends this
+    controller_->baseline_image().CopyFrom(working);
+    EepromImage held;
+    held.CopyFrom(working);
+    for (const int32_t a : c.held_wrong) held.SetByte(a, static_cast<uint8_t>(~held.GetByte(a)));
+    radio_->info_reply = InfoReply(0x00);
+    if (c.answers_read) radio_->read_reply = ReadReplyOf(held);
+    EepromImage before;
+    before.CopyFrom(working);
+    ui_.QueueAnswer(MsgAnswer::Ok);
+    clone().Write();
+    EXPECT_EQ(RunClone(), c.outcome);
+    clone().manager().SetView(nullptr);
+
+    const bool read_back = std::count(radio_->commands.begin(), radio_->commands.end(), 0xE2) == 1;
+    EXPECT_EQ(read_back, c.verify);
+    EXPECT_TRUE(working.IsEqual(before));
+    EXPECT_FALSE(doc().IsModified());
+    if (c.verify) {
+      EXPECT_EQ(phases.shown,
+                (std::vector<std::string>{overlay_.GetLine("GI_AppInd_ClonePhase", 0),
+                                          overlay_.GetLine("GI_AppInd_ClonePhase", 1)}));
+    } else {
+      EXPECT_EQ(phases.shown, (std::vector<std::string>{""}));
+    }
+    ASSERT_FALSE(ui_.shown().empty());
+    const ScriptedUi::Shown& last = ui_.shown().back();
+    if (c.outcome == CloneResultCode::kOk) {
+      EXPECT_EQ(last.text, overlay_.GetMultiLine(c.verify ? "GI_Mess_CloneWrite_Verified"
+                                                          : "GI_Mess_CloneWrite_Succeeded"));
+    } else if (c.outcome == CloneResultCode::kVerifyFailed) {
+      EXPECT_EQ(last.icon, MsgIcon::Error);
+      EXPECT_NE(last.text.find("(3 in all)"), std::string::npos) << last.text;
+      char line[64];
+      std::snprintf(line, sizeof line, "0D60: wrote %02X, radio has %02X\n0D61",
+                    before.GetByte(0x0D60), held.GetByte(0x0D60));
+      EXPECT_NE(last.text.find(line), std::string::npos) << last.text;
+      EXPECT_NE(last.text.find("3E9F: wrote"), std::string::npos) << last.text;
+      EXPECT_EQ(last.text.find("0100:"), std::string::npos) << "not written, not compared";
+    } else {
+      EXPECT_EQ(last.text, clone().manager().ErrorMessage(c.outcome));
+    }
   }
 }
 

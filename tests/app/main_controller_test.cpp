@@ -135,8 +135,10 @@ class FakeWindow : public MainWindowHost {
   }
   void DocumentReset() override { ++document_resets; }
   void ShowMakerPanel(const std::string& text) override { maker_panel = text; }
+  void ShowNotice(const std::string& text) override { notices.push_back(text); }
 
   int tree_builds = 0;
+  std::vector<std::string> notices;
   int document_resets = 0;
   std::optional<std::string> maker_panel;
 
@@ -280,6 +282,10 @@ TEST_F(ControllerTest, AdoptedFileSwitchesTheModelWithoutAQuestionAndKeepsItsDat
   for (int i = 0; i < 10; ++i) EXPECT_EQ(working.GetByte(0x0D60 + 10 * 20 + i), comment[i]);
   EXPECT_EQ(window_.document_resets, 0);
   EXPECT_EQ(window_.tree_builds, 1);
+  // Not silently: the status line says what the model became.
+  ASSERT_EQ(window_.notices.size(), 1u);
+  EXPECT_NE(window_.notices[0].find("Mobile, inland waterways"), std::string::npos)
+      << window_.notices[0];
   EXPECT_EQ(tree_.RootCaption(), "Radio: Mobile, inland waterways");
   // Model 3 has ATIS and no waypoints; the file's USA plan shows.
   EXPECT_EQ(tree_.RootSheets(), (std::vector<std::string>{"GI_Sheet_IntCh", "GI_Sheet_UsaCh",
@@ -295,6 +301,7 @@ TEST_F(ControllerTest, AdoptingAnImageOfTheSameModelStillRebuildsTheChannelSheet
   SetPlans(controller, 0x05);  // a file without the WX plan
   EXPECT_TRUE(controller.AdoptImage(controller.working_image()));
   EXPECT_EQ(window_.tree_builds, 0);
+  EXPECT_TRUE(window_.notices.empty());
   EXPECT_FALSE(tree_.ShowsSheet("GI_Sheet_WxCh"));
 }
 

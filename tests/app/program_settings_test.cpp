@@ -379,6 +379,38 @@ TEST_F(ProgramSettingsTest, MakerKeyFallsBackToItsDefault) {
   }
 }
 
+// The backups kept and the read back after a write: read on their own, clamped, and kept over
+// a run like every other setting.
+TEST_F(ProgramSettingsTest, SafetySettingsAreReadOnTheirOwnAndKept) {
+  struct Case {
+    std::vector<Stored> safety;
+    int backups;
+    bool verify;
+  } cases[] = {
+      {{}, 100, false},
+      {{{"Safety", "BackupsKept", Int(0)}, {"Safety", "VerifyAfterWrite", Int(1)}}, 0, true},
+      {{{"Safety", "BackupsKept", Int(-5)}}, 0, false},
+      {{{"Safety", "BackupsKept", Int(999999)}}, 100000, false},
+      {{{"Safety", "BackupsKept", Str("7")}, {"Safety", "VerifyAfterWrite", Str("1")}}, 100, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<Stored> store = CompleteStore();
+    store.insert(store.end(), c.safety.begin(), c.safety.end());
+    StoreUser(store);
+    auto env = Start();
+    EXPECT_EQ(env->backups_kept, c.backups);
+    EXPECT_EQ(env->verify_after_write, c.verify);
+    EXPECT_EQ(FieldsOf(*env), CompleteFields("", "")) << "nothing else is affected";
+  }
+  auto env = Start();
+  env->backups_kept = 7;
+  env->verify_after_write = true;
+  env.reset();
+  env = Start();
+  EXPECT_EQ(env->backups_kept, 7);
+  EXPECT_TRUE(env->verify_after_write);
+}
+
 TEST_F(ProgramSettingsTest, UnusableStoreGivesTheDefaultsSilently) {
   ScriptedUi ui;
   StoreMachine("Ann", "Boats Ltd");

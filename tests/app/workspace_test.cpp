@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document.h"
@@ -17,6 +19,7 @@
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "radio/channel_sheet_kind.h"
+#include "radio/number_format.h"
 #include "sheet/sheet_text.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
@@ -355,6 +358,273 @@ TEST_F(WorkspaceTest, ASheetReadsAsTextRows) {
   EXPECT_EQ(first_line, "No.\tName\tReceive MHz\tTransmit MHz");
   // The United Kingdom models preset free channel M1.
   EXPECT_NE(text.find("\n1\tM1\t"), std::string::npos) << text.substr(0, 300);
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo and redo
+
+class UndoTest : public WorkspaceTest {
+ protected:
+  // Four waypoints in use, so that every row command has rows to work on.
+  void FillWaypoints() {
+    for (int32_t p = 0; p < 4; ++p) {
+      const uint8_t record[20] = {static_cast<uint8_t>('A' + p),
+                                  'X',
+                                  ' ',
+                                  ' ',
+                                  ' ',
+                                  ' ',
+                                  ' ',
+                                  ' ',
+                                  ' ',
+                                  ' ',
+                                  0,
+                                  0,
+                                  0x10,
+                                  0x20,
+                                  0x30,
+                                  0x01,
+                                  0x40,
+                                  0x50,
+                                  static_cast<uint8_t>(0x10 + p),
+                                  0x02};
+      for (int i = 0; i < 20; ++i) WorkingImage().SetByte(kWaypointBase + 20 * p + i, record[i]);
+    }
+    document_->StartHistory();
+  }
+
+  // Makes the cell current and returns the open sheet.
+  Sheet& At(const std::string& sheet_name, int32_t label, int32_t index) {
+    Sheet& sheet = Open(sheet_name);
+    const std::optional<GridCell> cell = Find(sheet, label, index);
+    EXPECT_TRUE(cell) << sheet_name << " " << CellLabelName(label) << " " << index;
+    if (cell) {
+      EXPECT_TRUE(sheet.SelectCell(cell->col, cell->row));
+    }
+    return sheet;
+  }
+
+  // A value coming back to the current cell from its drop-down or its value dialog.
+  static void ChooseOnCurrent(Sheet& sheet, int32_t value, const std::string& text = "") {
+    const GridCell current = sheet.Current();
+    CellRecord chosen_cell;
+    chosen_cell.label = Flex0;
+    chosen_cell.index = value;
+    CellCapsule chosen;
+    chosen.cell = &chosen_cell;
+    CellCapsule reply = sheet.MakeCapsule(current.col, current.row);
+    reply.owner = &chosen;
+    reply.edit_mode = kEditChosen;
+    reply.edit_text = text;
+    sheet.CallHandler(reply, kHandlerAction);
+  }
+
+  static void Type(Sheet& sheet, const std::string& text) {
+    sheet.Char(text[0]);
+    sheet.EditorTextChanged(text, static_cast<int>(text.size()), 0);
+    sheet.EditorKeyDown(kKeyEnter, 0);
+  }
+
+  bool Same(const EepromImage& image) { return WorkingImage().IsEqual(image); }
+
+  // The label and index of the open sheet's current cell; label kNoLabel without a sheet.
+  std::pair<int32_t, int32_t> CurrentCell() {
+    Sheet* sheet = workspace_->CurrentSheet();
+    if (sheet == nullptr) return {kNoLabel, 0};
+    const GridCell at = sheet->Current();
+    return {sheet->Cell(at.col, at.row).label, sheet->Cell(at.col, at.row).index};
+  }
+};
+
+// Every kind of edit the user can make is one step: Undo gives back the image byte for byte,
+// shows the edited cell, and Redo makes the edit again. The step is named after the cell's
+// column and row as the sheet shows them.
+TEST_F(UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReverse) {
+  struct Case {
+    const char* kind;
+    const char* sheet;
+    int32_t label;
+    int32_t index;
+    std::function<void(Sheet&)> edit;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"typed text", "GI_Sheet_IntCh", CL_ChList_Comment, 32, [](Sheet& s) { Type(s, "harbour"); },
+       "Comment of INT 16"},
+      {"space on a choice", "GI_Sheet_IntCh", CL_ChList_Tag, 32, [](Sheet& s) { s.Char(' '); },
+       "Scan tag of INT 16"},
+      {"drop-down choice", "GI_Sheet_IntCh", CL_ChList_Poc, 32,
+       [](Sheet& s) { ChooseOnCurrent(s, 1); }, "Low power of INT 16"},
+      {"value dialog", "GI_Sheet_Waypt", CL_Waypt_Lat, 2,
+       [](Sheet& s) { ChooseOnCurrent(s, 0, " 35\u00B041.2345'S"); }, "Latitude of Waypoint 3"},
+      {"paste", "GI_Sheet_Waypt", CL_Waypt_Name, 3,
+       [this](Sheet& s) {
+         const std::optional<GridCell> first = Find(s, CL_Waypt_Name, 0);
+         s.SelectCell(first->col, first->row);
+         s.PopupCommand(CL_PMenu_Copy);
+         const std::optional<GridCell> fourth = Find(s, CL_Waypt_Name, 3);
+         s.SelectCell(fourth->col, fourth->row);
+         ui_.QueueAnswer(MsgAnswer::Ok);
+         s.PopupCommand(CL_PMenu_Paste);
+       },
+       "Paste rows at Waypoint 4"},
+      {"clear", "GI_Sheet_Waypt", CL_Waypt_Name, 1,
+       [this](Sheet& s) {
+         ui_.QueueAnswer(MsgAnswer::Ok);
+         s.PopupCommand(CL_PMenu_Clear);
+       },
+       "Clear rows at Waypoint 2"},
+      {"delete", "GI_Sheet_Waypt", CL_Waypt_Name, 1,
+       [this](Sheet& s) {
+         ui_.QueueAnswer(MsgAnswer::Ok);
+         s.PopupCommand(CL_PMenu_Delete);
+       },
+       "Delete rows at Waypoint 2"},
+      {"insert", "GI_Sheet_Waypt", CL_Waypt_Name, 1,
+       [this](Sheet& s) {
+         ui_.QueueAnswer(MsgAnswer::Ok);
+         s.PopupCommand(CL_PMenu_Insert);
+       },
+       "Insert rows at Waypoint 2"},
+      {"carry", "GI_Sheet_Waypt", CL_Waypt_Name, 2,
+       [](Sheet& s) { s.PopupCommand(CL_PMenu_CarryUp); }, "Carry rows up at Waypoint 3"},
+      {"setting without a column heading", "GI_Sheet_DscSet", CL_ComDsc_SelfId, 0,
+       [](Sheet& s) { Type(s, "211234560"); }, "DSC self ID (your MMSI)"},
+      {"setting in a table", "GI_Sheet_DscSet", CL_ComDsc_Alarm_Vol_Tx, 0,
+       [](Sheet& s) { Type(s, "42"); }, "Volume 0-100 of Transmitting"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Start(7);
+    FillWaypoints();
+    Sheet& sheet = At(c.sheet, c.label, c.index);
+    EepromImage before;
+    before.CopyFrom(WorkingImage());
+    c.edit(sheet);
+    EepromImage after;
+    after.CopyFrom(WorkingImage());
+    ASSERT_FALSE(Same(before)) << "the edit changed nothing";
+    EXPECT_EQ(workspace_->UndoStepName(), c.name);
+
+    // The cursor elsewhere: Undo brings it back to the edited cell.
+    Open("GI_Sheet_Common");
+    workspace_->Undo();
+    EXPECT_TRUE(Same(before));
+    EXPECT_EQ(workspace_->CurrentSheetKey(), c.sheet);
+    EXPECT_EQ(CurrentCell(), std::make_pair(c.label, c.index));
+    EXPECT_FALSE(workspace_->CanUndo());
+    EXPECT_EQ(workspace_->RedoStepName(), c.name);
+
+    workspace_->Redo();
+    EXPECT_TRUE(Same(after));
+    EXPECT_TRUE(workspace_->CanUndo());
+    EXPECT_FALSE(workspace_->CanRedo());
+  }
+}
+
+// The maker's bit-field dialog edits a byte of the memory window, which is no sheet of the
+// tree: the step has a plain name and Undo leaves the open sheet as it is.
+TEST_F(UndoTest, AnEditOutsideTheSheetsIsAStepWithAPlainName) {
+  Start(7);
+  Open("GI_Sheet_Common");
+  EepromImage before;
+  before.CopyFrom(WorkingImage());
+  CellRecord byte_cell;
+  byte_cell.label = CL_EeDebugWin_F;
+  byte_cell.index = 0x20;  // the byte at 0x020F
+  CellCapsule capsule;
+  capsule.cell = &byte_cell;
+  capsule.editing_host = &byte_cell;  // interactive, as in the memory window
+  capsule.edit_mode = kEditChosen;
+  capsule.edit_text = std::to_string(0xA5 << kBitEditorShift);  // the dialog's value
+  RunCellHandler(workspace_->Handler(), capsule, kHandlerAction);
+  ASSERT_EQ(WorkingImage().GetByte(0x020F), 0xA5);
+  EXPECT_EQ(workspace_->UndoStepName(), overlay_.GetLine("GI_AppInd_Undo", 6));
+  workspace_->Undo();
+  EXPECT_TRUE(Same(before));
+  EXPECT_EQ(workspace_->CurrentSheetKey(), "GI_Sheet_Common");
+}
+
+// The modified flag follows undo and redo: back at the saved image it is clear. A new edit after
+// an undo drops what could have been redone; a new document, an opened file, a clone read
+// and a change of model type start an empty history.
+TEST_F(UndoTest, UndoFollowsTheSavedStateAndNewDocumentsStartAfresh) {
+  Start(7);
+  const std::string initial = Comment(32);
+  Type(At("GI_Sheet_IntCh", CL_ChList_Comment, 32), "one");
+  const std::string path = (dir_.path() / "saved.icf").string();
+  ASSERT_EQ(document_->SaveDocument(path), DocumentResult::kDone);
+  EXPECT_FALSE(document_->IsModified());
+  Type(*workspace_->CurrentSheet(), "two");
+  EXPECT_TRUE(document_->IsModified());
+  workspace_->Undo();
+  EXPECT_EQ(Comment(32), "ONE       ");
+  EXPECT_FALSE(document_->IsModified());
+  workspace_->Undo();
+  EXPECT_EQ(Comment(32), initial);
+  EXPECT_TRUE(document_->IsModified());
+  workspace_->Redo();
+  EXPECT_FALSE(document_->IsModified());
+
+  // A new edit after an undo: "one" and "two" cannot come back.
+  workspace_->Undo();
+  ASSERT_TRUE(workspace_->CanRedo());
+  Type(*workspace_->CurrentSheet(), "three");
+  EXPECT_FALSE(workspace_->CanRedo());
+  workspace_->Undo();
+  EXPECT_EQ(Comment(32), initial);
+  EXPECT_FALSE(workspace_->CanUndo());
+
+  struct FreshStart {
+    const char* what;
+    std::vector<MsgAnswer> answers;
+    std::function<void()> start;
+  };
+  const FreshStart fresh_starts[] = {
+      {"new", {MsgAnswer::No}, [this] { (void)document_->NewDocument(); }},
+      {"open", {MsgAnswer::No}, [&] { (void)document_->LoadDocument(path); }},
+      {"clone read", {}, [this] { document_->TakeRadioImage(controller_->default_image()); }},
+      {"model change", {MsgAnswer::Ok}, [this] { workspace_->ChangeModel(8, true); }},
+  };
+  for (const FreshStart& c : fresh_starts) {
+    SCOPED_TRACE(c.what);
+    Type(At("GI_Sheet_IntCh", CL_ChList_Comment, 32), "edit");
+    ASSERT_TRUE(workspace_->CanUndo());
+    for (const MsgAnswer answer : c.answers) ui_.QueueAnswer(answer);
+    c.start();
+    EXPECT_FALSE(workspace_->CanUndo());
+    EXPECT_FALSE(workspace_->CanRedo());
+  }
+}
+
+// The Edit menu names the step Undo and Redo act on, keeps them while the sheet's pop-up items
+// come and go, and runs them.
+TEST_F(UndoTest, TheEditMenuNamesAndRunsTheSteps) {
+  Start(7);
+  MenuItem* undo = workspace_->Menu().FindByLabel(CL_Menu_Edit_Undo);
+  MenuItem* redo = workspace_->Menu().FindByLabel(CL_Menu_Edit_Redo);
+  ASSERT_TRUE(undo != nullptr && redo != nullptr);
+  workspace_->Menu().RefreshStates();
+  EXPECT_EQ(undo->caption, "&Undo");
+  EXPECT_FALSE(undo->enabled);
+
+  const std::string initial = Comment(32);
+  Sheet& ints = At("GI_Sheet_IntCh", CL_ChList_Comment, 32);
+  ASSERT_TRUE(workspace_->FocusSheet());
+  clock_.Advance(EventManager::kPostIntervalMs);
+  ASSERT_GT(workspace_->EditMenuItemCount(), 0);
+  Type(ints, "moored");
+  workspace_->Menu().RefreshStates();
+  EXPECT_EQ(undo->caption, "&Undo Comment of INT 16");
+  EXPECT_TRUE(undo->enabled);
+  EXPECT_FALSE(redo->enabled);
+
+  workspace_->Menu().Click(*undo);
+  EXPECT_EQ(Comment(32), initial);
+  EXPECT_EQ(undo->caption, "&Undo");
+  EXPECT_EQ(redo->caption, "&Redo Comment of INT 16");
+  workspace_->Menu().Click(*redo);
+  EXPECT_EQ(Comment(32), "MOORED    ");
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ TEST(CliOptions, AcceptsEachCommandWithItsOperandsAndOptions) {
   CliOptions options;
   std::string error;
   ASSERT_TRUE(ParseCliOptions({"--yes", "write", "in.icf", "--port=3", "--device", "/dev/pts/4",
-                               "--high-speed", "--model", "12", "--maker"},
+                               "--high-speed", "--model", "12", "--maker", "--verify"},
                               &options, &error))
       << error;
+  EXPECT_TRUE(options.verify);
   EXPECT_EQ(options.command, "write");
   EXPECT_EQ(options.args, std::vector<std::string>{"in.icf"});
   EXPECT_EQ(options.port, 3);
@@ -95,6 +96,7 @@ TEST(CliOptions, RefusesBadCommandLines) {
       {"print", "a.icf", "--pdf", "o.pdf", "--page-size", "A3"},
       {"print", "a.icf", "--pdf="},
       {"show", "a.icf", "GI_Sheet_IntCh", "--pdf", "o.pdf"},
+      {"read", "out.icf", "--verify"},  // only a write is read back
   };
   for (const std::vector<std::string>& args : cases) {
     CliOptions options;
@@ -157,7 +159,7 @@ TEST(CliExitStatus, EachStatusMeansOneThingAndTheHelpListsIt) {
       {kExitUnavailable, "print has no PDF writer"},
   };
   const int last_file_result = static_cast<int>(IcfResult::kNewer);
-  const int last_clone_result = static_cast<int>(CloneResultCode::kPortLost);
+  const int last_clone_result = static_cast<int>(CloneResultCode::kVerifyFailed);
   std::map<int, std::string> taken = {{0, "success"}};
   for (int n = 1; n <= std::max(last_file_result, last_clone_result); ++n) taken[n] = "a result";
 
@@ -362,6 +364,10 @@ TEST_F(CliCommandTest, SettingsOptionsApplyForTheRunOnly) {
   EXPECT_EQ(settings_->port_map.at(7), "/dev/pts/9");
   EXPECT_EQ(settings_->com_speed_high, 1);
   EXPECT_EQ(settings_->model_type, 3);
+  // Whether a write is read back is the command line's alone, not the desktop's setting.
+  settings_->verify_after_write = true;
+  ApplyCliSettings(options, settings_.get());
+  EXPECT_FALSE(settings_->verify_after_write);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -165,6 +165,71 @@ TEST_F(CliEndToEnd, ReadSavesWhatTheProgramWouldHaveOpenedAndSaved) {
   EXPECT_EQ(diff.out, "");
 }
 
+// The read leaves the radio's memory as it came, before the factory values are merged in, in
+// the user's backups folder.
+TEST_F(CliEndToEnd, ReadLeavesABackupOfWhatTheRadioHolds) {
+  EepromImage served;
+  ASSERT_TRUE(LoadRaw(UserFile("served.icf", "FROM RADIO"), &served));
+  served.SetByte(0x0D4B, 0x5A);  // a factory byte the program's merge replaces
+  ASSERT_TRUE(SaveRaw(File("served.icf"), served));
+  Radio radio(dir_, {"--baud", "0", "--image", File("served.icf")});
+  const CliRun read = Cli(dir_, {"read", File("read.icf"), "--device", radio.link()});
+  ASSERT_EQ(read.status, 0) << read.err << radio.Log();
+
+  const fs::path folder = dir_.path() / ".local" / "state" / "ps-t58a" / "backups";
+  std::vector<fs::path> backups;
+  for (const auto& entry : fs::directory_iterator(folder)) backups.push_back(entry.path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_NE(backups[0].filename().string().find("_type07"), std::string::npos) << backups[0];
+  EepromImage backup;
+  EepromImage saved;
+  ASSERT_TRUE(LoadRaw(backups[0].string(), &backup));
+  ASSERT_TRUE(LoadRaw(File("read.icf"), &saved));
+  EXPECT_TRUE(backup.IsEqual(served));
+  EXPECT_NE(saved.GetByte(0x0D4B), 0x5A) << "the file saved is the merged image";
+}
+
+// --verify reads the radio back: a radio that keeps a byte wrong fails with status 19 and the
+// address; a good one passes; without --verify nothing is read back.
+TEST_F(CliEndToEnd, WriteVerifyReadsTheRadioBackAndReportsDifferences) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> radio;
+    bool verify;
+    int status;
+  } cases[] = {
+      {"radio keeps a byte wrong", {"--store-wrong", "0x0D60"}, true, 19},
+      {"good radio", {}, true, 0},
+      {"no verify", {"--store-wrong", "0x0D60"}, false, 0},
+  };
+  const std::string in = UserFile("in.icf", "VERIFY");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> radio_args = c.radio;
+    radio_args.insert(radio_args.end(), {"--baud", "0"});
+    Radio radio(dir_, radio_args);
+    std::vector<std::string> args = {"write", in, "--device", radio.link(), "--yes"};
+    if (c.verify) args.push_back("--verify");
+    const CliRun run = Cli(dir_, args);
+    EXPECT_EQ(run.status, c.status) << run.err << radio.Log();
+    EXPECT_EQ(radio.Log().find("E2 read request") != std::string::npos, c.verify) << radio.Log();
+    EXPECT_EQ(run.err.find("0D60: wrote") != std::string::npos, c.status == 19) << run.err;
+  }
+}
+
+// A radio of the same family that reports another model type is written only after the
+// question, which names both.
+TEST_F(CliEndToEnd, WriteIntoAnotherModelTypeAsksFirst) {
+  Radio radio(dir_, {"--baud", "0", "--model", "8", "--save-written", File("written.icf")});
+  const std::string in = UserFile("in.icf", "REGION");
+  const CliRun run = Cli(dir_, {"write", in, "--device", radio.link(), "--yes"});
+  EXPECT_EQ(run.status, 0) << run.err << radio.Log();
+  EXPECT_NE(run.err.find("The radio is a Handheld, Europe; the file is for Handheld, USA."),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::exists(File("written.icf")));
+}
+
 TEST_F(CliEndToEnd, WriteSendsTheNarrowRangeAndTheRadioKeepsTheRest) {
   Radio radio(dir_, {"--baud", "0", "--save-written", File("written.icf")});
   const std::string in = UserFile("in.icf", "TO RADIO");

@@ -23,9 +23,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 
+#include "app/backup_folder.h"
 #include "app/program_settings.h"
 #include "base/cell_tables.h"
 #include "base/overlays.h"
@@ -328,6 +330,82 @@ class GuiTest : public QObject {
     QVERIFY(SheetModel().Editor().open);
     QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Escape);
     QVERIFY(!SheetModel().Editor().open);
+  }
+
+  // Ctrl+Z takes a typed comment back and shows its cell; Ctrl+Y and Ctrl+Shift+Z make it
+  // again; the Edit menu names the step and keeps Undo and Redo above the sheet's own items.
+  void undoAndRedoFromTheKeysAndTheEditMenu() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    const EepromImage before = program_->Controller().working_image();
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    if (!SheetModel().Editor().open) QTest::keyClick(Grid(), Qt::Key_Return);
+    Grid()->EditorWidget()->selectAll();
+    QTest::keyClicks(Grid()->EditorWidget(), "ANCHOR");
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
+    Pump(20);
+    const EepromImage after = program_->Controller().working_image();
+    QVERIFY(after.IsDifferent(before));
+    QVERIFY(Form().IsModified());
+
+    QAction* undo = Form().MenuBridge()->ActionForLabel(CL_Menu_Edit_Undo);
+    QVERIFY(undo != nullptr);
+    QVERIFY(undo->isEnabled());
+    QVERIFY2(undo->text().startsWith(QStringLiteral("&Undo Comment of INT ")),
+             qPrintable(undo->text()));
+    QVERIFY(Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit) != nullptr);
+
+    // Away from the cell, then back by Undo.
+    ClickCell(GridCell{cell->col, cell->row + 5});
+    QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(before));
+    QVERIFY(!Form().IsModified());
+    QCOMPARE(SheetModel().Current(), *cell);
+
+    QTest::keyClick(Grid(), Qt::Key_Y, Qt::ControlModifier);
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(after));
+    undo = Form().MenuBridge()->ActionForLabel(CL_Menu_Edit_Undo);
+    undo->trigger();
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(before));
+    QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Pump(20);
+    QVERIFY(program_->Controller().working_image().IsEqual(after));
+    QVERIFY(SheetModel().CellText(cell->col, cell->row).find("ANCHOR") != std::string::npos);
+  }
+
+  // File > Open a backup... starts in the backups folder and opens the backup untitled; Clone
+  // > Read back and compare after writing is a check mark over the setting.
+  void safetyMenuItems() {
+    EepromImage image = program_->Controller().default_image();
+    image.SetByte(0x0D60, 'Q');
+    const BackupResult saved =
+        BackupFolder(BackupFolder::DefaultPath(), 100).Save(image, std::time(nullptr));
+    QVERIFY2(saved.saved, saved.error.c_str());
+    ui_->QueueFile(saved.path);
+    QAction* open = Form().MenuBridge()->ActionForLabel(CL_Menu_File_OpenBackup);
+    QVERIFY(open != nullptr);
+    open->trigger();
+    Pump(20);
+    QCOMPARE(ui_->dialogs().size(), size_t{1});
+    QCOMPARE(ui_->dialogs()[0].request.folder, BackupFolder::DefaultPath());
+    QCOMPARE(program_->Controller().working_image().GetByte(0x0D60), uint8_t{'Q'});
+    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("Untitled - ")));
+
+    QVERIFY(!program_->Settings().verify_after_write);
+    QAction* verify = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Verify);
+    QVERIFY(verify != nullptr);
+    QVERIFY(!verify->isChecked());
+    verify->trigger();
+    Pump(20);
+    QVERIFY(program_->Settings().verify_after_write);
+    verify = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Verify);
+    QVERIFY(verify->isChecked());
   }
 
   void columnBorderDragResizesTheColumn() {
@@ -997,7 +1075,7 @@ class GuiTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // Settings and the instance lock live in a folder of the test's own.
+  // Settings, state and the instance lock live in a folder of the test's own.
   TempDir home;
   const std::string config = (home.path() / "config").string();
   const std::string runtime = (home.path() / "run").string();
@@ -1007,6 +1085,8 @@ int main(int argc, char** argv) {
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  // The backups of clone reads too.
+  setenv("XDG_STATE_HOME", (home.path() / "state").c_str(), 1);
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   GuiTest test;

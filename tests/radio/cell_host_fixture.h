@@ -65,6 +65,8 @@ class FakeCellHost : public CellHost {
   bool HighSpeed() const override { return settings_.com_speed_high != 0; }
   void SetHighSpeed(bool high) override { settings_.com_speed_high = high ? 1 : 0; }
   bool UsableChannelView() const override { return settings_.ch_list_type; }
+  bool VerifyAfterWrite() const override { return settings_.verify_after_write; }
+  void SetVerifyAfterWrite(bool verify) override { settings_.verify_after_write = verify; }
   std::string RecentFilePath(int n) const override {
     const auto& entries = settings_.recent.entries();
     return n >= 0 && static_cast<size_t>(n) < entries.size() ? entries[static_cast<size_t>(n)] : "";
@@ -91,6 +93,13 @@ class FakeCellHost : public CellHost {
   void PrintAll() override { Log("PrintAll"); }
   void ExportPdf(bool all) override { Log(all ? "ExportPdf all" : "ExportPdf current"); }
   void CloseMainForm() override { Log("CloseMainForm"); }
+  std::string UndoStepName() const override { return undo_name; }
+  std::string RedoStepName() const override { return redo_name; }
+  bool CanUndo() const override { return can_undo; }
+  bool CanRedo() const override { return can_redo; }
+  void Undo() override { Log("Undo"); }
+  void Redo() override { Log("Redo"); }
+  void OpenBackup() override { Log("OpenBackup"); }
   void RelayoutSheet() override { Log("RelayoutSheet"); }
   void ToggleToolbar() override { Log("ToggleToolbar"); }
   void OpenPortDialog(int kind) override { Log("OpenPortDialog " + std::to_string(kind)); }
@@ -135,6 +144,10 @@ class FakeCellHost : public CellHost {
   bool can_print = true;
   int menu = 0;
   int edit_items = 1;
+  std::string undo_name;
+  std::string redo_name;
+  bool can_undo = false;
+  bool can_redo = false;
   std::vector<WindowFeature> missing;  // what the window does not offer
   std::vector<std::string> calls;
 

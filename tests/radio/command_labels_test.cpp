@@ -31,6 +31,7 @@ TEST_F(CommandLabelsTest, CommandsCallTheWindowOnEnterOnly) {
       {CL_Menu_File_Open, 0, {"OpenDocument"}},
       {CL_Menu_File_Save, 0, {"SaveDocument /x/a.icf"}},
       {CL_Menu_File_SaveAs, 0, {"SaveDocumentAs"}},
+      {CL_Menu_File_OpenBackup, 0, {"OpenBackup"}},
       {CL_Menu_File_Print_Current, 0, {"PrintCurrent"}},
       {CL_Menu_File_Print_All, 0, {"PrintAll"}},
       {CL_Menu_File_ExportPdf, 0, {"ExportPdf current"}},
@@ -132,6 +133,36 @@ TEST_F(CommandLabelsTest, PortAndSpeedItemsSetTheirSettings) {
   EXPECT_EQ(TakeEventsButClearing(), (Events{{2, 0, 0, ""}}));
   Key(CT_Null, CL_Menu_Port_SpeedHigh, 1, kActionEnter);
   EXPECT_EQ(settings().com_speed_high, 1);
+}
+
+// Undo and Redo name their step, with any "&" of it shown as such, and are disabled without
+// one; the read-back setting is a check mark that each choice flips.
+TEST_F(CommandLabelsTest, UndoRedoAndTheReadBackSetting) {
+  CellRun undo = Key(CT_Null, CL_Menu_Edit_Undo, 0, kActionEnter);
+  EXPECT_EQ(undo.text(), "&Undo");
+  EXPECT_TRUE(undo.Flag(kUserFlagOwnCaption));
+  EXPECT_TRUE(undo.Flag(kUserFlagDisabled));
+  EXPECT_EQ(host().TakeCalls(), Calls{});
+
+  host().can_undo = true;
+  host().undo_name = "Comment of INT 16";
+  host().can_redo = true;
+  host().redo_name = "Name of R&D";
+  undo = Key(CT_Null, CL_Menu_Edit_Undo, 0, kActionEnter);
+  EXPECT_EQ(undo.text(), "&Undo Comment of INT 16");
+  EXPECT_FALSE(undo.Flag(kUserFlagDisabled));
+  const CellRun redo = Key(CT_Null, CL_Menu_Edit_Redo, 0, kActionEnter);
+  EXPECT_EQ(redo.text(), "&Redo Name of R&&D");
+  EXPECT_EQ(host().TakeCalls(), (Calls{"Undo", "Redo"}));
+
+  EXPECT_FALSE(Draw(CT_Null, CL_Menu_Clone_Verify, 0).Flag(kUserFlagChecked));
+  TakeEventsButClearing();
+  Key(CT_Null, CL_Menu_Clone_Verify, 0, kActionEnter);
+  EXPECT_TRUE(settings().verify_after_write);
+  EXPECT_EQ(TakeEventsButClearing(), (Events{{9, 0, 0, ""}}));
+  EXPECT_TRUE(Draw(CT_Null, CL_Menu_Clone_Verify, 0).Flag(kUserFlagChecked));
+  Key(CT_Null, CL_Menu_Clone_Verify, 0, kActionEnter);
+  EXPECT_FALSE(settings().verify_after_write);
 }
 
 TEST_F(CommandLabelsTest, PrintingTheCurrentSheetIsDisabledWhenItCannotPrint) {

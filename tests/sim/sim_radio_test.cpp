@@ -251,6 +251,7 @@ TEST_F(DriverAgainstSim, EachFaultEndsWithItsCode) {
       {"silent information", {"--silent"}, D::kInformation, CloneResultCode::kTimeout},
       {"silent after a write", {"--silent"}, D::kWrite, CloneResultCode::kTimeout},
       {"write refused", {"--confirm-status", "1"}, D::kWrite, CloneResultCode::kNotConfirmed},
+      {"write kept wrong", {"--store-wrong", "0x0D60"}, D::kWrite, CloneResultCode::kOk},
       {"model code not BCD", {"--non-bcd-model"}, D::kInformation, CloneResultCode::kBadFrame},
   };
   const EepromImage served = PatternImage(7);
@@ -269,7 +270,10 @@ TEST_F(DriverAgainstSim, EachFaultEndsWithItsCode) {
     if (c.operation == D::kWrite) {
       for (int a = 0; a < kImageSize; ++a) {
         const bool inside = a >= 0x02F0 && a <= 0x3E9F;
-        ASSERT_EQ(radio_->Image().GetByte(a), (inside ? written : served).GetByte(a)) << a;
+        uint8_t held = (inside ? written : served).GetByte(a);
+        // A failing memory cell keeps the byte written inverted.
+        if (a == options.radio.store_wrong) held = static_cast<uint8_t>(~held);
+        ASSERT_EQ(radio_->Image().GetByte(a), held) << a;
       }
     }
   }
@@ -304,6 +308,7 @@ TEST(SimOptions, ParsesValuesAndRefusesNonsense) {
       {{"--frame-bytes", "0"}, false},
       {{"--version", "123"}, false},
       {{"--confirm-status", "253"}, false},  // FD would end the frame
+      {{"--store-wrong", "0x3F10"}, false},  // beyond the radio's memory
       {{"--baud", "96OO"}, false},
       {{"--baud"}, false},
       {{"--frobnicate"}, false},

@@ -1,11 +1,15 @@
 #include "support/program_environment.h"
 
+#include <cstdlib>
 #include <string>
 
 ProgramEnvironment::ProgramEnvironment()
     : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
       machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
       events_(clock_) {
+  // The automatic backups of clone reads go into the test's folder, never the user's.
+  if (const char* old = std::getenv("XDG_STATE_HOME")) old_state_home_ = old;
+  setenv("XDG_STATE_HOME", (dir_.path() / "state").c_str(), 1);
   InstallSettingsStores(&user_, &machine_);
   settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Test",
                                                 "Software\\Test");
@@ -20,4 +24,9 @@ ProgramEnvironment::~ProgramEnvironment() {
   InstallTextStore(nullptr);
   settings_.reset();
   InstallSettingsStores(nullptr, nullptr);
+  if (old_state_home_) {
+    setenv("XDG_STATE_HOME", old_state_home_->c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
 }
