@@ -84,6 +84,12 @@ std::string RowHeading(Sheet& sheet, GridCell at, int32_t category) {
 
 }  // namespace
 
+CellHeadings HeadingsOfCell(Sheet& sheet, GridCell at) {
+  const int32_t category = sheet.Cell(at.col, at.row).category;
+  return {RowHeading(sheet, at, category), ColumnHeading(sheet, at),
+          PositionCategoryOf(category) != kPosNone};
+}
+
 EditStepInfo DescribeEdit(Sheet* sheet, const std::string& sheet_key, const CellKey& key,
                           int32_t popup_command) {
   EditStepInfo info;

@@ -16,6 +16,21 @@
 #include "sheet/cell_capsule.h"
 
 class Sheet;
+struct GridCell;
+
+// The words that name a cell of a sheet: its row's heading with the table's name ("INT 16") or
+// a setting's label, and its column's heading ("Comment"); either is empty when the sheet shows
+// none. `in_table` tells whether the row belongs to a table of rows (a channel plan, the IDs,
+// the waypoints) rather than to a page of settings.
+struct CellHeadings {
+  std::string row;
+  std::string column;
+  bool in_table = false;
+};
+
+// The headings of the cell at `at`, which must lie on the built sheet, in the words the sheet
+// shows (as DescribeEdit names an edit). Reads the sheet's cell texts; changes nothing.
+CellHeadings HeadingsOfCell(Sheet& sheet, GridCell at);
 
 // The name and place of an edit made by input to the cell `key` (pop-up command
 // `popup_command`, 0 for none) on `sheet`, whose key is `sheet_key`; `sheet` null when the

@@ -16,9 +16,14 @@
 #include "cli/cli_print.h"
 #include "cli/console_progress.h"
 #include "cli/help_command.h"
+#include "cli/message_subject.h"
+#include "cli/sheet_diff.h"
+#include "cli/sheet_names.h"
 #include "comm/port_catalog.h"
 #include "file/icf_file.h"
+#include "platform/atomic_file.h"
 #include "platform/poll_loop.h"
+#include "radio/image_fields.h"
 #include "sheet/sheet_text.h"
 
 namespace fs = std::filesystem;
@@ -44,27 +49,70 @@ int ExitOfOutcome(int outcome) {
   }
 }
 
-void PrintInformation(const CloneCommands& clone, FILE* out) {
-  const auto& record = clone.info();
-  std::fprintf(out, "model code: %04X%04X\n", static_cast<unsigned>(clone.model_high()),
-               static_cast<unsigned>(clone.model_low()));
-  std::string revision;
-  for (size_t i = 26; i <= 30; ++i) {
-    const uint8_t c = record[i];
-    revision.push_back(c >= 32 && c <= 126 ? static_cast<char>(c) : '.');
-  }
-  std::fprintf(out, "revision: %s\n", revision.c_str());
-  std::fprintf(out, "identification record:\n");
+// A model type as the program names it: "Handheld, USA (type 7)"; a number the program does
+// not know (a radio may report one) as it is.
+std::string ModelTypeName(int model) {
+  std::string name = "unknown model";
+  if (IsModelType(model)) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &name);
+  return name + " (type " + std::to_string(model) + ")";
+}
+
+// The identification record as the radio sent it, 16 bytes a line, each line after `indent`
+// and, unless `offsets` is false, the offset of its first byte.
+void PrintRecordHex(const CloneInfoRecord& record, FILE* out, const char* indent, bool offsets) {
   for (size_t row = 0; row < record.size(); row += 16) {
-    std::fprintf(out, "  %02zX:", row);
+    std::fprintf(out, "%s", indent);
+    if (offsets) std::fprintf(out, "%02zX:", row);
     for (size_t i = row; i < row + 16 && i < record.size(); ++i)
-      std::fprintf(out, " %02X", record[i]);
+      std::fprintf(out, i == row && !offsets ? "%02X" : " %02X", record[i]);
     std::fprintf(out, "\n");
   }
 }
 
+// What the radio said about itself: decoded, then the record in hexadecimal; with --raw the
+// hexadecimal alone.
+void PrintInformation(const CloneCommands& clone, bool raw, FILE* out) {
+  using namespace memory_map;
+  const CloneInfoRecord& record = clone.info();
+  if (raw) {
+    PrintRecordHex(record, out, "", false);
+    return;
+  }
+  const std::span<const uint8_t> bytes(record);
+  std::fprintf(out, "model: %s\n", ModelTypeName(record[kCloneInfoModelByte]).c_str());
+  std::fprintf(out, "firmware version: %s\n",
+               PrintableText(bytes.subspan(kCloneInfoRevision, kCloneInfoRevisionLength)).c_str());
+  std::fprintf(out, "comment: '%s'\n",
+               CommentText(bytes.subspan(kCloneInfoComment, kCloneInfoCommentLength)).c_str());
+  std::fprintf(
+      out, "reading its memory: %s\n",
+      (record[kCloneInfoOptionByte] & kOptionNoRead) != 0 ? "refused by the radio" : "allowed");
+  std::fprintf(out, "model code: %04X%04X\n", static_cast<unsigned>(clone.model_high()),
+               static_cast<unsigned>(clone.model_low()));
+  std::fprintf(out, "identification record:\n");
+  PrintRecordHex(record, out, "  ", true);
+}
+
+// Whether the file is there and holds nothing: IcfFile would call it damaged, which sends a
+// user looking for a fault in a file that was never written.
+bool IsEmptyFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error) && fs::file_size(path, error) == 0 && !error;
+}
+
+// Says that the file is empty (the messages name the file), with the warning icon.
+void ShowEmptyFile() {
+  CurrentUi().ShowMessage(AppTitle(), "The file is empty: it holds no clone data.",
+                          MsgIcon::Warning, MsgButtons::Ok);
+}
+
 // A clone file's bytes as they are, for comparing: no factory values merged in.
 bool ReadRawClone(const std::string& path, EepromImage* image) {
+  MessageSubject subject(path);
+  if (IsEmptyFile(path)) {
+    ShowEmptyFile();
+    return false;
+  }
   image->SetSize(kImageSize);
   IcfFile file;
   file.Attach(image);
@@ -77,14 +125,27 @@ bool ReadRawClone(const std::string& path, EepromImage* image) {
   return code == IcfResult::kOk;
 }
 
-int Diff(const CliOptions& options, CliContext& context) {
+// The bytes that differ (--bytes), or the cells of the sheets that show other values, and how
+// many bytes differ in all.
+int Diff(const CliOptions& options, Workspace& workspace, CliContext& context) {
   EepromImage a;
   EepromImage b;
   if (!ReadRawClone(options.args[0], &a) || !ReadRawClone(options.args[1], &b))
     return kExitDiffTrouble;
-  const std::vector<std::string> lines = DebugCompareLines(a, b);
-  for (const std::string& line : lines) std::fprintf(context.out, "%s\n", line.c_str());
-  return lines.empty() ? 0 : kExitDiffer;
+  const std::vector<std::string> bytes = DebugCompareLines(a, b);
+  if (options.bytes) {
+    for (const std::string& line : bytes) std::fprintf(context.out, "%s\n", line.c_str());
+    return bytes.empty() ? 0 : kExitDiffer;
+  }
+  if (bytes.empty()) return 0;
+  std::vector<std::string> cells;
+  int file_code = 0;
+  if (!DiffSheetCells(workspace, options.args[0], options.args[1], &cells, &file_code))
+    return kExitDiffTrouble;
+  for (const std::string& line : cells) std::fprintf(context.out, "%s\n", line.c_str());
+  std::fprintf(context.out, "%zu byte%s differ%s in all ('diff --bytes' lists them)\n",
+               bytes.size(), bytes.size() == 1 ? "" : "s", bytes.size() == 1 ? "s" : "");
+  return kExitDiffer;
 }
 
 // The exit status of a file command: 0, kExitCancelled, or the clone-file code.
@@ -102,19 +163,32 @@ int StatusOf(DocumentResult result, int file_code) {
 
 // Opens or saves a clone file as the program does; the exit status of the command.
 int LoadStatus(Document& document, const std::string& path) {
+  MessageSubject subject(path);
+  if (IsEmptyFile(path)) {
+    ShowEmptyFile();
+    return static_cast<int>(IcfResult::kFormat);
+  }
   int file_code = 0;
   const DocumentResult result = document.LoadDocument(path, &file_code);
   return StatusOf(result, file_code);
 }
 
 int SaveStatus(Document& document, const std::string& path) {
+  MessageSubject subject(path);
   int file_code = 0;
   const DocumentResult result = document.SaveDocument(path, &file_code);
   return StatusOf(result, file_code);
 }
 
+// The sheets of the tree, one a line: the key, the short form and the caption, separated by
+// tabs; each of them is a name show takes.
 void PrintSheetNames(Workspace& workspace, FILE* out) {
-  for (const std::string& name : workspace.SheetNames()) std::fprintf(out, "%s\n", name.c_str());
+  if (workspace.Tree() == nullptr) return;
+  const SheetNameLookup lookup(*workspace.Tree());
+  for (const SheetName& name : lookup.names()) {
+    std::fprintf(out, "%s\t%s\t%s\n", name.key.c_str(), name.short_form.c_str(),
+                 name.caption.c_str());
+  }
 }
 
 // Opens the file as the program does and prints the sheet's rows. Only the sheets the tree
@@ -122,24 +196,64 @@ void PrintSheetNames(Workspace& workspace, FILE* out) {
 int Show(const CliOptions& options, MainController& controller, Workspace& workspace,
          CliContext& context) {
   const std::string& path = options.args[0];
-  const std::string& sheet_name = options.args[1];
+  const std::string& typed = options.args[1];
   const int code = LoadStatus(workspace.document(), path);
   if (code != 0) return code;
   if (options.model && *options.model != controller.ModelType()) {
     std::fprintf(stderr, "ps-t58a-cli: %s holds model type %d, which it is shown as\n",
                  path.c_str(), controller.ModelType());
   }
-  if (!workspace.OpenTreeSheet(sheet_name)) {
+  std::optional<SheetName> sheet;
+  if (workspace.Tree() != nullptr) sheet = SheetNameLookup(*workspace.Tree()).Find(typed);
+  if (!sheet || !workspace.OpenTreeSheet(sheet->key)) {
     std::fprintf(stderr,
                  "ps-t58a-cli: the tree of model type %d has no sheet '%s' ('sheets --model %d' "
                  "lists its sheets, with --maker the maker's too)\n",
-                 controller.ModelType(), sheet_name.c_str(), controller.ModelType());
+                 controller.ModelType(), typed.c_str(), controller.ModelType());
     return kExitUsage;
   }
   const std::string text = SheetAsText(
       *workspace.CurrentSheet(), options.csv ? SheetTextFormat::kCsv : SheetTextFormat::kTabs);
   std::fputs(text.c_str(), context.out);
   return 0;
+}
+
+// Prints what check found in a file that opens: its model type, its clone comment and its
+// memory layout.
+void PrintCheckResult(MainController& controller, FILE* out) {
+  std::fprintf(out, "ok: %s, comment '%s', map revision %d\n",
+               ModelTypeName(controller.ModelType()).c_str(),
+               ImageCloneComment(controller.working_image()).c_str(), kIcfMapRevision);
+}
+
+// Whether a read may save into `path`, before the radio is asked for anything: a read takes
+// most of a minute and its data must not be lost to a typo. The path must name a file (not a
+// folder) in a folder that exists and can be written, and an existing file is replaced only
+// with --force. Says why not (the messages name the file).
+bool CanSaveReadInto(const std::string& path, bool force) {
+  MessageSubject subject(path);
+  std::error_code error;
+  const auto refuse = [](const std::string& why) {
+    CurrentUi().ShowMessage(AppTitle(), why, MsgIcon::Error, MsgButtons::Ok);
+    return false;
+  };
+  if (fs::is_directory(path, error))
+    return refuse("This is a folder: name the clone file to save the radio's memory in.");
+  if (fs::exists(fs::symlink_status(path, error)) && !force) {
+    return refuse(
+        "The file exists and was left as it is: nothing was read. Add --force to replace it.");
+  }
+  const fs::path folder = fs::absolute(path, error).parent_path();
+  if (!fs::is_directory(folder, error))
+    return refuse("The folder " + folder.string() + " does not exist: nothing was read.");
+  // The writer that saves the file tries it: a file made in the folder and removed again.
+  std::unique_ptr<AtomicFileWriter> writer = NewAtomicFileWriter();
+  if (!writer->Open(path)) {
+    return refuse("The file cannot be written (no permission to write in " + folder.string() +
+                  ", or the file is read-only): nothing was read.");
+  }
+  writer->Abandon();
+  return true;
 }
 
 // A field of a tab-separated line: a tab or line break inside it becomes a blank.
@@ -224,14 +338,15 @@ void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings) {
 int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliContext& context) {
   if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
   const std::string& command = options.command;
-  if (command == "diff") return Diff(options, context);
   if (command == "help") return RunHelpCommand(options, context);
   if (command == "ports") return ListPorts(options, settings, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
-  if (command == "show" || command == "print") settings.ch_list_type = false;
+  if (command == "show" || command == "print" || command == "diff") settings.ch_list_type = false;
+  // A read that cannot be saved is not started.
+  if (command == "read" && !CanSaveReadInto(options.args[0], options.force)) return kExitCantCreate;
 
-  ConsoleProgress progress(context.progress, context.show_progress);
+  ConsoleProgress progress(context.progress, context.show_progress, options.progress);
   MainController controller(settings, context.data_dir, CurrentEventManager());
   Document document(controller, settings, CurrentEventManager());
   // The program's tree, sheets, warning check and clone commands, without a window. Column
@@ -253,6 +368,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
     if (!controller.IsMakerMode()) return kExitCancelled;
   }
 
+  if (command == "diff") return Diff(options, workspace, context);
   if (command == "sheets") {
     PrintSheetNames(workspace, context.out);
     return 0;
@@ -260,7 +376,11 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "show") return Show(options, controller, workspace, context);
   if (command == "print") return RunPrintCommand(options, settings, controller, workspace, context);
 
-  if (command == "check") return LoadStatus(document, options.args[0]);
+  if (command == "check") {
+    const int code = LoadStatus(document, options.args[0]);
+    if (code == 0) PrintCheckResult(controller, context.out);
+    return code;
+  }
   if (command == "resave") {
     const int code = LoadStatus(document, options.args[0]);
     return code != 0 ? code : SaveStatus(document, options.args[1]);
@@ -268,7 +388,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "info") {
     clone.Information();
     WaitForClone(clone, context);
-    if (clone.LastOutcome() == kCloneSucceeded) PrintInformation(clone, context.out);
+    if (clone.LastOutcome() == kCloneSucceeded) PrintInformation(clone, options.raw, context.out);
     return ExitOfOutcome(clone.LastOutcome());
   }
   if (command == "read") {

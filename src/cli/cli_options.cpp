@@ -14,12 +14,13 @@ struct CommandForm {
   std::set<std::string> options;
 };
 
-const std::set<std::string> kCloneOptions = {"--port",  "--device", "--high-speed",
-                                             "--maker", "--yes",    "--model"};
+const std::set<std::string> kCloneOptions = {"--port", "--device", "--high-speed", "--maker",
+                                             "--yes",  "--model",  "--progress"};
 
-std::set<std::string> WriteOptions() {
+// The clone options and those of one command.
+std::set<std::string> CloneOptionsWith(std::initializer_list<std::string> own) {
   std::set<std::string> options = kCloneOptions;
-  options.insert("--verify");
+  options.insert(own);
   return options;
 }
 
@@ -27,10 +28,10 @@ const std::map<std::string, CommandForm>& Commands() {
   static const std::map<std::string, CommandForm> commands = {
       {"check", {1, {}}},
       {"resave", {2, {}}},
-      {"info", {0, kCloneOptions}},
-      {"read", {1, kCloneOptions}},
-      {"write", {1, WriteOptions()}},
-      {"diff", {2, {}}},
+      {"info", {0, CloneOptionsWith({"--raw"})}},
+      {"read", {1, CloneOptionsWith({"--force"})}},
+      {"write", {1, CloneOptionsWith({"--verify"})}},
+      {"diff", {2, {"--bytes"}}},
       {"show", {2, {"--model", "--maker", "--yes", "--csv"}}},
       {"sheets", {0, {"--model", "--maker", "--yes"}}},
       {"print",
@@ -42,8 +43,9 @@ const std::map<std::string, CommandForm>& Commands() {
 
 const std::set<std::string> kValued = {"--port",  "--device",    "--model",    "--pdf",
                                        "--sheet", "--font-size", "--page-size"};
-const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",   "--csv",
-                                      "--all",        "--json",  "--verify"};
+const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",     "--csv",
+                                      "--all",        "--json",  "--verify",  "--raw",
+                                      "--bytes",      "--force", "--progress"};
 
 bool ParseInt(const std::string& text, int min, int max, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -75,6 +77,10 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
     }
     if (arg == "--help" || arg == "-h") {
       options->help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      options->version = true;
       continue;
     }
     std::string name = arg;
@@ -121,7 +127,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
     words.erase(words.begin());
   }
   if (words.empty()) {
-    if (options->help) return true;
+    if (options->help || options->version) return true;
     *error = "no command given";
     return false;
   }
@@ -177,6 +183,14 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->verify = true;
     } else if (name == "--json") {
       options->json = true;
+    } else if (name == "--raw") {
+      options->raw = true;
+    } else if (name == "--bytes") {
+      options->bytes = true;
+    } else if (name == "--force") {
+      options->force = true;
+    } else if (name == "--progress") {
+      options->progress = true;
     } else if (name == "--pdf" || name == "--sheet") {
       if (value.empty()) {
         *error = "option '" + name + "' needs a " + (name == "--pdf" ? "file name" : "sheet name");
@@ -217,17 +231,27 @@ std::string CliUsage() {
 The PS-T58A/T312 clone programmer without a window: clone files and the radio.
 
 Commands:
-  check FILE        open FILE as the program does; exit status 0 or the file's error code
+  check FILE        open FILE as the program does; prints "ok: MODEL (type N), comment
+                    'COMMENT', map revision N", else the exit status is the file's error code
   resave IN OUT     open IN (its model, factory values merged in) and save it as OUT
-  info              ask the radio for its identification
-  read OUT          read the radio's memory and save it as the clone file OUT
+  info              ask the radio for its identification: its model type, firmware version,
+                    clone comment and whether it refuses to be read, then the record in
+                    hexadecimal (--raw: the hexadecimal alone)
+  read OUT          read the radio's memory and save it as the clone file OUT; OUT is
+                    checked first (a file, in a folder that can be written, not there yet
+                    unless --force) and replaced only once the new file is complete
   write IN          write the clone file IN into the radio
-  diff A B          list the bytes of clone file B that differ from A ("%04X : %02X -> %02X")
-  show FILE SHEET   open FILE as the program does and print the sheet SHEET (a name that
-                    'sheets' lists) as the program shows it: one line per row, the cells
-                    separated by tabs (--csv: as comma-separated values); the channel
-                    tables list every channel, also those not in use
-  sheets            list the sheets of the tree for the model type, in tree order
+  diff A B          the values of B's sheets that differ from A's, one a line ("INT 16
+                    Comment: 'DISTRESS' -> 'SOS'"), and the number of bytes that differ;
+                    --bytes: the bytes instead ("%04X : %02X -> %02X")
+  show FILE SHEET   open FILE as the program does and print the sheet SHEET as the program
+                    shows it: one line per row, the cells separated by tabs (--csv: as
+                    comma-separated values), each cell on one line without padding blanks;
+                    the channel tables list every channel, also those not in use. SHEET is
+                    a name 'sheets' lists: the key (GI_Sheet_IntCh), the short form (int)
+                    or the caption of the tree ("International channels"), in any case
+  sheets            list the sheets of the tree for the model type, in tree order: the key,
+                    the short form and the caption, separated by tabs
   print FILE        open FILE as the program does and print its sheets into a PDF file,
                     paginated as the program prints them (--pdf is required)
   ports             list the machine's serial ports (the terminal devices that have a device
@@ -240,6 +264,8 @@ Commands:
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic
 
+Every message about a file names the file, and every message about a port its device.
+
 Options of sheets and show:
   --model N         the model type whose tree sheets lists (default: the program's
                     setting); show always shows a file as its own model type
@@ -248,7 +274,7 @@ Options of sheets and show:
 
 Options of print:
   --pdf OUT.pdf     the PDF file to write; it is replaced only once it is complete
-  --sheet NAME      print only this sheet (a name that 'sheets' lists)
+  --sheet NAME      print only this sheet (a name that 'sheets' lists, as show takes it)
   --all             print every sheet of the tree, in tree order (the default)
   --font-size N     the print font size in points, 8-12 (default: the program's setting)
   --page-size SIZE  A4 (the default) or Letter
@@ -266,6 +292,18 @@ Options of info, read and write:
                     another model type than the file's is such a question)
   --verify          write: read the radio back afterwards and compare every byte written;
                     without it nothing is read back, whatever the program's setting
+  --force           read: replace OUT when it exists (without it an existing OUT is kept
+                    and nothing is read)
+  --raw             info: print the identification record in hexadecimal alone
+  --progress        print "progress DONE/ALL" (data bytes) on stderr as the transfer goes,
+                    for a script, instead of the bar drawn on a terminal
+
+Options of diff:
+  --bytes           list the bytes that differ ("%04X : %02X -> %02X") instead of the values
+
+Other options:
+  --help, -h        print this text
+  --version         print the program's version
 
 Every read also saves the radio's memory as it came in the backups folder,
 $XDG_STATE_HOME/ps-t58a/backups (default ~/.local/state/ps-t58a/backups).
@@ -283,7 +321,9 @@ Exit status (each number means one thing for a command):
   66        write: the file to write could not be opened
   69        print: no PDF writer is built in
   70        an internal fault of the program
-  73        read, print: the data read or the PDF file could not be saved
+  73        read, print: the data read or the PDF file could not be saved (read: OUT
+            was checked before the radio was asked and cannot be written, or it exists
+            and --force was not given; nothing was read)
   1, 2      help: the help pages are missing (1); there is no help page for NAME (2)
 
 The program's settings (port, speed, model type, port map) are read but never written.

@@ -23,7 +23,12 @@ struct CliOptions {
   std::optional<int> font_size;   // --font-size 8-12 (print)
   bool letter_paper = false;      // --page-size Letter (print; A4 by default)
   bool json = false;              // --json (ports)
+  bool raw = false;               // --raw (info): the identification record in hex alone
+  bool bytes = false;             // --bytes (diff): the bytes that differ, not the cells
+  bool force = false;             // --force (read): an existing OUT may be replaced
+  bool progress = false;          // --progress (info, read, write): count lines on stderr
   bool help = false;              // --help, -h, or the command "help"
+  bool version = false;           // --version
 };
 
 // Exit statuses besides 0 (success), the clone file result (IcfResult, 1-9) of check, resave

@@ -11,6 +11,8 @@
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
+#include "cli/message_subject.h"
+#include "cli/sheet_names.h"
 #include "file/icf_file.h"
 #include "print/paginator.h"
 
@@ -33,7 +35,12 @@ int RunPrintCommand(const CliOptions& options, const ProgramSettings& settings,
                     MainController& controller, Workspace& workspace, CliContext& context) {
   const std::string& path = options.args[0];
   int file_code = 0;
-  switch (workspace.document().LoadDocument(path, &file_code)) {
+  DocumentResult loaded;
+  {
+    MessageSubject subject(path);
+    loaded = workspace.document().LoadDocument(path, &file_code);
+  }
+  switch (loaded) {
     case DocumentResult::kDone:
       break;
     case DocumentResult::kCancelled:
@@ -45,14 +52,16 @@ int RunPrintCommand(const CliOptions& options, const ProgramSettings& settings,
   const std::vector<std::string> tree = workspace.SheetNames();
   std::vector<std::string> names = tree;
   if (!options.sheet.empty()) {
-    if (std::find(tree.begin(), tree.end(), options.sheet) == tree.end()) {
+    std::optional<SheetName> sheet;
+    if (workspace.Tree() != nullptr) sheet = SheetNameLookup(*workspace.Tree()).Find(options.sheet);
+    if (!sheet) {
       std::fprintf(stderr,
                    "ps-t58a-cli: the tree of model type %d has no sheet '%s'; its sheets:\n",
                    controller.ModelType(), options.sheet.c_str());
       ListSheets(tree);
       return kExitUsage;
     }
-    names = {options.sheet};
+    names = {sheet->key};
   }
 
   if (!context.open_pdf) {

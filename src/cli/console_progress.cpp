@@ -1,6 +1,7 @@
 #include "cli/console_progress.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <string>
 
 #include "comm/clone_manager.h"
@@ -20,6 +21,7 @@ void BreakProgressLine(FILE* stream) {
 
 void ConsoleProgress::ShowProgress() {
   shown_ = -1;
+  counted_ = -1;
   PaintProgress(0);
 }
 
@@ -42,4 +44,11 @@ void ConsoleProgress::HideProgress() {
   BreakProgressLine(output_);
   std::fflush(output_);
   shown_ = -1;
+}
+
+void ConsoleProgress::ShowTransferred(int64_t data_bytes, int64_t expected_bytes) {
+  if (!counts_ || data_bytes == counted_) return;
+  counted_ = data_bytes;
+  std::fprintf(output_, "progress %" PRId64 "/%" PRId64 "\n", data_bytes, expected_bytes);
+  std::fflush(output_);
 }

@@ -46,6 +46,15 @@ int main(int argc, char** argv) {
   overlay.SetFile(context.data_dir + "PST58A_T312.OVL");
   InstallTextStore(&overlay);
 
+  if (options.version) {
+    // The last word of the program's title with its version: "... Clone Programmer 1.0".
+    const std::string title = overlay.GetLine("GI_Sys_AppTitleRev", 0);
+    std::printf("ps-t58a-cli %s\n", title.substr(title.find_last_of(' ') + 1).c_str());
+    InstallTextStore(nullptr);
+    SetUiService(nullptr);
+    return 0;
+  }
+
   ProgramSettings settings(ProgramSettings::ReadOnly{}, kSettingsKey, kSettingsKey);
   ApplyCliSettings(options, &settings);
   context.show_progress = isatty(2) != 0;

@@ -236,6 +236,7 @@ void CloneManager::StartProgress() {
     }
     view_->SetMainWindowEnabled(false);
     view_->PaintProgress(0);
+    view_->ShowTransferred(0, expected_bytes_);
   }
   progress_shown_ = true;
   progress_timer_->SetInterval(kProgressIntervalMs);
@@ -247,7 +248,10 @@ void CloneManager::OnProgressTick(void* self) {
     manager->progress_timer_->SetInterval(-1);
     return;
   }
-  if (manager->view_ != nullptr) manager->view_->PaintProgress(manager->ProgressCells());
+  if (manager->view_ != nullptr) {
+    manager->view_->PaintProgress(manager->ProgressCells());
+    manager->view_->ShowTransferred(manager->driver_->DataByteCount(), manager->expected_bytes_);
+  }
 }
 
 int CloneManager::ProgressCells(int64_t data_bytes, int64_t expected_bytes) {
@@ -280,7 +284,10 @@ void CloneManager::OnDriverDone(CloneResult& result) {
 
   progress_timer_->SetInterval(-1);
   if (view_ != nullptr) {
-    if (progress_shown_) view_->PaintProgress(ProgressCells());
+    if (progress_shown_) {
+      view_->PaintProgress(ProgressCells());
+      view_->ShowTransferred(driver_->DataByteCount(), expected_bytes_);
+    }
     view_->SetMainWindowEnabled(true);
     if (progress_shown_) view_->HideProgress();
   }

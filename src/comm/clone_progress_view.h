@@ -4,6 +4,7 @@
 // window; the command-line tool with a progress line on a terminal; tests with a recorder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CloneProgressView {
@@ -23,6 +24,9 @@ class CloneProgressView {
   // just before ShowProgress; a view may show it with the bar.
   virtual void ShowPortLabel(const std::string& /*label*/) {}
   virtual void PaintProgress(int filled_cells) = 0;
+  // With every repaint of the bar: the data bytes passed so far and those the operation
+  // expects in all, for a view that prints counts rather than a bar (a script's progress).
+  virtual void ShowTransferred(int64_t /*data_bytes*/, int64_t /*expected_bytes*/) {}
   virtual void HideProgress() = 0;
 
   // The step of a command made of more than one operation that the window shows next to its

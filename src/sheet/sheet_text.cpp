@@ -2,16 +2,9 @@
 
 namespace {
 
-std::string TabCell(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
-  return out;
-}
-
-std::string CsvCell(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+std::string CsvCell(const std::string& one_line) {
+  const std::string& text = one_line;
+  if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) {
     if (c == '"') out += '"';
@@ -22,6 +15,18 @@ std::string CsvCell(const std::string& text) {
 }
 
 }  // namespace
+
+std::string OneLineText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // one break
+    out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+  const size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 
 std::vector<std::vector<std::string>> SheetTextRows(Sheet& sheet) {
   std::vector<std::vector<std::string>> rows;
@@ -46,7 +51,8 @@ std::string SheetAsText(Sheet& sheet, SheetTextFormat format) {
   for (const std::vector<std::string>& row : SheetTextRows(sheet)) {
     for (size_t c = 0; c < row.size(); ++c) {
       if (c > 0) out += format == SheetTextFormat::kCsv ? ',' : '\t';
-      out += format == SheetTextFormat::kCsv ? CsvCell(row[c]) : TabCell(row[c]);
+      const std::string text = OneLineText(row[c]);
+      out += format == SheetTextFormat::kCsv ? CsvCell(text) : text;
     }
     out += '\n';
   }

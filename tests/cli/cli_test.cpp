@@ -97,6 +97,10 @@ TEST(CliOptions, RefusesBadCommandLines) {
       {"print", "a.icf", "--pdf="},
       {"show", "a.icf", "GI_Sheet_IntCh", "--pdf", "o.pdf"},
       {"read", "out.icf", "--verify"},  // only a write is read back
+      {"write", "in.icf", "--force"},   // only a read's file is checked for replacing
+      {"info", "--bytes"},
+      {"diff", "a", "b", "--raw"},
+      {"diff", "a", "b", "--progress"},
   };
   for (const std::vector<std::string>& args : cases) {
     CliOptions options;
@@ -108,6 +112,9 @@ TEST(CliOptions, RefusesBadCommandLines) {
   std::string error;
   EXPECT_TRUE(ParseCliOptions({"--help"}, &options, &error));
   EXPECT_TRUE(options.help);
+  CliOptions version;
+  EXPECT_TRUE(ParseCliOptions({"--version"}, &version, &error));
+  EXPECT_TRUE(version.version);
 }
 
 // "help" prints a page of the help; "help COMMAND" and "--help" print the usage.
@@ -294,6 +301,28 @@ class CliCommandTest : public ::testing::Test {
     return kDataDir + name;
   }
 
+  // The initial file of model type 7 with `text` written from `address` on, as the file
+  // `name` in the test's folder.
+  std::string Variant(const std::string& name, int32_t address, const std::string& text) const {
+    EepromImage image;
+    image.SetSize(kImageSize);
+    IcfFile reader;
+    reader.Attach(&image);
+    reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
+    EXPECT_EQ(reader.Read(Initial(7), kIcfFileRanges), IcfResult::kOk);
+    for (size_t i = 0; i < text.size(); ++i)
+      image.SetByte(address + static_cast<int32_t>(i), static_cast<uint8_t>(text[i]));
+    const std::string path = (dir_.path() / name).string();
+    IcfFile writer;
+    writer.Attach(&image);
+    writer.SetMapRevision(kIcfMapRevision);
+    EXPECT_EQ(writer.Write(path, kIcfFileRanges), IcfResult::kOk);
+    return path;
+  }
+
+  // The text of the last message shown; empty when none was.
+  std::string LastMessage() const { return ui_.shown().empty() ? "" : ui_.shown().back().text; }
+
   TempDir dir_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
@@ -328,16 +357,89 @@ TEST_F(CliCommandTest, CheckExitsWithTheOpenFlowsResultCode) {
   for (const Case& c : cases) EXPECT_EQ(RunCli({"check", c.path}), c.status) << c.path;
 }
 
+// What a script relies on: the exit status, the line a command prints, and a message that
+// names the file it is about. A read checks the file it is to save before the radio is asked
+// for anything.
+TEST_F(CliCommandTest, CommandsSayWhatHappenedAndNameTheirFile) {
+  namespace fs = std::filesystem;
+  const std::string boat = Variant("boat.icf", memory_map::kCloneComment, "MY BOAT");
+  const std::string empty = dir_.WriteFile("empty.icf", "");
+  const std::string missing = (dir_.path() / "missing.icf").string();
+  const std::string yesterday = dir_.WriteFile("yesterday.icf", "yesterday's backup");
+  const std::string folder = (dir_.path() / "folder").string();
+  fs::create_directory(folder);
+  const std::string no_folder = (dir_.path() / "no-folder" / "out.icf").string();
+  const std::string unusable = overlay_.GetLine("GI_Mess_FileErr_Headline", 0);
+  const struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;      // what stdout holds exactly
+    std::string message;  // the start of the last message; empty: none is shown
+  } cases[] = {
+      {{"check", boat}, 0, "ok: Handheld, USA (type 7), comment 'MY BOAT', map revision 1\n", ""},
+      {{"check", Initial(3)},
+       0,
+       "ok: Mobile, inland waterways (type 3), comment '', map revision 1\n",
+       ""},
+      {{"check", empty}, 6, "", empty + ": The file is empty"},
+      {{"check", missing}, 1, "", missing + ": " + unusable},
+      {{"show", empty, "int"}, 6, "", empty + ": The file is empty"},
+      {{"write", empty, "--yes"}, kExitNoInput, "", empty + ": The file is empty"},
+      {{"diff", boat, empty}, kExitDiffTrouble, "", empty + ": The file is empty"},
+      {{"read", folder}, kExitCantCreate, "", folder + ": This is a folder"},
+      {{"read", yesterday}, kExitCantCreate, "", yesterday + ": The file exists"},
+      {{"read", no_folder}, kExitCantCreate, "", no_folder + ": The folder "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ui_.Clear();
+    EXPECT_EQ(RunCli(c.args), c.status);
+    EXPECT_EQ(printed_, c.out);
+    EXPECT_TRUE(LastMessage().starts_with(c.message)) << LastMessage();
+    EXPECT_EQ(ui_.shown().empty(), c.message.empty());
+  }
+  EXPECT_EQ(opens_, 0) << "a read that cannot be saved never opens the port";
+  EXPECT_NE(LastMessage().find("nothing was read"), std::string::npos);
+  EXPECT_EQ(TempDir::ReadFile(yesterday), "yesterday's backup");
+  EXPECT_FALSE(fs::exists(dir_.path() / "no-folder"));
+
+  // --force lets the read go to the radio (there is none here, so it fails there).
+  EXPECT_NE(RunCli({"read", yesterday, "--force"}), kExitCantCreate);
+  EXPECT_EQ(opens_, 1);
+  EXPECT_EQ(TempDir::ReadFile(yesterday), "yesterday's backup");
+}
+
 TEST_F(CliCommandTest, ResaveAndDiff) {
   const std::string out = (dir_.path() / "out.icf").string();
   EXPECT_EQ(RunCli({"resave", Initial(9), out}), 0);
   EXPECT_EQ(RunCli({"diff", Initial(9), out}), 0);
   EXPECT_EQ(printed_, "");
-  EXPECT_EQ(RunCli({"diff", Initial(9), Initial(10)}), kExitDiffer);
+  EXPECT_EQ(RunCli({"diff", Initial(9), Initial(10), "--bytes"}), kExitDiffer);
   EXPECT_NE(printed_.find("0D39 : 09 -> 0A\n"), std::string::npos) << printed_;
+  EXPECT_EQ(RunCli({"diff", Initial(9), Initial(10)}), kExitDiffer);
+  EXPECT_TRUE(
+      printed_.starts_with("model type: Handheld, United Kingdom (type 9) -> Handheld, "
+                           "inland waterways (type 10)\n"))
+      << printed_;
   EXPECT_EQ(RunCli({"diff", Initial(9), (dir_.path() / "missing.icf").string()}), kExitDiffTrouble);
   EXPECT_EQ(RunCli({"resave", (dir_.path() / "missing.icf").string(), out}),
             static_cast<int>(IcfResult::kFileOpen));
+}
+
+// diff names a value by its row and column as the sheets show it; a comment shared by the
+// channel tables differs in each of them. The bytes stay under --bytes.
+TEST_F(CliCommandTest, DiffNamesTheValuesThatDiffer) {
+  // Position 32 is channel 16, whose comment is DISTRESS.
+  const std::string sos = Variant("sos.icf", memory_map::kChannelComments + 10 * 32, "SOS     ");
+  EXPECT_EQ(RunCli({"diff", Initial(7), sos}), kExitDiffer);
+  EXPECT_EQ(printed_,
+            "INT 16 Comment: 'DISTRESS' -> 'SOS'\n"
+            "USA 16 Comment: 'DISTRESS' -> 'SOS'\n"
+            "CAN 16 Comment: 'DISTRESS' -> 'SOS'\n"
+            "DSC channel 16 Comment: 'DISTRESS' -> 'SOS'\n"
+            "7 bytes differ in all ('diff --bytes' lists them)\n");
+  EXPECT_EQ(RunCli({"diff", Initial(7), sos, "--bytes"}), kExitDiffer);
+  EXPECT_TRUE(printed_.starts_with("0EA0 : 44 -> 53\n0EA1 : 49 -> 4F\n")) << printed_;
 }
 
 TEST_F(CliCommandTest, WriteRefusedByTheDataCheckExits65WithoutTouchingThePort) {
@@ -382,16 +484,23 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The first field of each line of sheets: the sheet keys.
+std::vector<std::string> Keys(const std::string& text) {
+  std::vector<std::string> keys;
+  for (const std::string& line : Lines(text)) keys.push_back(line.substr(0, line.find('\t')));
+  return keys;
+}
+
 TEST_F(CliCommandTest, SheetsListsTheTreeOfTheModelType) {
   EXPECT_EQ(RunCli({"sheets", "--model", "3"}), 0);
-  const std::vector<std::string> inland = Lines(printed_);
-  EXPECT_EQ(inland.front(), "GI_Sheet_IntCh");
+  EXPECT_EQ(Lines(printed_).front(), "GI_Sheet_IntCh\tint\tInternational channels");
+  const std::vector<std::string> inland = Keys(printed_);
   EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_Atis"), 1);
   EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_UsaCh"), 0);
   EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_Maker"), 0);
 
   EXPECT_EQ(RunCli({"sheets", "--model", "7"}), 0);
-  const std::vector<std::string> usa = Lines(printed_);
+  const std::vector<std::string> usa = Keys(printed_);
   EXPECT_EQ(std::count(usa.begin(), usa.end(), "GI_Sheet_UsaCh"), 1);
   EXPECT_EQ(std::count(usa.begin(), usa.end(), "GI_Sheet_Atis"), 0);
 
@@ -400,7 +509,7 @@ TEST_F(CliCommandTest, SheetsListsTheTreeOfTheModelType) {
   EXPECT_EQ(printed_, "");
   ui_.QueueAnswer(MsgAnswer::Ok);
   EXPECT_EQ(RunCli({"sheets", "--maker"}), 0);
-  EXPECT_EQ(Lines(printed_).back(), "GI_Sheet_Maker");
+  EXPECT_EQ(Lines(printed_).back(), "GI_Sheet_Maker\tmaker\tMaker settings");
 }
 
 TEST_F(CliCommandTest, ShowPrintsTheSheetOfTheFileAsTheProgramShowsIt) {
@@ -410,12 +519,12 @@ TEST_F(CliCommandTest, ShowPrintsTheSheetOfTheFileAsTheProgramShowsIt) {
   ASSERT_EQ(rows.size(), 1u + 304u);
   EXPECT_EQ(rows[0], "Ch\tUse\tScan tag\tReceive only\tLow power\tSimplex or duplex\tComment");
   // Position 32 is channel 16, the distress and calling channel.
-  EXPECT_TRUE(rows[1 + 32].starts_with("16  \t")) << rows[1 + 32];
+  EXPECT_TRUE(rows[1 + 32].starts_with("16\t")) << rows[1 + 32];
   for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 6);
 
   EXPECT_EQ(RunCli({"show", Initial(9), "GI_Sheet_FreeCh", "--csv"}), 0);
-  // Headings of two lines keep their line feed inside quotes.
-  EXPECT_TRUE(printed_.starts_with("No.,Name,\"Receive\nMHz\",\"Transmit\nMHz\"\n1,"))
+  // Headings of two lines on one line, the cells without the blanks that pad them.
+  EXPECT_TRUE(printed_.starts_with("No.,Name,Receive MHz,Transmit MHz\n1,M1,157.85000,"))
       << printed_.substr(0, 80);
 
   // The file decides the model type, as when the program opens it.
@@ -423,12 +532,36 @@ TEST_F(CliCommandTest, ShowPrintsTheSheetOfTheFileAsTheProgramShowsIt) {
   EXPECT_FALSE(printed_.empty());
 }
 
+// Every name sheets lists for a sheet shows it, in any case and with blanks around.
+TEST_F(CliCommandTest, ShowTakesTheKeyTheShortFormOrTheCaption) {
+  const struct {
+    const char* key;
+    std::vector<std::string> typed;
+  } sheets[] = {
+      {"GI_Sheet_IntCh", {"int", "INT", "International channels", " international CHANNELS "}},
+      {"GI_Sheet_UsaCh", {"usa", "USA channels"}},
+      {"GI_Sheet_DscId", {"dscid", "Individual IDs", "gi_sheet_dscid"}},
+      {"GI_Sheet_Waypt", {"waypoints", "Waypoints"}},
+  };
+  for (const auto& sheet : sheets) {
+    ASSERT_EQ(RunCli({"show", Initial(7), sheet.key}), 0);
+    const std::string expected = printed_;
+    for (const std::string& typed : sheet.typed) {
+      EXPECT_EQ(RunCli({"show", Initial(7), typed}), 0) << typed;
+      EXPECT_EQ(printed_, expected) << typed;
+    }
+  }
+  EXPECT_EQ(RunCli({"show", Initial(7), "International"}), kExitUsage);
+  EXPECT_EQ(RunCli({"show", Initial(7), ""}), kExitUsage);
+}
+
 TEST_F(CliCommandTest, ShowRefusesSheetsTheModelTypeDoesNotHaveAndFilesItCannotOpen) {
   struct Case {
     std::vector<std::string> args;
     int status;
   } cases[] = {
-      {{"show", Initial(7), "GI_Sheet_Atis"}, kExitUsage},   // no ATIS on this model
+      {{"show", Initial(7), "GI_Sheet_Atis"}, kExitUsage},  // no ATIS on this model
+      {{"show", Initial(7), "atis"}, kExitUsage},
       {{"show", Initial(7), "GI_Sheet_Maker"}, kExitUsage},  // maker mode only
       {{"show", Initial(7), "GI_Sheet_Nonsense"}, kExitUsage},
       {{"show", Initial(7), "GI_Sheet_Sel_ChTag"}, kExitUsage},  // a list, not a sheet of the tree
@@ -503,7 +636,7 @@ TEST_F(CliPrintTest, PrintWritesEverySheetOfTheTreeIntoOnePdf) {
 }
 
 TEST_F(CliPrintTest, PrintOneSheetOnLetterPaperAtAnotherFontSize) {
-  EXPECT_EQ(RunCli({"print", Initial(7), "--pdf", "ids.pdf", "--sheet", "GI_Sheet_DscId",
+  EXPECT_EQ(RunCli({"print", Initial(7), "--pdf", "ids.pdf", "--sheet", "Individual IDs",
                     "--page-size", "Letter", "--font-size", "12"}),
             0);
   EXPECT_EQ(paper_, PaperSize::kLetter);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -256,13 +257,96 @@ TEST_F(CliEndToEnd, WriteSendsTheNarrowRangeAndTheRadioKeepsTheRest) {
   EXPECT_EQ(written.GetByte(kUserByte), 'T');
 }
 
-TEST_F(CliEndToEnd, InfoPrintsTheModelCodeAndTheIdentificationRecord) {
-  Radio radio(dir_, {"--baud", "9600", "--version", "1234"});
+TEST_F(CliEndToEnd, InfoDecodesTheIdentificationAndPrintsTheRecord) {
+  Radio radio(dir_, {"--baud", "9600", "--version", "1234", "--model", "8", "--byte23", "1"});
   const CliRun info = Cli(dir_, {"info", "--device", radio.link()});
   ASSERT_EQ(info.status, 0) << info.err << radio.Log();
-  EXPECT_NE(info.out.find("model code: 33380001\n"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("revision: 1.234\n"), std::string::npos) << info.out;
+  EXPECT_TRUE(
+      info.out.starts_with("model: Handheld, Europe (type 8)\n"
+                           "firmware version: 1.234\n"
+                           "comment: 'PS-T58A SIMULATO'\n"
+                           "reading its memory: refused by the radio\n"
+                           "model code: 33380001\n"))
+      << info.out;
   EXPECT_NE(info.out.find("  00: 22 00 00 00 00 00 01"), std::string::npos) << info.out;
+
+  const CliRun raw = Cli(dir_, {"info", "--raw", "--device", radio.link()});
+  ASSERT_EQ(raw.status, 0) << raw.err;
+  EXPECT_TRUE(raw.out.starts_with("22 00 00 00 00 00 01 50")) << raw.out;
+  EXPECT_EQ(std::count(raw.out.begin(), raw.out.end(), '\n'), 3) << raw.out;
+  EXPECT_EQ(raw.out.find(':'), std::string::npos) << raw.out;
+}
+
+// A read saves only where it can, and replaces a file only with --force: the file is checked
+// before the radio is asked for anything, so the radio's log shows no request when it cannot.
+TEST_F(CliEndToEnd, ReadChecksItsFileBeforeAskingTheRadio) {
+  const std::string yesterday = dir_.WriteFile("yesterday.icf", "yesterday's backup");
+  fs::create_directory(File("folder"));
+  const struct Case {
+    std::string out;
+    std::vector<std::string> options;
+    int status;
+    std::string err;  // part of stderr
+  } cases[] = {
+      {File("folder"), {}, 73, File("folder") + ": This is a folder"},
+      {File("no-folder/out.icf"), {}, 73, "The folder " + File("no-folder") + " does not exist"},
+      {yesterday, {}, 73, yesterday + ": The file exists and was left as it is"},
+      {yesterday, {"--force", "--progress"}, 0, "progress 16144/16144\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    Radio radio(dir_, {"--baud", "0"});
+    std::vector<std::string> args = {"read", c.out, "--device", radio.link()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = Cli(dir_, args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(radio.Log().find("request") != std::string::npos, c.status == 0) << radio.Log();
+  }
+  // The forced read replaced the file with a whole clone file; the progress went up to the end.
+  EepromImage read;
+  EXPECT_TRUE(LoadRaw(yesterday, &read));
+  EXPECT_FALSE(fs::exists(File("no-folder")));
+}
+
+// What a script sees of the file commands: the success line, the file named in a message, the
+// sheets by any of their names, and cells on one line without padding.
+TEST_F(CliEndToEnd, FileCommandsSayWhatHappened) {
+  const std::string empty = dir_.WriteFile("empty.icf", "");
+  const struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // part of stdout
+    std::string err;  // part of stderr
+  } cases[] = {
+      {{"check", InitialFile(7)},
+       0,
+       "ok: Handheld, USA (type 7), comment '', map revision 1\n",
+       ""},
+      {{"check", empty}, 6, "", empty + ": The file is empty"},
+      {{"show", InitialFile(7), "International channels"},
+       0,
+       "\n16\tUse P\tNo\tNo\tNo\tSimplex\tDISTRESS\n",
+       ""},
+      {{"show", InitialFile(7), "int", "--csv"}, 0, "Ch,Use,Scan tag,", ""},
+      {{"show", InitialFile(9), "free", "--csv"},
+       0,
+       "No.,Name,Receive MHz,Transmit MHz\n1,M1,",
+       ""},
+      {{"show", InitialFile(7), "dscid"}, 0, "", ""},
+      {{"show", InitialFile(7), "waypoints"}, 0, "", ""},
+      {{"show", InitialFile(7), "atis"}, 64, "", "has no sheet 'atis'"},
+      {{"sheets", "--model", "7"}, 0, "GI_Sheet_DscId\tdscid\tIndividual IDs\n", ""},
+      {{"--version"}, 0, "ps-t58a-cli 1.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliRun run = Cli(dir_, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out.substr(0, 400);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.empty(), c.status != 0) << run.out.substr(0, 400);
+  }
 }
 
 TEST_F(CliEndToEnd, FaultsEndWithTheirExitStatus) {
@@ -325,11 +409,27 @@ TEST_F(CliEndToEnd, AFileOfAnotherModelAndAnInternalFaultAreToldApart) {
 }
 
 TEST_F(CliEndToEnd, PortThatCannotBeOpenedAndBadCommandLines) {
-  const CliRun missing = Cli(dir_, {"info", "--device", File("no-such-port")});
-  EXPECT_EQ(missing.status, 2);
-  // The message names the device the user gave, and that it is not there.
-  EXPECT_NE(missing.err.find(File("no-such-port") + " does not exist"), std::string::npos)
-      << missing.err;
+  // The message names the device the user chose, and that it is not there; never a name of
+  // another system's ports.
+  const struct {
+    std::vector<std::string> args;
+    std::string device;
+  } ports[] = {
+      {{"info", "--device", File("no-such-port")}, File("no-such-port")},
+      {{"info", "--port", "33", "--device", File("ttyUSB9")}, File("ttyUSB9")},
+      {{"read", File("out.icf"), "--port", "64"}, "/dev/ttyUSB31"},
+      {{"write", InitialFile(7), "--yes", "--port", "96"}, "/dev/ttyACM31"},
+  };
+  for (const auto& port : ports) {
+    SCOPED_TRACE(port.device);
+    const CliRun run = Cli(dir_, port.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("The serial port " + port.device + " could not be opened"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(port.device + " does not exist"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("COM"), std::string::npos) << run.err;
+  }
 
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{},

@@ -27,7 +27,7 @@ class SheetTextTest : public SheetTest {
       if (mode == kHandlerDraw) {
         capsule.display_text = capsule.cell->label == CL_ChList_No
                                    ? std::to_string(capsule.cell->index)
-                                   : "Harbour, \"A\"";
+                                   : "  Harbour,  \"A\"   ";
       }
       return kHandleDone;
     };
@@ -40,21 +40,23 @@ TEST_F(SheetTextTest, RowsAsDrawnWithTheLeadingEmptyCell) {
   const std::vector<std::vector<std::string>> rows = SheetTextRows(*sheet_);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"", "Ch", "Name", ""}));  // joined: empty
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"", "2", "Harbour, \"A\"", "two\nlines"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"", "2", "  Harbour,  \"A\"   ", "two\nlines"}));
   // Texts of bound cells are asked as for a cell drawn off the screen.
   ASSERT_FALSE(handler_.calls.empty());
   EXPECT_FALSE(handler_.calls.back().has_canvas);
 }
 
-TEST_F(SheetTextTest, TabsAndCsv) {
+// Each cell on one line without the blanks that pad it: a script splits the lines and
+// compares the cells as they are.
+TEST_F(SheetTextTest, TabsAndCsvPutEachCellOnOneLineWithoutPadding) {
   EXPECT_EQ(SheetAsText(*sheet_, SheetTextFormat::kTabs),
             "\tCh\tName\t\n"
-            "\t1\tHarbour, \"A\"\ttwo lines\n"
-            "\t2\tHarbour, \"A\"\ttwo lines\n");
+            "\t1\tHarbour,  \"A\"\ttwo lines\n"
+            "\t2\tHarbour,  \"A\"\ttwo lines\n");
   EXPECT_EQ(SheetAsText(*sheet_, SheetTextFormat::kCsv),
             ",Ch,Name,\n"
-            ",1,\"Harbour, \"\"A\"\"\",\"two\nlines\"\n"
-            ",2,\"Harbour, \"\"A\"\"\",\"two\nlines\"\n");
+            ",1,\"Harbour,  \"\"A\"\"\",two lines\n"
+            ",2,\"Harbour,  \"\"A\"\"\",two lines\n");
 }
 
 }  // namespace
