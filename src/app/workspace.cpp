@@ -940,15 +940,20 @@ void Workspace::OnEvent(void* self, const Event& event) {
       if (form != nullptr) form->OpenDebugWindow(event.type);
       break;
     case kEvDebugCompare: {
+      // Each compare shows the changes since the previous one: the reference moves on before
+      // the window shows them, and the memory window's red bytes follow.
       EepromImage& reference = workspace->controller_.compare_image();
       std::vector<std::string> lines =
           DebugCompareLines(reference, workspace->controller_.working_image());
       reference.CopyFrom(workspace->controller_.working_image());
+      workspace->events_.Post(kEvWarningCheckDone);
       if (form != nullptr) form->ShowDebugCompare(lines);
       break;
     }
     case kEvSetCompareReference:
       workspace->controller_.compare_image().CopyFrom(workspace->controller_.working_image());
+      workspace->events_.Post(kEvWarningCheckDone);
+      workspace->PostNotice(kCompareReferenceSetNotice, false);
       break;
     default:
       break;

@@ -353,7 +353,7 @@ void CloneDriver::CollectReply(StepOutcome* outcome) {
     outcome->progress = false;
     return;
   }
-  Trace("received " + TraceBytes(reply.data(), reply.size()));
+  Trace("received " + TraceBytes(reply.data(), reply.size(), kTraceFrameLimit));
   outcome->next = kFinishing;
 
   if (state_ == kWriteConfirm) {
@@ -396,7 +396,16 @@ void CloneDriver::Send(const ByteBuffer& bytes, bool request) {
   port_->Write(bytes.Data(), static_cast<int>(bytes.Length()));
   echo_.Append(bytes);
   if (request) cutter_.Clear();
-  if (trace_) Trace("sent " + TraceBytes(bytes.Data(), bytes.Length()));
+  if (!trace_) return;
+  // One line per frame, however many frames went out together; bytes after the last frame
+  // end (script bytes) make a line of their own.
+  const uint8_t* data = bytes.Data();
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.Length(); ++i) {
+    if (data[i] != kFrameEnd && i + 1 < bytes.Length()) continue;
+    Trace("sent " + TraceBytes(data + start, i + 1 - start, kTraceFrameLimit));
+    start = i + 1;
+  }
 }
 
 void CloneDriver::SettleAndDrain() {

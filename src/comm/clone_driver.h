@@ -80,7 +80,8 @@ class CloneDriver {
   // start the next operation.
   using Completion = std::function<void(CloneResult& result)>;
 
-  // Receives one line of text per state change and per frame, for diagnosis.
+  // Receives one line of text per state change and per frame, for diagnosis: "sent ..." and
+  // "received ..." carry one whole frame each in hexadecimal.
   using TraceSink = std::function<void(const std::string& line)>;
 
   // An idle driver on the given serial device (the system's by default) and timer service,
@@ -108,6 +109,7 @@ class CloneDriver {
   void SetAppendFrameCount(bool on) { append_count_ = on; }
   // An empty sink switches the trace off (the default).
   void SetTrace(TraceSink sink) { trace_ = std::move(sink); }
+  bool IsTracing() const { return static_cast<bool>(trace_); }
 
   // The port, so that the caller can set its port resolver and ask why an opening failed.
   SerialPort& Port() { return *port_; }

@@ -102,3 +102,6 @@ bool DecodeDataRecord(const uint8_t* text, size_t length, DataRecord* record);
 // Hexadecimal text of bytes separated by blanks, for traces ("FE EF EE E1"). At most `limit`
 // bytes are spelled out; longer runs end with "...".
 std::string TraceBytes(const uint8_t* bytes, size_t count, size_t limit = 64);
+
+// How much of a frame a trace line shows: every byte of the longest frame, preamble included.
+inline constexpr size_t kTraceFrameLimit = 1024;

@@ -39,7 +39,7 @@ void CloneDriver::ReceiveData(StepOutcome* outcome) {
 }
 
 std::optional<CloneResultCode> CloneDriver::JudgeDataFrame(const std::vector<uint8_t>& frame) {
-  if (trace_) Trace("received " + TraceBytes(frame.data(), frame.size()));
+  if (trace_) Trace("received " + TraceBytes(frame.data(), frame.size(), kTraceFrameLimit));
   if (frame.size() < kMinDataFrame || frame[0] != kFramePreamble || frame[1] != kComputerAddress ||
       frame[2] != kRadioAddress) {
     return CloneResultCode::kBadFrame;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "gui/bit_field_window.h"
 #include "gui/dropdown_window.h"
 #include "gui/menu_bridge.h"
 #include "gui/value_edit_window.h"
@@ -165,8 +166,10 @@ void GridWidget::OpenPendingPopup() {
     case kPopupValueDialog:
       ValueEditWindow::Open(*sheet_, capsule, cell);
       break;
+    case kPopupBitEditor:
+      BitFieldWindow::Open(*sheet_, capsule, cell, palette_, handler_);
+      break;
     default:
-      // The bit-field dialog belongs to the maker's debug windows.
       break;
   }
 }

@@ -7,7 +7,8 @@
 // the cell pop-up menu is the model's menu. What a cell shows, which cell may become current
 // and what a key does are the model's decisions.
 //
-// Windows a cell's handler asks for (the drop-down list, the value-edit dialog) are opened
+// Windows a cell's handler asks for (the drop-down list, the value-edit dialog, the bit-field
+// dialog) are opened
 // by the widget once the handler call has returned, next to the cell.
 #pragma once
 

@@ -19,10 +19,14 @@
 
 #include "app/program_settings.h"
 #include "app/window_bounds.h"
+#include "base/event_codes.h"
 #include "base/overlays.h"
 #include "gui/clone_windows.h"
+#include "gui/compare_window.h"
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
+#include "gui/log_window_view.h"
+#include "gui/memory_window_view.h"
 #include "gui/menu_bridge.h"
 #include "gui/port_dialog.h"
 #include "gui/print_controller.h"
@@ -119,6 +123,9 @@ MainForm::MainForm(ProgramSettings& settings, MainController& controller, Docume
 }
 
 MainForm::~MainForm() {
+  // The maker's windows use the workspace's handler and clone driver: they go first.
+  delete memory_view_.data();
+  delete log_view_.data();
   printing_.reset();
   workspace_->clone_commands().manager().SetView(nullptr);
   workspace_->SetFormHost(nullptr);
@@ -317,6 +324,43 @@ void MainForm::OpenPortDialog(int kind) {
   PortDialogModel model(kind, settings_, CurrentSerialPortScanner(), timers_, events_);
   PortDialog dialog(model, this);
   dialog.exec();
+}
+
+// --- Maker tools ---
+
+void MainForm::OpenDebugWindow(int kind) {
+  QWidget* open = nullptr;
+  if (kind == kEvEeDebugWindow) {
+    if (!memory_view_) {
+      memory_view_ = new MemoryWindowView(this, QString::fromStdString(AppTitle()),
+                                          controller_.working_image(), workspace_->Handler(),
+                                          palette_, tree_images_.get());
+    }
+    open = memory_view_.data();
+  } else if (kind == kEvFreeDebugWindow) {
+    if (!log_view_) {
+      log_view_ = new LogWindowView(this, workspace_->clone_commands().manager().driver(), timers_);
+    }
+    open = log_view_.data();
+  }
+  if (open == nullptr) return;
+  open->show();
+  open->raise();
+  open->activateWindow();
+}
+
+MemoryWindowView* MainForm::MemoryView() const {
+  return memory_view_.data();
+}
+
+LogWindowView* MainForm::LogView() const {
+  return log_view_.data();
+}
+
+void MainForm::ShowDebugCompare(const std::vector<std::string>& lines) {
+  const QWidget* area = centralWidget() != nullptr ? centralWidget() : this;
+  CompareWindow window(this, QRect(area->mapToGlobal(QPoint(0, 0)), area->size()), lines);
+  window.exec();
 }
 
 std::optional<WindowPlacement> MainForm::NormalPlacement() const {

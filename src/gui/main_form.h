@@ -36,6 +36,8 @@ class ToolBarBridge;
 class TreeView;
 
 class CloneProgressWindow;
+class LogWindowView;
+class MemoryWindowView;
 class PrintController;
 
 class MainForm : public QMainWindow,
@@ -88,13 +90,18 @@ class MainForm : public QMainWindow,
   // The serial port dialog (gui/port_dialog.h) of the kind, modal, on the installed port
   // scanner.
   void OpenPortDialog(int kind) override;
-  // The windows this form does not have yet: their commands are disabled.
-  void OpenDebugWindow(int) override {}
-  void ShowDebugCompare(const std::vector<std::string>&) override {}
+  // The maker's windows: the log window (kEvFreeDebugWindow) or the memory window
+  // (kEvEeDebugWindow), one of each at a time (asked again, the open one comes forward), and
+  // the modal compare window over the form's work area.
+  void OpenDebugWindow(int kind) override;
+  void ShowDebugCompare(const std::vector<std::string>& lines) override;
   bool Offers(WindowFeature feature) const override {
     return feature == WindowFeature::kHelp || feature == WindowFeature::kPrinting ||
-           feature == WindowFeature::kPortDialogs;
+           feature == WindowFeature::kPortDialogs || feature == WindowFeature::kMakerTools;
   }
+  // The maker's open memory and log windows; null when closed.
+  MemoryWindowView* MemoryView() const;
+  LogWindowView* LogView() const;
   void PrintCurrentSheet() override;
   void PrintSheets(const std::vector<std::string>& names) override;
   void ExportCurrentSheetPdf() override;
@@ -161,6 +168,8 @@ class MainForm : public QMainWindow,
   bool input_enabled_ = true;
   HelpViewer help_{this};
   std::unique_ptr<PrintController> printing_;
+  QPointer<MemoryWindowView> memory_view_;
+  QPointer<LogWindowView> log_view_;
 };
 
 // The status bar's message panel: the message text in its colours (event 4).

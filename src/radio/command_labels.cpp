@@ -248,11 +248,14 @@ int HelpContents(CellCall& call) {
   return OnEnter(call, [&] { call.help().ShowHelpContents(HelpFile(call)); });
 }
 
-// The maker tools open through the main window's events. They belong to maker mode and are
-// disabled outside it; they have no text of their own.
+// The maker tools open through the main window's events. Outside maker mode they are hidden,
+// since a grey item would advertise the hidden mode; in maker mode a window without the tools
+// shows them disabled. They have no text of their own.
 int MakerTool(CellCall& call) {
   ShowUnhandled(call);
-  const bool maker = call.data().IsMakerMode() && call.window().Offers(WindowFeature::kMakerTools);
+  const bool maker_mode = call.data().IsMakerMode();
+  const bool maker = maker_mode && call.window().Offers(WindowFeature::kMakerTools);
+  SetFlag(call, kUserFlagHidden, !maker_mode);
   SetFlag(call, kUserFlagDisabled, !maker);
   if (!maker) return kHandleDone;
   int32_t event = kEvDebugCompare;

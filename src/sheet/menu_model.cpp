@@ -156,6 +156,13 @@ void MenuModel::RefreshItems(MenuItem& parent) {
       item.image_index = item.cell->image_index;
     }
     RefreshItems(item);
+    // A sub-menu whose every item is hidden (separators aside) would open on nothing, or on a
+    // lone separator: it is hidden with them (the Maker menu outside maker mode).
+    if (!item.items.empty() &&
+        std::none_of(item.items.begin(), item.items.end(),
+                     [](const auto& child) { return child->visible && child->caption != "-"; })) {
+      item.visible = false;
+    }
   }
 }
 

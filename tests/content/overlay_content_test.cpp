@@ -72,7 +72,8 @@ TEST(OverlayFiles, AreWellFormed) {
 }
 
 // Every complete "GI_..." string literal in the program's sources names something in the
-// main overlay. Literals ending in "_" are prefixes the code completes itself.
+// main overlay. Literals ending in "_" are prefixes the code completes itself; the bit-field
+// dialog's sheet lives in the private overlay the dialog writes for itself.
 TEST(OverlayFiles, HoldEveryKeyTheSourcesAskFor) {
   std::regex literal(R"re("(GI_[A-Za-z0-9_]*)")re");
   int files = 0;
@@ -87,7 +88,8 @@ TEST(OverlayFiles, HoldEveryKeyTheSourcesAskFor) {
     for (auto it = std::sregex_iterator(source.begin(), source.end(), literal);
          it != std::sregex_iterator(); ++it) {
       std::string key = (*it)[1].str();
-      if (key.back() == '_' || key == "GI_AppItem_Topic_ID" || key == "GI_AppItem_Context_ID") {
+      if (key.back() == '_' || key == "GI_AppItem_Topic_ID" || key == "GI_AppItem_Context_ID" ||
+          key == "GI_Sheet_FBitsR") {
         continue;
       }
       EXPECT_TRUE(HasKeyOrDefinition(key)) << key << " asked for in " << entry.path();

@@ -2,6 +2,7 @@
 // clone files, on the offscreen platform.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -28,15 +30,22 @@
 #include <memory>
 
 #include "app/backup_folder.h"
+#include "app/image_compare.h"
+#include "app/memory_window.h"
 #include "app/program_settings.h"
 #include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "base/overlays.h"
+#include "gui/bit_field_window.h"
 #include "gui/clone_windows.h"
+#include "gui/compare_window.h"
 #include "gui/dropdown_window.h"
 #include "gui/grid_widget.h"
 #include "gui/help_browser.h"
 #include "gui/help_popup.h"
 #include "gui/help_window.h"
+#include "gui/log_window_view.h"
+#include "gui/memory_window_view.h"
 #include "gui/menu_bridge.h"
 #include "gui/port_dialog.h"
 #include "gui/print_controller.h"
@@ -147,7 +156,7 @@ class GuiTest : public QObject {
     QVERIFY(program_->IsFirstInstance());
     std::vector<std::string> arguments{"ps-t58a"};
     const QString test = QTest::currentTestFunction();
-    if (test == QStringLiteral("makerSwitchShowsTheMakerPanel")) {
+    if (test.startsWith(QStringLiteral("maker"))) {
       arguments.push_back("/TAMWICK");
       ui_->QueueAnswer(MsgAnswer::Ok);
     }
@@ -177,6 +186,11 @@ class GuiTest : public QObject {
     QVERIFY(!Form().IsModified());
     QVERIFY(Form().menuBar()->actions().size() >= 6);
     QVERIFY(ui_->shown().empty());
+    // Outside maker mode the maker's menu is not there at all.
+    for (const QAction* menu : Form().menuBar()->actions()) {
+      QVERIFY(menu->text() != QStringLiteral("Ma&ker"));
+    }
+    QVERIFY(Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow) == nullptr);
   }
 
   void everyTreeNodeOpensItsSheet() {
@@ -465,6 +479,122 @@ class GuiTest : public QObject {
     QVERIFY(panel->isVisible());
     // Maker sheets stay in the tree.
     QVERIFY(Form().NavigationTree()->FindByEventText("GI_Sheet_Maker") != nullptr);
+  }
+
+  // In maker mode each item of the Maker menu opens its window: the memory window edits a
+  // byte, its bit-field dialog a bit of it, the compare lists the change, Set reference says
+  // so, and the log window follows the clone trace while it is open.
+  void makerToolsOpenTheirWindows() {
+    QVERIFY(program_->Controller().IsMakerMode());
+    const int32_t tools[] = {CL_Menu_Debug_Compare, CL_Menu_Debug_CorrectComp,
+                             CL_Menu_Debug_EeWindow, CL_Menu_Debug_Window};
+    for (const int32_t label : tools) {
+      QAction* action = Form().MenuBridge()->ActionForLabel(label);
+      QVERIFY(action != nullptr && action->isEnabled());
+    }
+    EepromImage& working = program_->Controller().working_image();
+    const uint8_t original = working.GetByte(0x0D60);
+
+    // The memory window; asked again, the same one comes forward.
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow)->trigger();
+    Pump(20);
+    MemoryWindowView* memory = Form().MemoryView();
+    QVERIFY(memory != nullptr && memory->isVisible());
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow)->trigger();
+    Pump(20);
+    QCOMPARE(Form().MemoryView(), memory);
+    QVERIFY(memory->Model().GoTo(0x0D60));
+    memory->Grid()->SyncFromModel();
+    memory->Grid()->setFocus();
+    QTest::keyClicks(memory->Grid(), "4");
+    QVERIFY(memory->Grid()->EditorWidget()->isVisible());
+    QTest::keyClicks(memory->Grid()->EditorWidget(), "1");
+    QTest::keyClick(memory->Grid()->EditorWidget(), Qt::Key_Return);
+    Pump(50);
+    QCOMPARE(working.GetByte(0x0D60), uint8_t{0x41});
+    QCOMPARE(memory->ValueLabel()->text().toStdString(),
+             MemoryWindow::ValueLabelOf(working, 0x0D60));
+    // F3 from address 0 finds the changed byte.
+    QVERIFY(memory->Model().GoTo(0));
+    QTest::keyClick(memory->Grid(), Qt::Key_F3);
+    Pump(50);
+    QCOMPARE(memory->Model().CurrentAddress(), std::optional<int32_t>(0x0D60));
+    QVERIFY(QFileInfo(SaveShot(*memory, QStringLiteral("memory-window.png"))).size() > 0);
+
+    // Enter opens the bit-field dialog on the byte; Space sets its bit 7, OK writes it.
+    QTest::keyClick(memory->Grid(), Qt::Key_Return);
+    Pump(20);
+    BitFieldWindow* bits = BitFieldWindow::Current();
+    QVERIFY(bits != nullptr && bits->isVisible());
+    QVERIFY(!bits->Model().Bit(1) && bits->Model().Bit(2) && bits->Model().Bit(8));
+    QTest::keyClick(bits->Grid(), Qt::Key_Space);
+    QVERIFY(bits->Model().Bit(1));
+    Pump(20);
+    {
+      // The dialog where it stands next to the byte, which may reach below the window (the
+      // offscreen platform has no window frames to draw it itself).
+      const QRect window(memory->pos(), memory->size());
+      const QRect dialog(bits->pos(), bits->size());
+      const QRect both = window.united(dialog);
+      QPixmap shot(both.size());
+      shot.fill(QColor(90, 90, 90));
+      QPainter painter(&shot);
+      painter.drawPixmap(window.topLeft() - both.topLeft(), memory->grab());
+      painter.drawPixmap(dialog.topLeft() - both.topLeft(), bits->grab());
+      painter.end();
+      QVERIFY(QFileInfo(SaveShot(shot, QStringLiteral("bit-field.png"))).size() > 0);
+    }
+    QTest::mouseClick(bits->OkButton(), Qt::LeftButton);
+    Pump(20);
+    QCOMPARE(working.GetByte(0x0D60), uint8_t{0xC1});
+    QVERIFY(BitFieldWindow::Current() == nullptr);
+
+    // The compare lists the one change, copies it, and moves the reference on.
+    QString caption;
+    QString copied;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+      auto* window = qobject_cast<CompareWindow*>(QApplication::activeModalWidget());
+      if (window == nullptr) return;
+      caption = window->windowTitle();
+      window->CopyButton()->click();
+      copied = QApplication::clipboard()->text();
+      window->CloseButton()->click();
+    });
+    watch.start();
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_Compare)->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !caption.isEmpty(); }, 5000));
+    watch.stop();
+    QCOMPARE(caption, QStringLiteral("Debug compare \u2014 1 byte differs"));
+    QCOMPARE(copied, QString::asprintf("0D60 : %02X -> C1\n", unsigned{original}));
+    QVERIFY(!program_->Controller().compare_image().IsDifferent(working));
+
+    // Set reference says so in the status line.
+    working.SetByte(0x0D61, working.GetByte(0x0D61) ^ 1);
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_CorrectComp)->trigger();
+    Pump(50);
+    QVERIFY(!program_->Controller().compare_image().IsDifferent(working));
+    QCOMPARE(Form().MessagePanel()->Text(), QString::fromUtf8(kCompareReferenceSetNotice));
+
+    // The log window shows the debug lines and takes the clone trace while it is open.
+    CloneDriver& driver = program_->workspace().clone_commands().manager().driver();
+    QVERIFY(!driver.IsTracing());
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_Window)->trigger();
+    Pump(20);
+    LogWindowView* log = Form().LogView();
+    QVERIFY(log != nullptr && log->isVisible());
+    QVERIFY(driver.IsTracing());
+    CurrentEventManager().SendText(kEvDebugLine, 0, 0, "a line for the log");
+    QVERIFY(log->Text()->toPlainText().contains(QStringLiteral("a line for the log")));
+    log->close();
+    Pump(20);
+    QVERIFY(Form().LogView() == nullptr);
+    QVERIFY(!driver.IsTracing());
+
+    memory->close();
+    Pump(20);
+    QVERIFY(Form().MemoryView() == nullptr);
   }
 
   void aboutBoxTakesTheMakerAccessWord() {

@@ -260,19 +260,23 @@ TEST_F(CommandLabelsTest, EventCommandsPostTheirEvents) {
   EXPECT_EQ(mirror[0].text, "GI_PMenu_NoItem");
 }
 
+// Outside maker mode the tools are hidden, not greyed: a grey item would advertise the mode.
 TEST_F(CommandLabelsTest, MakerToolsWorkInMakerModeOnly) {
   const int32_t tools[] = {CL_Menu_Debug_Compare, CL_Menu_Debug_CorrectComp, CL_Menu_Debug_Window,
                            CL_Menu_Debug_EeWindow};
   for (const int32_t label : tools) {
     CellRun run = Key(CT_Null, label, 0, kActionEnter);
     EXPECT_TRUE(run.Flag(kUserFlagDisabled));
+    EXPECT_TRUE(run.Flag(kUserFlagHidden));
     EXPECT_EQ(run.text(), std::to_string(label) + " *Yet*");
   }
   EXPECT_EQ(TakeEventsButClearing(), Events{});
 
   host().maker = true;
   for (const int32_t label : tools) {
-    EXPECT_FALSE(Key(CT_Null, label, 0, kActionEnter).Flag(kUserFlagDisabled));
+    CellRun run = Key(CT_Null, label, 0, kActionEnter);
+    EXPECT_FALSE(run.Flag(kUserFlagDisabled));
+    EXPECT_FALSE(run.Flag(kUserFlagHidden));
   }
   EXPECT_EQ(TakeEventsButClearing(),
             (Events{{7, 0, 0, ""}, {8, 0, 0, ""}, {5, 0, 0, ""}, {6, 0, 0, ""}}));

@@ -98,6 +98,31 @@ TEST_F(MenuModelTest, StatesFollowTheHandlersUserFlagsOnEventNine) {
   }
 }
 
+// A sub-menu with nothing left to show but separators is hidden with its items, and comes
+// back with the first of them.
+TEST_F(MenuModelTest, ASubMenuWhoseItemsAreAllHiddenIsHidden) {
+  SetOverlay({"#GI_Menu_T_BasicCell", "{}", "#GI_Menu_T_Body", "+&Tools",
+              " +&One{(%CL_Menu_Debug_Compare)}", " +-", " +&Two{(%CL_Menu_Debug_Window)}",
+              "+&Help{(%CL_Help_About)}", "#"});
+  MenuModel menu(store(), "GI_Menu_T");
+  menu.Build();
+  bool hide_one = true;
+  handler_.respond = [&](CellCapsule& capsule, int) {
+    const int32_t label = capsule.cell->label;
+    if (label == CL_Menu_Debug_Window || (label == CL_Menu_Debug_Compare && hide_one)) {
+      capsule.cell->SetUserFlag(kUserFlagHidden, true);
+    }
+    return kHandleDone;
+  };
+  menu.RefreshStates();
+  const MenuItem& tools = *menu.Root().items.at(0);
+  EXPECT_FALSE(tools.visible);
+  EXPECT_TRUE(menu.Root().items.at(1)->visible) << "an item without sub-items keeps its state";
+  hide_one = false;
+  menu.RefreshStates();
+  EXPECT_TRUE(tools.visible);
+}
+
 TEST_F(MenuModelTest, DefaultClickRunsTheCommandAndRefreshesTheStates) {
   handler_.Clear();
   menu_->Click(Item({0, 0}));
