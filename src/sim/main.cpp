@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         LoadInitialSimImage(data.folder, options.radio.model_type, &image, &path, &reason)) {
       Say("serving '" + path + "'");
     } else {
-      Say(reason + "; serving a blank memory");
+      Say(reason + (data.found() ? "; " : "\n") + "serving a blank memory");
       BlankSimImage(options.radio.model_type, &image);
     }
   }
