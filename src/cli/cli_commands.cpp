@@ -30,8 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kOverlayFile = "PST58A_T312.OVL";
-
 // The outcome of a clone command that succeeded (the commands end with a clone result or a
 // code of their own).
 constexpr int kCloneSucceeded = static_cast<int>(CloneResultCode::kOk);
@@ -314,16 +312,6 @@ void WaitForClone(const CloneCommands& clone, CliContext& context) {
 }
 
 }  // namespace
-
-std::string FindDataDirectory(const std::string& program_dir) {
-  std::string dir = program_dir;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  std::error_code error;
-  for (const std::string& candidate : {dir, dir + "../share/ps-t58a/"}) {
-    if (fs::is_regular_file(candidate + kOverlayFile, error)) return candidate;
-  }
-  return "";
-}
 
 void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings) {
   if (options.model) settings->model_type = *options.model;

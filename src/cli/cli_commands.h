@@ -43,10 +43,6 @@ struct CliContext {
   bool show_progress = false;  // draw it (on a terminal)
 };
 
-// The folder next to the program that holds the overlay, else ../share/ps-t58a/ beside it;
-// empty when neither holds PST58A_T312.OVL.
-std::string FindDataDirectory(const std::string& program_dir);
-
 // Applies the options that change settings for this run only (model type, port, device,
 // speed, the read back after a write); the settings are never written.
 void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings);

@@ -321,6 +321,8 @@ Exit status (each number means one thing for a command):
   66        write: the file to write could not be opened
   69        print: no PDF writer is built in
   70        an internal fault of the program
+  72        the program's data (overlays, initial clone files) was not found; the message
+            lists where it was looked for
   73        read, print: the data read or the PDF file could not be saved (read: OUT
             was checked before the radio was asked and cannot be written, or it exists
             and --force was not given; nothing was read)

@@ -43,6 +43,7 @@ inline constexpr int kExitDataError = 65;            // write: the warning check
 inline constexpr int kExitNoInput = 66;              // write: the file to write could not be opened
 inline constexpr int kExitUnavailable = 69;          // print: the tool has no PDF writer
 inline constexpr int kExitFault = kFatalExitStatus;  // an internal fault
+inline constexpr int kExitNoProgramData = 72;        // the program's data folder was not found
 inline constexpr int kExitCantCreate = 73;           // read, print: the file could not be saved
 
 // Parses the arguments after the program name: the command, its operands and the options

@@ -13,13 +13,13 @@
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
 #include "cli/pdf_output.h"
-#include "platform/fatal.h"
-#include "platform/program_path.h"
+#include "platform/data_folder.h"
 
 namespace {
 
 // Where the desktop program keeps its settings; the tool only reads them.
 constexpr const char* kSettingsKey = "Software\\Vesk\\PS-T58A/T312";
+constexpr const char* kOverlayFile = "PST58A_T312.OVL";
 
 }  // namespace
 
@@ -39,11 +39,15 @@ int main(int argc, char** argv) {
   SetUiService(&ui);
 
   CliContext context;
-  context.data_dir = FindDataDirectory(ProgramDirectory());
-  if (context.data_dir.empty())
-    FatalError("Cannot find the program's data (" + ProgramDirectory() + "PST58A_T312.OVL).");
+  const DataFolderSearch data = FindProgramDataFolder(kOverlayFile);
+  if (!data.found()) {
+    std::fprintf(stderr, "ps-t58a-cli: %s\n", MissingDataMessage(data, kOverlayFile).c_str());
+    SetUiService(nullptr);
+    return kExitNoProgramData;
+  }
+  context.data_dir = data.folder;
   TextStore overlay;
-  overlay.SetFile(context.data_dir + "PST58A_T312.OVL");
+  overlay.SetFile(context.data_dir + kOverlayFile);
   InstallTextStore(&overlay);
 
   if (options.version) {

@@ -1,25 +1,40 @@
 // ps-t58a: the desktop program.
 //
-// The process-wide objects come and go in their fixed order (gui/program.h). A second
-// instance ends at once with status 0, without a window and without touching the settings.
-// A file named on the command line is not opened; the maker switch is the only argument with
-// an effect.
+// The process-wide objects come and go in their fixed order (gui/program.h). The program's
+// data is looked for first (platform/data_folder.h); without it the program cannot show
+// anything and says where it looked. A second instance hands the file named on its command
+// line (or just the wish to see the window) to the running one and ends with status 0,
+// without a window and without changing the settings.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/main_controller.h"
 #include "gui/program.h"
-#include "platform/program_path.h"
+#include "platform/data_folder.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv, argv + argc);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ps-t58a"));
-  Program program(ProgramDirectory());
-  if (!program.IsFirstInstance()) return 0;
+  QApplication::setDesktopFileName(QString::fromLatin1(Program::kApplicationId));
+  // Taken after Qt has removed its own options (-platform, -style...).
+  const std::vector<std::string> arguments(argv, argv + argc);
+
+  const std::string overlay = std::string(MainController::kOverlayBaseName) + ".OVL";
+  const DataFolderSearch data = FindProgramDataFolder(overlay);
+  if (!data.found()) {
+    const std::string message = MissingDataMessage(data, overlay);
+    std::fprintf(stderr, "ps-t58a: %s\n", message.c_str());
+    QMessageBox::critical(nullptr, QStringLiteral("ps-t58a"), QString::fromStdString(message));
+    return 1;
+  }
+
+  Program program(data.folder);
+  if (!program.IsFirstInstance()) return program.HandOverToFirstInstance(arguments);
   MainForm& form = program.Start(arguments);
   if (std::getenv("PST_QUIT_AFTER_FIRST_PAINT") != nullptr) {
     // For the start-up benchmark: end as soon as the window has been painted once.

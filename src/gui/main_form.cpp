@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -193,6 +197,60 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   workspace_->clone_commands().manager().SetView(this);
   workspace_->Attach();
   controller_.ScanCommandLine(arguments);
+  setAcceptDrops(true);
+}
+
+// --- Files from the desktop ---
+
+namespace {
+
+// The file of a drag that carries exactly one local file; empty otherwise.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// How often a file that waits for a clone operation or a modal window looks again.
+constexpr int kDesktopOpenRetryMs = 250;
+
+}  // namespace
+
+void MainForm::BringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void MainForm::OpenFromDesktop(const std::string& path) {
+  BringToFront();
+  if (!input_enabled_ || QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(kDesktopOpenRetryMs, this, [this, path] { OpenFromDesktop(path); });
+    return;
+  }
+  workspace_->LoadDocument(path);
+}
+
+void MainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (input_enabled_ && !DraggedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainForm::dropEvent(QDropEvent* event) {
+  const QString file = DraggedFile(event->mimeData());
+  if (!input_enabled_ || file.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The save-changes question and the file's messages are modal: not inside the drop, which
+  // holds the other program's drag until it returns.
+  const std::string path = file.toStdString();
+  QTimer::singleShot(0, this, [this, path] { OpenFromDesktop(path); });
 }
 
 // --- Workspace view ---

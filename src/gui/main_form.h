@@ -73,6 +73,14 @@ class MainForm : public QMainWindow,
   const SystemPalette& Palette() const { return palette_; }
   const QtImageList& TreeImages() const { return *tree_images_; }
 
+  // Opens a clone file that came from the desktop (the command line, a later start of the
+  // program, a file dropped on the window) as File > Open would, with the save-changes
+  // question and the clone-file messages; brings the window to the front first. While a
+  // clone operation runs or a modal window is open, the file waits until they are done.
+  void OpenFromDesktop(const std::string& path);
+  // Shows the window in front of the others, restored when it was minimised.
+  void BringToFront();
+
   // Input to the menus, toolbar, tree and sheet: off while a clone operation runs.
   void SetInputEnabled(bool enabled);
   bool InputEnabled() const { return input_enabled_; }
@@ -134,6 +142,9 @@ class MainForm : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // One local file dragged over the window is taken, and opened with OpenFromDesktop.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

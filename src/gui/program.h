@@ -1,8 +1,9 @@
 // The desktop program's process-wide objects, created in their fixed order and destroyed in
 // reverse: the toolkit services (user interface, timers, screen), the settings with the
 // single-instance guard, the main and help overlay stores, the event manager, the
-// application controller, the document and the main form with its workspace. main()
-// runs one; tests run one per case.
+// application controller, the document and the main form with its workspace, and the
+// listener through which later starts hand their files over. main() runs one; tests run one
+// per case.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "base/event_manager.h"
 #include "base/help_store.h"
 #include "base/text_store.h"
+#include "gui/file_hand_over.h"
 #include "gui/main_form.h"
 #include "gui/qt_screen.h"
 #include "gui/qt_timer_service.h"
@@ -34,8 +36,23 @@ class Program {
   bool IsFirstInstance() const { return settings_->IsFirstInstance(); }
 
   // The rest of the start: overlays, event manager, controller and the main form, attached
-  // with the command line and shown when `show`. Only in the first instance.
+  // with the command line and shown when `show`; the first file named on the command line
+  // is opened once the event loop runs. Listens for later starts (HandOverSocketPath). Only in
+  // the first instance.
   MainForm& Start(const std::vector<std::string>& arguments, bool show = true);
+
+  // For a later start, while another instance runs: hands the first file named on the
+  // command line (made absolute against this process's working folder) to the running
+  // program, or asks it to come to the front when no file is named. Returns the exit status:
+  // 0 when the running program took it (or when only the front was asked for), 1 with a
+  // message on stderr when a file could not be handed over.
+  int HandOverToFirstInstance(const std::vector<std::string>& arguments);
+
+  // Where the first instance listens for later starts: beside the single-instance lock.
+  static std::string HandOverSocketPath();
+
+  // The application id: the name of the desktop entry, the icon and the metadata files.
+  static constexpr const char* kApplicationId = "com.vesk.PS_T58A_T312";
 
   MainForm& Form() { return *form_; }
   MainController& Controller() { return *controller_; }
@@ -58,4 +75,5 @@ class Program {
   std::unique_ptr<MainController> controller_;
   std::unique_ptr<Document> document_;
   std::unique_ptr<MainForm> form_;
+  std::unique_ptr<HandOverServer> hand_over_;
 };

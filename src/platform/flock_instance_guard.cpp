@@ -44,6 +44,14 @@ FlockInstanceGuard::~FlockInstanceGuard() {
 }
 
 std::string FlockInstanceGuard::LockFileName(const std::string& name) {
+  return EncodedName(name) + ".lock";
+}
+
+std::string FlockInstanceGuard::SocketFileName(const std::string& name) {
+  return EncodedName(name) + ".socket";
+}
+
+std::string FlockInstanceGuard::EncodedName(const std::string& name) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string file;
   for (char c : name) {
@@ -58,7 +66,7 @@ std::string FlockInstanceGuard::LockFileName(const std::string& name) {
       file += kHex[byte & 0x0F];
     }
   }
-  return file + ".lock";
+  return file;
 }
 
 std::string DefaultInstanceLockFolder() {
@@ -78,4 +86,10 @@ std::string DefaultInstanceLockFolder() {
 
 std::unique_ptr<InstanceGuard> ClaimInstanceGuard(const std::string& name) {
   return std::make_unique<FlockInstanceGuard>(name, DefaultInstanceLockFolder());
+}
+
+std::string InstanceSocketPath(const std::string& name) {
+  const std::string folder = DefaultInstanceLockFolder();
+  if (folder.empty()) return {};
+  return folder + "/" + FlockInstanceGuard::SocketFileName(name);
 }

@@ -4,7 +4,8 @@
 // letters, digits, blank, ".", "-" and "_" written as "%XX" (so "Vesk PS-T58A/T312 APP
 // Exclusive Mutex" is "Vesk PS-T58A%2FT312 APP Exclusive Mutex.lock"). The file is created
 // with mode 0600 and never removed: removing it would let a third process lock a new file
-// while the first still holds the old one.
+// while the first still holds the old one. The local socket over which later starts talk to
+// the holder is "<name>.socket" beside it, with the name written the same way.
 #pragma once
 
 #include <string>
@@ -24,8 +25,12 @@ class FlockInstanceGuard : public InstanceGuard {
 
   // The file name used for a guard name.
   static std::string LockFileName(const std::string& name);
+  // The file name of the guard's local socket.
+  static std::string SocketFileName(const std::string& name);
 
  private:
+  static std::string EncodedName(const std::string& name);
+
   int fd_ = -1;
   State state_ = State::kUnavailable;
 };

@@ -26,3 +26,9 @@ class InstanceGuard {
 // Claims the guard with this name for the life of the returned object (never null). The Linux
 // implementation is a lock file, see flock_instance_guard.h.
 std::unique_ptr<InstanceGuard> ClaimInstanceGuard(const std::string& name);
+
+// The path of the local socket over which a later start of the program talks to the process
+// that holds the guard with this name (hands it a file to open): beside the guard's lock, in
+// a folder only this user can use. Empty when there is no such folder. Only the holder of the
+// guard may listen there, so it may remove a socket file that a killed holder left behind.
+std::string InstanceSocketPath(const std::string& name);

@@ -74,14 +74,14 @@ int main(int argc, char** argv) {
     if (!options.model_given && model <= 14) options.radio.model_type = model;
   } else {
     // The radio comes as the program's own initial file of its model type describes it.
-    const std::string data_dir = SimDataDirectory();
+    const DataFolderSearch data = SimDataFolder();
     std::string path;
-    std::string reason = "no program data beside the simulator";
-    if (!data_dir.empty() &&
-        LoadInitialSimImage(data_dir, options.radio.model_type, &image, &path, &reason)) {
+    std::string reason = MissingDataMessage(data, kSimOverlayFile);
+    if (data.found() &&
+        LoadInitialSimImage(data.folder, options.radio.model_type, &image, &path, &reason)) {
       Say("serving '" + path + "'");
     } else {
-      Say(reason + "; serving a blank memory");
+      Say(reason + (data.found() ? "; " : "\n") + "serving a blank memory");
       BlankSimImage(options.radio.model_type, &image);
     }
   }

@@ -8,7 +8,7 @@
 #include "base/overlays.h"
 #include "base/text_store.h"
 #include "file/icf_file.h"
-#include "platform/program_path.h"
+#include "platform/data_folder.h"
 #include "platform/ui_service.h"
 #include "radio/image_fields.h"
 
@@ -82,13 +82,8 @@ bool LoadInitialSimImage(const std::string& data_dir, int model_type, EepromImag
   return true;
 }
 
-std::string SimDataDirectory() {
-  const std::string dir = ProgramDirectory();
-  std::error_code error;
-  for (const std::string& candidate : {dir, dir + "../share/ps-t58a/"}) {
-    if (std::filesystem::is_regular_file(candidate + "PST58A_T312.OVL", error)) return candidate;
-  }
-  return "";
+DataFolderSearch SimDataFolder() {
+  return FindProgramDataFolder(kSimOverlayFile);
 }
 
 void BlankSimImage(int model_type, EepromImage* image) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/data_folder.h"
 #include "radio/eeprom_image.h"
 
 // Installs the few overlay texts the clone file code shows when a file cannot be read or
@@ -22,9 +23,11 @@ bool LoadSimImage(const std::string& path, EepromImage* image);
 bool LoadInitialSimImage(const std::string& data_dir, int model_type, EepromImage* image,
                          std::string* path, std::string* error);
 
-// The folder of the program's data: the simulator's own folder when it holds the overlay,
-// else ../share/ps-t58a/ beside it; empty when neither does.
-std::string SimDataDirectory();
+// The overlay that marks the program's data folder.
+inline constexpr const char* kSimOverlayFile = "PST58A_T312.OVL";
+
+// Where the program's data is, found as the desktop program finds it (platform/data_folder.h).
+DataFolderSearch SimDataFolder();
 
 // A blank memory of the model type: zero bytes but the model byte and the 1 in the accept
 // byte that every accepted image holds.

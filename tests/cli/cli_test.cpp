@@ -164,6 +164,7 @@ TEST(CliExitStatus, EachStatusMeansOneThingAndTheHelpListsIt) {
       {kExitFault, "an internal fault"},
       {kExitCantCreate, "the data read cannot be saved"},
       {kExitUnavailable, "print has no PDF writer"},
+      {kExitNoProgramData, "the program's data is missing"},
   };
   const int last_file_result = static_cast<int>(IcfResult::kNewer);
   const int last_clone_result = static_cast<int>(CloneResultCode::kVerifyFailed);

@@ -62,7 +62,9 @@ pid_t Spawn(const TempDir& dir, const std::string& program, std::vector<std::str
   std::string config = "XDG_CONFIG_HOME=" + (dir.path() / "config").string();
   std::string home = "HOME=" + dir.path().string();
   std::string path = "PATH=/usr/bin:/bin";
-  char* envp[] = {config.data(), home.data(), path.data(), nullptr};
+  // The tools never take their data from a copy installed on this machine.
+  std::string data_dirs = "XDG_DATA_DIRS=" + (dir.path() / "no-data").string();
+  char* envp[] = {config.data(), home.data(), path.data(), data_dirs.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -399,13 +401,19 @@ TEST_F(CliEndToEnd, AFileOfAnotherModelAndAnInternalFaultAreToldApart) {
   const CliRun check = Cli(dir_, {"check", other});
   EXPECT_EQ(check.status, static_cast<int>(IcfResult::kModel)) << check.err;
 
-  // A copy of the tool without its data beside it cannot run at all.
+  // A copy of the tool without its data beside it, nor anywhere else it looks, cannot run at
+  // all: it says where it looked, with a status of its own.
   fs::create_directory(dir_.path() / "bare");
   const fs::path bare = dir_.path() / "bare" / "ps-t58a-cli";
   fs::copy_file(ProgramDirectory() + "ps-t58a-cli", bare);
-  const CliRun fault = Cli(dir_, {"check", other}, bare.string());
-  EXPECT_EQ(fault.status, kExitFault) << fault.err;
-  EXPECT_NE(fault.err.find("Cannot find the program's data"), std::string::npos) << fault.err;
+  const CliRun missing = Cli(dir_, {"check", other}, bare.string());
+  EXPECT_EQ(missing.status, 72) << missing.err;
+  EXPECT_NE(missing.status, kExitFault);
+  for (const std::string& place :
+       {(dir_.path() / "bare/").string(), (dir_.path() / "share/ps-t58a/").string(),
+        File("no-data/ps-t58a/")}) {
+    EXPECT_NE(missing.err.find(place), std::string::npos) << missing.err;
+  }
 }
 
 TEST_F(CliEndToEnd, PortThatCannotBeOpenedAndBadCommandLines) {

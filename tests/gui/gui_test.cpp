@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -24,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -99,6 +103,36 @@ QString SaveShot(QWidget& widget, const QString& name) {
   return SaveShot(widget.grab(), name);
 }
 
+// Waits for the process to end while this process's event loop runs (the window under test
+// answers the process meanwhile). False when it did not end normally in time.
+bool WaitForExit(QProcess& process) {
+  if (!process.waitForStarted(10000)) return false;
+  QDeadlineTimer deadline(15000);
+  while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) QTest::qWait(20);
+  return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
+}
+
+// The initial clone file of the model type, beside the program.
+std::string InitialFilePath(int model) {
+  char name[32];
+  std::snprintf(name, sizeof name, "PST58A_T312_%02d.icf", model);
+  return ProgramFolder() + name;
+}
+
+// Drags the file over the window and drops it, as a file manager would. True when the window
+// took the drag.
+bool Drop(QWidget& window, const std::string& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  const QPoint at(window.width() / 2, window.height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  return drop.isAccepted();
+}
+
 }  // namespace
 
 class GuiTest : public QObject {
@@ -120,6 +154,7 @@ class GuiTest : public QObject {
   }
 
   GridWidget* Grid() { return Form().CurrentSheet()->Grid(); }
+  bool Drop(const std::string& path) { return ::Drop(Form(), path); }
   Sheet& SheetModel() { return Form().CurrentSheet()->SheetModel(); }
 
   // Opens the sheet, makes the cell with this label current and presses F1 on it.
@@ -1196,11 +1231,91 @@ class GuiTest : public QObject {
     QProcess second;
     second.setProcessChannelMode(QProcess::SeparateChannels);
     second.start(QStringLiteral(PST_GUI_PROGRAM), {});
-    QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QVERIFY(WaitForExit(second));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardError().isEmpty());
     QVERIFY(second.readAllStandardOutput().isEmpty());
+    QVERIFY(ui_->shown().empty());
+  }
+
+  // A later start hands its file (named relative to its own folder) to this window, which
+  // opens it; a file that is not there is reported here, with the clone-file message.
+  void secondStartHandsItsFileOver() {
+    TempDir dir;
+    const std::string file = (dir.path() / "boat.icf").string();
+    QVERIFY(QFile::copy(QString::fromStdString(InitialFilePath(7)), QString::fromStdString(file)));
+
+    QProcess second;
+    second.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    second.start(QStringLiteral(PST_GUI_PROGRAM), {QStringLiteral("boat.icf")});
+    QVERIFY(WaitForExit(second));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(program_->document().GetDocumentPath(), file);
+    QVERIFY(!Form().IsModified());
+    QVERIFY(ui_->shown().empty());
+
+    QProcess missing;
+    missing.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    missing.start(QStringLiteral(PST_GUI_PROGRAM), {QStringLiteral("no-such.icf")});
+    QVERIFY(WaitForExit(missing));
+    QCOMPARE(missing.exitCode(), 0);
+    QTRY_COMPARE(ui_->shown().size(), size_t{1});
+    QVERIFY2(ui_->shown()[0].text.find("could not be opened") != std::string::npos,
+             ui_->shown()[0].text.c_str());
+    QCOMPARE(program_->document().GetDocumentPath(), file);
+  }
+
+  // A first instance killed outright leaves its socket behind; the next start listens anyway
+  // and takes files from later starts.
+  void staleSocketDoesNotStopTheNextStart() {
+    program_.reset();
+    Pump();
+    const QString socket = QString::fromStdString(Program::HandOverSocketPath());
+    QVERIFY(!QFile::exists(socket));
+    QProcess first;
+    first.start(QStringLiteral(PST_GUI_PROGRAM), {});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(QFile::exists(socket));
+
+    program_ = std::make_unique<Program>(ProgramFolder(), false);
+    QVERIFY(program_->IsFirstInstance());
+    program_->Start({"ps-t58a"});
+    Pump();
+    QProcess second;
+    second.start(QStringLiteral(PST_GUI_PROGRAM), {QString::fromStdString(InitialFilePath(3))});
+    QVERIFY(WaitForExit(second));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(program_->document().GetDocumentPath(), InitialFilePath(3));
+  }
+
+  // A clone file dropped on the window opens as File > Open would; another file dropped
+  // there gets its clone-file message and changes nothing.
+  void droppedFileOpens() {
+    TempDir dir;
+    const std::string text = dir.WriteFile("notes.txt", "not a clone file\n");
+    const std::string title = Form().windowTitle().toStdString();
+    QVERIFY(Drop(text));
+    QTRY_COMPARE(ui_->shown().size(), size_t{1});
+    QVERIFY2(ui_->shown()[0].text.find("clone file") != std::string::npos,
+             ui_->shown()[0].text.c_str());
+    QVERIFY(program_->document().IsUntitled());
+    QVERIFY(!Form().IsModified());
+    QCOMPARE(Form().windowTitle().toStdString(), title);
+
+    ui_->Clear();
+    QVERIFY(Drop(InitialFilePath(9)));
+    QTRY_COMPARE(program_->document().GetDocumentPath(), InitialFilePath(9));
+    QCOMPARE(program_->Settings().model_type, 9);
+    QVERIFY(ui_->shown().empty());
+
+    // What is not one local file is not taken.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/boat.icf"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Form(), &enter);
+    QVERIFY(!enter.isAccepted());
   }
 };
 

@@ -47,6 +47,7 @@ TEST(FlockInstanceGuardTest, LockFileIsOnePrivateFileNamedAfterTheGuard) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
   EXPECT_EQ(FlockInstanceGuard::LockFileName("../x%\n"), "..%2Fx%25%0A.lock");
+  EXPECT_EQ(FlockInstanceGuard::SocketFileName("../x"), "..%2Fx.socket");
 }
 
 TEST(FlockInstanceGuardTest, UnusableFolderOrPlantedLinkIsUnavailable) {
@@ -70,6 +71,9 @@ TEST(FlockInstanceGuardTest, DefaultFolderIsTheRuntimeFolderOrAPrivateTmpFolder)
 
   setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
   EXPECT_EQ(DefaultInstanceLockFolder(), dir.path().string());
+  // The hand-over socket sits beside the lock, named the same way.
+  EXPECT_EQ(InstanceSocketPath(kName),
+            (dir.path() / "Vesk PS-T58A%2FT312 APP Exclusive Mutex.socket").string());
 
   for (std::string unusable : {std::string("relative"), (dir.path() / "missing").string()}) {
     setenv("XDG_RUNTIME_DIR", unusable.c_str(), 1);
