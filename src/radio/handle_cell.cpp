@@ -106,6 +106,7 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   // 2. A fresh answer.
   if (capsule.action != kActionDraw) PostStatusText("");
   capsule.display_text.clear();
+  capsule.status_text.clear();
   capsule.flags &= static_cast<uint8_t>(~(kCapsuleWarning | kCapsuleError));
   capsule.move_to = CellKey{cell.category, cell.label, cell.index};
   if (capsule.action == kActionExecute) capsule.action = kActionEnter;
@@ -149,6 +150,8 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
 
   // 8.
   if (call.restricted) PostStatusText(CurrentTextStore().GetLine("GI_Botttom_EditRestrected", 0));
+  // Input that was refused or changed says why, after the clearing text of step 2.
+  if (!capsule.status_text.empty()) PostStatusText(capsule.status_text);
   return result;
 }
 
