@@ -13,7 +13,11 @@ namespace {
 // channels.
 bool ChannelTableGate(CellCall& call, int* result) {
   const int32_t label = call.label();
-  if (label == CL_ChList_No || label == CL_ChList_Atr) return false;
+  // The frequencies are read-only and worth seeing on a skipped channel as well.
+  if (label == CL_ChList_No || label == CL_ChList_Atr || label == CL_ChList_FreqTx ||
+      label == CL_ChList_FreqRx) {
+    return false;
+  }
   if (call.record.Inhibited()) {
     *result = RefuseInput(call, "---");
     if (label == CL_ChList_Comment && call.action == kActionBeginEdit) call.restricted = true;

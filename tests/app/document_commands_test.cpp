@@ -488,7 +488,7 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_TRUE(doc().IsUntitled());
   EXPECT_TRUE(doc().IsModified());
-  EXPECT_EQ(form_.title, Title("Untitled"));
+  EXPECT_EQ(form_.title, "*" + Title("Untitled"));  // the radio's memory is not saved yet
   EXPECT_EQ(controller_->ModelType(), 3);
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0, 0xE2}));
