@@ -90,7 +90,8 @@ void Document::SetModified(bool modified) {
 }
 
 std::string Document::TitleText() const {
-  return FileNameOf(GetDocumentPath()) + " - " + AppTitle();
+  // A star in front marks unsaved changes, as desktop programs show them.
+  return (modified_ ? "*" : "") + FileNameOf(GetDocumentPath()) + " - " + AppTitle();
 }
 
 void Document::RefreshTitle() {
@@ -240,7 +241,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
   controller_.working_image().CopyFrom(scratch);
   controller_.AdoptImage(controller_.working_image());
   controller_.baseline_image().CopyFrom(controller_.working_image());
-  modified_ = false;
+  SetModified(false);
   StartHistory();
   events_.Send(kEvRebuildChannelSheets);
   return DocumentResult::kDone;
@@ -270,7 +271,7 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   if (code != IcfResult::kOk) return FileFailure(code, file_result);
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
-  modified_ = false;
+  SetModified(false);
   return DocumentResult::kDone;
 }
 

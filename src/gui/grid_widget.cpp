@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QValidator>
 #include <algorithm>
 
 #include "gui/bit_field_window.h"
@@ -40,6 +41,22 @@ int LastScrollStart(const std::vector<int32_t>& sizes, int fixed, int32_t client
   }
   return std::max(start, fixed);
 }
+
+// Holds what is typed to the edited field's limits as it is typed (length, characters,
+// capitals), so that nothing the user typed is dropped later without a word.
+class EditorLimitsValidator : public QValidator {
+ public:
+  explicit EditorLimitsValidator(QObject* parent) : QValidator(parent) {}
+  EditorLimits limits;
+
+  State validate(QString& input, int& pos) const override {
+    const std::string before = input.left(pos).toStdString();
+    input = QString::fromStdString(ApplyEditorLimits(input.toStdString(), limits));
+    const auto kept = QString::fromStdString(ApplyEditorLimits(before, limits)).size();
+    pos = static_cast<int>(std::min(kept, input.size()));
+    return Acceptable;
+  }
+};
 
 std::vector<int32_t> RowHeights(const GridModel& grid) {
   std::vector<int32_t> heights(static_cast<size_t>(grid.RowCount()));
@@ -110,6 +127,7 @@ GridWidget::GridWidget(Sheet& sheet, const SystemPalette& palette, QWidget* pare
   editor_->hide();
   editor_->setFrame(false);
   editor_->setMaxLength(Sheet::kMaxEditorChars);
+  editor_->setValidator(editor_limits_ = new EditorLimitsValidator(editor_));
   editor_->installEventFilter(this);
   connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (sheet_ == nullptr || editor_syncing_) return;
@@ -314,6 +332,10 @@ void GridWidget::EditorChanged() {
     return;
   }
   editor_syncing_ = true;
+  static_cast<EditorLimitsValidator*>(editor_limits_)->limits = model.limits;
+  editor_->setMaxLength(model.limits.max_chars > 0
+                            ? std::min(model.limits.max_chars, Sheet::kMaxEditorChars)
+                            : Sheet::kMaxEditorChars);
   const QRect rect = ToQRect(model.rect);
   editor_->setGeometry(rect);
   editor_->setFont(ToQFont(ToCanvasFont(model.font)));

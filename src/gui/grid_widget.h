@@ -21,6 +21,7 @@
 #include "sheet/sheet.h"
 
 class QLineEdit;
+class QValidator;
 
 class GridWidget : public QAbstractScrollArea, public SheetView {
   Q_OBJECT
@@ -94,6 +95,7 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   SystemPalette palette_;
   CellHandler handler_;
   QLineEdit* editor_;
+  QValidator* editor_limits_ = nullptr;  // owned by the editor; holds it to the field's limits
   std::function<bool(int)> key_filter_;
   std::optional<CellCapsule> pending_popup_;
   bool syncing_ = false;

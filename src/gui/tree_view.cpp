@@ -82,6 +82,8 @@ void TreeView::AddItems(QTreeWidgetItem* parent,
   for (const std::unique_ptr<TreeNode>& node : nodes) {
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(0, QString::fromStdString(node->caption));
+    // A caption cut off by a narrow panel can still be read.
+    item->setToolTip(0, item->text(0));
     item->setIcon(0, IconOf(*node));
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(node.get())));
     items_[node.get()] = item;

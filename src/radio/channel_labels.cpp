@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "base/event_manager.h"
+#include "radio/channel_frequencies.h"
+#include "radio/frequency_format.h"
 #include "radio/label_dispatch.h"
 #include "radio/list_format.h"
 #include "radio/text_format.h"
@@ -145,7 +147,22 @@ int ChannelPoc(CellCall& call) {
 }
 
 int ChannelSimplex(CellCall& call) {
-  return BitCell(call, "GI_Sheet_Sel_ChSimp", kChSimplex);
+  int result = kHandleDone;
+  // The receive frequency of the row follows the switch.
+  if (BitList(call, "GI_Sheet_Sel_ChSimp", kChSimplex, &result) && call.capsule.repaint) {
+    call.capsule.repaint(kRepaintIndex);
+  }
+  return result;
+}
+
+// The ship's transmit or receive frequency of the row, read-only: what the channel number and
+// the simplex or duplex setting give, so that the table reads like a channel chart.
+template <bool kTransmit>
+int ChannelFrequency(CellCall& call) {
+  const std::optional<ChannelFrequencies> frequencies = RowFrequencies(call.record);
+  if (!frequencies) return RefuseInput(call, "");
+  return RefuseInput(
+      call, FrequencyText(kTransmit ? frequencies->ship_transmit_hz : frequencies->receive_hz));
 }
 
 // --- DSC channels ---
@@ -198,6 +215,8 @@ void RegisterChannelLabels(LabelTable& table) {
   table.Set(CL_ChList_Poc, ChannelPoc);
   table.Set(CL_ChList_Simp, ChannelSimplex);
   table.Set(CL_ChList_Comment, Comment);
+  table.Set(CL_ChList_FreqTx, ChannelFrequency<true>);
+  table.Set(CL_ChList_FreqRx, ChannelFrequency<false>);
 
   table.Set(CL_DSC_ChAtr, DscUse);
   table.Set(CL_DSC_TxInh, WhileOffered<ChannelTxInhibit>);

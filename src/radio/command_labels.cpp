@@ -93,7 +93,7 @@ int ExportPdf(CellCall& call) {
 
 // Entry n of the recent-file list: "&<n + 1> <name>", the name as the list shows it for the
 // current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
-// is disabled, and hidden unless it is the first, so that the menu keeps its place.
+// is hidden (and disabled): a bare "1" before any file was used tells the user nothing.
 int FileRecent(CellCall& call) {
   const int n = call.position();
   const std::string shown = call.settings().RecentFileCaption(n);
@@ -107,7 +107,7 @@ int FileRecent(CellCall& call) {
   ShowText(call.capsule, caption);
   SetFlag(call, kUserFlagOwnCaption, true);
   SetFlag(call, kUserFlagDisabled, empty);
-  SetFlag(call, kUserFlagHidden, empty && n != 0);
+  SetFlag(call, kUserFlagHidden, empty);
   if (empty) return kHandleDone;
   const std::string path = call.settings().RecentFilePath(n);
   return OnEnter(call, [&] { call.document().LoadDocument(path); });

@@ -15,14 +15,39 @@ std::string FrequencyText(uint32_t hz) {
   return buffer;
 }
 
-std::optional<uint32_t> ParseFrequency(const std::string& typed) {
+namespace {
+
+// The typed text in Hz before it is held within the band; none without a digit.
+std::optional<int64_t> TypedHz(const std::string& typed) {
   const std::optional<DecimalNumber> mhz = ParseDecimalPrefix(KeepChars(typed, "0123456789.", 10));
   if (!mhz) return std::nullopt;
-
   // Hz = MHz × 1,000,000 + 0.5, integer part; with at most 10 digits this stays far inside
   // 64 bits.
   const int64_t unit = PowerOfTen(mhz->scale);
-  int64_t hz = (2 * mhz->mantissa * 1000000 + unit) / (2 * unit);
+  return (2 * mhz->mantissa * 1000000 + unit) / (2 * unit);
+}
+
+// Why the frequency stored is not the one typed, for the status bar.
+std::string FrequencyNotice(const std::string& typed, std::optional<uint32_t> stored) {
+  const std::optional<int64_t> hz = TypedHz(typed);
+  if (!hz) return "";
+  const std::string shown = KeepChars(typed, "0123456789.", 10) + " MHz";
+  if (!stored) return shown + " is not on the 6.25 kHz channel raster; the frequency stays";
+  if (*hz > kHighestFrequency) {
+    return shown + " is above the highest frequency; set to " + FrequencyText(*stored);
+  }
+  if (*hz < kLowestFrequency) {
+    return shown + " is below the lowest frequency; set to " + FrequencyText(*stored);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::optional<uint32_t> ParseFrequency(const std::string& typed) {
+  const std::optional<int64_t> typed_hz = TypedHz(typed);
+  if (!typed_hz) return std::nullopt;
+  int64_t hz = *typed_hz;
   if (hz < kLowestFrequency) hz = kLowestFrequency;
   if (hz > kHighestFrequency) hz = kHighestFrequency;
 
@@ -45,7 +70,9 @@ FrequencyAnswer FormatFrequency(CellCapsule& capsule, FrequencyCell cell, uint32
 
   if (Interactive(capsule)) {
     if (capsule.edit_mode == kEditCommit) {
-      if (const std::optional<uint32_t> hz = ParseFrequency(capsule.edit_text)) {
+      const std::optional<uint32_t> hz = ParseFrequency(capsule.edit_text);
+      capsule.status_text = FrequencyNotice(capsule.edit_text, hz);
+      if (hz) {
         if (is_receive) {
           answer.receive = *hz;
           if (receive == transmit) answer.transmit = *hz;

@@ -41,6 +41,8 @@ std::optional<uint32_t> ParseFrequency(const std::string& typed);
 // cell shows "<-" while transmit equals receive.
 // Commit: ParseFrequency of the text; the cell's frequency takes it, and on a simplex channel
 // (receive = transmit) a new receive frequency is the new transmit frequency too.
+// A typed frequency outside the band or off the raster says so in the status text ("200 MHz
+// is above the highest frequency; set to 199.99000").
 // Keys: digits and Space start the editor; Enter and the begin-editing key open it on the
 // cell's frequency; "." opens it with the caret after the "."; "=" on the transmit cell opens
 // it on the receive frequency. The editor always holds the number, never "<-".

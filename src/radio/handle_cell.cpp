@@ -13,7 +13,11 @@ namespace {
 // channels.
 bool ChannelTableGate(CellCall& call, int* result) {
   const int32_t label = call.label();
-  if (label == CL_ChList_No || label == CL_ChList_Atr) return false;
+  // The frequencies are read-only and worth seeing on a skipped channel as well.
+  if (label == CL_ChList_No || label == CL_ChList_Atr || label == CL_ChList_FreqTx ||
+      label == CL_ChList_FreqRx) {
+    return false;
+  }
   if (call.record.Inhibited()) {
     *result = RefuseInput(call, "---");
     if (label == CL_ChList_Comment && call.action == kActionBeginEdit) call.restricted = true;
@@ -106,6 +110,7 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   // 2. A fresh answer.
   if (capsule.action != kActionDraw) PostStatusText("");
   capsule.display_text.clear();
+  capsule.status_text.clear();
   capsule.flags &= static_cast<uint8_t>(~(kCapsuleWarning | kCapsuleError));
   capsule.move_to = CellKey{cell.category, cell.label, cell.index};
   if (capsule.action == kActionExecute) capsule.action = kActionEnter;
@@ -149,6 +154,8 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
 
   // 8.
   if (call.restricted) PostStatusText(CurrentTextStore().GetLine("GI_Botttom_EditRestrected", 0));
+  // Input that was refused or changed says why, after the clearing text of step 2.
+  if (!capsule.status_text.empty()) PostStatusText(capsule.status_text);
   return result;
 }
 

@@ -50,6 +50,15 @@ std::string Printf64(const char* format, int64_t value) {
   return buffer;
 }
 
+// Why a typed value was not stored as typed, for the status bar: "" when it was.
+// Why a typed number was held at a limit, for the status bar; both as the cell shows them.
+std::string ClampNotice(int64_t typed, int64_t shown) {
+  return Printf64("%" PRId64, typed) +
+         (typed > shown ? " is above the highest value; set to "
+                        : " is below the lowest value; set to ") +
+         Printf64("%" PRId64, shown);
+}
+
 }  // namespace
 
 FormatAnswer<int32_t> FormatInteger(CellCapsule& capsule, int32_t value,
@@ -68,9 +77,13 @@ FormatAnswer<int32_t> FormatInteger(CellCapsule& capsule, int32_t value,
     if (capsule.edit_mode == kEditCommit) {
       const std::string kept = KeepChars(capsule.edit_text, "0123456789.-", 9);
       if (const std::optional<DecimalNumber> number = ParseDecimalPrefix(kept)) {
-        int64_t typed = RoundToInteger(*number) - format.offset;
+        const int64_t read = RoundToInteger(*number);
+        int64_t typed = read - format.offset;
         if (step != 1) typed = FloorDiv(typed + step / 2, step) * step;
         store(Clamp(typed, minimum, maximum));
+        if (typed != *answer.value) {
+          capsule.status_text = ClampNotice(read, *answer.value + int64_t{format.offset});
+        }
       }
     } else if (capsule.edit_mode == kEditNone) {
       const int action = capsule.action;
@@ -161,8 +174,13 @@ FormatAnswer<int32_t> FormatTimer(CellCapsule& capsule, int32_t value, const Tim
         if (format.off_allowed) answer.value = 0;
       } else if (const std::optional<DecimalNumber> seconds =
                      ParseDecimalPrefix(KeepChars(capsule.edit_text, "0123456789.", 9))) {
-        answer.value =
-            static_cast<int32_t>(Clamp(TimerUnits(*seconds, TimerScale(format)), minimum, maximum));
+        const int64_t typed = TimerUnits(*seconds, TimerScale(format));
+        answer.value = static_cast<int32_t>(Clamp(typed, minimum, maximum));
+        if (typed != *answer.value) {
+          capsule.status_text =
+              (typed > maximum ? "The longest time is " : "The shortest time is ") +
+              TimerText(*answer.value, format) + " s; set to it";
+        }
       }
     } else if (capsule.edit_mode == kEditNone) {
       const int action = capsule.action;

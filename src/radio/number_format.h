@@ -47,7 +47,8 @@ struct IntegerFormat {
 // An integer shown as "%d" of value + offset (or the fixed text).
 // Commit: the digits, "." and "-" of the text, at most 9 of them, read as a decimal number
 // rounded to the nearest integer (halves away from zero), less the offset, rounded to the
-// nearest multiple of the step, clamped to the limits. Refused without a digit.
+// nearest multiple of the step, clamped to the limits; a clamped value says so in the status
+// text ("900 is above the highest value; set to 700"). Refused without a digit.
 // Keys: Space adds the step and Backspace subtracts it, wrapping below the minimum to the
 // maximum and above the maximum to the minimum, then rounding down to a multiple of the step;
 // digits, "-" (only while the minimum is negative) start the editor; Enter opens it.
@@ -87,10 +88,10 @@ struct TimerFormat {
 // blanks removed whenever anything is trimmed: scale 10, 3 trimmed digits: 25 shows "2.5",
 // 20 shows "2". While off is allowed a value of 0 shows the off text on calls without a key.
 // Commit: the digits and "." of the text, at most 9 of them; value = (seconds + 0.0005) ×
-// scale, integer part, clamped to the limits. A text whose first two letters among o, f, O,
-// F are "of" in any case means off: 0 while off is allowed, refused otherwise.
-// Keys: Space and Backspace step by one unit, wrapping as integers do; digits, ".", "o" and
-// "O" start the editor; Enter opens it.
+// scale, integer part, clamped to the limits (saying so in the status text). A text whose first two
+// letters among o, f, O, F are "of" in any case means off: 0 while off is allowed, refused
+// otherwise. Keys: Space and Backspace step by one unit, wrapping as integers do; digits, ".", "o"
+// and "O" start the editor; Enter opens it.
 FormatAnswer<int32_t> FormatTimer(CellCapsule& capsule, int32_t value, const TimerFormat& format);
 
 // The display text of a timer value, without the off text.

@@ -1,5 +1,6 @@
 #include "radio/text_format.h"
 
+#include <optional>
 #include <utility>
 
 #include "radio/image_fields.h"
@@ -61,6 +62,20 @@ std::string StoredTextOf(std::string_view typed, size_t width, TextCharSet set) 
   return stored;
 }
 
+EditorLimits TextEditorLimits(size_t width, TextCharSet set) {
+  EditorLimits limits;
+  limits.max_chars = static_cast<int>(width);
+  if (set == TextCharSet::kPrintable) {
+    for (char c = 32; c < 127; ++c) limits.chars.push_back(c);
+  } else {
+    // Names take the comment set too; the rule of their last character is applied at the
+    // commit, where the whole name is known.
+    limits.chars = kCommentChars;
+    limits.upper_case = true;
+  }
+  return limits;
+}
+
 FormatAnswer<std::string> FormatText(CellCapsule& capsule, std::string_view stored,
                                      TextCharSet set) {
   FormatAnswer<std::string> answer;
@@ -78,6 +93,8 @@ FormatAnswer<std::string> FormatText(CellCapsule& capsule, std::string_view stor
   ShowText(capsule, StoredTextView(answer.value ? std::string_view(*answer.value) : stored));
   if (open_on_text) answer.result = OpenEditorOnText(capsule);
   if (start_with_key) answer.result = StartEditingWith(capsule, action);
+  if (answer.result == kHandleOpenEditor)
+    capsule.editor_limits = TextEditorLimits(stored.size(), set);
   return answer;
 }
 
@@ -107,10 +124,17 @@ uint8_t DigitIdCheckByte(const DigitId& id) {
 
 namespace {
 
-DigitId ParseDigitId(const std::string& typed, int digit_count) {
+// The ID a typed text stands for: none for a wrong number of digits (with the reason in
+// *refusal), the cleared ID for a text without digits.
+std::optional<DigitId> ParseDigitId(const std::string& typed, int digit_count,
+                                    std::string* refusal) {
   const std::string digits = KeepChars(typed, "0123456789");
+  if (digits.empty()) return kNoDigitId;
   if (static_cast<int>(digits.size()) != digit_count || digit_count < 1 || digit_count > 10) {
-    return kNoDigitId;
+    const std::string what = digit_count == 10 ? "An ATIS ID" : "An MMSI";
+    *refusal = what + " has " + std::to_string(digit_count) + " digits, not " +
+               std::to_string(digits.size()) + "; the ID stays as it was";
+    return std::nullopt;
   }
   DigitId id = {0, 0, 0, 0, 0};
   for (size_t i = 0; i < digits.size(); ++i) {
@@ -128,7 +152,7 @@ FormatAnswer<DigitId> FormatDigitId(CellCapsule& capsule, const DigitId& id, int
   const int action = capsule.action;
   if (Interactive(capsule)) {
     if (capsule.edit_mode == kEditCommit) {
-      answer.value = ParseDigitId(capsule.edit_text, digit_count);
+      answer.value = ParseDigitId(capsule.edit_text, digit_count, &capsule.status_text);
     } else if (capsule.edit_mode == kEditNone) {
       if (IsDigitKey(action) || action == '.' || IsEnterKey(action)) {
         answer.result = kHandleOpenEditor;
@@ -142,6 +166,7 @@ FormatAnswer<DigitId> FormatDigitId(CellCapsule& capsule, const DigitId& id, int
     ShowText(capsule, DigitIdText(shown, digit_count));
   }
   if (answer.result == kHandleOpenEditor) {
+    capsule.editor_limits = EditorLimits{digit_count, "0123456789", false};
     if (IsEnterKey(action)) {
       OpenEditorOnText(capsule);
     } else {

@@ -39,10 +39,14 @@ std::string StoredTextOf(std::string_view typed, size_t width, TextCharSet set);
 // blanks.
 void ApplyCharSet(std::string& stored, TextCharSet set);
 
+// What the editor of a text field of width bytes takes: width characters of the set; the
+// comment and name sets upper-case typed letters.
+EditorLimits TextEditorLimits(size_t width, TextCharSet set);
+
 // A fixed-width text cell over the stored bytes (the width is stored.size()), shown as
 // StoredTextView. Commit (kEditCommit or kEditChosen): StoredTextOf the text, always taken.
 // Keys: printable characters start the editor; Enter, Space, Backspace and the
-// begin-editing key open it on the current text.
+// begin-editing key open it on the current text, limited by TextEditorLimits.
 FormatAnswer<std::string> FormatText(CellCapsule& capsule, std::string_view stored,
                                      TextCharSet set);
 
@@ -67,7 +71,10 @@ uint8_t DigitIdCheckByte(const DigitId& id);
 // An ID of digit_count (9 or 10) digits, shown as DigitIdText, or unset_text on a draw call
 // while no ID is set.
 // Commit: the digits of the text; exactly digit_count of them are stored (digits past the
-// count in the last byte are 0); any other number of digits clears the ID (kNoDigitId).
-// Keys: digits and "." start the editor; Enter and the begin-editing key open it.
+// count in the last byte are 0); a text without digits clears the ID (kNoDigitId); any other
+// number of digits is refused, the ID kept and the reason given in the status text ("An
+// MMSI has 9 digits"), so that a mistyped ID never wipes a valid one.
+// Keys: digits and "." start the editor; Enter and the begin-editing key open it. The editor
+// takes digit_count digits.
 FormatAnswer<DigitId> FormatDigitId(CellCapsule& capsule, const DigitId& id, int digit_count,
                                     std::string_view unset_text = {});

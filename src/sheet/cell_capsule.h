@@ -91,6 +91,15 @@ struct PopupRequest {
   int key = 0;        // the action code that opened it (a digit goes into the dialog's text)
 };
 
+// What the in-place editor a handler opens lets the user type, so that a field's limits show
+// while typing instead of cutting the text without a word at the commit.
+struct EditorLimits {
+  int max_chars = 0;        // the most characters; 0: no limit of the field's own
+  std::string chars;        // the characters it takes (after upper-casing); empty: any
+  bool upper_case = false;  // typed letters become capitals, as the field stores them
+  bool operator==(const EditorLimits&) const = default;
+};
+
 struct CellCapsule {
   // --- Request ---
   // The capsule of the cell that opened the drop-down or dialog this cell lives in; null
@@ -125,6 +134,11 @@ struct CellCapsule {
   // A drop-down or dialog to open next to the cell after the call (kind kPopupNone: none).
   // Added for the value formats, which open lists and dialogs on Enter.
   PopupRequest popup;
+  // Why the input was refused or changed ("An MMSI has 9 digits"), for the status bar; empty
+  // when the input was taken as typed.
+  std::string status_text;
+  // With kHandleOpenEditor: what the editor lets the user type.
+  EditorLimits editor_limits;
 
   // --- Callbacks (may be empty) ---
   // Repaints the visible cells that match the flag bits, compared with this capsule's cell.

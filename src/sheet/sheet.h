@@ -91,9 +91,15 @@ struct SheetEditor {
   std::string text;  // at most kMaxEditorChars characters
   int caret = 0;     // selection start, in characters
   int selection_length = 0;
-  CellRect rect;    // where it goes, in grid client coordinates
-  FontRecord font;  // the edited cell's font
+  CellRect rect;        // where it goes, in grid client coordinates
+  FontRecord font;      // the edited cell's font
+  EditorLimits limits;  // what the edited field takes
 };
+
+// The text as an editor with these limits holds it: upper-cased when asked, characters
+// outside the set dropped, cut to the length (counted in UTF-8 characters; a character
+// outside ASCII is never in a set).
+std::string ApplyEditorLimits(const std::string& text, const EditorLimits& limits);
 
 // What the sheet asks of the widget that shows it. Every call may be ignored; a sheet without
 // a view works the same.
@@ -279,10 +285,12 @@ class Sheet {
 
   // --- In-place editor ---
   const SheetEditor& Editor() const { return editor_; }
-  void OpenEditor(const std::string& text, int caret, int length);
+  // Opens the editor on the current cell; the text is held to the limits.
+  void OpenEditor(const std::string& text, int caret, int length, const EditorLimits& limits = {});
   // A key in the editor; true when the sheet took it, false when the editor handles it.
   bool EditorKeyDown(int key, unsigned modifiers);
-  // The editor's text and selection after the user typed (held at kMaxEditorChars).
+  // The editor's text and selection after the user typed (held at kMaxEditorChars and to the
+  // editor's limits).
   void EditorTextChanged(const std::string& text, int caret, int length);
   void CommitEditor();
   void CancelEditor();

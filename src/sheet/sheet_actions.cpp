@@ -38,6 +38,29 @@ int CountCharacters(const std::string& text) {
 
 }  // namespace
 
+std::string ApplyEditorLimits(const std::string& text, const EditorLimits& limits) {
+  std::string out;
+  int count = 0;
+  for (size_t i = 0; i < text.size();) {
+    // One UTF-8 character: its lead byte and the continuation bytes after it.
+    size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) ++end;
+    std::string ch = text.substr(i, end - i);
+    i = end;
+    if (limits.upper_case && ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') {
+      ch[0] = static_cast<char>(ch[0] - 'a' + 'A');
+    }
+    if (!limits.chars.empty() &&
+        (ch.size() != 1 || limits.chars.find(ch[0]) == std::string::npos)) {
+      continue;
+    }
+    if (limits.max_chars > 0 && count >= limits.max_chars) break;
+    out += ch;
+    ++count;
+  }
+  return out;
+}
+
 int Sheet::CallHandler(CellCapsule& capsule, int mode) {
   return RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, mode);
 }
@@ -58,7 +81,7 @@ CellCapsule Sheet::MakeCapsule(int col, int row) {
   const CellKey key{cell.category, cell.label, cell.index};
   capsule.repaint = [this, key](uint8_t flags) { RepaintMatching(flags, key); };
   capsule.reopen_editor = [this](const std::string& text, int caret, int length) {
-    OpenEditor(text, caret, length);
+    OpenEditor(text, caret, length, editor_.limits);
   };
   return capsule;
 }
@@ -77,6 +100,7 @@ void Sheet::Action(int col, int row, int code, int argument, const std::string* 
     int32_t high = 0;
   };
   std::vector<RangeAsk> asks;
+  const GridCell acted{col, row};
   std::string committed;
   if (text != nullptr) committed = *text;
   int pause = kFirstRepeatPauseMs;
@@ -106,6 +130,11 @@ void Sheet::Action(int col, int row, int code, int argument, const std::string* 
       AdjustRangeToCurrent();
     }
   }
+  // The cell acted on shows its new value at once: a key that changes a value (Space on a
+  // list) leaves the cursor where it is, so nothing else would repaint it, and a user who
+  // sees no change presses the key again and changes the value back.
+  InvalidateCellAndFollowers(acted);
+  if (grid_.Current() != acted) InvalidateCellAndFollowers(grid_.Current());
   CurrentEventManager().Send(kEvCommandStates);
 }
 
@@ -138,7 +167,8 @@ int Sheet::RunOneAction(int col, int row, int code, int argument, const std::str
   }
   if (result == kHandleConsumed) ClearRange();
   if (result == kHandleOpenEditor) {
-    OpenEditor(capsule->display_text, capsule->caret, capsule->selection_length);
+    OpenEditor(capsule->display_text, capsule->caret, capsule->selection_length,
+               capsule->editor_limits);
   }
   return capsule->repeat_code;
 }
@@ -160,6 +190,8 @@ void Sheet::ChooseInDropDown(int col, int row, int code) {
   reply.owner = &chosen;
   reply.edit_mode = kEditChosen;
   CallHandler(reply, kHandlerAction);
+  // The cell that opened the list shows the choice at once (it keeps the cursor).
+  if (reply.repaint) reply.repaint(kRepaintSameCell);
   // Hiding the window may free this sheet: nothing of it is touched afterwards.
   const std::function<void()> hide = on_chosen_;
   if (hide) hide();
@@ -167,7 +199,7 @@ void Sheet::ChooseInDropDown(int col, int row, int code) {
 
 // --- In-place editor ---
 
-void Sheet::OpenEditor(const std::string& text, int caret, int length) {
+void Sheet::OpenEditor(const std::string& text, int caret, int length, const EditorLimits& limits) {
   if (!Built()) return;
   ClearRange();
   const GridCell current = grid_.Current();
@@ -176,7 +208,8 @@ void Sheet::OpenEditor(const std::string& text, int caret, int length) {
   editor_.open = true;
   editor_.col = current.col;
   editor_.row = current.row;
-  editor_.text = FirstCharacters(text, kMaxEditorChars);
+  editor_.limits = limits;
+  editor_.text = FirstCharacters(ApplyEditorLimits(text, limits), kMaxEditorChars);
   const int chars = CountCharacters(editor_.text);
   editor_.caret = std::clamp(caret, 0, chars);
   editor_.selection_length = std::clamp(length, 0, chars - editor_.caret);
@@ -255,7 +288,7 @@ bool Sheet::EditorKeyDown(int key, unsigned modifiers) {
 
 void Sheet::EditorTextChanged(const std::string& text, int caret, int length) {
   if (!editor_.open) return;
-  editor_.text = FirstCharacters(text, kMaxEditorChars);
+  editor_.text = FirstCharacters(ApplyEditorLimits(text, editor_.limits), kMaxEditorChars);
   const int chars = CountCharacters(editor_.text);
   editor_.caret = std::clamp(caret, 0, chars);
   editor_.selection_length = std::clamp(length, 0, chars - editor_.caret);

@@ -218,11 +218,23 @@ TEST_F(MainWindowTest, EditsMarkTheDocumentModifiedOnlyWhenTheImageDiffers) {
   Start();
   ws().NoteEdit();
   EXPECT_FALSE(doc().IsModified());
+  EXPECT_EQ(form_.title, Title("Untitled"));
   Edit(kUserByte, 'Z');
   EXPECT_TRUE(doc().IsModified());
+  EXPECT_EQ(form_.title, "*" + Title("Untitled"));  // unsaved changes, the desktop way
   // Changing it back does not clear the flag: only new, load, save and model change do.
   Edit(kUserByte, controller_->baseline_image().GetByte(kUserByte));
   EXPECT_TRUE(doc().IsModified());
+
+  // Saving takes the star away, and so does loading over a changed document.
+  const std::string path = (dir_.path() / "boat.icf").string();
+  ASSERT_EQ(doc().SaveDocument(path), DocumentResult::kDone);
+  EXPECT_EQ(form_.title, Title("boat.icf"));
+  Edit(kUserByte, 'Y');
+  EXPECT_EQ(form_.title, "*" + Title("boat.icf"));
+  ui_.QueueAnswer(MsgAnswer::No);  // do not save the change first
+  ASSERT_EQ(doc().LoadDocument(path), DocumentResult::kDone);
+  EXPECT_EQ(form_.title, Title("boat.icf"));
 }
 
 TEST_F(MainWindowTest, SaveOnAnUntitledDocumentOpensSaveAsAndCancelChangesNothing) {
@@ -476,7 +488,7 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_TRUE(doc().IsUntitled());
   EXPECT_TRUE(doc().IsModified());
-  EXPECT_EQ(form_.title, Title("Untitled"));
+  EXPECT_EQ(form_.title, "*" + Title("Untitled"));  // the radio's memory is not saved yet
   EXPECT_EQ(controller_->ModelType(), 3);
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0, 0xE2}));

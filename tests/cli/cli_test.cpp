@@ -518,10 +518,13 @@ TEST_F(CliCommandTest, ShowPrintsTheSheetOfTheFileAsTheProgramShowsIt) {
   EXPECT_EQ(RunCli({"show", Initial(7), "GI_Sheet_IntCh"}), 0);
   const std::vector<std::string> rows = Lines(printed_);
   ASSERT_EQ(rows.size(), 1u + 304u);
-  EXPECT_EQ(rows[0], "Ch\tUse\tScan tag\tReceive only\tLow power\tSimplex or duplex\tComment");
-  // Position 32 is channel 16, the distress and calling channel.
+  EXPECT_EQ(rows[0],
+            "Ch\tUse\tScan tag\tReceive only\tLow power\tSimplex or duplex\tShip transmit MHz\t"
+            "Receive MHz\tComment");
+  // Position 32 is channel 16, the distress and calling channel, simplex on 156.800 MHz.
   EXPECT_TRUE(rows[1 + 32].starts_with("16\t")) << rows[1 + 32];
-  for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 6);
+  EXPECT_NE(rows[1 + 32].find("\t156.80000\t156.80000\t"), std::string::npos) << rows[1 + 32];
+  for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 8);
 
   EXPECT_EQ(RunCli({"show", Initial(9), "GI_Sheet_FreeCh", "--csv"}), 0);
   // Headings of two lines on one line, the cells without the blanks that pad them.

@@ -12,7 +12,9 @@
 #include "content/content_support.h"
 #include "file/icf_file.h"
 #include "initial_image.h"
+#include "radio/channel_frequencies.h"
 #include "radio/image_fields.h"
+#include "radio/position_record.h"
 #include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -344,6 +346,43 @@ TEST_P(InitialFile, FixedCallRowsMatchTheSheet) {
     }
   }
   EXPECT_GT(seen, 20);
+}
+
+// Every channel a plan uses (in the usable view) has its place in the channel chart, and the
+// frequency columns read as the chart for channels whose use is the same in every plan.
+TEST_P(InitialFile, EveryUsableChannelHasChartFrequencies) {
+  EepromImage image = Built(GetParam());
+  struct Known {
+    int32_t position;
+    uint32_t transmit_khz;
+    uint32_t receive_khz;
+  };
+  // 16 distress and calling, 6 intership, 13 bridge to bridge: simplex everywhere; 26 and 27
+  // public correspondence: duplex everywhere.
+  const Known known[] = {{32, 156800, 156800},
+                         {12, 156300, 156300},
+                         {26, 156650, 156650},
+                         {52, 157300, 161900},
+                         {54, 157350, 161950}};
+  for (const PositionCategory plan : {kPosUsa, kPosInt, kPosCan}) {
+    const int table = channel_map::TableIndex(plan);
+    int used = 0;
+    for (int32_t p = 0; p < memory_map::kMarinePositions; ++p) {
+      if (!channel_map::IsUsableChannel(image, table, p)) continue;
+      PositionRecord row;
+      row.Load(image, plan, p);
+      EXPECT_TRUE(RowFrequencies(row).has_value()) << "table " << table << " position " << p;
+      ++used;
+    }
+    EXPECT_GT(used, 20) << "table " << table;
+    for (const Known& k : known) {
+      PositionRecord row;
+      row.Load(image, plan, k.position);
+      EXPECT_EQ(RowFrequencies(row),
+                (ChannelFrequencies{k.transmit_khz * 1000, k.receive_khz * 1000}))
+          << "table " << table << " position " << k.position;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModelTypes, InitialFile, testing::Range(0, kModelTypeCount));

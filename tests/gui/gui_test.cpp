@@ -133,6 +133,29 @@ bool Drop(QWidget& window, const std::string& path) {
   return drop.isAccepted();
 }
 
+// The selectable cell of the sheet with this label and index (a row's position), or nothing.
+std::optional<GridCell> FindLabelIndex(Sheet& sheet, int32_t label, int32_t index) {
+  for (int row = 0; row < sheet.Rows(); ++row) {
+    for (int col = 0; col < sheet.Columns(); ++col) {
+      const CellRecord& cell = sheet.Cell(col, row);
+      if (cell.label == label && cell.index == index && sheet.IsSelectable(col, row)) {
+        return GridCell{col, row};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Records what a widget paints, so that a test sees which cells were redrawn.
+class PaintRecorder : public QObject {
+ public:
+  QRegion painted;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 class GuiTest : public QObject {
@@ -775,7 +798,7 @@ class GuiTest : public QObject {
     QVERIFY(Form().InputEnabled());
     QCOMPARE(program_->Controller().ModelType(), 8);
     QVERIFY(Form().IsModified());
-    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("Untitled - ")));
+    QVERIFY(Form().windowTitle().startsWith(QStringLiteral("*Untitled - ")));
     QVERIFY(Form().NavigationTree()->Nodes().front()->caption.find("Handheld, Europe") !=
             std::string::npos);
     // The periodic task opens the sheet again, showing what was read.
@@ -1184,6 +1207,111 @@ class GuiTest : public QObject {
     QVERIFY(QFileInfo(QString::fromStdString(one)).size() <
             QFileInfo(QString::fromStdString(exported)).size());
     QVERIFY(Form().InputEnabled());
+  }
+
+  // Space on a value changes it and redraws the focused cell at once, without the cursor
+  // moving; the receive frequency of the row follows a simplex or duplex switch.
+  void spaceRepaintsTheFocusedCellAndTheFrequencyFollows() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    Sheet& sheet = SheetModel();
+    // INT 20 (position 40): a Yes/No cell whose handler asks for no repaint itself, and the
+    // duplex channel's simplex switch with its receive frequency.
+    const std::optional<GridCell> tag = FindLabelIndex(sheet, CL_ChList_Tag, 40);
+    const std::optional<GridCell> simplex = FindLabelIndex(sheet, CL_ChList_Simp, 40);
+    const std::optional<GridCell> receive = FindLabelIndex(sheet, CL_ChList_FreqRx, 40);
+    QVERIFY(tag && simplex && receive);
+    QCOMPARE(sheet.CellText(receive->col, receive->row), std::string("161.60000"));
+    QCOMPARE(sheet.CellText(simplex->col, simplex->row), std::string("Duplex"));
+    const auto rect_of = [&](GridCell cell) {
+      const CellRect r = *sheet.Grid().CellRectOf(cell.col, cell.row);
+      return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    };
+    Grid()->setFocus();
+    ClickCell(*tag);
+    // A first change makes the document modified, which may redraw more than the cell.
+    QTest::keyClick(Grid(), Qt::Key_Space);
+    QTest::keyClick(Grid(), Qt::Key_Space);
+    Pump(50);
+    const std::string before = sheet.CellText(tag->col, tag->row);
+
+    PaintRecorder recorder;
+    Grid()->viewport()->installEventFilter(&recorder);
+    QTest::keyClick(Grid(), Qt::Key_Space);
+    Pump(50);
+    QCOMPARE(sheet.Current(), *tag);
+    QVERIFY(sheet.CellText(tag->col, tag->row) != before);
+    QVERIFY(recorder.painted.contains(rect_of(*tag)));
+
+    ClickCell(*simplex);
+    Pump(50);
+    recorder.painted = QRegion();
+    QTest::keyClick(Grid(), Qt::Key_Space);
+    Pump(50);
+    Grid()->viewport()->removeEventFilter(&recorder);
+    QCOMPARE(sheet.Current(), *simplex);
+    QCOMPARE(sheet.CellText(simplex->col, simplex->row), std::string("Simplex"));
+    QCOMPARE(sheet.CellText(receive->col, receive->row), std::string("157.00000"));
+    QVERIFY(recorder.painted.contains(rect_of(*simplex)));
+    QVERIFY(recorder.painted.contains(rect_of(*receive)));
+  }
+
+  // A mistyped MMSI is refused with the reason and the valid ID stays; the status bar says why.
+  void mistypedMmsiKeepsTheIdAndSaysWhy() {
+    QVERIFY(OpenFromTree("GI_Sheet_DscId") != nullptr);
+    const std::optional<GridCell> id = FindLabelIndex(SheetModel(), CL_DscIndId_Id, 0);
+    QVERIFY(id.has_value());
+    Grid()->setFocus();
+    ClickCell(*id);
+    const auto type_id = [&](const char* digits) {
+      QTest::keyClicks(Grid(), QString::fromLatin1(digits).left(1));
+      QVERIFY(SheetModel().Editor().open);
+      QTest::keyClicks(Grid()->EditorWidget(), QString::fromLatin1(digits).mid(1));
+      QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
+      Pump(50);
+    };
+    type_id("366312345");
+    QCOMPARE(SheetModel().CellText(id->col, id->row), std::string("366312345"));
+    type_id("36631");
+    QCOMPARE(SheetModel().CellText(id->col, id->row), std::string("366312345"));
+    QVERIFY2(QString::fromStdString(program_->workspace().status_text())
+                 .startsWith(QStringLiteral("An MMSI has 9 digits")),
+             program_->workspace().status_text().c_str());
+    // The editor takes no tenth digit.
+    QTest::keyClicks(Grid(), QStringLiteral("2"));
+    QVERIFY(SheetModel().Editor().open);
+    QTest::keyClicks(Grid()->EditorWidget(), QStringLiteral("11223344x55"));
+    QCOMPARE(Grid()->EditorWidget()->text(), QStringLiteral("211223344"));
+  }
+
+  // The editor holds a comment to the 10 capitals the field stores, as the user types.
+  void editorRefusesTheEleventhCharacterOfAComment() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    QVERIFY(SheetModel().Editor().open);
+    QLineEdit* editor = Grid()->EditorWidget();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("harbour@office entrance"));
+    QCOMPARE(editor->text(), QStringLiteral("HARBOUROFF"));
+    QCOMPARE(SheetModel().Editor().text, std::string("HARBOUROFF"));
+  }
+
+  // Unsaved changes show as a star in front of the title; no bare "1" in the recent files.
+  void titleStarAndNoEmptyRecentFile() {
+    QAction* recent = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Recent);
+    QVERIFY(recent == nullptr || !recent->isVisible());
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Tag, 3);
+    QVERIFY(cell.has_value());
+    Grid()->setFocus();
+    ClickCell(*cell);
+    QTest::keyClick(Grid(), Qt::Key_Space);
+    Pump(50);
+    QCOMPARE(Form().windowTitle(),
+             QStringLiteral("*Untitled - ") + QString::fromStdString(AppTitle()));
   }
 
   void screenshots() {

@@ -209,7 +209,7 @@ TEST_F(ChannelLabelsTest, FreeChannelFrequenciesAndNames) {
   EXPECT_EQ(Draw(CT_IntCh, CL_ChList_No, 234 + p).text(), "CH  ");
 }
 
-TEST_F(ChannelLabelsTest, DscIdsWarnOfDuplicatesAndClearOnAWrongDigitCount) {
+TEST_F(ChannelLabelsTest, DscIdsWarnOfDuplicatesKeepOnAWrongDigitCountAndClearWhenEmpty) {
   PutId(image(), 0, {36, 61, 23, 45, 60});
   PutId(image(), 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
   CellRun typed = Commit(CT_DscIndId, CL_DscIndId_Id, 1, "366123456");
@@ -218,7 +218,18 @@ TEST_F(ChannelLabelsTest, DscIdsWarnOfDuplicatesAndClearOnAWrongDigitCount) {
   EXPECT_FALSE(Draw(CT_DscIndId, CL_DscIndId_Id, 0).Warning());  // the first one is fine
   EXPECT_EQ(TakeEventsButClearing(), (Events{{15, 0, CL_DscIndId_Id, ""}}));
 
-  Commit(CT_DscIndId, CL_DscIndId_Id, 1, "36612345");
+  // A mistyped ID is refused and says why; the valid ID stays.
+  const std::string kept = Bytes(image(), 0x1C20 + 16, 5);
+  CellRun refused = Commit(CT_DscIndId, CL_DscIndId_Id, 1, "36612345");
+  EXPECT_EQ(refused.text(), "366123456");
+  EXPECT_EQ(Bytes(image(), 0x1C20 + 16, 5), kept);
+  const Events said = TakeEventsButClearing();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].type, 4);  // the status line
+  EXPECT_EQ(said[0].text, "An MMSI has 9 digits, not 8; the ID stays as it was");
+
+  // Only an empty entry clears it.
+  Commit(CT_DscIndId, CL_DscIndId_Id, 1, "");
   EXPECT_EQ(Bytes(image(), 0x1C20 + 16, 5), std::string(5, '\xFF'));
   EXPECT_EQ(image().GetByte(0x1C20 + 16 + 15), 0xFF);
   EXPECT_EQ(Draw(CT_DscIndId, CL_DscIndId_Comment, 1).text(), "");

@@ -240,11 +240,11 @@ TEST_F(CommandLabelsTest, RecentFilesShowTheirNumberAndNameAndOpenTheFullPath) {
   Key(CT_Null, CL_Menu_File_Recent, 2, kActionEnter);
   EXPECT_EQ(host().TakeCalls(), Calls{"LoadDocument /home/u/radios/a.icf"});
 
-  // An empty list keeps its first item in place, disabled.
+  // An empty list shows no item at all: not even a bare, disabled "1".
   settings().recent.Clear();
   CellRun first = Draw(CT_Null, CL_Menu_File_Recent, 0);
   EXPECT_TRUE(first.Flag(kUserFlagDisabled));
-  EXPECT_FALSE(first.Flag(kUserFlagHidden));
+  EXPECT_TRUE(first.Flag(kUserFlagHidden));
 }
 
 TEST_F(CommandLabelsTest, EventCommandsPostTheirEvents) {

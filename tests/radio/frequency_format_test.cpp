@@ -82,6 +82,25 @@ TEST(FrequencyFormat, CommitOnReceiveCarriesASimplexTransmitAlong) {
   EXPECT_FALSE(answer.transmit);
 }
 
+TEST(FrequencyFormat, ACommitNotStoredAsTypedSaysWhy) {
+  struct Case {
+    std::string typed;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"157.1", ""},
+      {"200", "200 MHz is above the highest frequency; set to 199.99000"},
+      {"99", "99 MHz is below the lowest frequency; set to 100.00000"},
+      {"156.013", "156.013 MHz is not on the 6.25 kHz channel raster; the frequency stays"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    CellCapsule capsule = CommitCapsule(c.typed);
+    FormatFrequency(capsule, FrequencyCell::kTransmit, 156000000, 160600000);
+    EXPECT_EQ(capsule.status_text, c.notice) << c.typed;
+  }
+}
+
 TEST(FrequencyFormat, KeysOpenTheEditorOnTheRightText) {
   struct Case {
     FrequencyCell cell;

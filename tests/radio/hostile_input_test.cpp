@@ -89,9 +89,11 @@ TEST(HostileInput, TextsIdsAndPositions) {
     ExpectDisplayConsistent(text, typed);
 
     CellCapsule id = CommitCapsule(typed);
+    // Refused (no value) unless it had no digits or exactly nine.
     const auto digits = FormatDigitId(id, kNoDigitId, 9).value;
-    ASSERT_TRUE(digits);
-    EXPECT_TRUE(DigitIdSet(*digits) || *digits == kNoDigitId);
+    if (digits) {
+      EXPECT_TRUE(DigitIdSet(*digits) || *digits == kNoDigitId);
+    }
 
     Chooser chooser(1);
     for (const PositionAxis axis : {PositionAxis::kLatitude, PositionAxis::kLongitude}) {

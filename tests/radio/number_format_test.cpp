@@ -33,18 +33,20 @@ TEST(IntegerFormat, CommitReadsRoundsAndClamps) {
     const IntegerFormat* format;
     std::string typed;
     std::optional<int32_t> stored;
+    std::string notice = "";  // the status text of a clamped value
   };
   const Case cases[] = {
       {&remote_id, "1", 0},
-      {&remote_id, "70", 68},  // clamped to the shown 69
-      {&remote_id, "0", 0},
+      {&remote_id, "70", 68, "70 is above the highest value; set to 69"},
+      {&remote_id, "0", 0, "0 is below the lowest value; set to 1"},
       {&remote_id, "12.5", 12},  // 13 shown: halves round away from zero
       {&remote_id, "12.49", 11},
-      {&remote_id, "ID 7x", 6},           // only digits, "." and "-" are read
-      {&remote_id, "1234567890123", 68},  // cut to 9 characters, then clamped
-      {&horn, "430", 450},                // rounded to the step
+      {&remote_id, "ID 7x", 6},          // only digits, "." and "-" are read
+      {&remote_id, "1234567890123", 68,  // cut to 9 characters, then clamped
+       "123456789 is above the highest value; set to 69"},
+      {&horn, "430", 450},  // rounded to the step
       {&horn, "424", 400},
-      {&horn, "99999", 700},
+      {&horn, "99999", 700, "99999 is above the highest value; set to 700"},
       {&signed_range, "-7", -7},
       {&signed_range, "-2.5", -3},
       {&signed_range, "--3", std::nullopt},  // no number at the start
@@ -57,6 +59,7 @@ TEST(IntegerFormat, CommitReadsRoundsAndClamps) {
     CellCapsule capsule = CommitCapsule(c.typed);
     const FormatAnswer<int32_t> answer = FormatInteger(capsule, 5, *c.format);
     EXPECT_EQ(answer.value, c.stored) << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(capsule.status_text, c.notice) << "typed \"" << c.typed << "\"";
     EXPECT_EQ(answer.result, kHandleDone);
   }
 }

@@ -71,6 +71,43 @@ TEST(TextFormat, KeysOpenTheEditor) {
   }
 }
 
+TEST(TextFormat, TheEditorTakesWhatTheFieldStores) {
+  // Typed text is held as the commit would store it: nothing is cut or changed afterwards.
+  struct Case {
+    TextCharSet set;
+    size_t width;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {TextCharSet::kComment, 10, "ch 16 @ dock & marina"},
+      {TextCharSet::kName, 8, "rescue~1"},
+      {TextCharSet::kPrintable, 16, "Clone comment ~! and more"},
+  };
+  for (const Case& c : cases) {
+    CellCapsule key = KeyCapsule('q');
+    FormatText(key, std::string(c.width, ' '), c.set);
+    const EditorLimits& limits = key.editor_limits;
+    EXPECT_EQ(limits.max_chars, static_cast<int>(c.width));
+    EXPECT_EQ(limits.upper_case, c.set != TextCharSet::kPrintable);
+    std::string held = c.typed;
+    for (char& ch : held) {
+      if (limits.upper_case && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    }
+    std::string kept;
+    for (const char ch : held) {
+      if (limits.chars.find(ch) != std::string::npos && kept.size() < c.width) kept += ch;
+    }
+    // What the editor keeps is stored unchanged.
+    CellCapsule commit = CommitCapsule(kept);
+    EXPECT_EQ(StoredTextView(*FormatText(commit, std::string(c.width, ' '), c.set).value),
+              StoredTextView(kept + std::string(c.width - kept.size(), ' ')))
+        << c.typed;
+  }
+  CellCapsule id = KeyCapsule('3');
+  FormatDigitId(id, kNoDigitId, 9);
+  EXPECT_EQ(id.editor_limits, (EditorLimits{9, "0123456789", false}));
+}
+
 // --- Digit IDs ---
 
 TEST(DigitIdFormat, ShowsTheDigitsOfASetId) {
@@ -87,25 +124,35 @@ TEST(DigitIdFormat, ShowsTheDigitsOfASetId) {
   EXPECT_EQ(enter.display_text, "");  // the editor opens empty, not on the notice
 }
 
-TEST(DigitIdFormat, CommitStoresExactlyTheDigitCountElseClears) {
+TEST(DigitIdFormat, CommitStoresTheDigitCountClearsWhenEmptyAndRefusesTheRest) {
+  // A mistyped ID is refused with the reason; the valid ID before it stays.
   struct Case {
     std::string typed;
     int digits;
-    DigitId stored;
+    std::optional<DigitId> stored;
+    std::string notice = "";
   };
   const Case cases[] = {
-      {"366312345", 9, {36, 63, 12, 34, 50}},
-      {"366 312 345", 9, {36, 63, 12, 34, 50}},
-      {"3663123456", 10, {36, 63, 12, 34, 56}},
-      {"36631234", 9, kNoDigitId},  // 8 digits
-      {"3663123456", 9, kNoDigitId},
+      {"366312345", 9, DigitId{36, 63, 12, 34, 50}},
+      {"366 312 345", 9, DigitId{36, 63, 12, 34, 50}},
+      {"3663123456", 10, DigitId{36, 63, 12, 34, 56}},
       {"", 9, kNoDigitId},
-      {std::string(10000, '7'), 9, kNoDigitId},
+      {"  ", 9, kNoDigitId},
+      {"36631", 9, std::nullopt, "An MMSI has 9 digits, not 5; the ID stays as it was"},
+      {"3663123456", 9, std::nullopt, "An MMSI has 9 digits, not 10; the ID stays as it was"},
+      {"366312345", 10, std::nullopt, "An ATIS ID has 10 digits, not 9; the ID stays as it was"},
+      {std::string(10000, '7'), 9, std::nullopt,
+       "An MMSI has 9 digits, not 10000; the ID stays as it was"},
   };
   const DigitId before = {1, 2, 3, 4, 5};
   for (const Case& c : cases) {
     CellCapsule capsule = CommitCapsule(c.typed);
     EXPECT_EQ(FormatDigitId(capsule, before, c.digits).value, c.stored) << c.typed;
+    EXPECT_EQ(capsule.status_text, c.notice) << c.typed;
+    // The cell goes on showing the ID it keeps.
+    if (!c.stored) {
+      EXPECT_EQ(capsule.display_text, DigitIdText(before, c.digits));
+    }
   }
 }
 

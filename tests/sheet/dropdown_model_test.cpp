@@ -69,6 +69,16 @@ TEST_F(DropDownTest, TheCurrentValueIsCurrentAndEnterPassesTheChoiceToTheOwner) 
   EXPECT_FALSE(dropdown->Cancelled());
 }
 
+TEST_F(DropDownTest, AChoiceRepaintsTheCellThatOpenedTheList) {
+  std::vector<uint8_t> repaints;
+  requester_.repaint = [&](uint8_t flags) { repaints.push_back(flags); };
+  auto dropdown = Open(0);
+  dropdown->SheetModel().KeyDown(kKeyDown, 0);
+  EXPECT_TRUE(repaints.empty());
+  dropdown->SheetModel().Char(kActionEnter);
+  EXPECT_EQ(repaints, (std::vector<uint8_t>{kRepaintSameCell}));
+}
+
 TEST_F(DropDownTest, HoveringMakesCurrentAndReleasingTheButtonChooses) {
   auto dropdown = Open(0);
   dropdown->SheetModel().MouseMove(0, 2, 0);

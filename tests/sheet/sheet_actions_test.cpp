@@ -101,6 +101,28 @@ TEST_F(SheetActionsTest, EveryActionIsFollowedByEventNine) {
   EXPECT_FALSE(EventsOf(kEvCommandStates).empty());
 }
 
+TEST_F(SheetActionsTest, TheCellActedOnIsRepaintedWithoutMovingTheCursor) {
+  // The handler changes the value without asking for a repaint, as a list does on Space.
+  sheet_->SelectCell(1, 2);
+  struct Case {
+    const char* what;
+    std::function<void(Sheet&)> act;
+  };
+  const Case cases[] = {
+      {"Space", [](Sheet& s) { s.Char(' '); }},
+      {"Backspace", [](Sheet& s) { s.Char(kActionBackspace); }},
+      {"a pop-up command (Paste)", [](Sheet& s) { s.PopupCommand(CL_PMenu_Paste); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view_.invalid.clear();
+    c.act(*sheet_);
+    EXPECT_EQ(sheet_->Current(), (GridCell{1, 2}));
+    EXPECT_TRUE(view_.invalid.count({1, 2}));
+    EXPECT_TRUE(view_.invalid.count({2, 2}));  // the "T" cell of its row follows it
+  }
+}
+
 class SheetEditorTest : public SheetActionsTest {
  protected:
   // Opens the editor on the comment of index 1 with "hello", caret 1, 3 selected.
@@ -201,6 +223,41 @@ TEST_F(SheetEditorTest, TextIsHeldAtTheEditorLimit) {
   EXPECT_EQ(sheet_->Editor().text.size(), 2u * Sheet::kMaxEditorChars);
   EXPECT_EQ(sheet_->Editor().caret, Sheet::kMaxEditorChars);
   EXPECT_EQ(sheet_->Editor().selection_length, 0);
+}
+
+TEST_F(SheetEditorTest, TheFieldsLimitsHoldTheTextAsItIsTyped) {
+  // A 10-character comment field of capitals and digits, opened by a typed "a".
+  sheet_->SelectCell(1, 2);
+  handler_.respond = [](CellCapsule& capsule, int mode) {
+    if (mode != kHandlerAction || capsule.action != 'a') return kHandleDone;
+    capsule.display_text = "a";
+    capsule.caret = 1;
+    capsule.editor_limits = EditorLimits{10, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", true};
+    return kHandleOpenEditor;
+  };
+  sheet_->Char('a');
+  ASSERT_TRUE(sheet_->Editor().open);
+  EXPECT_EQ(sheet_->Editor().text, "A");
+  struct Case {
+    std::string typed;
+    std::string held;
+  };
+  const Case cases[] = {
+      {"abcdefghijklmnop", "ABCDEFGHIJ"},  // the 11th character is refused
+      {"ch 16@dock", "CH 16DOCK"},         // "@" is not a character the field stores
+      {"\xC3\xA9t\xC3\xA9", "T"},          // nor anything outside ASCII
+  };
+  for (const Case& c : cases) {
+    sheet_->EditorTextChanged(c.typed, 0, 0);
+    EXPECT_EQ(sheet_->Editor().text, c.held) << c.typed;
+  }
+  // The limits stay with the editor while the handler reopens it on the same cell.
+  handler_.respond = [](CellCapsule& capsule, int mode) {
+    if (mode == kHandlerAction && capsule.reopen_editor) capsule.reopen_editor("xyz@", 0, 0);
+    return kHandleDone;
+  };
+  sheet_->Action(1, 2, kActionDraw, 0);
+  EXPECT_EQ(sheet_->Editor().text, "XYZ");
 }
 
 TEST_F(SheetActionsTest, CurrentCellChangesArePostedAsEventNineteen) {
