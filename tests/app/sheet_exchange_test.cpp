@@ -13,6 +13,8 @@
 #include "app/main_controller.h"
 #include "app/workspace.h"
 #include "base/cell_tables.h"
+#include "radio/handle_cell.h"
+#include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/program_environment.h"
@@ -364,6 +366,64 @@ TEST_F(SheetExchangeTest, APreviewListsTheChangesWithoutMakingThem) {
   EXPECT_TRUE(applied.applied);
   EXPECT_EQ(applied.changes.size(), preview.changes.size());
   EXPECT_TRUE(Image().IsDifferent(before));
+}
+
+// The File menu's commands: enabled on table sheets only; an import shows what changes
+// first, is made only on Yes, and is one undo step; a refused file says why and changes nothing.
+TEST_F(SheetExchangeTest, MenuCommandsPreviewTheImportAndUndoItInOneStep) {
+  Start();
+  const auto disabled = [&](int32_t label) {
+    CellRecord item;
+    item.label = label;
+    ExecuteCell(*workspace_, item, kActionDraw);
+    return item.UserFlag(kUserFlagDisabled);
+  };
+  Open("GI_Sheet_DscSet");
+  EXPECT_TRUE(disabled(CL_Menu_File_ImportCsv));
+  EXPECT_TRUE(disabled(CL_Menu_File_ExportCsv));
+  Open("GI_Sheet_DscId");
+  EXPECT_FALSE(disabled(CL_Menu_File_ImportCsv));
+  EXPECT_FALSE(disabled(CL_Menu_File_ExportCsv));
+
+  const std::string exported = (dir_.path() / "ids.csv").string();
+  ui_.QueueFile(exported);
+  workspace_->ExportSheetCsv();
+  EXPECT_EQ(TempDir::ReadFile(exported),
+            SheetExchange(*workspace_->CurrentSheet(), Image()).ExportCsv());
+
+  EepromImage before;
+  before.CopyFrom(Image());
+  const std::string book =
+      dir_.WriteFile("book.csv", "No.,MMSI or group ID,Name\n2,235012345,SEA DOG\n");
+  ui_.QueueFile(book);
+  ui_.QueueAnswer(MsgAnswer::No);
+  workspace_->ImportSheetCsv();
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text,
+            "Importing book.csv changes these 3 values of the sheet. Do you want to import it?\n"
+            "2, MMSI or group ID:  \u2192 235012345\n2, Kind:  \u2192 Individual\n"
+            "2, Name:  \u2192 SEA DOG");
+  EXPECT_TRUE(Image().IsEqual(before));
+  EXPECT_FALSE(workspace_->CanUndo());
+
+  ui_.Clear();
+  ui_.QueueFile(book);
+  ui_.QueueAnswer(MsgAnswer::Yes);
+  workspace_->ImportSheetCsv();
+  EXPECT_TRUE(Image().IsDifferent(before));
+  EXPECT_EQ(workspace_->UndoStepName(), "Import of book.csv");
+  workspace_->Undo();
+  EXPECT_TRUE(Image().IsEqual(before));
+  EXPECT_FALSE(workspace_->CanUndo()) << "the import was more than one step";
+
+  ui_.Clear();
+  ui_.QueueFile(dir_.WriteFile("bad.csv", "No.,MMSI or group ID\n2,23501234\n"));
+  workspace_->ImportSheetCsv();
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_EQ(ui_.shown()[0].text,
+            "bad.csv cannot be imported, so nothing was changed:\n"
+            "line 2, MMSI or group ID: 8 digits, a ship's MMSI has 9");
+  EXPECT_FALSE(workspace_->CanUndo());
 }
 
 }  // namespace
