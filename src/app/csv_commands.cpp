@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/sheet_exchange.h"
@@ -55,14 +56,18 @@ FileDialogRequest CsvDialog(const std::string& folder, const std::string& propos
 
 }  // namespace
 
-CsvCommands::CsvCommands(Sheet& sheet, EepromImage& image, const std::string& folder)
-    : sheet_(sheet), image_(image), folder_(folder) {}
+CsvCommands::CsvCommands(std::function<Sheet*()> current_sheet, EepromImage& image,
+                         std::string folder)
+    : current_sheet_(std::move(current_sheet)), image_(image), folder_(std::move(folder)) {}
 
 bool CsvCommands::Export() {
-  const std::string title = sheet_.TitleText().value_or(sheet_.Name());
+  Sheet* sheet = current_sheet_();
+  if (sheet == nullptr) return false;
+  const std::string title = sheet->TitleText().value_or(sheet->Name());
   const std::optional<std::string> path = CurrentUi().ChooseSaveFile(CsvDialog(folder_, title));
-  if (!path) return false;
-  const std::string csv = SheetExchange(sheet_, image_).ExportCsv();
+  sheet = current_sheet_();
+  if (!path || sheet == nullptr) return false;
+  const std::string csv = SheetExchange(*sheet, image_).ExportCsv();
   const std::unique_ptr<AtomicFileWriter> writer = NewAtomicFileWriter();
   if (writer->Open(*path) && writer->Write(csv) && writer->Commit()) return true;
   CurrentUi().ShowMessage(AppTitle(), Text("GI_Mess_Csv_WriteFailed", *path), MsgIcon::Warning,
@@ -72,7 +77,9 @@ bool CsvCommands::Export() {
 
 std::optional<EditStepInfo> CsvCommands::Import() {
   const std::optional<std::string> path = CurrentUi().ChooseOpenFile(CsvDialog(folder_, ""));
-  if (!path) return std::nullopt;
+  Sheet* sheet = current_sheet_();
+  if (!path || sheet == nullptr) return std::nullopt;
+  const std::string sheet_name = sheet->Name();
   std::error_code error;
   std::ifstream file(*path, std::ios::binary);
   if (!std::filesystem::is_regular_file(*path, error) || !file.is_open()) {
@@ -83,8 +90,7 @@ std::optional<EditStepInfo> CsvCommands::Import() {
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const std::string name = FileName(*path);
 
-  SheetExchange exchange(sheet_, image_);
-  const ImportReport preview = exchange.ImportCsv(text, false);
+  const ImportReport preview = SheetExchange(*sheet, image_).ImportCsv(text, false);
   if (!preview.problems.empty()) {
     std::vector<std::string> lines;
     for (const ExchangeProblem& problem : preview.problems) lines.push_back(problem.Text());
@@ -108,7 +114,9 @@ std::optional<EditStepInfo> CsvCommands::Import() {
       MsgAnswer::Yes) {
     return std::nullopt;
   }
-  const ImportReport done = exchange.ImportCsv(text, true);
+  sheet = current_sheet_();
+  if (sheet == nullptr || sheet->Name() != sheet_name) return std::nullopt;
+  const ImportReport done = SheetExchange(*sheet, image_).ImportCsv(text, true);
   if (!done.applied) return std::nullopt;
   return EditStepInfo{Text("GI_AppInd_Undo_CsvImport", name), {}};
 }

@@ -3,6 +3,7 @@
 // of the user-interface service.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,9 +13,12 @@
 
 class CsvCommands {
  public:
-  // The sheet (built, on the screen target) and the working image its handler writes; the
-  // folder the file dialogs start in. None is owned; all must outlive the object.
-  CsvCommands(Sheet& sheet, EepromImage& image, const std::string& folder);
+  // current_sheet: the open sheet (built, on the screen target) or null, asked again after
+  // every question, since the window may make the sheet afresh while the user answers (a
+  // channel table reopens when its priority channel moved). image: the working image the
+  // sheet's handler writes; folder: where the file dialogs start. The image must outlive the
+  // object.
+  CsvCommands(std::function<Sheet*()> current_sheet, EepromImage& image, std::string folder);
 
   // Asks where to save (proposing the sheet's title as the file name) and writes the sheet as
   // CSV there, replacing the file only once it is complete. A file that cannot be written is
@@ -29,7 +33,7 @@ class CsvCommands {
   std::optional<EditStepInfo> Import();
 
  private:
-  Sheet& sheet_;
+  std::function<Sheet*()> current_sheet_;
   EepromImage& image_;
   std::string folder_;
 };

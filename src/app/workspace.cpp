@@ -401,7 +401,8 @@ bool Workspace::CanExchangeCurrentSheet() const {
 void Workspace::ExportSheetCsv() {
   document_.CommitEdit();
   if (!CanExchangeCurrentSheet()) return;
-  CsvCommands(*sheet_, WorkingImage(), document_.current_directory()).Export();
+  CsvCommands([this] { return sheet_.get(); }, WorkingImage(), document_.current_directory())
+      .Export();
 }
 
 void Workspace::ImportSheetCsv() {
@@ -409,7 +410,8 @@ void Workspace::ImportSheetCsv() {
   if (!CanExchangeCurrentSheet()) return;
   edits_held_ = true;
   const std::optional<EditStepInfo> step =
-      CsvCommands(*sheet_, WorkingImage(), document_.current_directory()).Import();
+      CsvCommands([this] { return sheet_.get(); }, WorkingImage(), document_.current_directory())
+          .Import();
   edits_held_ = false;
   if (!step) return;
   const bool could_undo = CanUndo();
