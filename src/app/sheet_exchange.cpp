@@ -28,7 +28,9 @@ struct CellInput {
 
 // The lists of a channel's use hold commands ("make priority channel", "skip / use"), not
 // values.
-constexpr std::string_view kChannelUseLists = "GI_Sheet_Sel_ChATR";
+bool IsChannelUseList(const std::string& name) {
+  return name == "GI_Sheet_Sel_ChATRUse" || name == "GI_Sheet_Sel_ChATRAll";
+}
 
 // IDs typed as digits: how many digits the cell keeps, and what a wrong count is told with.
 struct DigitCell {
@@ -78,8 +80,7 @@ CellInput ProbeInput(Sheet& sheet, int col, int row) {
   if (capsule.popup.kind == kPopupSelectionList) {
     input.list_name = capsule.popup.list_name;
     input.list_label = capsule.popup.list_label;
-    input.kind = input.list_name.rfind(kChannelUseLists, 0) == 0 ? InputKind::kChannelUse
-                                                                 : InputKind::kChosen;
+    input.kind = IsChannelUseList(input.list_name) ? InputKind::kChannelUse : InputKind::kChosen;
   } else if (capsule.popup.kind == kPopupValueDialog) {
     input.kind = InputKind::kPosition;
     input.axis = capsule.popup.mask_kind == kMaskLongitude ? PositionAxis::kLongitude
