@@ -266,8 +266,9 @@ std::string TypedProblem(int32_t label, const std::string& wanted, const std::st
   }
   const std::string kept = ExchangeCanonical(shown);
   if (!kept.empty() && kept.size() < canonical.size() && canonical.rfind(kept, 0) == 0) {
-    return "'" + wanted + "' is too long: " + std::to_string(CharCount(canonical)) +
-           " characters, the radio keeps " + std::to_string(CharCount(kept));
+    // The kept text, not its length: trailing blanks of the cut are not shown.
+    return "'" + wanted + "' is too long (" + std::to_string(CharCount(canonical)) +
+           " characters): the radio keeps only '" + RightTrimmed(shown) + "'";
   }
   return "'" + wanted + "' would be stored as '" + shown +
          "' (characters the radio cannot store become blanks)";

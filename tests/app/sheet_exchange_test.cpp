@@ -297,7 +297,8 @@ TEST_F(SheetExchangeTest, AnyBadValueListsEveryProblemAndChangesNothing) {
         "line 4, MMSI or group ID: '23501234X' is not all digits"}},
       {"GI_Sheet_DscId",
        "Name,MMSI or group ID\nA NAME MUCH TOO LONG,235012345\n",
-       {"line 2, Name: 'A NAME MUCH TOO LONG' is too long: 20 characters, the radio keeps 10"}},
+       {"line 2, Name: 'A NAME MUCH TOO LONG' is too long (20 characters): the radio "
+        "keeps only 'A NAME MUC'"}},
       {"GI_Sheet_DscId",
        "No.,MMSI or group ID,Kind\n1,023501234,Individual\n",
        {"line 2, Kind: 'Individual' cannot be given: the cell shows 'Group' and takes no input "
