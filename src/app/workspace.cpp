@@ -4,11 +4,13 @@
 #include <functional>
 #include <utility>
 
+#include "app/csv_commands.h"
 #include "app/edit_naming.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/port_choice.h"
 #include "app/program_settings.h"
+#include "app/sheet_exchange.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
 #include "platform/fatal.h"
@@ -253,6 +255,7 @@ const CloneInfoRecord& Workspace::CloneInformation() const {
 }
 
 void Workspace::NoteEdit() {
+  if (edits_held_) return;
   if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
   warning_countdown_->Start(kWarningCheckDelayMs);
   const bool could_undo = CanUndo();
@@ -267,6 +270,7 @@ void Workspace::NoteUndoState(bool could_undo) {
 }
 
 void Workspace::NoteEditOf(const CellCapsule& capsule) {
+  if (edits_held_) return;
   if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
   warning_countdown_->Start(kWarningCheckDelayMs);
   // Copied now: the name is asked for only when bytes changed, and only the open sheet's cells
@@ -388,6 +392,34 @@ void Workspace::ExportPdf(bool all) {
   if (form_ == nullptr) return;
   if (!all) return form_->ExportCurrentSheetPdf();
   form_->ExportSheetsPdf(SheetNames());
+}
+
+bool Workspace::CanExchangeCurrentSheet() const {
+  return sheet_ && SheetExchange(*sheet_, controller_.working_image()).IsTable();
+}
+
+void Workspace::ExportSheetCsv() {
+  document_.CommitEdit();
+  if (!CanExchangeCurrentSheet()) return;
+  CsvCommands([this] { return sheet_.get(); }, WorkingImage(), document_.current_directory())
+      .Export();
+}
+
+void Workspace::ImportSheetCsv() {
+  document_.CommitEdit();
+  if (!CanExchangeCurrentSheet()) return;
+  edits_held_ = true;
+  const std::optional<EditStepInfo> step =
+      CsvCommands([this] { return sheet_.get(); }, WorkingImage(), document_.current_directory())
+          .Import();
+  edits_held_ = false;
+  if (!step) return;
+  const bool could_undo = CanUndo();
+  document_.NoteEdit([&] { return *step; });
+  NoteUndoState(could_undo);
+  if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
+  warning_countdown_->Start(kWarningCheckDelayMs);
+  events_.Post(kEvRepaintBound);
 }
 
 void Workspace::CloseMainForm() {

@@ -256,6 +256,10 @@ class Workspace : public CellHost,
   void PrintCurrent() override;
   void PrintAll() override;
   void ExportPdf(bool all) override;
+  // CSV of the open table sheet (app/csv_commands.h); an import is one undo step.
+  bool CanExchangeCurrentSheet() const override;
+  void ExportSheetCsv() override;
+  void ImportSheetCsv() override;
   void CloseMainForm() override;
   // Undo and Redo commit a pending cell edit first; after the step the sheets show the image
   // afresh (the channel sheets of the tree follow it too) and the cell the step was made on
@@ -371,6 +375,7 @@ class Workspace : public CellHost,
   std::vector<SavedPosition> saved_positions_;
   bool focus_on_sheet_ = false;
   bool font_size_changed_ = false;  // the one-shot flag for the next sheet
+  bool edits_held_ = false;         // an import's cell edits become one step, noted when it ends
 
   std::string status_text_;
   Colour status_text_colour_;

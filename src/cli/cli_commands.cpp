@@ -13,6 +13,7 @@
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
+#include "cli/cli_exchange.h"
 #include "cli/cli_print.h"
 #include "cli/console_progress.h"
 #include "cli/help_command.h"
@@ -330,7 +331,10 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "ports") return ListPorts(options, settings, context);
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
-  if (command == "show" || command == "print" || command == "diff") settings.ch_list_type = false;
+  if (command == "show" || command == "print" || command == "diff" || command == "export" ||
+      command == "import") {
+    settings.ch_list_type = false;
+  }
   // A read that cannot be saved is not started.
   if (command == "read" && !CanSaveReadInto(options.args[0], options.force)) return kExitCantCreate;
 
@@ -363,6 +367,8 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   }
   if (command == "show") return Show(options, controller, workspace, context);
   if (command == "print") return RunPrintCommand(options, settings, controller, workspace, context);
+  if (command == "export") return RunExportCommand(options, workspace, context);
+  if (command == "import") return RunImportCommand(options, workspace, context);
 
   if (command == "check") {
     const int code = LoadStatus(document, options.args[0]);

@@ -37,6 +37,8 @@ const std::map<std::string, CommandForm>& Commands() {
       {"print",
        {1, {"--pdf", "--sheet", "--all", "--font-size", "--page-size", "--maker", "--yes"}}},
       {"ports", {0, {"--json"}}},
+      {"export", {3, {"--maker", "--yes"}}},
+      {"import", {4, {"--maker", "--yes"}}},
   };
   return commands;
 }
@@ -260,6 +262,14 @@ Commands:
                     none) and its name ("-" when unknown), separated by tabs; a legacy port
                     where no UART answers is named "no UART found"; --json: a JSON array
                     with everything known about each
+  export FILE SHEET OUT.csv
+                    write the table sheet SHEET of FILE (channel tables, free channels,
+                    DSC IDs, waypoints) as CSV: its heading row, then one line per row
+  import FILE SHEET IN.csv OUT.icf
+                    read IN.csv into the sheet SHEET of FILE, every value checked as if
+                    typed, and save the result as OUT.icf; columns are matched by their
+                    heading, rows by the first column (else in order); any refused value
+                    is listed with its line and column and nothing is saved
   help [NAME]       print the program's help as text: without NAME its contents; NAME is
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic
@@ -316,14 +326,18 @@ Exit status (each number means one thing for a command):
   20        a question was answered no: nothing was done
   21        diff: the files differ
   22        diff: a file could not be read
-  64        a bad command line (show, print: a sheet the model type does not have)
-  65        write: the data check refused the write; nothing was sent
-  66        write: the file to write could not be opened
+  64        a bad command line (show, print, export, import: a sheet the model type
+            does not have, or for export and import one that is no table)
+  65        write: the data check refused the write; nothing was sent; import: the CSV
+            file holds values the sheet refuses; nothing was saved
+  66        write: the file to write could not be opened; export, import: the clone
+            file or the CSV file could not be read
   69        print: no PDF writer is built in
   70        an internal fault of the program
   72        the program's data (overlays, initial clone files) was not found; the message
             lists where it was looked for
-  73        read, print: the data read or the PDF file could not be saved (read: OUT
+  73        read, print, export, import: the data read, the PDF, CSV or clone file could
+            not be saved (read: OUT
             was checked before the radio was asked and cannot be written, or it exists
             and --force was not given; nothing was read)
   1, 2      help: the help pages are missing (1); there is no help page for NAME (2)

@@ -137,6 +137,12 @@ class DocumentCommands {
   virtual void Redo() = 0;
   // Opens a clone file from the folder of the automatic backups of clone reads.
   virtual void OpenBackup() = 0;
+  // Whether the open sheet is a table that can be written as CSV and read from it.
+  virtual bool CanExchangeCurrentSheet() const { return false; }
+  // Writes the open table sheet into a CSV file the user chooses.
+  virtual void ExportSheetCsv() {}
+  // Reads a CSV file the user chooses into the open table sheet, after showing what changes.
+  virtual void ImportSheetCsv() {}
 };
 
 // Commands whose windows a platform window may not offer (yet). Their menu items and buttons

@@ -57,9 +57,9 @@ int WeatherChannels(CellCall& call) {
   return Answer(call, mark & kCapsuleError);
 }
 
-// The own MMSI is a group ID.
+// The own MMSI is a group ID (an error), or another identity than a ship's (a warning).
 int SelfId(CellCall& call) {
-  return Answer(call, CellCheckBits(call.host, kNoCategory, CL_ComDsc_SelfId, 0) & kCapsuleError);
+  return Answer(call, CellCheckBits(call.host, kNoCategory, CL_ComDsc_SelfId, 0));
 }
 
 // A call type whose highest alarm volume is below its lowest.

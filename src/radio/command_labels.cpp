@@ -91,6 +91,20 @@ int ExportPdf(CellCall& call) {
   return OnEnter(call, [&] { call.document().ExportPdf(all); });
 }
 
+// CSV export and import of the open sheet: disabled unless it is a table of rows.
+int ExchangeCsv(CellCall& call) {
+  const bool can = call.document().CanExchangeCurrentSheet();
+  SetFlag(call, kUserFlagDisabled, !can);
+  if (!can) return kHandleDone;
+  return OnEnter(call, [&] {
+    if (call.label() == CL_Menu_File_ExportCsv) {
+      call.document().ExportSheetCsv();
+    } else {
+      call.document().ImportSheetCsv();
+    }
+  });
+}
+
 // Entry n of the recent-file list: "&<n + 1> <name>", the name as the list shows it for the
 // current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
 // is hidden (and disabled): a bare "1" before any file was used tells the user nothing.
@@ -298,6 +312,8 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_File_Print_Current, PrintCurrent);
   table.Set(CL_Menu_File_Print_All, PrintAll);
   table.Set(CL_Menu_File_ExportPdf, ExportPdf);
+  table.Set(CL_Menu_File_ExportCsv, ExchangeCsv);
+  table.Set(CL_Menu_File_ImportCsv, ExchangeCsv);
   table.Set(CL_Menu_File_Recent, FileRecent);
   table.Set(CL_Menu_File_Exit, FileExit);
   table.Set(CL_Menu_Edit_Top, EditTop);

@@ -52,3 +52,8 @@ constexpr bool IsInSetABC(int m) {
 constexpr bool HasNoExtraSheets(int m) {
   return IsInSetABC(m);
 }
+
+// The inland-waterways types: their ATIS ID need not be "9" followed by the DSC self ID.
+constexpr bool IsInlandType(int m) {
+  return m == 3 || m == 10;
+}

@@ -11,6 +11,7 @@
 #include "radio/frequency_format.h"
 #include "radio/label_dispatch.h"
 #include "radio/list_format.h"
+#include "radio/maritime_id.h"
 #include "radio/position_format.h"
 #include "radio/text_format.h"
 #include "radio/value_format.h"
@@ -88,6 +89,10 @@ int DscId(CellCall& call) {
     record.dsc_id = *answer.value;
     record.Commit();
     CurrentEventManager().Post(kEvRepaintLabel, 0, CL_DscIndId_Id);
+  }
+  // What the entered ID stands for (ship, group, coast station...), on the status line.
+  if (call.capsule.edit_mode != kEditNone) {
+    PostStatusText(MaritimeIdShownText(DigitIdText(record.dsc_id, kDscIdDigits)));
   }
   if (record.InUse() && record.image != nullptr &&
       channel_map::IsValidPosition(record.category, record.position) &&

@@ -1,15 +1,33 @@
 // The ATIS settings (CL_ComAtis_*): the 10-digit ATIS ID with its check byte, and where and
 // how the radio sends it.
 
+#include <string>
+
+#include "radio/maritime_id.h"
+#include "radio/model_types.h"
 #include "radio/setting_cells.h"
 #include "radio/settings_labels.h"
+#include "radio/text_format.h"
 
 namespace {
 
 using namespace memory_map;
 
+// An ATIS ID that is not "9" and a European MID, or (outside the inland types) not "9" and the
+// DSC self ID, is a warning, told on the status line when the ID is entered.
 int AtisId(CellCall& call) {
-  return IdWithCheckByte(call, kAtisId, kAtisIdDigits, nullptr);
+  std::string atis;
+  const int result = IdWithCheckByte(call, kAtisId, kAtisIdDigits, &atis);
+  const EepromImage& image = call.data().WorkingImage();
+  DigitId self{};
+  for (size_t i = 0; i < self.size(); ++i) {
+    self[i] = image.GetByte(kDscSelfId + kIdentityId + static_cast<int32_t>(i));
+  }
+  const std::string warning = AtisIdWarningText(atis, DigitIdText(self, kDscSelfIdDigits),
+                                                IsInlandType(call.data().ModelType()));
+  if (!warning.empty()) call.capsule.flags |= kCapsuleWarning;
+  if (call.capsule.edit_mode != kEditNone) PostStatusText(warning);
+  return result;
 }
 
 const SettingEntry kAtisSettings[] = {

@@ -7,6 +7,8 @@
 #include "base/event_codes.h"
 #include "base/event_manager.h"
 #include "radio/list_format.h"
+#include "radio/maritime_id.h"
+#include "radio/model_types.h"
 #include "radio/setting_cells.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
@@ -34,10 +36,17 @@ constexpr SettingField AlarmStop(DscAlarm alarm) {
 
 // The MMSI of the own station. An MMSI starting with one 0 is a group's ID, which a station
 // cannot have as its own.
+// Any other identity than a ship's MMSI (or a handheld's on a handheld set) is a warning,
+// told on the status line when the ID is entered.
 int SelfId(CellCall& call) {
   std::string id;
   const int result = IdWithCheckByte(call, kDscSelfId, kDscSelfIdDigits, &id);
   if (id.size() >= 2 && id[0] == '0' && id[1] != '0') call.capsule.flags |= kCapsuleError;
+  const std::string warning = SelfIdWarningText(id, IsHighFamily(call.data().ModelType()));
+  if (!warning.empty() && (call.capsule.flags & kCapsuleError) == 0) {
+    call.capsule.flags |= kCapsuleWarning;
+  }
+  if (call.capsule.edit_mode != kEditNone) PostStatusText(warning);
   return result;
 }
 

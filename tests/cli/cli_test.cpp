@@ -783,4 +783,38 @@ TEST_F(CliCommandTest, HelpWithoutItsPagesExits1NamingTheFile) {
   EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Error);
 }
 
+// export writes a table sheet as CSV; import reads it back into a copy of the file through
+// the program's rules, refusing the whole file with every problem listed.
+TEST_F(CliCommandTest, ExportAndImportATableSheetAsCsv) {
+  const std::string csv = (dir_.path() / "ids.csv").string();
+  ASSERT_EQ(RunCli({"export", Initial(7), "GI_Sheet_DscId", csv}), 0);
+  const std::string exported = TempDir::ReadFile(csv);
+  EXPECT_EQ(exported.rfind("\xEF\xBB\xBFNo.,MMSI or group ID,Kind,Name\r\n1,,,\r\n", 0), 0u)
+      << exported;
+
+  const std::string book =
+      dir_.WriteFile("book.csv", "Name;MMSI or group ID\r\nSea dog;235012345\r\n");
+  const std::string out = (dir_.path() / "out.icf").string();
+  ASSERT_EQ(RunCli({"import", Initial(7), "GI_Sheet_DscId", book, out}), 0);
+  EXPECT_NE(printed_.find("1, MMSI or group ID: '' -> '235012345'\n"), std::string::npos)
+      << printed_;
+  ASSERT_EQ(RunCli({"show", out, "GI_Sheet_DscId", "--csv"}), 0);
+  EXPECT_NE(printed_.find("\n1,235012345,Individual,SEA DOG\n"), std::string::npos) << printed_;
+
+  const std::string refused = (dir_.path() / "refused.icf").string();
+  const std::string bad = dir_.WriteFile("bad.csv", "No.,MMSI or group ID\n1,23501234\n");
+  EXPECT_EQ(RunCli({"import", Initial(7), "GI_Sheet_DscId", bad, refused}), kExitDataError);
+  EXPECT_FALSE(std::filesystem::exists(refused));
+
+  const std::string missing = (dir_.path() / "missing").string();
+  EXPECT_EQ(RunCli({"import", Initial(7), "GI_Sheet_DscId", missing + ".csv", refused}),
+            kExitNoInput);
+  EXPECT_EQ(RunCli({"export", missing + ".icf", "GI_Sheet_DscId", csv}), kExitNoInput);
+  EXPECT_EQ(RunCli({"export", Initial(7), "GI_Sheet_Atis", csv}), kExitUsage);    // not on 7
+  EXPECT_EQ(RunCli({"export", Initial(7), "GI_Sheet_DscSet", csv}), kExitUsage);  // no table
+  EXPECT_EQ(RunCli({"export", Initial(7), "GI_Sheet_DscId", missing + "/x.csv"}), kExitCantCreate);
+  EXPECT_EQ(RunCli({"import", Initial(7), "GI_Sheet_DscId", book, missing + "/x.icf"}),
+            kExitCantCreate);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program_settings.h"
+#include "base/event_codes.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
 
@@ -216,7 +217,12 @@ TEST_F(ChannelLabelsTest, DscIdsWarnOfDuplicatesKeepOnAWrongDigitCountAndClearWh
   EXPECT_EQ(typed.text(), "366123456");
   EXPECT_TRUE(typed.Warning());
   EXPECT_FALSE(Draw(CT_DscIndId, CL_DscIndId_Id, 0).Warning());  // the first one is fine
-  EXPECT_EQ(TakeEventsButClearing(), (Events{{15, 0, CL_DscIndId_Id, ""}}));
+  // The repaint of the ID column, and what the ID is on the status line.
+  const Events events = TakeEventsButClearing();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], (SeenEvent{15, 0, CL_DscIndId_Id, ""}));
+  EXPECT_EQ(events[1].type, kEvStatusText);
+  EXPECT_EQ(events[1].text, "366123456 is a ship station's MMSI.");
 
   // A mistyped ID is refused and says why; the valid ID stays.
   const std::string kept = Bytes(image(), 0x1C20 + 16, 5);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/event_codes.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
 
@@ -93,6 +94,86 @@ TEST_F(CheckLabelsTest, SelfIdCheckFlagsAGroupId) {
   // A coast station's ID (two zeros) is no group.
   Commit(kNoCategory, CL_ComDsc_SelfId, 0, "003661234");
   EXPECT_FALSE(Draw(kNoCategory, CL_Check_Dsc_SelfId, 0).Error());
+}
+
+using Texts = std::vector<std::string>;
+
+// The status-line texts posted since the last look, without those that clear the line.
+Texts StatusTexts(std::vector<SeenEvent> events) {
+  Texts texts;
+  for (const SeenEvent& e : events) {
+    if (e.type == kEvStatusText && !e.text.empty()) texts.push_back(e.text);
+  }
+  return texts;
+}
+
+// The own ID must be a ship's MMSI: every other identity is a warning that says what it is
+// (a group ID stays an error), on the cell, in the DSC check and on the status line.
+TEST_F(CheckLabelsTest, SelfIdWarnsOfEveryIdentityThatIsNoShipsMmsi) {
+  const struct {
+    int model;
+    const char* id;
+    bool error;
+    std::string status;
+  } cases[] = {
+      {3, "235012345", false, ""},
+      {3, "023501234", true,
+       "Warning: the DSC self ID is a group ID (it starts with 0), not a "
+       "ship station's MMSI."},
+      {3, "002350123", false,
+       "Warning: the DSC self ID is a coast station's ID (it starts with "
+       "00), not a ship station's MMSI."},
+      {3, "111235123", false,
+       "Warning: the DSC self ID is a search-and-rescue aircraft's ID (it "
+       "starts with 111), not a ship station's MMSI."},
+      {3, "970123456", false,
+       "Warning: the DSC self ID is an AIS search-and-rescue transmitter "
+       "(AIS-SART, it starts with 970), not a ship station's MMSI."},
+      {3, "000000000", false,
+       "Warning: the DSC self ID is 000000000, which no station has, not "
+       "a ship station's MMSI."},
+      {3, "199123456", false,
+       "Warning: the DSC self ID's country code (MID) 199 is none that "
+       "is given out (201-775)."},
+      {3, "823501234", false,
+       "Warning: the DSC self ID is a handheld set's ID (it starts with "
+       "8), which only a handheld set may use."},
+      {10, "823501234", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    host().model_type = c.model;
+    TakeEvents();
+    const CellRun run = Commit(kNoCategory, CL_ComDsc_SelfId, 0, c.id);
+    EXPECT_EQ(run.Error(), c.error);
+    EXPECT_EQ(run.Warning() || run.Error(), !c.status.empty());
+    const CellRun check = Draw(kNoCategory, CL_Check_Dsc_SelfId, 0);
+    EXPECT_EQ(check.Error(), c.error);
+    EXPECT_EQ(check.Warning() || check.Error(), !c.status.empty());
+    EXPECT_EQ(StatusTexts(TakeEvents()), c.status.empty() ? Texts{} : Texts{c.status});
+  }
+}
+
+TEST_F(CheckLabelsTest, AtisIdWarnsUnlessNineAndAEuropeanMidAndOutsideInlandTheSelfId) {
+  const struct {
+    int model;
+    const char* atis;
+    std::string status;
+  } cases[] = {
+      {4, "9235012345", ""},
+      {4, "9211012345", "Warning: the ATIS ID is not 9 followed by the DSC self ID."},
+      {3, "9211012345", ""},
+      {3, "8235012345", "Warning: an ATIS ID starts with 9 and a European country code (MID 2xx)."},
+  };
+  Commit(kNoCategory, CL_ComDsc_SelfId, 0, "235012345");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.atis);
+    host().model_type = c.model;
+    TakeEvents();
+    const CellRun run = Commit(kNoCategory, CL_ComAtis_AtisId, 0, c.atis);
+    EXPECT_EQ(run.Warning(), !c.status.empty());
+    EXPECT_EQ(StatusTexts(TakeEvents()), c.status.empty() ? Texts{} : Texts{c.status});
+  }
 }
 
 TEST_F(CheckLabelsTest, DscIdCheckWarnsOfATwiceHeldIdAndFlagsANamelessOne) {

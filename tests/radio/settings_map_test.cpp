@@ -45,7 +45,7 @@ Act Pick(int value) {
 }
 
 // How the cell is drawn besides its text.
-enum class Look { kPlain, kGrey, kFixed, kError };
+enum class Look { kPlain, kGrey, kFixed, kError, kWarning };
 
 struct Case {
   int32_t label;
@@ -394,13 +394,15 @@ const Case kCases[] = {
      {{0x19B5, 0}},
      Type("9123456789"),
      {{0x19B0, 91}, {0x19B1, 23}, {0x19B2, 45}, {0x19B3, 67}, {0x19B4, 89}, {0x19B5, 0xC4}},
-     "9123456789"},
+     "9123456789",
+     Look::kWarning},  // MID 123 is none of Europe's
     // A wrong number of digits is refused and the ID kept; only an empty entry clears it.
     {CL_ComAtis_AtisId,
      {{0x19B0, 91}, {0x19B1, 23}, {0x19B2, 45}, {0x19B3, 67}, {0x19B4, 89}, {0x19B5, 0xC4}},
      Type("12345"),
      {},
-     "9123456789"},
+     "9123456789",
+     Look::kWarning},
     {CL_ComAtis_AtisId,
      {{0x19B0, 91}, {0x19B1, 23}, {0x19B2, 45}, {0x19B3, 67}, {0x19B4, 89}, {0x19B5, 0xC4}},
      Type(""),
@@ -500,7 +502,7 @@ TEST_F(SettingsMapTest, EveryLabelReadsAndWritesOnlyItsOwnBits) {
                                                     : kOwnTextColour;
     EXPECT_EQ(run.capsule.text_colour, colour);
     EXPECT_EQ(run.Error(), c.look == Look::kError);
-    EXPECT_FALSE(run.Warning());
+    EXPECT_EQ(run.Warning(), c.look == Look::kWarning);
   }
 }
 

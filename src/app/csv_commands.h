@@ -1,0 +1,39 @@
+// CsvCommands: File > Export sheet as CSV... and Import CSV into sheet... of the desktop
+// program, on the open table sheet (app/sheet_exchange.h), with the file dialogs and messages
+// of the user-interface service.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/edit_history.h"
+#include "radio/eeprom_image.h"
+#include "sheet/sheet.h"
+
+class CsvCommands {
+ public:
+  // current_sheet: the open sheet (built, on the screen target) or null, asked again after
+  // every question, since the window may make the sheet afresh while the user answers (a
+  // channel table reopens when its priority channel moved). image: the working image the
+  // sheet's handler writes; folder: where the file dialogs start. The image must outlive the
+  // object.
+  CsvCommands(std::function<Sheet*()> current_sheet, EepromImage& image, std::string folder);
+
+  // Asks where to save (proposing the sheet's title as the file name) and writes the sheet as
+  // CSV there, replacing the file only once it is complete. A file that cannot be written is
+  // told in a message. False when nothing was written (cancelled, or the failure).
+  bool Export();
+
+  // Asks for a CSV file and reads it into the sheet as a preview: a file the sheet refuses is
+  // told with every problem (and nothing changes); otherwise the user sees the values that
+  // change and answers whether to import. The cells' input runs while the caller holds the
+  // sheet's edits back from the undo history (each cell would otherwise be a step of its own).
+  // Returns the undo step to note when the import was made, none when nothing changed.
+  std::optional<EditStepInfo> Import();
+
+ private:
+  std::function<Sheet*()> current_sheet_;
+  EepromImage& image_;
+  std::string folder_;
+};
