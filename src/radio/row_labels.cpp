@@ -90,8 +90,9 @@ int DscId(CellCall& call) {
     record.Commit();
     CurrentEventManager().Post(kEvRepaintLabel, 0, CL_DscIndId_Id);
   }
-  // What the entered ID stands for (ship, group, coast station...), on the status line.
-  if (call.capsule.edit_mode != kEditNone) {
+  // What the entered ID stands for (ship, group, coast station...), on the status line; a
+  // refused entry says why instead (the format's status text).
+  if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
     PostStatusText(MaritimeIdShownText(DigitIdText(record.dsc_id, kDscIdDigits)));
   }
   if (record.InUse() && record.image != nullptr &&

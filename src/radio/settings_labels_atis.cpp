@@ -26,7 +26,9 @@ int AtisId(CellCall& call) {
   const std::string warning = AtisIdWarningText(atis, DigitIdText(self, kDscSelfIdDigits),
                                                 IsInlandType(call.data().ModelType()));
   if (!warning.empty()) call.capsule.flags |= kCapsuleWarning;
-  if (call.capsule.edit_mode != kEditNone) PostStatusText(warning);
+  if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
+    PostStatusText(warning);
+  }
   return result;
 }
 

@@ -46,7 +46,9 @@ int SelfId(CellCall& call) {
   if (!warning.empty() && (call.capsule.flags & kCapsuleError) == 0) {
     call.capsule.flags |= kCapsuleWarning;
   }
-  if (call.capsule.edit_mode != kEditNone) PostStatusText(warning);
+  if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
+    PostStatusText(warning);
+  }
   return result;
 }
 

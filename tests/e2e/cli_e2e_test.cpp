@@ -328,7 +328,7 @@ TEST_F(CliEndToEnd, FileCommandsSayWhatHappened) {
       {{"check", empty}, 6, "", empty + ": The file is empty"},
       {{"show", InitialFile(7), "International channels"},
        0,
-       "\n16\tUse P\tNo\tNo\tNo\tSimplex\tDISTRESS\n",
+       "\n16\tUse P\tNo\tNo\tNo\tSimplex\t156.80000\t156.80000\tDISTRESS\n",
        ""},
       {{"show", InitialFile(7), "int", "--csv"}, 0, "Ch,Use,Scan tag,", ""},
       {{"show", InitialFile(9), "free", "--csv"},
