@@ -92,8 +92,12 @@ void DigitIds(const std::string& text) {
   for (const int digits : {9, 10}) {
     CellCapsule capsule = Commit(text);
     const FormatAnswer<DigitId> answer = FormatDigitId(capsule, kNoDigitId, digits);
-    Check(answer.value.has_value());
-    Check(DigitIdSet(*answer.value) || *answer.value == kNoDigitId);
+    if (answer.value) {
+      Check(DigitIdSet(*answer.value) || *answer.value == kNoDigitId);
+    } else {
+      // A wrong number of digits is refused, and the refusal says why.
+      Check(!capsule.status_text.empty());
+    }
     CheckDisplay(capsule);
   }
 }
