@@ -8,6 +8,7 @@
 #include "platform/screen_query.h"
 #include "platform/settings_store.h"
 #include "platform/settings_tree.h"
+#include "platform/user_account.h"
 
 namespace {
 
@@ -201,6 +202,10 @@ void ProgramSettings::ReadUserExtras(const SettingsTree& tree) {
       port_map[port] = path->text();
     }
   }
+}
+
+std::string ProgramSettings::RegisteredName() const {
+  return user_name.empty() ? UserFullName() : user_name;
 }
 
 void ProgramSettings::ReadMachineValues() {

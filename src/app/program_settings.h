@@ -83,6 +83,10 @@ class ProgramSettings {
   const std::string& user_key() const { return user_key_; }
   const std::string& machine_key() const { return machine_key_; }
 
+  // The name the About box shows as registered: the installer's user name, else the full
+  // name of the user's account (platform/user_account.h), else "".
+  std::string RegisteredName() const;
+
   // Sets every setting to its default: the marker, toolbar shown, the list view of all
   // channels, no current directory, an empty recent list, font size 100 %, printer font 10,
   // port 1 at normal speed, the default window bounds for the current screen, splitter 200,

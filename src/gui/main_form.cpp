@@ -364,6 +364,11 @@ void MainForm::AddMakerPanel(const std::string& text) {
 
 void MainForm::ShowAbout() {
   QString text = QString::fromStdString(CurrentTextStore().GetMultiLine("GI_App_About_Label_Reg"));
+  // "Registered to:" the installer's names, or the account's full name when there are none.
+  for (const std::string& value : {settings_.RegisteredName(), settings_.company_name}) {
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0) text.replace(at, 2, QString::fromStdString(value));
+  }
   text.replace(QStringLiteral("%s"), QString());
   AboutBox box(controller_,
                QString::fromStdString(CurrentTextStore().GetLine("GI_App_About_Caption", 0)), text,

@@ -342,6 +342,7 @@ TEST_F(ProgramSettingsTest, MachineNamesTolerateMissingAndMistypedValues) {
   }));
   auto env = Start();
   EXPECT_EQ(env->user_name, "Ann");
+  EXPECT_EQ(env->RegisteredName(), "Ann") << "the installer's name before the account's";
   EXPECT_EQ(env->company_name, "");
 }
 

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -663,6 +664,7 @@ class GuiTest : public QObject {
     // The box is modal: it is typed into from a timer while it runs. The keys go where a
     // user's would, to the box's focused button, which passes on what it has no use for.
     bool typed = false;
+    QString about_text;
     QTimer watch;
     watch.setInterval(10);
     connect(&watch, &QTimer::timeout, this, [&] {
@@ -671,6 +673,7 @@ class GuiTest : public QObject {
           continue;
         }
         typed = true;
+        about_text = static_cast<QMessageBox*>(window)->text();
         QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
         QTest::keyClicks(target, "TamWick");
         SaveShot(*window, QStringLiteral("about.png"));
@@ -683,6 +686,9 @@ class GuiTest : public QObject {
     Pump();
     watch.stop();
     QVERIFY(program_->Controller().IsMakerMode());
+    // Without an installer's names the box names the account's user, never a bare "%s".
+    QVERIFY(!about_text.contains(QStringLiteral("%s")));
+    QVERIFY(about_text.contains(QString::fromStdString(program_->Settings().RegisteredName())));
     QCOMPARE(static_cast<int>(ui_->shown().size()), 1);
     bool panel_shown = false;
     for (QLabel* label : Form().statusBar()->findChildren<QLabel*>()) {
