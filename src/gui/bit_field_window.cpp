@@ -29,14 +29,7 @@ BitFieldWindow* BitFieldWindow::Open(Sheet& sheet, const CellCapsule& capsule, c
   if (BitFieldWindow* open = Current()) open->Model().Apply();
   auto* window = new BitFieldWindow(sheet, capsule, palette, std::move(general));
   CurrentWindow() = window;
-  window->adjustSize();
-  const QSize size = window->sizeHint();
-  const ScreenRect placed = PlaceNextToCell(
-      {cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height()},
-      size.width(), size.height(), WorkArea());
-  window->setGeometry(placed.left, placed.top, size.width(), size.height());
-  window->show();
-  window->activateWindow();
+  ShowNextToCell(*window, cell);
   window->grid_->setFocus(Qt::PopupFocusReason);
   return window;
 }

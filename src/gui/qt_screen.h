@@ -2,6 +2,8 @@
 // the toolkit reports them.
 #pragma once
 
+#include <QRect>
+
 #include "platform/screen_query.h"
 #include "sheet/window_placement.h"
 
@@ -13,3 +15,10 @@ class QtScreenQuery : public ScreenQuery {
 
 // The primary screen's work area in screen coordinates (right and bottom outside).
 ScreenRect WorkArea();
+
+class QWidget;
+
+// Sizes the window to its contents, puts it next to the cell (screen coordinates) by the
+// placement rule of cell dialogs (PlaceNextToCell) and shows it activated. The caller still
+// gives the focus to the window's own field.
+void ShowNextToCell(QWidget& window, const QRect& cell);

@@ -97,14 +97,7 @@ ValueEditWindow* ValueEditWindow::Open(Sheet& sheet, const CellCapsule& capsule,
   if (ValueEditWindow* open = Current()) open->Commit();
   auto* window = new ValueEditWindow(sheet, capsule);
   CurrentWindow() = window;
-  window->adjustSize();
-  const QSize size = window->sizeHint();
-  const ScreenRect placed = PlaceNextToCell(
-      {cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height()},
-      size.width(), size.height(), WorkArea());
-  window->setGeometry(placed.left, placed.top, size.width(), size.height());
-  window->show();
-  window->activateWindow();
+  ShowNextToCell(*window, cell);
   window->field_->setFocus(Qt::PopupFocusReason);
   return window;
 }
