@@ -102,22 +102,48 @@ void CloneCommands::ReadAfterInformation(CloneResult& result) {
 void CloneCommands::ReadDone(CloneResult& result) {
   if (result.result == CloneResultCode::kOk) {
     // Before the factory values are merged in: the backup is the radio's memory as it was.
-    SaveBackup(result.image);
+    const bool backup_kept = SaveBackup(result.image);
     document_.TakeRadioImage(result.image);
+    // A backup that failed keeps its warning on the status line instead.
+    if (backup_kept) {
+      host_.ShowNotice(TransferNotice("GI_AppMess_ReadDone", memory_map::kCloneAreaRanges));
+    }
   }
   End(result.result);
 }
 
-void CloneCommands::SaveBackup(const EepromImage& image) {
+std::string CloneCommands::TransferNotice(const char* key,
+                                          std::span<const AddressRange> ranges) const {
+  int64_t bytes = 0;
+  for (const AddressRange& range : ranges) {
+    if (range.last < range.first) break;
+    bytes += int64_t{range.last} - range.first + 1;
+  }
+  // Thousands grouped as the messages are written: 16,144.
+  std::string count = std::to_string(bytes);
+  for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) {
+    count.insert(static_cast<size_t>(at), ",");
+  }
+  std::string text = CurrentTextStore().GetLine(key, 0);
+  if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, count);
+  const int model = controller_.ModelType();
+  const std::string name =
+      IsModelType(model) ? CurrentTextStore().GetLine("GI_AppInd_Model", model) : "";
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
+
+bool CloneCommands::SaveBackup(const EepromImage& image) {
   last_backup_.clear();
-  if (!backups_) return;
+  if (!backups_) return true;
   const BackupResult saved = backups_().Save(image, std::time(nullptr));
   last_backup_ = saved.path;
-  if (saved.saved || saved.error.empty()) return;
+  if (saved.saved || saved.error.empty()) return true;
   std::string text = CurrentTextStore().GetLine("GI_AppMess_BackupFailed", 0);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, saved.error);
   host_.ShowWarning(text);
   std::fprintf(stderr, "%s\n", text.c_str());
+  return false;
 }
 
 int CloneCommands::RadioVersionNumber() const {
@@ -182,10 +208,8 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
   const std::span<const AddressRange> ranges = WriteRanges();
   verify_ = verify_source_ && verify_source_();
   manager_.SetPhase(verify_ ? CurrentTextStore().GetLine("GI_AppInd_ClonePhase", 0) : "");
-  if (verify_) {
-    written_.CopyFrom(working);
-    written_ranges_.assign(ranges.begin(), ranges.end());
-  }
+  written_ranges_.assign(ranges.begin(), ranges.end());
+  if (verify_) written_.CopyFrom(working);
   if (!manager_.Write(working, ranges, [this](CloneResult& write) { WriteDone(write); })) {
     manager_.SetPhase("");
     End(kCloneCommandBusy);
@@ -209,6 +233,7 @@ bool CloneCommands::ConfirmOtherModel() const {
 
 void CloneCommands::WriteSucceeded(const char* message_key) {
   host_.CloseSheet();
+  host_.ShowNotice(TransferNotice("GI_AppMess_WriteDone", written_ranges_));
   ShowOverlayMessage(message_key, MsgIcon::Information);
 }
 

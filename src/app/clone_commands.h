@@ -44,6 +44,8 @@ class CloneCommandHost {
   // Tells the user of something that went wrong without stopping the command (a backup that
   // could not be written), in the status line.
   virtual void ShowWarning(const std::string& text) = 0;
+  // Tells the user how a command ended, in the status line ("Read 16,144 bytes ...").
+  virtual void ShowNotice(const std::string& text) = 0;
 };
 
 // Where the automatic backups of reads go and how many are kept; asked at every read, so that
@@ -126,7 +128,11 @@ class CloneCommands {
   void End(CloneResultCode result) { End(static_cast<int>(result)); }
   void Refuse(int outcome);
   void StartInformation(void (CloneCommands::*next)(CloneResult&));
-  void SaveBackup(const EepromImage& image);
+  // Saves the backup of a read; false when it failed (the warning is then on the status line).
+  bool SaveBackup(const EepromImage& image);
+  // The status-line notice of a finished transfer: the overlay line `key` with the bytes of
+  // the ranges for %d and the model type's name for %s.
+  std::string TransferNotice(const char* key, std::span<const AddressRange> ranges) const;
   // Asks whether to write into a radio that reports another model type than the document's
   // (GI_Mess_Confirm_OtherModel, Yes/No, No the default); true on Yes.
   bool ConfirmOtherModel() const;

@@ -492,6 +492,10 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   EXPECT_EQ(controller_->ModelType(), 3);
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
   EXPECT_EQ(radio_->commands, (std::vector<uint8_t>{0xE0, 0xE2}));
+  // The status line says what arrived (the clone area is 0x0000-0x3F0F).
+  clock_.Advance(Workspace::kPeriodicIntervalMs + EventManager::kPostIntervalMs);
+  EXPECT_EQ(ws().status_text(),
+            "Read 16,144 bytes from the radio (" + overlay_.GetLine("GI_AppInd_Model", 3) + ").");
 
   // Unsaved, so the next command that would lose it asks.
   EXPECT_EQ(doc().AskSaveChanges(false), MsgAnswer::Cancel);
@@ -909,6 +913,10 @@ TEST_F(MainWindowTest, WriteRangeFollowsMakerModeAndTheRadiosFirmware) {
     EXPECT_EQ(address, c.first_address);
     EXPECT_EQ(ui_.shown().back().text, overlay_.GetMultiLine("GI_Mess_CloneWrite_Succeeded"));
     EXPECT_EQ(ui_.shown().back().icon, MsgIcon::Information);
+    // The status line says that the write ended, and into which model type.
+    clock_.Advance(Workspace::kPeriodicIntervalMs + EventManager::kPostIntervalMs);
+    EXPECT_EQ(ws().status_text().rfind("Wrote ", 0), 0u) << ws().status_text();
+    EXPECT_NE(ws().status_text().find(overlay_.GetLine("GI_AppInd_Model", 7)), std::string::npos);
   }
 }
 
