@@ -332,7 +332,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
   if (command == "show" || command == "print" || command == "diff" || command == "export" ||
-      command == "import") {
+      command == "import" || command == "export-gpx" || command == "import-gpx") {
     settings.ch_list_type = false;
   }
   // A read that cannot be saved is not started.
@@ -369,6 +369,8 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "print") return RunPrintCommand(options, settings, controller, workspace, context);
   if (command == "export") return RunExportCommand(options, workspace, context);
   if (command == "import") return RunImportCommand(options, workspace, context);
+  if (command == "export-gpx") return RunExportGpxCommand(options, workspace, context);
+  if (command == "import-gpx") return RunImportGpxCommand(options, workspace, context);
 
   if (command == "check") {
     const int code = LoadStatus(document, options.args[0]);

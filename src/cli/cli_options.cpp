@@ -39,6 +39,8 @@ const std::map<std::string, CommandForm>& Commands() {
       {"ports", {0, {"--json"}}},
       {"export", {3, {"--maker", "--yes"}}},
       {"import", {4, {"--maker", "--yes"}}},
+      {"export-gpx", {2, {"--maker", "--yes"}}},
+      {"import-gpx", {3, {"--maker", "--yes"}}},
   };
   return commands;
 }
@@ -270,6 +272,15 @@ Commands:
                     typed, and save the result as OUT.icf; columns are matched by their
                     heading, rows by the first column (else in order); any refused value
                     is listed with its line and column and nothing is saved
+  export-gpx FILE OUT.gpx
+                    write the waypoints in use of FILE as a GPX 1.1 file, one <wpt> with
+                    its <name> per waypoint
+  import-gpx FILE IN.gpx OUT.icf
+                    replace the waypoints of FILE by the <wpt> waypoints of IN.gpx, every
+                    value checked as if typed, and save the result as OUT.icf; route and
+                    track points are left out, names cut to what the radio keeps (with a
+                    warning each); a file with more waypoints than the radio holds or any
+                    refused value is listed and nothing is saved
   help [NAME]       print the program's help as text: without NAME its contents; NAME is
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic
@@ -327,19 +338,21 @@ Exit status (each number means one thing for a command):
   21        diff: the files differ
   22        diff: a file could not be read
   64        a bad command line (show, print, export, import: a sheet the model type
-            does not have, or for export and import one that is no table)
+            does not have, or for export and import one that is no table; export-gpx,
+            import-gpx: a model type without waypoints)
   65        write: the data check refused the write; nothing was sent; import: the CSV
-            file holds values the sheet refuses; nothing was saved
-  66        write: the file to write could not be opened; export, import: the clone
-            file or the CSV file could not be read
+            file holds values the sheet refuses; import-gpx: the GPX file is unreadable,
+            holds values the sheet refuses or too many waypoints; nothing was saved
+  66        write: the file to write could not be opened; export, import, export-gpx,
+            import-gpx: the clone file or the CSV or GPX file could not be read
   69        print: no PDF writer is built in
   70        an internal fault of the program
   72        the program's data (overlays, initial clone files) was not found; the message
             lists where it was looked for
-  73        read, print, export, import: the data read, the PDF, CSV or clone file could
-            not be saved (read: OUT
-            was checked before the radio was asked and cannot be written, or it exists
-            and --force was not given; nothing was read)
+  73        read, print, export, import, export-gpx, import-gpx: the data read, the PDF,
+            CSV, GPX or clone file could not be saved (read: OUT was checked before the
+            radio was asked and cannot be written, or it exists and --force was not
+            given; nothing was read)
   1, 2      help: the help pages are missing (1); there is no help page for NAME (2)
 
 The program's settings (port, speed, model type, port map) are read but never written.

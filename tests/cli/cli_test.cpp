@@ -817,4 +817,38 @@ TEST_F(CliCommandTest, ExportAndImportATableSheetAsCsv) {
             kExitCantCreate);
 }
 
+// The waypoints out as GPX and back; a GPX file with a refused value saves nothing.
+TEST_F(CliCommandTest, ExportAndImportWaypointsAsGpx) {
+  const std::string points = dir_.WriteFile(
+      "points.gpx",
+      "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"x\">\n"
+      "<wpt lat=\"-33.8568\" lon=\"151.2153\"><name>Sydney Opera House</name></wpt>\n"
+      "<rte><rtept lat=\"1\" lon=\"2\"/></rte>\n</gpx>\n");
+  const std::string out = (dir_.path() / "out.icf").string();
+  ASSERT_EQ(RunCli({"import-gpx", Initial(7), points, out}), 0);
+  EXPECT_NE(printed_.find("left out: 1 route point and 0 track points"), std::string::npos)
+      << printed_;
+  EXPECT_NE(printed_.find("1, Name: '' -> 'SYDNEY OPE'\n"), std::string::npos) << printed_;
+
+  const std::string gpx = (dir_.path() / "out.gpx").string();
+  ASSERT_EQ(RunCli({"export-gpx", out, gpx}), 0);
+  const std::string exported = TempDir::ReadFile(gpx);
+  EXPECT_NE(exported.find("<wpt lat=\"-33.8568000\" lon=\"151.2153000\">"), std::string::npos)
+      << exported;
+  EXPECT_NE(exported.find("<name>SYDNEY OPE</name>"), std::string::npos) << exported;
+
+  const std::string refused = (dir_.path() / "refused.icf").string();
+  const std::string bad =
+      dir_.WriteFile("bad.gpx", "<gpx version=\"1.1\"><wpt lat=\"95\" lon=\"2\"/></gpx>");
+  EXPECT_EQ(RunCli({"import-gpx", Initial(7), bad, refused}), kExitDataError);
+  EXPECT_FALSE(std::filesystem::exists(refused));
+
+  const std::string missing = (dir_.path() / "missing").string();
+  EXPECT_EQ(RunCli({"import-gpx", Initial(7), missing + ".gpx", refused}), kExitNoInput);
+  EXPECT_EQ(RunCli({"export-gpx", missing + ".icf", gpx}), kExitNoInput);
+  EXPECT_EQ(RunCli({"export-gpx", Initial(0), gpx}), kExitUsage);  // no waypoints on 0
+  EXPECT_EQ(RunCli({"export-gpx", Initial(7), missing + "/x.gpx"}), kExitCantCreate);
+  EXPECT_EQ(RunCli({"import-gpx", Initial(7), points, missing + "/x.icf"}), kExitCantCreate);
+}
+
 }  // namespace
