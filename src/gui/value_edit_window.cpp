@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -125,6 +126,10 @@ ValueEditWindow::ValueEditWindow(Sheet& sheet, const CellCapsule& capsule)
   field_font.setPointSize(11);
   field_->setFont(field_font);
   outer->addWidget(field_);
+  problem_ = new QLabel(this);
+  problem_->setTextFormat(Qt::PlainText);
+  problem_->setObjectName(QStringLiteral("positionProblem"));
+  outer->addWidget(problem_);
 
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(5);
@@ -159,6 +164,11 @@ void ValueEditWindow::ShowModel() {
   if (field_->text() != text) field_->setText(text);
   field_->setCursorPosition(model_.Caret());
   ok_->setEnabled(model_.IsValid());
+  // Says why OK cannot be pressed ("Latitude is at most 90°") instead of leaving the user to
+  // guess.
+  const QString problem = QString::fromStdString(model_.Problem());
+  problem_->setText(problem);
+  problem_->setVisible(!problem.isEmpty());
 }
 
 void ValueEditWindow::OnEvent(void* self, const Event& event) {

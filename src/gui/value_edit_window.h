@@ -15,6 +15,7 @@
 #include "radio/value_edit.h"
 #include "sheet/cell_capsule.h"
 
+class QLabel;
 class QPushButton;
 class Sheet;
 class ValueEditWindow;
@@ -48,6 +49,8 @@ class ValueEditWindow : public QFrame {
   ValueEdit& Model() { return model_; }
   MaskedField* Field() const { return field_; }
   QPushButton* OkButton() const { return ok_; }
+  // Why OK is disabled, below the field; hidden while the position is valid.
+  QLabel* ProblemLabel() const { return problem_; }
   QPushButton* CancelButton() const { return cancel_; }
 
   // OK: sends the model's commit text to the cell and closes.
@@ -70,6 +73,7 @@ class ValueEditWindow : public QFrame {
   ValueEdit model_;
   MaskedField* field_ = nullptr;
   QPushButton* ok_ = nullptr;
+  QLabel* problem_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool cancelled_ = false;
   bool done_ = false;

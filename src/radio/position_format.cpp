@@ -54,32 +54,53 @@ std::string PositionDialogText(PositionAxis axis, int32_t value) {
   return axis == PositionAxis::kLatitude ? " " + text : text;
 }
 
-std::optional<int32_t> ParsePositionText(PositionAxis axis, std::string_view text) {
+namespace {
+
+// ParsePositionText, with the reason of a refusal in *problem (when given).
+std::optional<int32_t> ParsePosition(PositionAxis axis, std::string_view text,
+                                     std::string* problem) {
+  const bool latitude = axis == PositionAxis::kLatitude;
+  const auto refuse = [problem](const char* why) -> std::optional<int32_t> {
+    if (problem != nullptr) *problem = why;
+    return std::nullopt;
+  };
   const std::vector<std::string_view> chars = SplitChars(text);
-  if (chars.size() < 13) return std::nullopt;
+  if (chars.size() < 13) return refuse("The position is incomplete");
   const std::optional<int64_t> degrees = ReadField(chars, 0, 3, true);
   const std::optional<int64_t> minutes = ReadField(chars, 4, 2, false);
   const std::optional<int64_t> fraction = ReadField(chars, 7, 4, false);
-  if (!degrees || !minutes || !fraction) return std::nullopt;
-  if (*minutes >= 60) return std::nullopt;
+  if (!degrees || !minutes || !fraction) return refuse("Only digits go into the number places");
+  if (*minutes >= 60) return refuse("Minutes are at most 59");
   if (*degrees * 1000000 + *minutes * 10000 + *fraction > LargestDigits(axis)) {
-    return std::nullopt;
+    return refuse(latitude ? "Latitude is at most 90\u00B0" : "Longitude is at most 180\u00B0");
   }
 
   const std::string_view letter = chars[12];
-  if (letter.size() != 1) return std::nullopt;
+  const char typed = letter.size() == 1 ? letter[0] : '\0';
   const char hemisphere =
-      letter[0] >= 'a' && letter[0] <= 'z' ? static_cast<char>(letter[0] - 'a' + 'A') : letter[0];
+      typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
   bool negative = false;
-  if (axis == PositionAxis::kLatitude) {
-    if (hemisphere != 'N' && hemisphere != 'S') return std::nullopt;
+  if (latitude) {
+    if (hemisphere != 'N' && hemisphere != 'S') return refuse("The last place takes N or S");
     negative = hemisphere == 'S';
   } else {
-    if (hemisphere != 'E' && hemisphere != 'W') return std::nullopt;
+    if (hemisphere != 'E' && hemisphere != 'W') return refuse("The last place takes E or W");
     negative = hemisphere == 'W';
   }
   const int64_t value = *degrees * kUnitsPerDegree + *minutes * kUnitsPerMinute + *fraction;
   return static_cast<int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+std::optional<int32_t> ParsePositionText(PositionAxis axis, std::string_view text) {
+  return ParsePosition(axis, text, nullptr);
+}
+
+std::string PositionTextProblem(PositionAxis axis, std::string_view text) {
+  std::string problem;
+  ParsePosition(axis, text, &problem);
+  return problem;
 }
 
 FormatAnswer<int32_t> FormatPosition(CellCapsule& capsule, PositionAxis axis, int32_t value) {

@@ -39,6 +39,10 @@ std::string PositionDialogText(PositionAxis axis, int32_t value);
 // looked at.
 std::optional<int32_t> ParsePositionText(PositionAxis axis, std::string_view text);
 
+// Why ParsePositionText refuses the text, in words for the user ("Latitude is at most 90°",
+// "Minutes are at most 59", "The last place takes N or S"); "" when it accepts it.
+std::string PositionTextProblem(PositionAxis axis, std::string_view text);
+
 // A latitude or longitude cell, shown as PositionText.
 // Keys: Enter, Space, Backspace, digits and the begin-editing key ask for the value-edit
 // dialog (kPopupValueDialog with the dialog form, mask kind kMaskLatitude or kMaskLongitude

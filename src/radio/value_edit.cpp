@@ -181,6 +181,12 @@ bool ValueEdit::IsValid() const {
   return ParsePositionText(axis, FilledText()).has_value();
 }
 
+std::string ValueEdit::Problem() const {
+  const PositionAxis axis =
+      mask_->kind == kMaskLatitude ? PositionAxis::kLatitude : PositionAxis::kLongitude;
+  return PositionTextProblem(axis, FilledText());
+}
+
 std::string ValueEdit::CommitText() const {
   return IsValid() ? FilledText() : start_text_;
 }

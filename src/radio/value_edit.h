@@ -82,6 +82,8 @@ class ValueEdit {
   // The filled-in text is a valid position of this kind (radio/position_format.h): the OK
   // button is enabled only then.
   bool IsValid() const;
+  // Why the filled-in text is no valid position (shown while OK is disabled); "" when valid.
+  std::string Problem() const;
   // What OK (or losing the focus, or the commit event) sends to the cell: the filled-in text
   // when valid, else the starting text.
   std::string CommitText() const;

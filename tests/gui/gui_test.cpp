@@ -356,10 +356,13 @@ class GuiTest : public QObject {
     QCOMPARE(window->geometry().top(), Grid()->CellScreenRect(cell->col, cell->row).bottom() + 1);
     QVERIFY(window->Field()->text().startsWith(QStringLiteral(" 5")));
 
-    // 91 degrees is no latitude: OK stays disabled, Enter does nothing.
+    // 91 degrees is no latitude: OK stays disabled and the window says why; Enter does nothing.
     QTest::keyClick(window->Field(), Qt::Key_Home);
     QTest::keyClicks(window->Field(), "91");
     QVERIFY(!window->OkButton()->isEnabled());
+    QVERIFY(window->ProblemLabel()->isVisible());
+    QCOMPARE(window->ProblemLabel()->text(), QStringLiteral("Latitude is at most 90\u00B0"));
+    SaveShot(*window, QStringLiteral("value-edit-refused.png"));
     QTest::keyClick(window->Field(), Qt::Key_Return);
     QVERIFY(ValueEditWindow::Current() == window);
 
@@ -367,6 +370,7 @@ class GuiTest : public QObject {
     QTest::keyClick(window->Field(), Qt::Key_Home);
     QTest::keyClicks(window->Field(), "45305000N");
     QVERIFY(window->OkButton()->isEnabled());
+    QVERIFY(!window->ProblemLabel()->isVisible());
     SaveShot(*window, QStringLiteral("value-edit.png"));
     QTest::mouseClick(window->OkButton(), Qt::LeftButton);
     Pump();

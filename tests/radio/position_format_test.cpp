@@ -44,6 +44,7 @@ TEST(PositionFormat, DialogTextIsReadByCharacterPosition) {
     PositionAxis axis;
     std::string text;
     std::optional<int32_t> value;
+    std::string problem = "";  // what the dialog says of a refused text, where it matters
   };
   const Case cases[] = {
       {kLat, " 35\u00B041.2345'N", kTokyoLat},
@@ -51,14 +52,14 @@ TEST(PositionFormat, DialogTextIsReadByCharacterPosition) {
       {kLat, " 35\u00B041.2345's", -kTokyoLat},
       {kLat, " 90\u00B000.0000'N", 90 * 600000},
       {kLat, " 90\u00B000.0001'N", std::nullopt},
-      {kLat, " 91\u00B000.0000'N", std::nullopt},
-      {kLat, " 10\u00B060.0000'N", std::nullopt},  // minutes 60
-      {kLat, " 10\u00B000.0000'E", std::nullopt},
+      {kLat, " 91\u00B000.0000'N", std::nullopt, "Latitude is at most 90\u00B0"},
+      {kLat, " 10\u00B060.0000'N", std::nullopt, "Minutes are at most 59"},
+      {kLat, " 10\u00B000.0000'E", std::nullopt, "The last place takes N or S"},
       {kLat, "035\u00B041.2345'N", kTokyoLat},
       {kLon, "180\u00B000.0000'E", 180 * 600000},
-      {kLon, "180\u00B000.0001'W", std::nullopt},
+      {kLon, "180\u00B000.0001'W", std::nullopt, "Longitude is at most 180\u00B0"},
       {kLon, "139\u00B041.2345'W", -kTokyoLon},
-      {kLon, "139\u00B041.2345'N", std::nullopt},
+      {kLon, "139\u00B041.2345'N", std::nullopt, "The last place takes E or W"},
       {kLon, "139\u00B041.2345'", std::nullopt},   // too short
       {kLon, "1 9\u00B041.2345'E", std::nullopt},  // a blank between digits
       {kLon, "139\u00B04x.2345'E", std::nullopt},
@@ -71,6 +72,15 @@ TEST(PositionFormat, DialogTextIsReadByCharacterPosition) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParsePositionText(c.axis, c.text), c.value) << c.text;
+    // A refused text always says why; an accepted one says nothing.
+    const std::string problem = PositionTextProblem(c.axis, c.text);
+    if (c.value) {
+      EXPECT_EQ(problem, "") << c.text;
+    } else if (!c.problem.empty()) {
+      EXPECT_EQ(problem, c.problem) << c.text;
+    } else {
+      EXPECT_NE(problem, "") << c.text;
+    }
   }
 }
 
