@@ -5,7 +5,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/document.h"
 #include "app/gpx_waypoints.h"
@@ -58,6 +60,40 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
   return !file.bad();
 }
 
+// Writes an exported text to OUT atomically; 0, or kExitCantCreate with the message.
+int WriteExport(const std::string& text, const std::string& out, CliContext& context) {
+  const std::unique_ptr<AtomicFileWriter> writer = NewAtomicFileWriter();
+  if (!writer->Open(out) || !writer->Write(text) || !writer->Commit()) {
+    std::fprintf(stderr, "ps-t58a-cli: %s could not be written\n", out.c_str());
+    return kExitCantCreate;
+  }
+  std::fprintf(context.out, "%s written\n", out.c_str());
+  return 0;
+}
+
+// Lists every problem of a refused import on stderr; kExitDataError.
+int RefuseImport(const std::string& in, const std::vector<ExchangeProblem>& problems) {
+  for (const ExchangeProblem& problem : problems) {
+    std::fprintf(stderr, "ps-t58a-cli: %s: %s\n", in.c_str(), problem.Text().c_str());
+  }
+  std::fprintf(stderr, "ps-t58a-cli: %zu problem%s; nothing was imported\n", problems.size(),
+               problems.size() == 1 ? "" : "s");
+  return kExitDataError;
+}
+
+// Lists the changed cells and saves the imported document as OUT; 0, or kExitCantCreate.
+int SaveImport(const std::vector<ExchangeChange>& changes, const std::string& out,
+               Workspace& workspace, CliContext& context) {
+  for (const ExchangeChange& change : changes) {
+    std::fprintf(context.out, "%s, %s: '%s' -> '%s'\n", change.row.c_str(), change.column.c_str(),
+                 change.before.c_str(), change.after.c_str());
+  }
+  if (workspace.document().SaveDocument(out) != DocumentResult::kDone) return kExitCantCreate;
+  std::fprintf(context.out, "%zu cell%s changed; saved as %s\n", changes.size(),
+               changes.size() == 1 ? "" : "s", out.c_str());
+  return 0;
+}
+
 }  // namespace
 
 bool OpenNamedSheet(Workspace& workspace, const std::string& name) {
@@ -68,64 +104,28 @@ bool OpenNamedSheet(Workspace& workspace, const std::string& name) {
 
 int RunExportCommand(const CliOptions& options, Workspace& workspace, CliContext& context) {
   if (const int status = OpenFileAndSheet(options, workspace); status != 0) return status;
-  const std::string csv =
-      SheetExchange(*workspace.CurrentSheet(), workspace.WorkingImage()).ExportCsv();
-  const std::string& out = options.args[2];
-  const std::unique_ptr<AtomicFileWriter> writer = NewAtomicFileWriter();
-  if (!writer->Open(out) || !writer->Write(csv) || !writer->Commit()) {
-    std::fprintf(stderr, "ps-t58a-cli: %s could not be written\n", out.c_str());
-    return kExitCantCreate;
-  }
-  std::fprintf(context.out, "%s written\n", out.c_str());
-  return 0;
+  return WriteExport(SheetExchange(*workspace.CurrentSheet(), workspace.WorkingImage()).ExportCsv(),
+                     options.args[2], context);
 }
 
 int RunImportCommand(const CliOptions& options, Workspace& workspace, CliContext& context) {
   if (const int status = OpenFileAndSheet(options, workspace); status != 0) return status;
   const std::string& in = options.args[2];
-  std::error_code error;
-  std::ifstream file(in, std::ios::binary);
   std::string text;
-  if (std::filesystem::is_regular_file(in, error) && file.is_open()) {
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  if (!std::filesystem::is_regular_file(in, error) || !file.is_open() || file.bad()) {
+  if (!ReadWholeFile(in, &text)) {
     std::fprintf(stderr, "ps-t58a-cli: %s could not be read\n", in.c_str());
     return kExitNoInput;
   }
   const ImportReport report =
       SheetExchange(*workspace.CurrentSheet(), workspace.WorkingImage()).ImportCsv(text, true);
-  if (!report.problems.empty()) {
-    for (const ExchangeProblem& problem : report.problems) {
-      std::fprintf(stderr, "ps-t58a-cli: %s: %s\n", in.c_str(), problem.Text().c_str());
-    }
-    std::fprintf(stderr, "ps-t58a-cli: %zu problem%s; nothing was imported\n",
-                 report.problems.size(), report.problems.size() == 1 ? "" : "s");
-    return kExitDataError;
-  }
-  for (const ExchangeChange& change : report.changes) {
-    std::fprintf(context.out, "%s, %s: '%s' -> '%s'\n", change.row.c_str(), change.column.c_str(),
-                 change.before.c_str(), change.after.c_str());
-  }
-  const std::string& out = options.args[3];
-  if (workspace.document().SaveDocument(out) != DocumentResult::kDone) return kExitCantCreate;
-  std::fprintf(context.out, "%zu cell%s changed; saved as %s\n", report.changes.size(),
-               report.changes.size() == 1 ? "" : "s", out.c_str());
-  return 0;
+  if (!report.problems.empty()) return RefuseImport(in, report.problems);
+  return SaveImport(report.changes, options.args[3], workspace, context);
 }
 
 int RunExportGpxCommand(const CliOptions& options, Workspace& workspace, CliContext& context) {
   if (const int status = OpenFileAndWaypoints(options, workspace); status != 0) return status;
-  const std::string gpx =
-      GpxWaypoints(*workspace.CurrentSheet(), workspace.WorkingImage()).ExportGpx();
-  const std::string& out = options.args[1];
-  const std::unique_ptr<AtomicFileWriter> writer = NewAtomicFileWriter();
-  if (!writer->Open(out) || !writer->Write(gpx) || !writer->Commit()) {
-    std::fprintf(stderr, "ps-t58a-cli: %s could not be written\n", out.c_str());
-    return kExitCantCreate;
-  }
-  std::fprintf(context.out, "%s written\n", out.c_str());
-  return 0;
+  return WriteExport(GpxWaypoints(*workspace.CurrentSheet(), workspace.WorkingImage()).ExportGpx(),
+                     options.args[1], context);
 }
 
 int RunImportGpxCommand(const CliOptions& options, Workspace& workspace, CliContext& context) {
@@ -138,27 +138,12 @@ int RunImportGpxCommand(const CliOptions& options, Workspace& workspace, CliCont
   }
   const GpxImportReport report =
       GpxWaypoints(*workspace.CurrentSheet(), workspace.WorkingImage()).ImportGpx(text, true);
-  if (!report.problems.empty()) {
-    for (const ExchangeProblem& problem : report.problems) {
-      std::fprintf(stderr, "ps-t58a-cli: %s: %s\n", in.c_str(), problem.Text().c_str());
-    }
-    std::fprintf(stderr, "ps-t58a-cli: %zu problem%s; nothing was imported\n",
-                 report.problems.size(), report.problems.size() == 1 ? "" : "s");
-    return kExitDataError;
-  }
+  if (!report.problems.empty()) return RefuseImport(in, report.problems);
   for (const std::string& warning : report.warnings) {
     std::fprintf(stderr, "ps-t58a-cli: %s: warning: %s\n", in.c_str(), warning.c_str());
   }
   for (const std::string& note : report.notes) {
     std::fprintf(context.out, "%s: %s\n", in.c_str(), note.c_str());
   }
-  for (const ExchangeChange& change : report.changes) {
-    std::fprintf(context.out, "%s, %s: '%s' -> '%s'\n", change.row.c_str(), change.column.c_str(),
-                 change.before.c_str(), change.after.c_str());
-  }
-  const std::string& out = options.args[2];
-  if (workspace.document().SaveDocument(out) != DocumentResult::kDone) return kExitCantCreate;
-  std::fprintf(context.out, "%zu cell%s changed; saved as %s\n", report.changes.size(),
-               report.changes.size() == 1 ? "" : "s", out.c_str());
-  return 0;
+  return SaveImport(report.changes, options.args[2], workspace, context);
 }
