@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -458,6 +459,47 @@ class GuiTest : public QObject {
 
   // File > Open a backup... starts in the backups folder and opens the backup untitled; Clone
   // > Read back and compare after writing is a check mark over the setting.
+  // File > Export sheet as CSV... writes the open table; File > Import CSV into sheet... asks
+  // before it changes anything and then takes the file's values into the sheet.
+  void csvMenuItems() {
+    QVERIFY(OpenFromTree("GI_Sheet_DscId") != nullptr);
+    QAction* export_csv = Form().MenuBridge()->ActionForLabel(CL_Menu_File_ExportCsv);
+    QAction* import_csv = Form().MenuBridge()->ActionForLabel(CL_Menu_File_ImportCsv);
+    QVERIFY(export_csv != nullptr && import_csv != nullptr);
+    QVERIFY(export_csv->isEnabled());
+    QVERIFY(import_csv->isEnabled());
+
+    TempDir folder;
+    const std::string out = (folder.path() / "ids.csv").string();
+    ui_->QueueFile(out);
+    export_csv->trigger();
+    Pump();
+    QFile written(QString::fromStdString(out));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("MMSI"));
+
+    const std::string in = (folder.path() / "in.csv").string();
+    {
+      QFile file(QString::fromStdString(in));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("No.,MMSI or group ID,Name\n1,235012345,HARBOUR\n");
+    }
+    const size_t shown = ui_->shown().size();
+    ui_->QueueFile(in);
+    ui_->QueueAnswer(MsgAnswer::Yes);  // the list of changes
+    import_csv->trigger();
+    Pump(20);
+    QCOMPARE(ui_->shown().size(), shown + 1);
+    QVERIFY(Form().IsModified());
+    bool found = false;
+    for (int row = 0; row < SheetModel().Rows() && !found; ++row) {
+      for (int col = 0; col < SheetModel().Columns() && !found; ++col) {
+        found = SheetModel().CellText(col, row) == "235012345";
+      }
+    }
+    QVERIFY2(found, "the imported MMSI is in the sheet");
+  }
+
   void safetyMenuItems() {
     EepromImage image = program_->Controller().default_image();
     image.SetByte(0x0D60, 'Q');
