@@ -108,6 +108,8 @@ void CloneCommands::ReadDone(CloneResult& result) {
     if (backup_kept) {
       host_.ShowNotice(TransferNotice("GI_AppMess_ReadDone", memory_map::kCloneAreaRanges));
     }
+  } else if (result.result == CloneResultCode::kCancelled) {
+    host_.ShowNotice(CurrentTextStore().GetText("GI_AppMess_ReadCancelled"));
   }
   End(result.result);
 }
@@ -119,11 +121,7 @@ std::string CloneCommands::TransferNotice(const char* key,
     if (range.last < range.first) break;
     bytes += int64_t{range.last} - range.first + 1;
   }
-  // Thousands grouped as the messages are written: 16,144.
-  std::string count = std::to_string(bytes);
-  for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) {
-    count.insert(static_cast<size_t>(at), ",");
-  }
+  const std::string count = CloneManager::GroupThousands(bytes);
   std::string text = CurrentTextStore().GetLine(key, 0);
   if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, count);
   const int model = controller_.ModelType();

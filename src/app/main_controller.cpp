@@ -220,7 +220,11 @@ void MainController::RemoveNodesWithFlag(int flag) {
 }
 
 void MainController::ReopenChannelSheet(bool toggle_usable_view) {
-  if (toggle_usable_view) settings_.ch_list_type = !settings_.ch_list_type;
+  if (toggle_usable_view) {
+    settings_.ch_list_type = !settings_.ch_list_type;
+    // The View menu item and its toolbar button show the view as pressed or not.
+    events_.Send(kEvToolbarStates);
+  }
   if (sheets_ == nullptr) return;
   int category = 0;
   int n = 0;

@@ -96,7 +96,7 @@ ProgramSettings::~ProgramSettings() {
 void ProgramSettings::ApplyDefaults() {
   marker = kSettingsMarker;
   toolbar_visible = true;
-  ch_list_type = false;
+  ch_list_type = true;  // the channels in use first; every position is one switch away
   current_directory.clear();
   recent = RecentFiles(kRecentCapacity);
   font_size_percentage = 100;
@@ -110,7 +110,7 @@ void ProgramSettings::ApplyDefaults() {
   height = std::min(600, static_cast<int>(int64_t{screen.height} * 9 / 10));
   left = (screen.width - width) / 2;
   top = static_cast<int>((int64_t{screen.height} - height) * 3 / 10);
-  splitter_v = 200;
+  splitter_v = kDefaultTreeWidth;
   model_type = 7;
   user_name.clear();
   company_name.clear();

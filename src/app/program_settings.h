@@ -107,11 +107,14 @@ class ProgramSettings {
   int top = 0;
   int width = 0;
   int height = 0;
-  int splitter_v = 0;         // not checked here; the main window raises values below 8
-  int model_type = 0;         // not checked here; the controller replaces values outside 0 .. 14
-  bool ch_list_type = false;  // show only the usable channels
-  std::string user_name;      // machine-wide, never written
-  std::string company_name;   // machine-wide, never written
+  // The width of the tree panel a first start gives; the window widens it to its captions.
+  static constexpr int kDefaultTreeWidth = 200;
+  int splitter_v = 0;  // not checked here; the main window raises values below 8
+  int model_type = 0;  // not checked here; the controller replaces values outside 0 .. 14
+  bool ch_list_type =
+      true;               // show only the usable channels (View > Show all channel positions off)
+  std::string user_name;  // machine-wide, never written
+  std::string company_name;             // machine-wide, never written
   std::map<int, std::string> port_map;  // port number 1 .. 256 -> device path
   std::string maker_key;                // the word that opens maker mode
   int backups_kept = 0;                 // automatic backups of reads kept; 0: none made

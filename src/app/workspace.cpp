@@ -4,8 +4,9 @@
 #include <functional>
 #include <utility>
 
-#include "app/csv_commands.h"
 #include "app/edit_naming.h"
+#include "app/exchange_commands.h"
+#include "app/gpx_waypoints.h"
 #include "app/image_compare.h"
 #include "app/main_controller.h"
 #include "app/port_choice.h"
@@ -20,6 +21,9 @@
 #include "sheet/cell_parser.h"
 
 namespace {
+
+// The sheet key of the waypoint table.
+constexpr const char* kWaypointSheet = "GI_Sheet_Waypt";
 
 // The system button-face colour, the status line's first background.
 constexpr Colour kButtonFace = 0x8000000Fu;
@@ -398,20 +402,45 @@ bool Workspace::CanExchangeCurrentSheet() const {
   return sheet_ && SheetExchange(*sheet_, controller_.working_image()).IsTable();
 }
 
+ExchangeCommands Workspace::Exchange() {
+  return ExchangeCommands([this] { return sheet_.get(); }, WorkingImage(),
+                          document_.current_directory());
+}
+
 void Workspace::ExportSheetCsv() {
   document_.CommitEdit();
   if (!CanExchangeCurrentSheet()) return;
-  CsvCommands([this] { return sheet_.get(); }, WorkingImage(), document_.current_directory())
-      .Export();
+  Exchange().ExportCsv();
 }
 
 void Workspace::ImportSheetCsv() {
   document_.CommitEdit();
   if (!CanExchangeCurrentSheet()) return;
+  NoteImport([this] { return Exchange().ImportCsv(); });
+}
+
+bool Workspace::HasWaypointSheet() const {
+  return ShowsSheet(kWaypointSheet);
+}
+
+bool Workspace::OpenWaypointSheet() {
+  document_.CommitEdit();
+  if (!OpenTreeSheet(kWaypointSheet) || !sheet_) return false;
+  return GpxWaypoints(*sheet_, controller_.working_image()).IsWaypointSheet();
+}
+
+void Workspace::ExportWaypointsGpx() {
+  if (OpenWaypointSheet()) Exchange().ExportGpx();
+}
+
+void Workspace::ImportWaypointsGpx() {
+  if (OpenWaypointSheet()) NoteImport([this] { return Exchange().ImportGpx(); });
+}
+
+void Workspace::NoteImport(const std::function<std::optional<EditStepInfo>()>& import) {
+  // The cells' own input would note one undo step per cell; the import is one step.
   edits_held_ = true;
-  const std::optional<EditStepInfo> step =
-      CsvCommands([this] { return sheet_.get(); }, WorkingImage(), document_.current_directory())
-          .Import();
+  const std::optional<EditStepInfo> step = import();
   edits_held_ = false;
   if (!step) return;
   const bool could_undo = CanUndo();
@@ -429,6 +458,9 @@ void Workspace::CloseMainForm() {
 void Workspace::RelayoutSheet() {
   font_size_changed_ = true;
   CloseSheet();
+  // The tree's captions take the new size too.
+  CurrentSheetSettings().font_size_percentage = settings_.font_size_percentage;
+  if (view_ != nullptr) view_->TreeChanged();
 }
 
 void Workspace::ToggleToolbar() {
@@ -875,6 +907,14 @@ void Workspace::PostNotice(const std::string& text, bool warning) {
   pending_warning_ = warning;
   events_.PostText(kEvStatusText, static_cast<intptr_t>(warning ? kWarningText : clWindowText),
                    static_cast<intptr_t>(kButtonFace), text);
+}
+
+void Workspace::ExplainUnusedRowKey(bool paste) {
+  MenuModel* popup = sheet_ ? sheet_->PopupMenu() : nullptr;
+  const bool has_copy = popup != nullptr && popup->FindByLabel(CL_PMenu_Copy) != nullptr;
+  // Lines: 0 the sheet has no row commands, 1 nothing to paste, 2 not on this cell.
+  const int line = !has_copy ? 0 : paste ? 1 : 2;
+  ShowNotice(CurrentTextStore().GetLine("GI_AppMess_NoRowCommand", line));
 }
 
 void Workspace::ShowNotice(const std::string& text) {

@@ -41,6 +41,7 @@
 #include "app/clone_commands.h"
 #include "app/controller_hosts.h"
 #include "app/document.h"
+#include "app/exchange_commands.h"
 #include "app/window_hosts.h"
 #include "base/countdown.h"
 #include "base/event_manager.h"
@@ -170,6 +171,11 @@ class Workspace : public CellHost,
   Colour status_text_colour() const { return status_text_colour_; }
   Colour status_background() const { return status_background_; }
 
+  // Ctrl+C or Ctrl+V (`paste`) typed on the sheet that no row command took: says on the
+  // status line why nothing happened (this sheet copies no rows, nothing to paste, or the
+  // command is not available on this cell), instead of nothing at all.
+  void ExplainUnusedRowKey(bool paste);
+
   // --- The user's input to the tree ---
   // Selects a node (null: none), as the user's click does; the node is activated.
   void SelectNode(TreeNode* node);
@@ -256,10 +262,15 @@ class Workspace : public CellHost,
   void PrintCurrent() override;
   void PrintAll() override;
   void ExportPdf(bool all) override;
-  // CSV of the open table sheet (app/csv_commands.h); an import is one undo step.
+  // CSV of the open table sheet and GPX of the waypoints (app/exchange_commands.h); an import
+  // is one undo step. The GPX commands open the waypoint sheet first, so that the user sees
+  // what is written or what changed.
   bool CanExchangeCurrentSheet() const override;
   void ExportSheetCsv() override;
   void ImportSheetCsv() override;
+  bool HasWaypointSheet() const override;
+  void ExportWaypointsGpx() override;
+  void ImportWaypointsGpx() override;
   void CloseMainForm() override;
   // Undo and Redo commit a pending cell edit first; after the step the sheets show the image
   // afresh (the channel sheets of the tree follow it too) and the cell the step was made on
@@ -327,6 +338,12 @@ class Workspace : public CellHost,
 
  private:
   static void OnReaperTick(void* self);
+  // The file-exchange commands on the open sheet.
+  ExchangeCommands Exchange();
+  // Opens the waypoint sheet; false when the model type has none.
+  bool OpenWaypointSheet();
+  // Runs an import with the cells' own undo steps held back, then notes the import's one step.
+  void NoteImport(const std::function<std::optional<EditStepInfo>()>& import);
   static void OnPeriodicTick(void* self);
   static void OnEvent(void* self, const Event& event);
   void PeriodicTick();

@@ -93,6 +93,7 @@ bool CloneDriver::Start(Operation operation, const std::span<const AddressRange>
   raw_count_ = 0;
   operation_ = operation;
   state_ = kStart;
+  cancel_requested_ = false;
 
   has_ranges_ = ranges != nullptr;
   ranges_.clear();
@@ -129,8 +130,26 @@ void CloneDriver::OnTick(void* self) {
   static_cast<CloneDriver*>(self)->Tick();
 }
 
+bool CloneDriver::CanCancel() const {
+  return state_ != kIdle && state_ != kFinishing && state_ != kDone && operation_ != kWrite;
+}
+
+bool CloneDriver::Cancel() {
+  if (!CanCancel()) return false;
+  cancel_requested_ = true;
+  return true;
+}
+
 void CloneDriver::Tick() {
-  if (state_ != kIdle) Step();
+  if (cancel_requested_ && CanCancel()) {
+    // What the radio still sends goes nowhere once the port is closed; the radio ends its
+    // transfer by itself.
+    cancel_requested_ = false;
+    result_->result = CloneResultCode::kCancelled;
+    Trace("cancelled");
+    state_ = kDone;
+  }
+  if (state_ != kIdle && state_ != kDone) Step();
   if (state_ != kIdle && state_ != kDone && port_->IsDeviceLost()) {
     // Nothing more can cross a line whose device is gone: end at once instead of waiting for
     // the time-out, which would blame the radio. An operation that had already decided

@@ -34,10 +34,9 @@
 #include "radio/eeprom_image.h"
 
 // Results of a clone operation. The driver sets kOk, kPortFailed, kEchoError to
-// kNotConfirmed, kSendFailed and kPortLost; the clone manager and its handlers set the others,
-// and the write command kVerifyFailed. The
-// numbers stay as they are: each is the line of its heading in the overlay's
-// GI_Mess_CloneErr_Head, and ps-t58a-cli exits with it.
+// kNotConfirmed, kSendFailed, kPortLost and kCancelled; the clone manager and its handlers set the
+// others, and the write command kVerifyFailed. The numbers stay as they are: each is the line of
+// its heading in the overlay's GI_Mess_CloneErr_Head, and ps-t58a-cli exits with it.
 enum class CloneResultCode : int {
   kOk = 0,
   kFailed = 1,           // a failure without a heading of its own
@@ -58,6 +57,7 @@ enum class CloneResultCode : int {
   kSendFailed = 17,      // the port failed to send
   kPortLost = 18,        // the port's device went away (cable or USB adapter unplugged)
   kVerifyFailed = 19,    // the radio read back after a write holds other bytes
+  kCancelled = 20,       // the user cancelled an information or a read; nothing was taken
 };
 
 // What an operation hands to its completion callback. The driver owns it and destroys it
@@ -126,6 +126,13 @@ class CloneDriver {
   bool StartRead(Completion done);
   bool StartRead(std::span<const AddressRange> ranges, Completion done);
   bool StartWrite(const EepromImage& image, std::span<const AddressRange> ranges, Completion done);
+
+  // Ends the running information or read at the next tick with kCancelled (the completion
+  // callback runs as for any other end). False, and nothing changes, when the driver is idle,
+  // already finishing, or writing: a write stopped half-way would leave the radio's memory
+  // half old and half new, so a write always runs to its end.
+  bool Cancel();
+  bool CanCancel() const;
 
   // Progress of the running (or last) operation.
   int State() const { return state_; }
@@ -231,4 +238,5 @@ class CloneDriver {
   // Cleared by the destructor, so that a tick whose callback destroyed the driver stops
   // touching it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool cancel_requested_ = false;
 };

@@ -55,7 +55,7 @@ std::vector<int> CheckLinesOf(CloneResultCode code) {
 
 // The heading of a number that names no result.
 constexpr CloneResultCode kGeneralHeading = CloneResultCode::kFailed;
-constexpr CloneResultCode kLastResult = CloneResultCode::kVerifyFailed;
+constexpr CloneResultCode kLastResult = CloneResultCode::kCancelled;
 
 // Replaces the first occurrence of `marker` in the overlay text; the value is never read
 // as a format.
@@ -131,6 +131,7 @@ int64_t ExpectedBytes(std::span<const AddressRange> ranges) {
 CloneManager::CloneManager(ClonePortSource port, std::unique_ptr<SerialDevice> device,
                            TimerService& timers)
     : port_source_(std::move(port)),
+      timers_(timers),
       driver_(std::make_unique<CloneDriver>(std::move(device), timers)),
       progress_timer_(std::make_unique<PeriodicTask>(timers)) {
   // The driver names ports by number; the number of the running operation stands for the
@@ -228,15 +229,18 @@ bool CloneManager::Write(const EepromImage& image, std::span<const AddressRange>
 }
 
 void CloneManager::StartProgress() {
+  started_ms_ = timers_.TickCount();
   if (view_ != nullptr) {
     view_->SetPhase(phase_);
     if (!progress_shown_) {
       view_->ShowPortLabel(PortLabel());
       view_->ShowProgress();
     }
+    view_->OfferCancel(Cancellable(), [this] { Cancel(); });
     view_->SetMainWindowEnabled(false);
     view_->PaintProgress(0);
     view_->ShowTransferred(0, expected_bytes_);
+    view_->ShowProgressText(ProgressText(operation_, 0, expected_bytes_, 0));
   }
   progress_shown_ = true;
   progress_timer_->SetInterval(kProgressIntervalMs);
@@ -249,9 +253,50 @@ void CloneManager::OnProgressTick(void* self) {
     return;
   }
   if (manager->view_ != nullptr) {
+    const int64_t data = manager->driver_->DataByteCount();
     manager->view_->PaintProgress(manager->ProgressCells());
-    manager->view_->ShowTransferred(manager->driver_->DataByteCount(), manager->expected_bytes_);
+    manager->view_->ShowTransferred(data, manager->expected_bytes_);
+    manager->view_->ShowProgressText(
+        ProgressText(manager->operation_, data, manager->expected_bytes_,
+                     manager->timers_.TickCount() - manager->started_ms_));
   }
+}
+
+bool CloneManager::Cancellable() const {
+  // The read that checks a write belongs to the write (a step of a command of two) and runs
+  // to its end as the write does.
+  return operation_ != CloneDriver::kWrite && phase_.empty();
+}
+
+bool CloneManager::Cancel() {
+  return Cancellable() && driver_->Cancel();
+}
+
+std::string CloneManager::GroupThousands(int64_t number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<size_t>(at), ",");
+  }
+  return number < 0 ? "-" + digits : digits;
+}
+
+std::string CloneManager::ProgressText(int operation, int64_t data_bytes, int64_t expected_bytes,
+                                       uint32_t elapsed_ms) {
+  TextStore& texts = CurrentTextStore();
+  // Lines: 0 information, 1 read, 2 write, 3 the time left.
+  if (operation == CloneDriver::kInformation) return texts.GetLine("GI_AppInd_CloneProgress", 0);
+  std::string text =
+      texts.GetLine("GI_AppInd_CloneProgress", operation == CloneDriver::kWrite ? 2 : 1);
+  text = Substitute(text, "%s", GroupThousands(data_bytes));
+  text = Substitute(text, "%s", GroupThousands(expected_bytes));
+  // The rate of the first moments says little (the port opens, the radio starts): no
+  // estimate before a second has passed.
+  if (elapsed_ms >= 1000 && data_bytes > 0 && expected_bytes > data_bytes) {
+    const int64_t left_ms = (expected_bytes - data_bytes) * int64_t{elapsed_ms} / data_bytes;
+    text += " " + Substitute(texts.GetLine("GI_AppInd_CloneProgress", 3), "%s",
+                             std::to_string((left_ms + 999) / 1000));
+  }
+  return text;
 }
 
 int CloneManager::ProgressCells(int64_t data_bytes, int64_t expected_bytes) {
@@ -328,6 +373,7 @@ std::string CloneManager::PortLabel() const {
 }
 
 void CloneManager::ShowError(CloneResultCode code) const {
-  if (code == CloneResultCode::kOk) return;
+  // A cancel is the user's own doing: nothing to explain.
+  if (code == CloneResultCode::kOk || code == CloneResultCode::kCancelled) return;
   CurrentUi().ShowMessage(AppTitle(), ErrorMessage(code), MsgIcon::Error, MsgButtons::Ok);
 }

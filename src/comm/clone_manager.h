@@ -114,7 +114,8 @@ class CloneManager {
   // path, else its number.
   std::string PortLabel() const;
 
-  // Shows ErrorMessage(code) with the error icon and the application title; nothing for kOk.
+  // Shows ErrorMessage(code) with the error icon and the application title; nothing for kOk
+  // and kCancelled.
   void ShowError(CloneResultCode code) const;
 
   // The cells of the 32-cell bar to fill after data_bytes of expected_bytes have passed:
@@ -123,6 +124,23 @@ class CloneManager {
 
   // The bar of the running (or last) read or write.
   int ProgressCells() const;
+
+  // Ends the running information or read (CloneDriver::Cancel): its completion sees
+  // kCancelled and no message is shown, since the user asked for it. False, and nothing
+  // changes, when idle, writing, or reading back a write to check it (a write always runs to
+  // its end).
+  bool Cancel();
+  // Whether Cancel would end the running operation.
+  bool CanCancel() const { return Cancellable() && driver_->CanCancel(); }
+
+  // What the progress window says about the running operation: "Reading the radio — 8,192
+  // of 16,144 bytes — 24 s left" (the time left once a second has passed and data flows,
+  // from the rate so far); the lines of the overlay's GI_AppInd_CloneProgress.
+  static std::string ProgressText(int operation, int64_t data_bytes, int64_t expected_bytes,
+                                  uint32_t elapsed_ms);
+
+  // The number with its thousands grouped as the program's messages write them: 16,144.
+  static std::string GroupThousands(int64_t number);
 
   // The driver, for tracing and for asking why the port could not be opened.
   CloneDriver& driver() { return *driver_; }
@@ -133,10 +151,12 @@ class CloneManager {
   void Configure(bool allow_high);
   void BeginOperation(int operation, std::span<const AddressRange>* ranges, Completion done);
   void StartProgress();
+  bool Cancellable() const;
   void OnDriverDone(CloneResult& result);
   static void OnProgressTick(void* self);
 
   ClonePortSource port_source_;
+  TimerService& timers_;
   ClonePort port_;  // the port of the running (or last) operation
   CloneProgressView* view_ = nullptr;
   Handler information_handler_;
@@ -149,5 +169,6 @@ class CloneManager {
   int operation_ = 0;
   std::string phase_;
   bool progress_shown_ = false;
+  uint32_t started_ms_ = 0;  // the timer service's tick count when the operation started
   std::unique_ptr<PeriodicTask> progress_timer_;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CloneProgressView {
@@ -27,6 +28,12 @@ class CloneProgressView {
   // With every repaint of the bar: the data bytes passed so far and those the operation
   // expects in all, for a view that prints counts rather than a bar (a script's progress).
   virtual void ShowTransferred(int64_t /*data_bytes*/, int64_t /*expected_bytes*/) {}
+  // With every repaint of the bar: what is happening in words (CloneManager::ProgressText).
+  virtual void ShowProgressText(const std::string& /*text*/) {}
+  // Just after ShowProgress: whether the operation can be cancelled (an information or a
+  // read; a write cannot) and what to call when the user asks to. The function stays valid
+  // until HideProgress.
+  virtual void OfferCancel(bool /*can_cancel*/, std::function<void()> /*cancel*/) {}
   virtual void HideProgress() = 0;
 
   // The step of a command made of more than one operation that the window shows next to its

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -55,34 +56,93 @@ void CloneProgressBar::paintEvent(QPaintEvent*) {
 CloneProgressWindow::CloneProgressWindow(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("Cloning"));
-  setFixedSize(290, 48);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 8, 16, 8);
+  layout->setSpacing(6);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   auto* panel = new QFrame(this);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setLineWidth(1);
-  panel->setGeometry(16, 8, 258, 16);
+  panel->setFixedSize(258, 16);
   bar_ = new CloneProgressBar(panel);
   bar_->move(1, 1);
+  layout->addWidget(panel);
+  const auto line = [this, layout] {
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    layout->addWidget(label);
+    return label;
+  };
+  status_ = line();
+  // As wide as the longest text a read or write shows, so that the window does not jump
+  // while the counts and the time left change.
+  status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(
+      QStringLiteral("Writing to the radio \u2014 16,144 of 16,144 bytes \u2014 9999 s left")));
+  port_ = line();
+  note_ = line();
+  note_->setWordWrap(true);
+  cancel_button_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_button_->hide();
+  layout->addWidget(cancel_button_, 0, Qt::AlignRight);
+  connect(cancel_button_, &QPushButton::clicked, this, [this] {
+    if (!cancel_) return;
+    const std::function<void()> cancel = std::move(cancel_);
+    cancel_ = nullptr;
+    cancel_button_->setEnabled(false);
+    cancel_button_->setText(QStringLiteral("Cancelling..."));
+    cancel();
+  });
+  setMinimumSize(290, 48);
+  Fit();
+}
+
+void CloneProgressWindow::SetLine(QLabel* label, const QString& text) {
+  const bool was_visible = !label->isHidden();
+  label->setText(text);
+  label->setVisible(!text.isEmpty());
+  if (was_visible != !text.isEmpty()) Fit();
+}
+
+void CloneProgressWindow::Fit() {
+  // The lines change their text many times a second; only a line shown or hidden resizes.
+  layout()->activate();
+  adjustSize();
 }
 
 void CloneProgressWindow::SetPortText(const QString& text) {
-  if (text.isEmpty()) {
-    if (port_ != nullptr) port_->hide();
-    setFixedSize(290, 48);
-    return;
-  }
-  if (port_ == nullptr) {
-    port_ = new QLabel(this);
-    port_->setTextFormat(Qt::PlainText);
-  }
-  port_->setText(text);
-  port_->adjustSize();
-  port_->move(16, 30);
-  port_->show();
-  setFixedSize(std::max(290, port_->width() + 32), 30 + port_->height() + 10);
+  SetLine(port_, text);
 }
 
 QString CloneProgressWindow::PortText() const {
-  return port_ != nullptr && !port_->isHidden() ? port_->text() : QString();
+  return port_->isHidden() ? QString() : port_->text();
+}
+
+void CloneProgressWindow::SetStatusText(const QString& text) {
+  SetLine(status_, text);
+}
+
+QString CloneProgressWindow::StatusText() const {
+  return status_->isHidden() ? QString() : status_->text();
+}
+
+void CloneProgressWindow::SetCancel(std::function<void()> cancel, const QString& note) {
+  cancel_ = std::move(cancel);
+  cancel_button_->setText(QStringLiteral("Cancel"));
+  cancel_button_->setEnabled(static_cast<bool>(cancel_));
+  cancel_button_->setVisible(static_cast<bool>(cancel_));
+  SetLine(note_, cancel_ ? QString() : note);
+  Fit();
+}
+
+void CloneProgressWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape is the keyboard's Cancel, where there is one.
+  if (event->key() == Qt::Key_Escape && cancel_button_->isVisible() &&
+      cancel_button_->isEnabled()) {
+    cancel_button_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void CloneProgressWindow::SetPhase(const QString& phase) {

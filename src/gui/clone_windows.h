@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "gui/qt_canvas.h"
@@ -35,18 +36,26 @@ class CloneProgressBar : public QWidget {
   int filled_ = 0;
 };
 
-// The "Cloning" window: a tool window the user cannot close, centred over its owner, with a
-// client area of 290 x 48 pixels holding the bar in a 258 x 16 lowered panel at (16, 8); the
-// line naming the port, when there is one, goes below the panel and the window grows for it.
+// The "Cloning" window: a tool window the user cannot close, centred over its owner, with the
+// bar in a 258 x 16 lowered panel at (16, 8); below it, each only when there is something to
+// say, the line saying what happens ("Reading the radio — 8,192 of 16,144 bytes — 24 s
+// left"), the line naming the port, and a Cancel button (or, during a write, the line saying
+// why there is none). The window keeps at least 290 x 48 pixels and grows to fit its lines.
 class CloneProgressWindow : public QWidget {
   Q_OBJECT
  public:
   explicit CloneProgressWindow(QWidget* owner);
   CloneProgressBar* Bar() const { return bar_; }
-  // Names the port below the bar ("/dev/ttyUSB0 (FTDI FT232R USB UART)"), widening the
-  // window to fit; empty: no line.
+  // Names the port below the bar ("/dev/ttyUSB0 (FTDI FT232R USB UART)"); empty: no line.
   void SetPortText(const QString& text);
   QString PortText() const;
+  // What is happening, below the bar; empty: no line.
+  void SetStatusText(const QString& text);
+  QString StatusText() const;
+  // With a function: a Cancel button that calls it once (then shows "Cancelling..." until the
+  // window goes). Without: no button, and `note` (why there is none) when not empty.
+  void SetCancel(std::function<void()> cancel, const QString& note = {});
+  QPushButton* CancelButton() const { return cancel_button_; }
   // Shows the window centred over the owner.
   void ShowOver(QWidget* owner);
   // The step of a command of two operations, shown in the caption after "Cloning"; empty:
@@ -55,10 +64,19 @@ class CloneProgressWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Shows a label with the text, or hides it when the text is empty; then fits the window.
+  void SetLine(QLabel* label, const QString& text);
+  void Fit();
+
   CloneProgressBar* bar_;
-  QLabel* port_ = nullptr;
+  QLabel* status_;
+  QLabel* port_;
+  QLabel* note_;
+  QPushButton* cancel_button_;
+  std::function<void()> cancel_;
 };
 
 // The clone information window: the sheet "GI_Sheet_CloneInfo" without scroll bars in a

@@ -1,6 +1,7 @@
 #include "gui/grid_widget.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QValidator>
 #include <algorithm>
 
@@ -398,6 +400,24 @@ void GridWidget::resizeEvent(QResizeEvent* event) {
 
 // --- Input ---
 
+bool GridWidget::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && sheet_ != nullptr) {
+    // A marked cell says what is wrong, a greyed one why; headings and coded values explain
+    // themselves.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::optional<GridCell> cell = CellAtPoint(help->pos());
+    const std::string tip = cell ? sheet_->CellTip(cell->col, cell->row) : std::string();
+    if (tip.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(tip), viewport());
+    }
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
 bool GridWidget::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride && sheet_ != nullptr) {
     // Enter is the cell's own key (it opens the editor or the list) even where a menu item
@@ -554,9 +574,12 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::ShortcutOverride) {
     // Keys the editor uses itself are not menu shortcuts while it is open.
+    // The clipboard keys copy and paste the editor's text, not the table's rows.
     auto* key_event = static_cast<QKeyEvent*>(event);
     if (key_event->key() == Qt::Key_Return || key_event->key() == Qt::Key_Enter ||
-        key_event->key() == Qt::Key_Delete || key_event->key() == Qt::Key_Escape) {
+        key_event->key() == Qt::Key_Delete || key_event->key() == Qt::Key_Escape ||
+        key_event->matches(QKeySequence::Copy) || key_event->matches(QKeySequence::Paste) ||
+        key_event->matches(QKeySequence::Cut) || key_event->matches(QKeySequence::SelectAll)) {
       event->accept();
       return true;
     }

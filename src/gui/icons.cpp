@@ -281,6 +281,18 @@ void Zoom(QPainter& p) {
   p.drawLine(QPointF(9.5, 9.5), QPointF(14.0, 14.0));
 }
 
+// A channel list of six rows, the two rows not in use grey: every position shown.
+void AllPositions(QPainter& p) {
+  p.setPen(Qt::NoPen);
+  for (int row = 0; row < 6; ++row) {
+    const bool unused = row == 1 || row == 4;
+    p.setBrush(unused ? QColor(190, 190, 190) : kBlue);
+    p.drawRect(QRectF(1.5, 1.5 + row * 2.3, 3.0, 1.6));
+    p.setBrush(unused ? QColor(210, 210, 210) : kOutline);
+    p.drawRect(QRectF(6.0, 1.5 + row * 2.3, 8.5, 1.6));
+  }
+}
+
 Draw TreeDraw(int index) {
   switch (index) {
     case kImgRig:
@@ -354,6 +366,8 @@ Draw BarDraw(int index) {
       return [index](QPainter& p) { PageArrow(p, index - kImgPageTop); };
     case kImgPageZoom:
       return Zoom;
+    case kImgAllPositions:
+      return AllPositions;
     default:
       return [](QPainter&) {};
   }

@@ -31,6 +31,7 @@ enum BarImage {
   kImgPageNext,
   kImgPageLast,
   kImgPageZoom,
+  kImgAllPositions,
   kBarImageCount
 };
 

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -296,6 +297,21 @@ void MainForm::TreeShown() {
   if (tree_view_ == nullptr) return;
   tree_view_->Rebuild();
   tree_view_->show();
+  FitTreeWidth();
+}
+
+void MainForm::FitTreeWidth() {
+  // Once, at the width of a first start: the panel widens to show the captions whole (the
+  // root's names the model type, which can be long). A width the user chose stays.
+  if (tree_fitted_ || settings_.splitter_v != ProgramSettings::kDefaultTreeWidth) return;
+  tree_fitted_ = true;
+  QList<int> sizes = splitter_->sizes();
+  const int needed = tree_view_->CaptionsWidth() + 2 * tree_view_->frameWidth() +
+                     tree_view_->verticalScrollBar()->sizeHint().width();
+  if (sizes.size() != 2 || needed <= sizes[0]) return;
+  sizes[1] = std::max(1, sizes[1] - (needed - sizes[0]));
+  sizes[0] = needed;
+  splitter_->setSizes(sizes);
 }
 
 void MainForm::FocusSheet() {
@@ -322,6 +338,17 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
       workspace_->NoteTreeFocus(true);
     } else if (sheet_panel_ && watched == sheet_panel_->Grid()) {
       workspace_->NoteTreeFocus(false);
+    }
+  }
+  // Copy and Paste reach the grid only when no enabled menu item took them as its shortcut:
+  // the sheet has no row commands, or they cannot run here. Say so rather than nothing.
+  if (event->type() == QEvent::KeyPress && workspace_ && sheet_panel_ &&
+      watched == sheet_panel_->Grid()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool copy = key->matches(QKeySequence::Copy);
+    if (copy || key->matches(QKeySequence::Paste)) {
+      workspace_->ExplainUnusedRowKey(!copy);
+      return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -484,6 +511,17 @@ void MainForm::ShowProgress() {
 
 void MainForm::PaintProgress(int filled_cells) {
   if (progress_ != nullptr) progress_->Bar()->SetFilled(filled_cells);
+}
+
+void MainForm::ShowProgressText(const std::string& text) {
+  if (progress_ != nullptr) progress_->SetStatusText(QString::fromStdString(text));
+}
+
+void MainForm::OfferCancel(bool can_cancel, std::function<void()> cancel) {
+  if (progress_ == nullptr) return;
+  if (can_cancel) return progress_->SetCancel(std::move(cancel));
+  progress_->SetCancel(
+      nullptr, QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_CloneProgress", 4)));
 }
 
 void MainForm::HideProgress() {

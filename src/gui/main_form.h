@@ -137,6 +137,8 @@ class MainForm : public QMainWindow,
   void ShowPortLabel(const std::string& label) override { progress_port_ = label; }
   void ShowProgress() override;
   void PaintProgress(int filled_cells) override;
+  void ShowProgressText(const std::string& text) override;
+  void OfferCancel(bool can_cancel, std::function<void()> cancel) override;
   void HideProgress() override;
   void SetPhase(const std::string& phase) override;
 
@@ -149,8 +151,11 @@ class MainForm : public QMainWindow,
 
  private:
   void ApplyBounds();
+  // Widens the tree panel of a first start to its captions.
+  void FitTreeWidth();
 
   ProgramSettings& settings_;
+  bool tree_fitted_ = false;  // the tree panel was widened to its captions
   MainController& controller_;
   Document& document_;
   TimerService& timers_;

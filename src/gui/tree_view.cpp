@@ -2,9 +2,11 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <algorithm>
 
 #include "gui/icons.h"
 #include "sheet/canvas_font.h"
+#include "sheet/column_width_store.h"
 
 namespace {
 
@@ -60,12 +62,24 @@ void TreeView::SetModel(TreeModel* model, std::function<void(TreeNode*)> on_sele
     QPalette colours = palette();
     colours.setColor(QPalette::Base, background);
     setPalette(colours);
-    setFont(ToQFont(ToCanvasFont(model_->Font())));
   }
   Rebuild();
 }
 
 void TreeView::Rebuild() {
+  if (model_ != nullptr) {
+    // View > Font size scales the tree with the sheets.
+    QFont font = ToQFont(ToCanvasFont(model_->Font()));
+    const int percentage = CurrentSheetSettings().font_size_percentage;
+    if (percentage > 0 && percentage != 100) {
+      if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * percentage / 100.0);
+      } else if (font.pixelSize() > 0) {
+        font.setPixelSize(std::max(1, font.pixelSize() * percentage / 100));
+      }
+    }
+    if (font != this->font()) setFont(font);
+  }
   updating_ = true;
   delay_.stop();
   clear();

@@ -30,6 +30,8 @@ class TreeView : public QTreeWidget {
 
   // Rebuilds the items after the model's nodes changed (inserted, removed, renamed).
   void Rebuild();
+  // The width the shown captions need, with their indentation and icons.
+  int CaptionsWidth() const { return sizeHintForColumn(0); }
   // Redraws the overlay marks after the model marked its nodes.
   void RefreshMarks();
   // Selects the item of a node without reporting it again.

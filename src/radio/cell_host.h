@@ -143,6 +143,13 @@ class DocumentCommands {
   virtual void ExportSheetCsv() {}
   // Reads a CSV file the user chooses into the open table sheet, after showing what changes.
   virtual void ImportSheetCsv() {}
+  // Whether the model type has waypoints to write as GPX and read from it.
+  virtual bool HasWaypointSheet() const { return false; }
+  // Opens the waypoint sheet and writes its waypoints into a GPX file the user chooses.
+  virtual void ExportWaypointsGpx() {}
+  // Opens the waypoint sheet and reads a GPX file the user chooses into it, after showing what
+  // changes.
+  virtual void ImportWaypointsGpx() {}
 };
 
 // Commands whose windows a platform window may not offer (yet). Their menu items and buttons

@@ -129,7 +129,7 @@ int ChannelUse(CellCall& call) {
     ShowText(call.capsule, DesignationText(lists, list, record));
   }
   if (record.Inhibited() && (record.designation & (kDesignateP | kDesignateC)) != 0) {
-    call.capsule.flags |= kCapsuleError;
+    MarkCell(call, kCapsuleError, MarkReason::kSkippedPriorityOrCall);
   }
   return answer.result;
 }
@@ -200,7 +200,7 @@ int WeatherUse(CellCall& call) {
   }
   // With every weather channel skipped the radio has none to listen to.
   if (call.record.image != nullptr && AllWeatherChannelsSkipped(*call.record.image)) {
-    call.capsule.flags |= kCapsuleError;
+    MarkCell(call, kCapsuleError, MarkReason::kAllWeatherSkipped);
   }
   return result;
 }

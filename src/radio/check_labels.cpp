@@ -82,6 +82,13 @@ int DscIds(CellCall& call) {
   return Answer(call, unnamed != 0 ? unnamed : duplicate);
 }
 
+// An ATIS ID that is no valid ATIS ID, or (outside the inland-waterways types) not the one
+// made from the own MMSI: a warning.
+int AtisId(CellCall& call) {
+  return Answer(call, CellCheckBits(call.host, kNoCategory, CL_ComAtis_AtisId, 0) &
+                          (kCapsuleWarning | kCapsuleError));
+}
+
 inline constexpr int32_t kSoftKeyCount = 20;
 
 // A soft key assigned a function the radio lacks.
@@ -102,4 +109,5 @@ void RegisterCheckLabels(LabelTable& table) {
   table.Set(CL_Check_Dsc_Call, DscCalls);
   table.Set(CL_Check_Dsc_Id, DscIds);
   table.Set(CL_Check_Conf_Softkey, SoftKeys);
+  table.Set(CL_Check_Atis, AtisId);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/event_codes.h"
 #include "base/event_manager.h"
 #include "base/overlays.h"
 #include "radio/label_dispatch.h"
@@ -105,6 +106,20 @@ int ExchangeCsv(CellCall& call) {
   });
 }
 
+// GPX export and import of the waypoints: disabled when the model type has none.
+int ExchangeGpx(CellCall& call) {
+  const bool can = call.document().HasWaypointSheet();
+  SetFlag(call, kUserFlagDisabled, !can);
+  if (!can) return kHandleDone;
+  return OnEnter(call, [&] {
+    if (call.label() == CL_Menu_File_ExportGpx) {
+      call.document().ExportWaypointsGpx();
+    } else {
+      call.document().ImportWaypointsGpx();
+    }
+  });
+}
+
 // Entry n of the recent-file list: "&<n + 1> <name>", the name as the list shows it for the
 // current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
 // is hidden (and disabled): a bare "1" before any file was used tells the user nothing.
@@ -174,6 +189,12 @@ int ViewFontSize(CellCall& call) {
     settings.SetFontSizePercentage(size);
     call.window().RelayoutSheet();
   });
+}
+
+// The channel tables list every position, or only the channels in use (the usable view).
+int ViewAllPositions(CellCall& call) {
+  SetFlag(call, kUserFlagChecked, !call.settings().UsableChannelView());
+  return OnEnter(call, [&] { CurrentEventManager().Post(kEvReopenChannelSheet, 0, 1); });
 }
 
 int ViewToolBar(CellCall& call) {
@@ -314,12 +335,15 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_File_ExportPdf, ExportPdf);
   table.Set(CL_Menu_File_ExportCsv, ExchangeCsv);
   table.Set(CL_Menu_File_ImportCsv, ExchangeCsv);
+  table.Set(CL_Menu_File_ExportGpx, ExchangeGpx);
+  table.Set(CL_Menu_File_ImportGpx, ExchangeGpx);
   table.Set(CL_Menu_File_Recent, FileRecent);
   table.Set(CL_Menu_File_Exit, FileExit);
   table.Set(CL_Menu_Edit_Top, EditTop);
   table.SetRange(CL_Menu_Edit_Undo, CL_Menu_Edit_Redo, EditUndoRedo);
   table.Set(CL_Menu_View_FontSize, ViewFontSize);
   table.Set(CL_Menu_View_ToolBar, ViewToolBar);
+  table.Set(CL_Menu_View_AllPositions, ViewAllPositions);
   table.Set(CL_Menu_Port_Com, PortCom);
   table.Set(CL_Menu_Port_Usb, PortUsb);
   table.SetRange(CL_Menu_Port_ComList0, CL_Menu_Port_ComList2, PortList);

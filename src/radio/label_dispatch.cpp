@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/event_manager.h"
+#include "base/overlays.h"
 #include "platform/fatal.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
@@ -70,6 +71,23 @@ std::string CellCaption(const CellRecord& cell) {
 
 void SetFlag(CellCall& call, int flag, bool on) {
   call.cell.SetUserFlag(flag, on);
+}
+
+void MarkCell(CellCall& call, uint8_t flag, const std::string& why) {
+  const bool had_error = (call.capsule.flags & kCapsuleError) != 0;
+  const bool had_mark = (call.capsule.flags & (kCapsuleWarning | kCapsuleError)) != 0;
+  call.capsule.flags |= flag;
+  if (!had_error && (!had_mark || (flag & kCapsuleError) != 0 || call.capsule.tip_text.empty())) {
+    call.capsule.tip_text = why;
+  }
+}
+
+void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int number) {
+  std::string why = CurrentTextStore().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason));
+  if (const size_t at = why.find("%d"); at != std::string::npos) {
+    why.replace(at, 2, std::to_string(number));
+  }
+  MarkCell(call, flag, why);
 }
 
 void PostStatusText(const std::string& text) {

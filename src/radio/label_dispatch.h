@@ -60,11 +60,11 @@ using LabelHandler = int (*)(CellCall& call);
 class LabelTable {
  public:
   // Registers the function of a label (or of every label first..last). A label outside
-  // 0-325, or one registered twice, is a program fault and fatal.
+  // 0-329, or one registered twice, is a program fault and fatal.
   void Set(int32_t label, LabelHandler handler);
   void SetRange(int32_t first, int32_t last, LabelHandler handler);
 
-  // The function of the label; null when it has none (or is outside 0-325).
+  // The function of the label; null when it has none (or is outside 0-329).
   LabelHandler Get(int32_t label) const;
 
  private:
@@ -103,6 +103,24 @@ std::string CellCaption(const CellRecord& cell);
 
 // Sets or clears a user flag of the cell record (kUserFlag*).
 void SetFlag(CellCall& call, int flag, bool on);
+
+// Why a cell is marked: the lines of the overlay's GI_Sheet_MarkTips.
+enum class MarkReason : int {
+  kSkippedPriorityOrCall = 0,
+  kAllWeatherSkipped = 1,
+  kSameIdEarlier = 2,
+  kNameMissing = 3,  // "%d": the row's number
+  kVolumesCrossed = 4,
+  kKeyNotAvailable = 5,
+  kGroupSelfId = 6,
+  kNoEffect = 7,
+};
+
+// Marks the cell with kCapsuleWarning or kCapsuleError and gives the mark's reason as the
+// cell's tooltip: `why` itself, or the overlay's line of the reason with "%d" replaced by
+// `number`. An error's reason replaces a warning's; a second warning keeps the first reason.
+void MarkCell(CellCall& call, uint8_t flag, const std::string& why);
+void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int number = 0);
 
 // Posts a status-line text (event 4) in window text on button face; the empty text clears the
 // line.

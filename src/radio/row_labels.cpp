@@ -98,7 +98,7 @@ int DscId(CellCall& call) {
   if (record.InUse() && record.image != nullptr &&
       channel_map::IsValidPosition(record.category, record.position) &&
       EarlierHoldsSameId(record)) {
-    call.capsule.flags |= kCapsuleWarning;
+    MarkCell(call, kCapsuleWarning, MarkReason::kSameIdEarlier);
   }
   return answer.result;
 }
@@ -123,7 +123,9 @@ int DscIdKind(CellCall& call) {
 int DscIdName(CellCall& call) {
   int result = kHandleDone;
   if (TextField(call, call.record.text, TextCharSet::kComment, &result)) call.record.Commit();
-  if (StoredTextView(Bytes(call.record.text)).empty()) call.capsule.flags |= kCapsuleError;
+  if (StoredTextView(Bytes(call.record.text)).empty()) {
+    MarkCell(call, kCapsuleError, MarkReason::kNameMissing, call.record.position + 1);
+  }
   return result;
 }
 

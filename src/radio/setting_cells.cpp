@@ -82,6 +82,10 @@ void WriteField(EepromImage& image, const SettingField& field, int32_t address, 
 void GreyWhen(CellCall& call, NoEffectWhen condition) {
   if (condition != nullptr && condition(call.data().WorkingImage())) {
     call.capsule.text_colour = kNoEffectColour;
+    if (call.capsule.tip_text.empty()) {
+      call.capsule.tip_text =
+          CurrentTextStore().GetLine("GI_Sheet_MarkTips", static_cast<int>(MarkReason::kNoEffect));
+    }
   }
 }
 

@@ -25,7 +25,7 @@ int AtisId(CellCall& call) {
   }
   const std::string warning = AtisIdWarningText(atis, DigitIdText(self, kDscSelfIdDigits),
                                                 IsInlandType(call.data().ModelType()));
-  if (!warning.empty()) call.capsule.flags |= kCapsuleWarning;
+  if (!warning.empty()) MarkCell(call, kCapsuleWarning, warning);
   if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
     PostStatusText(warning);
   }

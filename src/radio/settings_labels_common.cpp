@@ -68,7 +68,7 @@ const SettingEntry kCommonSettings[] = {
     OnOff(CL_ComCom_VolBeep, Bit(kBeepVolume)).After(RepaintDependants),
     Timer(CL_ComCom_VolTimer, Byte(kBeepLength), 1000, 120, 255).Grey(kNoBeep),
 
-    Fixed(CL_ComCom_Int, "ON"),
+    Fixed(CL_ComCom_Int, "On"),
     OnOff(CL_ComCom_Usa, Bit(kUsaPlanOn)),
     OnOff(CL_ComCom_Canada, Bit(kCanPlanOn)),
     OnOff(CL_ComCom_Wx, Bit(kWxPlanOn)),

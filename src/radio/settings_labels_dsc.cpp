@@ -41,10 +41,12 @@ constexpr SettingField AlarmStop(DscAlarm alarm) {
 int SelfId(CellCall& call) {
   std::string id;
   const int result = IdWithCheckByte(call, kDscSelfId, kDscSelfIdDigits, &id);
-  if (id.size() >= 2 && id[0] == '0' && id[1] != '0') call.capsule.flags |= kCapsuleError;
+  if (id.size() >= 2 && id[0] == '0' && id[1] != '0') {
+    MarkCell(call, kCapsuleError, MarkReason::kGroupSelfId);
+  }
   const std::string warning = SelfIdWarningText(id, IsHighFamily(call.data().ModelType()));
   if (!warning.empty() && (call.capsule.flags & kCapsuleError) == 0) {
-    call.capsule.flags |= kCapsuleWarning;
+    MarkCell(call, kCapsuleWarning, warning);
   }
   if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
     PostStatusText(warning);
@@ -98,7 +100,7 @@ void AlarmVolumeRange(CellCall& call, bool changed) {
   const EepromImage& image = call.data().WorkingImage();
   if (image.GetByte(DscCallByte(row, kDscCallHighest)) <
       image.GetByte(DscCallByte(row, kDscCallLowest))) {
-    call.capsule.flags |= kCapsuleError;
+    MarkCell(call, kCapsuleError, MarkReason::kVolumesCrossed);
   }
 }
 
@@ -148,26 +150,26 @@ const SettingEntry kDscSettings[] = {
 
     Fixed(CL_ComDsc_Alarm_Shutdown_Tx, "---"),
     Fixed(CL_ComDsc_Alarm_Shutdown_DistressTx, "---"),
-    Fixed(CL_ComDsc_Alarm_Shutdown_NoMmsi, "Auto"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_NoMmsi, "Automatic"),
     // The high 4 bits of these bytes belong to the factory.
     List(CL_ComDsc_Alarm_Shutdown_PosCeases, AlarmStop(kAlarmPositionLost), kShutdownList),
     List(CL_ComDsc_Alarm_Shutdown_Pos4hr, AlarmStop(kAlarmPosition4h), kShutdownList),
     List(CL_ComDsc_Alarm_Shutdown_Pos23hr, AlarmStop(kAlarmPosition23h), kShutdownList),
-    Fixed(CL_ComDsc_Alarm_Shutdown_SelfTerm, "Auto"),
-    Fixed(CL_ComDsc_Alarm_Shutdown_Discrete1, "Auto"),
-    Fixed(CL_ComDsc_Alarm_Shutdown_Discrete2, "Auto"),
-    Fixed(CL_ComDsc_Alarm_Shutdown_Inactivity, "Auto"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_SelfTerm, "Automatic"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_Discrete1, "Automatic"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_Discrete2, "Automatic"),
+    Fixed(CL_ComDsc_Alarm_Shutdown_Inactivity, "Automatic"),
 
-    Fixed(CL_ComDsc_Alarm_Visual_Tx, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_DistressTx, "ON"),
-    Fixed(CL_ComDsc_Alarm_Visual_NoMmsi, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_PosCeases, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_Pos4hr, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_Pos23hr, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_SelfTerm, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_Discrete1, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_Discrete2, "OFF"),
-    Fixed(CL_ComDsc_Alarm_Visual_Inactivity, "OFF"),
+    Fixed(CL_ComDsc_Alarm_Visual_Tx, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_DistressTx, "On"),
+    Fixed(CL_ComDsc_Alarm_Visual_NoMmsi, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_PosCeases, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_Pos4hr, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_Pos23hr, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_SelfTerm, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_Discrete1, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_Discrete2, "Off"),
+    Fixed(CL_ComDsc_Alarm_Visual_Inactivity, "Off"),
 
     List(CL_ComDsc_AllCall_ChCall, Bit(kChannelCallAllShips), "GI_Sheet_Sel_ChCall_AllShips"),
     List(CL_ComDsc_GroupCall_ChCall, Bit(kChannelCallGroup), kChCallList),
@@ -175,11 +177,11 @@ const SettingEntry kDscSettings[] = {
 
     // The call table, one row per call type and priority.
     OnOff(CL_DscCall_Tx, CallByte(kDscCallSend)),
-    Fixed(CL_DscCall_Tx_ON, "ON"),
-    Fixed(CL_DscCall_Tx_OFF, "OFF"),
+    Fixed(CL_DscCall_Tx_ON, "On"),
+    Fixed(CL_DscCall_Tx_OFF, "Off"),
     OnOff(CL_DscCall_Rx, CallByte(kDscCallReceive)),
-    Fixed(CL_DscCall_Rx_ON, "ON"),
-    Fixed(CL_DscCall_Rx_OFF, "OFF"),
+    Fixed(CL_DscCall_Rx_ON, "On"),
+    Fixed(CL_DscCall_Rx_OFF, "Off"),
     List(CL_DscCall_TxPow, CallByte(kDscCallPower), "GI_Sheet_Sel_DscCall_Power"),
     Fixed(CL_DscCall_Alarm_Distress, "Two tone"),
     Fixed(CL_DscCall_Alarm_Distress_ACK, "Distress ACK"),

@@ -87,7 +87,9 @@ int SoftKey(CellCall& call) {
     assigned = *answer.value & 0xFF;
     image.SetByte(address, static_cast<uint8_t>(assigned));
   }
-  if (!Available(image, model, assigned)) call.capsule.flags |= kCapsuleError;
+  if (!Available(image, model, assigned)) {
+    MarkCell(call, kCapsuleError, MarkReason::kKeyNotAvailable);
+  }
   return answer.result;
 }
 
@@ -100,7 +102,7 @@ int FlexMarking(CellCall& call) {
   if (owner->cell->label != CL_ComConf_KeyAssign_SoftKey) return kHandleDone;
   if (!Available(call.data().WorkingImage(), call.data().ModelType(), call.cell.index)) {
     call.capsule.colour_index = kMarkedItem;
-    call.capsule.flags |= kCapsuleError;
+    MarkCell(call, kCapsuleError, MarkReason::kKeyNotAvailable);
   }
   return kHandleDone;
 }

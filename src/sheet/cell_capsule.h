@@ -137,6 +137,9 @@ struct CellCapsule {
   // Why the input was refused or changed ("An MMSI has 9 digits"), for the status bar; empty
   // when the input was taken as typed.
   std::string status_text;
+  // Why the cell carries its warning or error mark, or is greyed ("Name missing for ID 12"),
+  // for the cell's tooltip; empty when there is nothing to explain.
+  std::string tip_text;
   // With kHandleOpenEditor: what the editor lets the user type.
   EditorLimits editor_limits;
 

@@ -238,6 +238,10 @@ class Sheet {
   void DrawCell(Canvas& canvas, int col, int row, const CellRect& rect);
   // The text the cell shows (the handler's for a bound cell), lines joined by "\n".
   std::string CellText(int col, int row);
+  // The tooltip of a cell: why it is marked or greyed when its handler says so, else the
+  // explanation the overlay's GI_Sheet_Tips gives for the text the cell shows (a heading such
+  // as "Use", a value such as "Use P"); empty when there is none.
+  std::string CellTip(int col, int row);
 
   // --- Input ---
   void KeyDown(int key, unsigned modifiers);
@@ -333,6 +337,12 @@ class Sheet {
   std::optional<GridCell> NearestSearch(GridCell from, int dx, int dy) const;
   void ScrollBackIfFirst();
   std::optional<GridCell> SelectableForClick(int col, int row) const;
+  // A click on a row's heading (its number in the fixed columns) stands for the row: its first
+  // selectable cell; none for any other cell or a row without one.
+  std::optional<GridCell> RowHeadingTarget(int col, int row) const;
+  // Where a left click or a drag on the cell moves the cursor: the cell itself, or for a row
+  // heading the row's first selectable cell.
+  GridCell ClickTarget(int col, int row) const;
   void ClearStatus();
   void RangeBounds(int32_t* low, int32_t* high) const;
   void InvalidateRow(int row);

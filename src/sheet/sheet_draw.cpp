@@ -100,6 +100,36 @@ std::string Sheet::CellText(int col, int row) {
   return capsule.display_text;
 }
 
+std::string Sheet::CellTip(int col, int row) {
+  if (building_ || cells_.empty() || !grid_.Contains(col, row)) return "";
+  const CellRecord& cell = Cell(col, row);
+  std::string shown = cell.display_text.value_or("");
+  if (cell.label != kNoLabel) {
+    CellCapsule capsule = MakeCapsule(col, row);
+    capsule.editing_host = nullptr;
+    CallHandler(capsule, kHandlerDraw);
+    if (!capsule.tip_text.empty()) return capsule.tip_text;
+    shown = capsule.display_text;
+  }
+  // Lines of "text|explanation"; a heading's line breaks count as spaces.
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  std::string table;
+  if (shown.empty() || !store_->TryGetMultiLine("GI_Sheet_Tips", &table)) return "";
+  size_t from = 0;
+  while (from < table.size()) {
+    size_t end = table.find('\n', from);
+    if (end == std::string::npos) end = table.size();
+    const std::string_view line(table.data() + from, end - from);
+    const size_t bar = line.find('|');
+    if (bar != std::string_view::npos && line.substr(0, bar) == shown) {
+      return std::string(line.substr(bar + 1));
+    }
+    from = end + 1;
+  }
+  return "";
+}
+
 void Sheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
   if (building_ || cells_.empty()) return;
   Cell(col, row);

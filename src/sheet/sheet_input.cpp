@@ -182,6 +182,23 @@ void Sheet::Char(int code) {
 
 // --- Mouse ---
 
+std::optional<GridCell> Sheet::RowHeadingTarget(int col, int row) const {
+  if (!grid_.Contains(col, row) || col >= grid_.FixedCols() || row < grid_.FixedRows()) {
+    return std::nullopt;
+  }
+  for (int c = grid_.FixedCols(); c < grid_.ColCount(); ++c) {
+    if (IsSelectable(c, row)) return GridCell{c, row};
+  }
+  return std::nullopt;
+}
+
+GridCell Sheet::ClickTarget(int col, int row) const {
+  if (!IsSelectable(col, row)) {
+    if (const std::optional<GridCell> heading = RowHeadingTarget(col, row)) return *heading;
+  }
+  return {col, row};
+}
+
 std::optional<GridCell> Sheet::SelectableForClick(int col, int row) const {
   if (!grid_.Contains(col, row)) return std::nullopt;
   if (IsSelectable(col, row)) return GridCell{col, row};
@@ -201,15 +218,17 @@ void Sheet::MouseDown(MouseButton button, int col, int row, unsigned modifiers, 
   shift_held_ = (modifiers & kModShift) != 0;
   if (button == MouseButton::kRight) {
     if (!range_active_) {
-      if (const std::optional<GridCell> target = SelectableForClick(col, row)) {
-        TrySetCurrent(*target);
-      }
+      std::optional<GridCell> target = SelectableForClick(col, row);
+      if (!target) target = RowHeadingTarget(col, row);
+      if (target) TrySetCurrent(*target);
     }
     UpdatePopupMenu(true);
     if (popup_menu_ && view_ != nullptr) view_->ShowPopupMenu(x, y);
   } else if (button == MouseButton::kLeft) {
+    // The press itself moves the cursor (and the range's anchor) unless Shift is held; only
+    // moving with the button down extends the range from there.
+    TrySetCurrent(ClickTarget(col, row));
     button_held_ = true;
-    TrySetCurrent({col, row});
   }
   shift_held_ = false;
 }
@@ -227,9 +246,9 @@ void Sheet::MouseMove(int col, int row, unsigned modifiers) {
     if (editor_.open || at == grid_.Current() || at == hot_cell_) return;
     hot_cell_ = at;
     if (IsSelectable(col, row)) TrySetCurrent(at);
-  } else if (button_held_ && at != grid_.Current()) {
+  } else if (button_held_ && ClickTarget(col, row) != grid_.Current()) {
     shift_held_ = (modifiers & kModShift) != 0;
-    TrySetCurrent(at);
+    TrySetCurrent(ClickTarget(col, row));
     shift_held_ = false;
   }
 }

@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
 TEST_F(MainWindowTest, BurstOfEditsRunsTheWarningCheckOnce250msAfterTheLast) {
   Start(7);
   check_evaluations_ = 0;
-  const int lines = 8;  // GI_WarningCheckList
+  const int lines = 9;  // GI_WarningCheckList
   for (int i = 0; i < 5; ++i) {
     Edit(kUserByte, static_cast<uint8_t>('A' + i));
     clock_.Advance(100);

@@ -88,7 +88,8 @@ TEST_F(PrintSheetsTest, EverySheetOfTheTreePrintsAsThePreviewShowsIt) {
   bool distress = false;
   for (size_t p = 0; p < device.Pages().size(); ++p) {
     const std::vector<std::string> texts = device.TextsOf(p);
-    if (texts.front() != "International channels") break;
+    // The title may say that only the channels in use are shown.
+    if (texts.front().rfind("International channels", 0) != 0) break;
     EXPECT_EQ(texts[3], "Ch") << "page " << p;
     distress = distress || std::find(texts.begin(), texts.end(), "DISTRESS") != texts.end();
     for (const auto& call : device.Pages()[p]->CallsOf(RecordingCanvas::Op::kText)) {

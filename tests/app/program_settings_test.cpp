@@ -115,8 +115,8 @@ Fields FieldsOf(const ProgramSettings& e) {
 
 // The defaults on the fixture's 1920 x 1080 screen.
 Fields DefaultFields(const std::string& user, const std::string& company) {
-  return {{},  753951, 100,   true, 10,      1,  0,        "", {560, 144, 800, 600},
-          200, 7,      false, user, company, {}, "tamwick"};
+  return {{},  753951, 100,  true, 10,      1,  0,        "", {560, 144, 800, 600},
+          200, 7,      true, user, company, {}, "tamwick"};
 }
 
 // What CompleteStore() reads as, with the machine-wide names.

@@ -19,6 +19,7 @@
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "radio/channel_sheet_kind.h"
+#include "radio/memory_map.h"
 #include "radio/number_format.h"
 #include "sheet/sheet_text.h"
 #include "support/manual_clock.h"
@@ -70,6 +71,8 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
     document_.reset();
     controller_.reset();
     settings_->model_type = m;
+    // The cases count the rows of every channel position.
+    settings_->ch_list_type = false;
     controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
     document_ = std::make_unique<Document>(*controller_, *settings_, events_);
     WorkspaceOptions options;
@@ -249,8 +252,8 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
 // row's cells those of its channel, and says so in the title; switching it (event 28) keeps
 // the cursor on its channel.
 TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChannel) {
-  Start(7);
-  const int32_t skipped = 21;  // channel 10A
+  Start(7);  // every position, then the switch to the usable view
+  const int32_t skipped = 21;       // channel 10A
   WorkingImage().SetByte(kIntBits + skipped, WorkingImage().GetByte(kIntBits + skipped) | 0x80);
   Sheet& all = Open("GI_Sheet_IntCh");
   const std::string title = *all.TitleText();
@@ -279,6 +282,45 @@ TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChanne
 }
 
 // Column widths the user sets are kept in the settings and come back with the sheet.
+// A new user sees the channels in use first.
+TEST_F(WorkspaceTest, ChannelTablesOpenInTheUsableViewByDefault) {
+  settings_->ch_list_type = false;
+  settings_->ApplyDefaults();
+  EXPECT_TRUE(settings_->ch_list_type);
+}
+
+// Hovering a cell explains it: a mark says what is wrong, headings and coded values what they
+// mean, other cells nothing.
+TEST_F(WorkspaceTest, CellTipsExplainMarksHeadingsAndCodes) {
+  Start(7);
+  Sheet& channels = Open("GI_Sheet_IntCh");
+  const auto tip_of_text = [&](Sheet& sheet, const std::string& text) {
+    for (int r = 0; r < sheet.Rows(); ++r) {
+      for (int c = 0; c < sheet.Columns(); ++c) {
+        std::string shown = sheet.CellText(c, r);
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        if (shown == text) return sheet.CellTip(c, r);
+      }
+    }
+    ADD_FAILURE() << "no cell shows " << text;
+    return std::string();
+  };
+  EXPECT_EQ(tip_of_text(channels, "Use").rfind("Whether the channel is in use", 0), 0u);
+  EXPECT_NE(tip_of_text(channels, "Receive MHz").find("4.6 MHz"), std::string::npos);
+  const std::optional<GridCell> comment = Find(channels, CL_ChList_Comment, 32);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(channels.CellTip(comment->col, comment->row), "");
+
+  // Every weather channel skipped: the Use cells carry the error and say why.
+  WorkingImage().SetByte(memory_map::kWxInhibitWord, 0xFF);
+  WorkingImage().SetByte(memory_map::kWxInhibitWord + 1, 0xFF);
+  Sheet& weather = Open("GI_Sheet_WxCh");
+  const std::optional<GridCell> use = Find(weather, CL_WX_ChAtr, 0);
+  ASSERT_TRUE(use);
+  EXPECT_EQ(weather.CellTip(use->col, use->row),
+            CurrentTextStore().GetLine("GI_Sheet_MarkTips", 1));
+}
+
 TEST_F(WorkspaceTest, ColumnWidthsAreKeptInTheSettings) {
   Start(7);
   Sheet& free_channels = Open("GI_Sheet_FreeCh");

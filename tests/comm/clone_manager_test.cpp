@@ -51,8 +51,16 @@ class RecordingView : public CloneProgressView {
   void ShowPortLabel(const std::string& label) override { port_label = label; }
   void PaintProgress(int filled) override { painted.push_back(filled); }
   void HideProgress() override { log_->push_back("hide"); }
+  void ShowProgressText(const std::string& text) override { progress_text = text; }
+  void OfferCancel(bool can, std::function<void()> call) override {
+    can_cancel = can;
+    cancel = std::move(call);
+  }
   std::vector<int> painted;
   std::string port_label;
+  std::string progress_text;
+  bool can_cancel = false;
+  std::function<void()> cancel;
 
  private:
   std::vector<std::string>* log_;
@@ -334,6 +342,63 @@ TEST_F(CloneManagerTest, CompletionMayStartTheNextOperation) {
   }));
   EXPECT_EQ(RunToEnd(), CloneResultCode::kIncomplete) << "no read handler";
   EXPECT_TRUE(read_started);
+}
+
+// The progress window says in words what happens and, once the rate is known, how long the
+// rest takes at that rate.
+TEST_F(CloneManagerTest, ProgressTextCountsBytesAndTheTimeLeft) {
+  struct Case {
+    int operation;
+    int64_t data, expected;
+    uint32_t elapsed_ms;
+    std::string text;
+  } cases[] = {
+      {CloneDriver::kRead, 8192, 16144, 24000,
+       "Reading the radio \u2014 8,192 of 16,144 bytes \u2014 24 s left"},
+      {CloneDriver::kRead, 0, 16144, 5000, "Reading the radio \u2014 0 of 16,144 bytes"},
+      {CloneDriver::kRead, 100, 16144, 900, "Reading the radio \u2014 100 of 16,144 bytes"},
+      {CloneDriver::kRead, 16144, 16144, 9000, "Reading the radio \u2014 16,144 of 16,144 bytes"},
+      {CloneDriver::kWrite, 1000, 3000, 1000,
+       "Writing to the radio \u2014 1,000 of 3,000 bytes \u2014 2 s left"},
+      {CloneDriver::kRead, 3, 1000, 1000,
+       "Reading the radio \u2014 3 of 1,000 bytes \u2014 333 s left"},
+      {CloneDriver::kInformation, 0, 0, 0, "Asking the radio for its information"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CloneManager::ProgressText(c.operation, c.data, c.expected, c.elapsed_ms), c.text);
+  }
+  EXPECT_EQ(CloneManager::GroupThousands(1234567), "1,234,567");
+  EXPECT_EQ(CloneManager::GroupThousands(999), "999");
+}
+
+// Cancel in the progress window ends a read at once, without an error message, with the port
+// closed; a write offers no Cancel and refuses one.
+TEST_F(CloneManagerTest, CancelEndsAReadQuietlyButNeverAWrite) {
+  bool judged = false;
+  manager_->SetReadHandler([&](CloneResult&) { judged = true; });
+  radio_->read_reply = {};  // a radio that never answers: the read waits
+  ASSERT_TRUE(manager_->Read(kReadRanges, Done()));
+  EXPECT_TRUE(view_.can_cancel);
+  ASSERT_TRUE(view_.cancel);
+  EXPECT_EQ(view_.progress_text.rfind("Reading the radio", 0), 0u) << view_.progress_text;
+  clock_.Advance(200);
+  EXPECT_TRUE(manager_->CanCancel());
+  view_.cancel();
+  EXPECT_EQ(RunToEnd(), CloneResultCode::kCancelled);
+  EXPECT_TRUE(judged) << "the handler sees every result of its operation";
+  EXPECT_TRUE(ui_.shown().empty()) << "a cancel the user asked for needs no message";
+  EXPECT_FALSE(line_->IsOpen());
+  EXPECT_EQ(log_.back(), "done 20");
+
+  EepromImage image;
+  image.SetSize(kImageSize);
+  radio_->confirm_reply = {};  // the write waits for a confirmation that does not come
+  ASSERT_TRUE(manager_->Write(image, kSmallRange, Done()));
+  EXPECT_FALSE(view_.can_cancel);
+  EXPECT_FALSE(manager_->CanCancel());
+  EXPECT_FALSE(manager_->Cancel());
+  EXPECT_NE(RunToEnd(), CloneResultCode::kCancelled);
+  EXPECT_FALSE(manager_->Cancel()) << "idle";
 }
 
 }  // namespace

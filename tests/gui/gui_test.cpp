@@ -58,6 +58,7 @@
 #include "gui/program.h"
 #include "gui/qt_ui_service.h"
 #include "gui/sheet_panel.h"
+#include "gui/toolbar_bridge.h"
 #include "gui/tree_view.h"
 #include "gui/value_edit_window.h"
 #include "platform/serial_port_scanner.h"
@@ -861,6 +862,52 @@ class GuiTest : public QObject {
     QVERIFY(!SheetModel().CellText(comment->col, comment->row).empty());
     QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
   }
+
+  // The progress window of a read says what happens and offers Cancel; Cancel ends the read
+  // without a message and leaves the document as it was.
+  void cancelledReadLeavesTheDocument() {
+    TempDir folder;
+    const QString link = QString::fromStdString((folder.path() / "radio").string());
+    const QString image = QString::fromStdString(ProgramFolder() + "PST58A_T312_08.icf");
+    QProcess sim;
+    // At the cable's own speed, so that the read lasts long enough to be cancelled.
+    sim.start(QStringLiteral(PST_SIM_PROGRAM),
+              {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("9600"),
+               QStringLiteral("--link"), link});
+    QVERIFY(sim.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000));
+    program_->Settings().port_map[1] = link.toStdString();
+    program_->Settings().com_port = 1;
+    const EepromImage before = program_->Controller().working_image();
+
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read)->trigger();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          CloneProgressWindow* window = Form().ProgressWindow();
+          return window != nullptr && window->StatusText().contains(QStringLiteral(" s left"));
+        },
+        20000));
+    CloneProgressWindow* window = Form().ProgressWindow();
+    QVERIFY2(window->StatusText().startsWith(QStringLiteral("Reading the radio \u2014 ")),
+             qPrintable(window->StatusText()));
+    QVERIFY(window->CancelButton()->isVisible() && window->CancelButton()->isEnabled());
+    QVERIFY(QFileInfo(SaveShot(*window, QStringLiteral("progress-read.png"))).size() > 0);
+    QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !program_->workspace().clone_commands().IsRunning(); },
+                            10000));
+    Pump(20);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QCOMPARE(program_->workspace().clone_commands().LastOutcome(),
+             static_cast<int>(CloneResultCode::kCancelled));
+    QVERIFY(Form().ProgressWindow() == nullptr);
+    QVERIFY(Form().InputEnabled());
+    QVERIFY(program_->Controller().working_image().IsEqual(before));
+    QVERIFY(!Form().IsModified());
+    QCOMPARE(program_->workspace().status_text(),
+             CurrentTextStore().GetText("GI_AppMess_ReadCancelled"));
+    QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
+  }
 #endif
 
   // Runs `act` on the port dialog as soon as it is open (the menu command that opens it
@@ -1364,6 +1411,92 @@ class GuiTest : public QObject {
     Pump(50);
     QCOMPARE(Form().windowTitle(),
              QStringLiteral("*Untitled - ") + QString::fromStdString(AppTitle()));
+  }
+
+  // The channel tables open in the usable view; View > Show all channel positions and its
+  // toolbar button switch to every position and back, their check marks following.
+  void allChannelPositionsSwitch() {
+    QVERIFY(program_->Settings().ch_list_type);
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const int usable_rows = SheetModel().Rows();
+    QAction* item = Form().MenuBridge()->ActionForLabel(CL_Menu_View_AllPositions);
+    QVERIFY(item != nullptr && item->isEnabled());
+    QVERIFY(!item->isChecked());
+    item->trigger();
+    Pump(50);
+    QVERIFY(!program_->Settings().ch_list_type);
+    QVERIFY2(SheetModel().Rows() > usable_rows, "every position is listed");
+    QVERIFY(Form().MenuBridge()->ActionForLabel(CL_Menu_View_AllPositions)->isChecked());
+    QAction* button = nullptr;
+    const ToolBarModel& bar = program_->workspace().ToolBar();
+    for (size_t i = 0; i < bar.Entries().size(); ++i) {
+      const ToolEntry& entry = bar.Entries()[i];
+      if (entry.cell && entry.cell->label == CL_Menu_View_AllPositions) {
+        button = Form().ToolBar()->ActionOf(i);
+      }
+    }
+    QVERIFY(button != nullptr);
+    QVERIFY(button->isChecked());
+    button->trigger();
+    Pump(50);
+    QVERIFY(program_->Settings().ch_list_type);
+    QCOMPARE(SheetModel().Rows(), usable_rows);
+    QVERIFY(!button->isChecked());
+  }
+
+  // File > Export waypoints as GPX... and Import waypoints from GPX... open the waypoint sheet
+  // and exchange its waypoints; the import asks first and is one undo step.
+  void gpxMenuItems() {
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    QAction* export_gpx = Form().MenuBridge()->ActionForLabel(CL_Menu_File_ExportGpx);
+    QAction* import_gpx = Form().MenuBridge()->ActionForLabel(CL_Menu_File_ImportGpx);
+    QVERIFY(export_gpx != nullptr && import_gpx != nullptr);
+    QVERIFY(export_gpx->isEnabled() && import_gpx->isEnabled());
+
+    TempDir folder;
+    const std::string in = (folder.path() / "harbour.gpx").string();
+    {
+      QFile file(QString::fromStdString(in));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(
+          "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"hand\" "
+          "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+          "<wpt lat=\"50.5\" lon=\"-1.25\"><name>MARINA</name></wpt>\n</gpx>\n");
+    }
+    ui_->QueueFile(in);
+    ui_->QueueAnswer(MsgAnswer::Yes);  // the list of changes
+    import_gpx->trigger();
+    Pump(20);
+    QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Waypt"));
+    QVERIFY(Form().IsModified());
+    QVERIFY(program_->workspace().CanUndo());
+    QVERIFY(QString::fromStdString(program_->workspace().UndoStepName()).contains("harbour.gpx"));
+
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    const std::string out = (folder.path() / "out.gpx").string();
+    ui_->QueueFile(out);
+    export_gpx->trigger();
+    Pump();
+    QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Waypt"));
+    QFile written(QString::fromStdString(out));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("<name>MARINA</name>"));
+  }
+
+  // Ctrl+C and Ctrl+V on a sheet without row commands say so instead of doing nothing.
+  void clipboardKeysWithoutRowCommandsSayWhy() {
+    QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    Pump(50);
+    QCOMPARE(program_->workspace().status_text(),
+             CurrentTextStore().GetLine("GI_AppMess_NoRowCommand", 0));
+    QVERIFY(OpenFromTree("GI_Sheet_Waypt") != nullptr);
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);  // nothing copied yet
+    Pump(50);
+    QCOMPARE(program_->workspace().status_text(),
+             CurrentTextStore().GetLine("GI_AppMess_NoRowCommand", 1));
   }
 
   void screenshots() {

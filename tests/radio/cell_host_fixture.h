@@ -202,6 +202,8 @@ class CellHostTest : public ::testing::Test {
     InstallSettingsStores(&user_, &machine_);
     settings_ =
         std::make_unique<ProgramSettings>("PST handler test", "Software\\Test", "Software\\Test");
+    // The channel cases are written for the view of every position.
+    settings_->ch_list_type = false;
     overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
     InstallTextStore(&overlay_);
     InstallEventManager(&events_);

@@ -173,6 +173,9 @@ TEST_F(CheckLabelsTest, AtisIdWarnsUnlessNineAndAEuropeanMidAndOutsideInlandTheS
     const CellRun run = Commit(kNoCategory, CL_ComAtis_AtisId, 0, c.atis);
     EXPECT_EQ(run.Warning(), !c.status.empty());
     EXPECT_EQ(StatusTexts(TakeEvents()), c.status.empty() ? Texts{} : Texts{c.status});
+    // The warning list flags the ATIS sheet in the tree the same way.
+    EXPECT_EQ(CellCheckBits(host(), kNoCategory, CL_Check_Atis, 0),
+              c.status.empty() ? 0 : kCapsuleWarning);
   }
 }
 

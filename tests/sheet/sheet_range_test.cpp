@@ -136,6 +136,30 @@ TEST_F(SheetRangeTest, DraggingSelectsARectangleOfCells) {
   EXPECT_EQ(sheet->Current(), (GridCell{3, 2}));
 }
 
+// The row numbers in the fixed column stand for their rows: a click selects the row, Shift+click
+// and a drag over them select several, as in a spreadsheet.
+TEST_F(SheetRangeTest, ClicksOnRowNumbersSelectRows) {
+  auto sheet = Make("Line");
+  sheet->MouseDown(MouseButton::kLeft, 0, 2, 0);
+  sheet->MouseUp(MouseButton::kLeft, 0, 2, 0);
+  EXPECT_EQ(sheet->Current(), (GridCell{2, 2}));
+  EXPECT_FALSE(sheet->RangeActive());
+
+  sheet->MouseDown(MouseButton::kLeft, 0, 4, kModShift);
+  sheet->MouseUp(MouseButton::kLeft, 0, 4, kModShift);
+  EXPECT_TRUE(sheet->RangeActive());
+  EXPECT_EQ(SelectedRows(*sheet, 3), (std::vector<int>{2, 3, 4}));
+
+  sheet->MouseDown(MouseButton::kLeft, 0, 1, 0);
+  sheet->MouseMove(0, 3, 0);
+  sheet->MouseUp(MouseButton::kLeft, 0, 3, 0);
+  EXPECT_EQ(SelectedRows(*sheet, 3), (std::vector<int>{1, 2, 3}));
+
+  // The corner above the numbers is no row.
+  sheet->MouseDown(MouseButton::kLeft, 0, 0, 0);
+  EXPECT_EQ(sheet->Current(), (GridCell{2, 3}));
+}
+
 TEST_F(SheetRangeTest, WithoutMultiSelectNothingIsEverInARange) {
   auto sheet = Make("Lines");  // not a mode: off
   sheet->KeyDown(kKeyDown, kModShift);
