@@ -1,5 +1,5 @@
 // Every cell label the program knows, in the order that fixes its index: the first entry is
-// label 0, the last label 325, and 326 means "no label". Overlay files name labels by these
+// label 0, the last label 327, and 328 means "no label". Overlay files name labels by these
 // identifiers; the enum CellLabel and the name table are both generated from this one list so
 // that they cannot drift apart. Do not reorder or insert: code dispatches on the indexes, so
 // new labels go at the end.
@@ -332,3 +332,5 @@ CELL_LABEL(CL_ChList_FreqTx)
 CELL_LABEL(CL_ChList_FreqRx)
 CELL_LABEL(CL_Menu_File_ExportCsv)
 CELL_LABEL(CL_Menu_File_ImportCsv)
+CELL_LABEL(CL_Overview_Value)
+CELL_LABEL(CL_Overview_Finding)
