@@ -159,7 +159,20 @@ OverviewCounts CountInUse(const EepromImage& image_given, int model_type) {
   if (PlanOn(image, kCanPlanOn)) {
     counts.can_channels = CountRows(image, kPosCan, kChannelPositions, ChannelInUse);
   }
-  counts.free_channels = CountRows(image, kPosFreeCh, kFreeChannelCount, RowInUse);
+  // A free channel is in use where a plan switched on uses its row (234 + k).
+  PositionRecord record;
+  for (int k = 0; k < kFreeChannelCount; ++k) {
+    bool used = false;
+    for (const PositionCategory plan : {kPosInt, kPosUsa, kPosCan}) {
+      if ((plan == kPosUsa && counts.usa_channels < 0) ||
+          (plan == kPosCan && counts.can_channels < 0)) {
+        continue;
+      }
+      record.Load(image, plan, kMarinePositions + k);
+      used = used || ChannelInUse(record);
+    }
+    if (used) ++counts.free_channels;
+  }
   counts.dsc_ids = CountRows(image, kPosDscIndId, kDscIdCount, RowInUse);
   counts.waypoints =
       IsHighFamily(model_type) ? CountRows(image, kPosWaypoint, kWaypointCount, RowInUse) : 0;

@@ -31,7 +31,7 @@ enum class OverviewItem : int32_t {
   kIntChannels = 6,  // channels in use of each plan; a plan switched off says so
   kUsaChannels = 7,
   kCanChannels = 8,
-  kFreeChannels = 9,  // free channels in use
+  kFreeChannels = 9,  // free channels a plan uses (not skipped in its row of the plan)
   kDscIds = 10,       // DSC individual IDs in use
   kWaypoints = 11,    // waypoints in use (handheld sets)
   kRadioInfo = 12,    // the radio information asked in this run

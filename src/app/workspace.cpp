@@ -579,6 +579,8 @@ void Workspace::DestroySheet() {
 void Workspace::CreateSheet(const std::string& reference,
                             const std::optional<GridPosition>& position, bool font_size_changed) {
   DestroySheet();
+  // Whatever opens first after a document was replaced settles what is shown.
+  end_on_overview_ = false;
   const std::string key = SheetKeyOf(reference);
   // The user's font size may have changed since the last sheet was built.
   CurrentSheetSettings().font_size_percentage = settings_.font_size_percentage;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -75,6 +76,28 @@ class RadioOverviewTest : public ::testing::Test, protected ProgramEnvironment {
     return "";
   }
 
+  // Commits the text into the cell of the open sheet, as typed and confirmed; no text: presses
+  // Space on it.
+  void Type(int32_t label, int32_t index, const std::string& text) {
+    Sheet& sheet = *workspace_->CurrentSheet();
+    for (int row = 0; row < sheet.Rows(); ++row) {
+      for (int col = 0; col < sheet.Columns(); ++col) {
+        const CellRecord& cell = sheet.Cell(col, row);
+        if (cell.label == label && cell.index == index) {
+          if (text.empty()) {
+            sheet.Action(col, row, kActionSpace, 0);
+          } else {
+            sheet.Action(col, row, kActionEnter, 0, &text);
+          }
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "no cell " << label << "[" << index << "]";
+  }
+
+  void ExpectCountsAsTheSheetsShow(int model);
+
   std::vector<std::string> FindingLines() {
     workspace_->CloseSheet();
     return Column(Workspace::kOverviewSheet, CL_Overview_Finding);
@@ -104,10 +127,10 @@ bool ShowsSomething(const std::string& text) {
   return !text.empty();
 }
 
-// The counts agree with what the sheets themselves show in use, for every model type's
-// default image: channels whose Use column says "Use", rows of free channels, DSC IDs and
-// waypoints that show an entry. A plan the tree does not offer is reported switched off.
-TEST_F(RadioOverviewTest, CountsAgreeWithTheSheetsOfEveryDefaultImage) {
+// The counts agree with what the sheets themselves show in use: channels whose Use column
+// says "Use", free channels whose row (234 + k) a plan shown uses, DSC IDs and waypoints whose
+// row shows an entry. A plan the tree does not offer is reported switched off.
+void RadioOverviewTest::ExpectCountsAsTheSheetsShow(int model) {
   struct Plan {
     OverviewItem item;
     const char* sheet;
@@ -115,34 +138,62 @@ TEST_F(RadioOverviewTest, CountsAgreeWithTheSheetsOfEveryDefaultImage) {
   const Plan plans[] = {{OverviewItem::kIntChannels, "GI_Sheet_IntCh"},
                         {OverviewItem::kUsaChannels, "GI_Sheet_UsaCh"},
                         {OverviewItem::kCanChannels, "GI_Sheet_CanCh"}};
+  std::vector<bool> free_used(memory_map::kFreeChannelCount, false);
+  for (const Plan& plan : plans) {
+    if (!workspace_->ShowsSheet(plan.sheet)) {
+      EXPECT_EQ(Shown(plan.item), "This channel plan is switched off") << plan.sheet;
+      continue;
+    }
+    const std::vector<std::string> use = Column(plan.sheet, CL_ChList_Atr);
+    ASSERT_EQ(use.size(), size_t{memory_map::kChannelPositions}) << plan.sheet;
+    EXPECT_EQ(LeadingNumber(Shown(plan.item)), CountIf(use, ShowsUse)) << plan.sheet;
+    for (int k = 0; k < memory_map::kFreeChannelCount; ++k) {
+      if (ShowsUse(use[static_cast<size_t>(memory_map::kMarinePositions + k)])) {
+        free_used[static_cast<size_t>(k)] = true;
+      }
+    }
+  }
+  EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kFreeChannels)),
+            std::count(free_used.begin(), free_used.end(), true));
+  EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kDscIds)),
+            CountIf(Column("GI_Sheet_DscId", CL_DscIndId_Id), ShowsSomething));
+  if (IsHighFamily(model)) {
+    EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kWaypoints)),
+              CountIf(Column("GI_Sheet_Waypt", CL_Waypt_Name), ShowsSomething));
+  } else {
+    EXPECT_FALSE(workspace_->ShowsSheet("GI_Sheet_Waypt"));
+    EXPECT_EQ(Shown(OverviewItem::kWaypoints), "Mobile sets keep no waypoints");
+  }
+}
+
+// Every model type's default image, and one with entries typed into its sheets.
+TEST_F(RadioOverviewTest, CountsAgreeWithTheSheets) {
   for (int model = kFirstModelType; model <= kLastModelType; ++model) {
     SCOPED_TRACE("model type " + std::to_string(model));
     Start(model);
-    for (const Plan& plan : plans) {
-      if (!workspace_->ShowsSheet(plan.sheet)) {
-        EXPECT_EQ(Shown(plan.item), "This channel plan is switched off") << plan.sheet;
-        continue;
-      }
-      EXPECT_EQ(LeadingNumber(Shown(plan.item)),
-                CountIf(Column(plan.sheet, CL_ChList_Atr), ShowsUse))
-          << plan.sheet;
-    }
-    EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kFreeChannels)),
-              CountIf(Column("GI_Sheet_FreeCh", CL_Fch_FreqR), ShowsSomething));
-    EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kDscIds)),
-              CountIf(Column("GI_Sheet_DscId", CL_DscIndId_Id), ShowsSomething));
-    if (IsHighFamily(model)) {
-      EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kWaypoints)),
-                CountIf(Column("GI_Sheet_Waypt", CL_Waypt_Name), ShowsSomething));
-    } else {
-      EXPECT_FALSE(workspace_->ShowsSheet("GI_Sheet_Waypt"));
-    }
+    ExpectCountsAsTheSheetsShow(model);
     EXPECT_EQ(Shown(OverviewItem::kOrigin),
               "The default image of the model type, not read from a radio or a file");
-    EXPECT_EQ(
-        FindingLines(),
-        std::vector<std::string>{"No errors or warnings: the data can be written into the radio."});
+    EXPECT_EQ(FindingLines(),
+              std::vector<std::string>{"All clear: the warning check marks no value, so the data "
+                                       "can be written into the radio."});
   }
+
+  Start(11);
+  ASSERT_TRUE(workspace_->OpenTreeSheet("GI_Sheet_DscId"));
+  Type(CL_DscIndId_Id, 2, "211234560");
+  Type(CL_DscIndId_Comment, 2, "HARBOUR");
+  Type(CL_DscIndId_Id, 40, "257000010");
+  Type(CL_DscIndId_Comment, 40, "FRIEND");
+  ASSERT_TRUE(workspace_->OpenTreeSheet("GI_Sheet_Waypt"));
+  Type(CL_Waypt_Name, 0, "HOME");
+  Type(CL_Waypt_Name, 49, "REEF");
+  Type(CL_Waypt_Name, 50, "MOB");
+  ASSERT_TRUE(workspace_->OpenTreeSheet("GI_Sheet_IntCh"));
+  Type(CL_ChList_Atr, memory_map::kMarinePositions + 4, "");  // Space: skip or use
+  ExpectCountsAsTheSheetsShow(11);
+  EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kDscIds)), 2);
+  EXPECT_EQ(LeadingNumber(Shown(OverviewItem::kWaypoints)), 3);
 }
 
 // A group ID (a leading 0 and a MID) as the radio's own ID: the overview says what it is, and
