@@ -1,6 +1,5 @@
 #include "app/radio_overview.h"
 
-#include <algorithm>
 #include <ctime>
 #include <initializer_list>
 #include <utility>
@@ -36,8 +35,7 @@ enum WordLine {
   kNotAsked = 14,
   kRadioInfo = 15,
   kNoBackup = 16,
-  kSummary = 17,
-  kNoWaypoints = 18,
+  kNoWaypoints = 17,
 };
 
 std::string Words(int line) {
@@ -147,9 +145,7 @@ bool PlanOn(const EepromImage& image, ImageBit on) {
 
 }  // namespace
 
-OverviewCounts CountInUse(const EepromImage& image_given, int model_type) {
-  // Loading a record only reads the image; it takes a mutable one for the rows it stores.
-  EepromImage& image = const_cast<EepromImage&>(image_given);
+OverviewCounts CountInUse(EepromImage& image, int model_type) {
   using namespace memory_map;
   OverviewCounts counts;
   counts.int_channels = CountRows(image, kPosInt, kChannelPositions, ChannelInUse);
@@ -254,12 +250,4 @@ OverviewCell RadioOverview::Cell(int32_t label, int32_t index) const {
   if (static_cast<size_t>(index) >= findings_.size()) return {};
   const OverviewFinding& finding = findings_[static_cast<size_t>(index)];
   return {finding.text, finding.error ? kCapsuleError : kCapsuleWarning, true};
-}
-
-std::string RadioOverview::Summary() const {
-  const auto errors = std::count_if(findings_.begin(), findings_.end(),
-                                    [](const OverviewFinding& f) { return f.error; });
-  const auto warnings = static_cast<long>(findings_.size()) - errors;
-  return Fill(kSummary,
-              {Value(OverviewItem::kModel), std::to_string(errors), std::to_string(warnings)});
 }

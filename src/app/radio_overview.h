@@ -65,8 +65,9 @@ struct OverviewCounts {
   int waypoints = 0;  // 0 on mobile sets, which have none
 };
 
-// Counts what is in use in the image of the model type.
-OverviewCounts CountInUse(const EepromImage& image, int model_type);
+// Counts what is in use in the image of the model type. Only reads the image (the row records
+// it loads are made for storing too, so they take a mutable one).
+OverviewCounts CountInUse(EepromImage& image, int model_type);
 
 // The cells of the built sheet `sheet_key` whose check marks (CellCheckBits on `host`) have
 // any of `bits` (kCapsuleError, kCapsuleWarning), in the sheet's order. The sheet is made by
@@ -92,9 +93,6 @@ class RadioOverview {
   // warning list, a link to its cell; line 0 says that there is nothing when the list is
   // empty). Empty for anything else.
   OverviewCell Cell(int32_t label, int32_t index) const;
-
-  // The one-line summary: "<model>: <n> errors, <m> warnings" (GI_App_Overview).
-  std::string Summary() const;
 
  private:
   std::vector<std::string> values_;
