@@ -103,7 +103,7 @@ void CloneCommands::ReadDone(CloneResult& result) {
   if (result.result == CloneResultCode::kOk) {
     // Before the factory values are merged in: the backup is the radio's memory as it was.
     const bool backup_kept = SaveBackup(result.image);
-    document_.TakeRadioImage(result.image);
+    document_.TakeRadioImage(result.image, manager_.PortLabel(), std::time(nullptr));
     // A backup that failed keeps its warning on the status line instead.
     if (backup_kept) {
       host_.ShowNotice(TransferNotice("GI_AppMess_ReadDone", memory_map::kCloneAreaRanges));

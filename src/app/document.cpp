@@ -162,6 +162,7 @@ DocumentResult Document::NewDocument() {
   controller_.baseline_image().CopyFrom(controller_.working_image());
   modified_ = false;
   StartHistory();
+  origin_ = ImageOrigin{};
   SetDocumentPath("");
   events_.Send(kEvRebuildChannelSheets);
   return DocumentResult::kDone;
@@ -205,6 +206,7 @@ DocumentResult Document::OpenBackup(const std::string& folder) {
 }
 
 void Document::BecomeDocument(const std::string& path) {
+  origin_ = ImageOrigin{ImageOrigin::Kind::kFile, path, "", 0};
   current_directory_ = fs::path(path).parent_path().string();
   settings_.current_directory = current_directory_;
   SetDocumentPath(path);
@@ -282,16 +284,19 @@ DocumentResult Document::SaveCommand() {
 void Document::Reset() {
   modified_ = false;
   StartHistory();
+  origin_ = ImageOrigin{};
   SetDocumentPath("");
 }
 
-void Document::TakeRadioImage(const EepromImage& image) {
+void Document::TakeRadioImage(const EepromImage& image, const std::string& device,
+                              std::time_t when) {
   Replacing();
   EepromImage& working = controller_.working_image();
   working.CopyFrom(image);
   controller_.AdoptImage(working);
   modified_ = true;
   StartHistory();
+  origin_ = ImageOrigin{ImageOrigin::Kind::kRadio, "", device, when};
   SetDocumentPath("");
   events_.Send(kEvRebuildChannelSheets);
 }

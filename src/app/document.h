@@ -13,6 +13,7 @@
 // command and 27 (rebuild the channel sheets) after the image was replaced.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,19 @@ enum class DocumentResult {
   kDone,       // the command did what it was asked
   kCancelled,  // the user cancelled a question or a dialog: nothing changed
   kFileError,  // the clone file could not be read or written; its message was shown
+};
+
+// Where the working image came from, for the overview page.
+struct ImageOrigin {
+  enum class Kind {
+    kDefaultImage,  // the default image of the model type (a new document)
+    kFile,          // a clone file, opened or last saved
+    kRadio,         // a clone read
+  };
+  Kind kind = Kind::kDefaultImage;
+  std::string path;      // kFile: the file (a backup's too, though it opens Untitled)
+  std::string device;    // kRadio: how the port was named ("/dev/ttyUSB0"); may be empty
+  std::time_t when = 0;  // kRadio: when the read ended
 };
 
 // What the document tells the window around it.
@@ -137,7 +151,12 @@ class Document {
   // An image read from the radio becomes the document: adopted by the controller (model
   // type and factory values follow it), Untitled and modified, since its data are in no
   // file yet.
-  void TakeRadioImage(const EepromImage& image);
+  // `device` and `when` say where and when it was read (the overview shows them).
+  void TakeRadioImage(const EepromImage& image, const std::string& device = "",
+                      std::time_t when = 0);
+  // Where the working image came from: the default image until a file is opened or saved or
+  // the radio is read.
+  const ImageOrigin& origin() const { return origin_; }
 
  private:
   void BecomeDocument(const std::string& path);
@@ -151,5 +170,6 @@ class Document {
   EditHistory history_;
   std::string current_directory_;
   std::string path_;
+  ImageOrigin origin_;
   bool modified_ = false;
 };

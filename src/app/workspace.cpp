@@ -45,6 +45,17 @@ PositionCategory CategoryOfSheet(const std::string& key) {
   return kPosNone;
 }
 
+// The overview page's control hook: its count-less loop holds one row per line of the warning
+// list (at least one, which says when there is nothing).
+class OverviewSheetControls : public CellsControlHook {
+ public:
+  explicit OverviewSheetControls(size_t findings) : rows_(std::max<size_t>(findings, 1)) {}
+  int DefaultLoopCount() override { return static_cast<int>(rows_); }
+
+ private:
+  size_t rows_;
+};
+
 bool NodeShows(const TreeNode& node, const std::string& sheet_name) {
   return node.cell && node.cell->event_text && *node.cell->event_text == sheet_name;
 }
@@ -535,6 +546,10 @@ void Workspace::ShowUndoneStep(const EditStep* step) {
   // The step may switch a channel plan on or off, and the usable-channels view shows the rows
   // the image enables: the tree and the sheet are made afresh from the image.
   events_.Send(kEvRebuildChannelSheets);
+  ShowPlace(place);
+}
+
+void Workspace::ShowPlace(const EditPlace& place) {
   if (!place.sheet.empty() && place.sheet != sheet_key_ && ShowsSheet(place.sheet)) {
     OpenTreeSheet(place.sheet);
   } else if (sheet_) {
@@ -596,13 +611,13 @@ void Workspace::DestroySheet() {
 void Workspace::CreateSheet(const std::string& reference,
                             const std::optional<GridPosition>& position, bool font_size_changed) {
   DestroySheet();
+  // Whatever opens first after a document was replaced settles what is shown.
+  end_on_overview_ = false;
   const std::string key = SheetKeyOf(reference);
   // The user's font size may have changed since the last sheet was built.
   CurrentSheetSettings().font_size_percentage = settings_.font_size_percentage;
   CurrentSheetSettings().printer_font_size = settings_.printer_font_size;
-  auto kind = std::make_unique<ChannelSheetControls>(controller_.working_image(), clone_->info(),
-                                                     controller_.ModelType(), CategoryOfSheet(key),
-                                                     settings_.ch_list_type);
+  std::unique_ptr<CellsControlHook> kind = MakeSheetKind(key);
   auto sheet =
       std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
   sheet->SetHandler(handler_);
@@ -768,15 +783,75 @@ void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
 PrintableSheet Workspace::MakeSheet(const std::string& name) {
   const std::string key = SheetKeyOf(name);
   PrintableSheet made;
-  auto kind = std::make_unique<ChannelSheetControls>(controller_.working_image(), clone_->info(),
-                                                     controller_.ModelType(), CategoryOfSheet(key),
-                                                     settings_.ch_list_type);
+  std::unique_ptr<CellsControlHook> kind = MakeSheetKind(key);
   made.sheet =
       std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
   made.sheet->SetHandler(handler_);
   made.sheet->SetControlHook(kind.get());
   made.kind = std::move(kind);
   return made;
+}
+
+std::unique_ptr<CellsControlHook> Workspace::MakeSheetKind(const std::string& key) {
+  if (key == kOverviewSheet) {
+    GatherOverview();
+    return std::make_unique<OverviewSheetControls>(overview_.findings().size());
+  }
+  return std::make_unique<ChannelSheetControls>(controller_.working_image(), clone_->info(),
+                                                controller_.ModelType(), CategoryOfSheet(key),
+                                                settings_.ch_list_type);
+}
+
+// ---------------------------------------------------------------------------------------
+// The overview
+
+void Workspace::GatherOverview() {
+  overview_stale_ = false;
+  OverviewFacts facts;
+  facts.origin = document_.origin();
+  facts.modified = document_.IsModified();
+  facts.has_radio_info = clone_->HasInfo();
+  facts.radio_info = clone_->info();
+  const std::vector<std::string> backups =
+      BackupFolder(BackupFolderPath(), settings_.backups_kept).List();
+  if (!backups.empty()) {
+    const std::string& newest = backups.back();
+    facts.newest_backup = newest.substr(newest.find_last_of('/') + 1);
+  }
+  // The cells behind each sheet the warning check flags, of the severity it flagged.
+  std::vector<OverviewFinding> findings;
+  if (tree_) {
+    for (int n = 0;; ++n) {
+      const std::string line = CurrentTextStore().GetLine("GI_WarningCheckList", n);
+      if (line.starts_with("#")) break;
+      CellRecord cell;
+      ParseCell(&cell, line, nullptr, nullptr, false);
+      if (!cell.event_text || !ShowsSheet(*cell.event_text)) continue;
+      const int bits = Evaluate(cell);
+      // An error hides the warnings of its sheet, as in the tree's mark.
+      const uint8_t severity = (bits & kCheckError) != 0     ? kCapsuleError
+                               : (bits & kCheckWarning) != 0 ? kCapsuleWarning
+                                                             : 0;
+      if (severity == 0) continue;
+      std::vector<OverviewFinding> found =
+          FindMarkedCells(*this, *this, *cell.event_text, severity);
+      findings.insert(findings.end(), std::make_move_iterator(found.begin()),
+                      std::make_move_iterator(found.end()));
+    }
+  }
+  overview_ = RadioOverview(controller_.working_image(), controller_.ModelType(), facts,
+                            std::move(findings));
+}
+
+OverviewCell Workspace::OverviewCellAt(int32_t label, int32_t index) const {
+  return overview_.Cell(label, index);
+}
+
+void Workspace::FollowOverviewLink(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= overview_.findings().size()) return;
+  const EditPlace place = overview_.findings()[static_cast<size_t>(index)].place;
+  ShowPlace(place);
+  FocusSheet();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -881,10 +956,15 @@ void Workspace::ShowMakerPanel(const std::string& text) {
 
 void Workspace::TitleChanged(const std::string& title) {
   if (form_ != nullptr) form_->SetTitle(title);
+  // A save or an edit changes what the overview says about unsaved changes; it is gathered
+  // again on the next tick, once the document has settled.
+  overview_stale_ = true;
 }
 
 void Workspace::DocumentReplacing() {
   CloseSheet();
+  // What arrived is shown first: the sheet reopened next is the overview of the tree's root.
+  end_on_overview_ = true;
 }
 
 int Workspace::CountSheetsWithErrors() {
@@ -968,12 +1048,17 @@ void Workspace::OnPeriodicTick(void* self) {
 
 void Workspace::PeriodicTick() {
   if (!sheet_ && form_ != nullptr && form_->IsFormVisible()) {
-    if (tree_) {
+    if (tree_ && end_on_overview_ && !tree_->Nodes().empty()) {
+      end_on_overview_ = false;
+      SelectNode(tree_->Nodes().front().get());
+    } else if (tree_) {
       ActivateSelectedNode();
     } else if (!saved_positions_.empty()) {
       OpenSheet(saved_positions_.front().sheet);
     }
   }
+  if (overview_stale_ && sheet_ && sheet_key_ == kOverviewSheet) ReopenCurrentSheet(std::nullopt);
+  overview_stale_ = false;
   if (!pending_notice_.empty()) {
     const std::string text = std::exchange(pending_notice_, "");
     events_.PostText(kEvStatusText,

@@ -42,6 +42,7 @@
 #include "app/controller_hosts.h"
 #include "app/document.h"
 #include "app/exchange_commands.h"
+#include "app/radio_overview.h"
 #include "app/window_hosts.h"
 #include "base/countdown.h"
 #include "base/event_manager.h"
@@ -63,7 +64,6 @@
 
 class ProgramSettings;
 class MainController;
-class ChannelSheetControls;
 
 // What the workspace tells the window that shows it. A window without a tree or sheet area
 // (the command-line tool) implements the calls as doing nothing, explicitly.
@@ -223,6 +223,13 @@ class Workspace : public CellHost,
   // counts are the numbers of marked nodes; both 0 without a tree.
   void CheckWarnings(int* errors = nullptr, int* warnings = nullptr);
 
+  // The overview page of the tree's root (kOverviewSheet): gathered afresh from the document,
+  // the clone commands, the backups and the warning check's marked cells each time the page
+  // is made (opened or printed) and when the document's title changes while it is open.
+  static constexpr const char* kOverviewSheet = "GI_Sheet_Overview";
+  const RadioOverview& Overview() const { return overview_; }
+  void GatherOverview();
+
   // --- CellHost ---
   EepromImage& WorkingImage() override;
   const EepromImage& CompareImage() const override;
@@ -230,6 +237,7 @@ class Workspace : public CellHost,
   int ModelType() const override;
   bool IsMakerMode() const override;
   const CloneInfoRecord& CloneInformation() const override;
+  OverviewCell OverviewCellAt(int32_t label, int32_t index) const override;
   RowClipboard* Clipboard() override { return &clipboard_; }
   // After every change of a value: the document records the change as an undo step and
   // compares its images, and the warning check runs 250 ms after the last of a burst of edits.
@@ -293,6 +301,9 @@ class Workspace : public CellHost,
   // not counted).
   int EditMenuItemCount() const override;
   bool Offers(WindowFeature feature) const override;
+  // Opens the sheet of the overview's warning line and selects its cell (as Undo shows the
+  // cell of its step); nothing for a line the overview does not have.
+  void FollowOverviewLink(int32_t index) override;
   std::string ProgramFolder() const override { return program_dir_; }
   int32_t HelpContext(const CellRecord& cell) const override;
   void ShowHelpTopic(const std::string& help_file, int32_t context) override;
@@ -361,6 +372,11 @@ class Workspace : public CellHost,
   void RetireTree();
   // After an undo or redo: the image shown afresh, the step's cell made current.
   void ShowUndoneStep(const EditStep* step);
+  // Opens the place's sheet when it is not open (and the tree shows it), else shows the open
+  // sheet afresh, then makes the place's cell current.
+  void ShowPlace(const EditPlace& place);
+  // The control hook of a sheet: the overview's (gathering it first) or a channel sheet kind.
+  std::unique_ptr<CellsControlHook> MakeSheetKind(const std::string& key);
   void PostNotice(const std::string& text, bool warning);
   void NoteUndoState(bool could_undo);
   void FreeRetired();
@@ -384,10 +400,13 @@ class Workspace : public CellHost,
   std::unique_ptr<ToolBarModel> toolbar_;
   std::unique_ptr<TreeModel> tree_;
   // The hook is declared before the sheet, which refers to it, so that it goes after it.
-  std::unique_ptr<ChannelSheetControls> sheet_kind_;
+  std::unique_ptr<CellsControlHook> sheet_kind_;
   std::unique_ptr<Sheet> sheet_;
   std::string sheet_key_;
   bool tree_focused_ = false;
+  RadioOverview overview_;
+  bool overview_stale_ = false;   // the document changed while the overview was open
+  bool end_on_overview_ = false;  // the document was replaced: the overview opens next
 
   std::vector<SavedPosition> saved_positions_;
   bool focus_on_sheet_ = false;
@@ -406,7 +425,7 @@ class Workspace : public CellHost,
 
   // Replaced objects waiting to be freed, and the task that frees them.
   struct RetiredSheet {
-    std::unique_ptr<ChannelSheetControls> kind;
+    std::unique_ptr<CellsControlHook> kind;
     std::unique_ptr<Sheet> sheet;
   };
   std::vector<RetiredSheet> retired_sheets_;

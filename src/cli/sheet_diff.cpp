@@ -78,6 +78,8 @@ bool DiffSheetCells(Workspace& workspace, const std::string& first, const std::s
   std::map<std::string, SheetTexts> before;
   const SheetNameLookup first_tree(*workspace.Tree());
   for (const SheetName& name : first_tree.names()) {
+    // The overview tells about the files, not values they hold.
+    if (name.key == Workspace::kOverviewSheet) continue;
     if (workspace.OpenTreeSheet(name.key) && workspace.CurrentSheet() != nullptr)
       before[name.key] = TextsOf(*workspace.CurrentSheet());
   }

@@ -28,6 +28,14 @@ struct PositionRecord;
 // window keeps them; radio/memory_map.h gives their layout.
 using CloneInfoRecord = std::array<uint8_t, memory_map::kCloneInfoSize>;
 
+// What one cell of the overview page shows; the application gathers the page
+// (app/radio_overview.h).
+struct OverviewCell {
+  std::string text;
+  uint8_t mark = 0;   // kCapsuleWarning or kCapsuleError: a line of the warning check
+  bool link = false;  // Enter or a double click follows it (WindowCommands::FollowOverviewLink)
+};
+
 // The row clipboard: the pop-up commands 65-71 (CL_PMenu_Copy ... CL_PMenu_Insert) on the rows
 // of a table.
 class RowClipboard {
@@ -72,6 +80,14 @@ class CellData {
   virtual void NoteEditOf(const CellCapsule& capsule) {
     (void)capsule;
     NoteEdit();
+  }
+  // The overview page's cell `label` (CL_Overview_Value or CL_Overview_Finding) with `index`;
+  // an empty cell where the host gathers no overview (the default) or the index is out of
+  // range.
+  virtual OverviewCell OverviewCellAt(int32_t label, int32_t index) const {
+    (void)label;
+    (void)index;
+    return {};
   }
 };
 
@@ -183,6 +199,9 @@ class WindowCommands {
   virtual int EditMenuItemCount() const = 0;
   // Whether the window carries out the feature's commands.
   virtual bool Offers(WindowFeature feature) const = 0;
+  // Follows line `index` of the overview's warning list: opens the sheet it names and selects
+  // its cell. Nothing for an index the overview does not have (and by default).
+  virtual void FollowOverviewLink(int32_t index) { (void)index; }
 };
 
 // Help on cells and the help contents.

@@ -44,6 +44,7 @@ const LabelTable& Labels() {
     RegisterMakerSettingLabels(built);
     RegisterCheckLabels(built);
     RegisterCloneInfoLabels(built);
+    RegisterOverviewLabels(built);
     return built;
   }();
   return table;

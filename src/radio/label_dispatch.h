@@ -60,11 +60,11 @@ using LabelHandler = int (*)(CellCall& call);
 class LabelTable {
  public:
   // Registers the function of a label (or of every label first..last). A label outside
-  // 0-329, or one registered twice, is a program fault and fatal.
+  // 0-331, or one registered twice, is a program fault and fatal.
   void Set(int32_t label, LabelHandler handler);
   void SetRange(int32_t first, int32_t last, LabelHandler handler);
 
-  // The function of the label; null when it has none (or is outside 0-329).
+  // The function of the label; null when it has none (or is outside 0-331).
   LabelHandler Get(int32_t label) const;
 
  private:

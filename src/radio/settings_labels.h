@@ -13,3 +13,4 @@ void RegisterAtisSettingLabels(LabelTable& table);    // ATIS settings
 void RegisterMakerSettingLabels(LabelTable& table);   // factory settings
 void RegisterCheckLabels(LabelTable& table);          // whole-table checks of the warning list
 void RegisterCloneInfoLabels(LabelTable& table);      // the radio's clone information
+void RegisterOverviewLabels(LabelTable& table);       // the overview page of the tree's root

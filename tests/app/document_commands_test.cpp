@@ -432,11 +432,13 @@ TEST_F(MainWindowTest, ClosedSheetsRememberTheirPositionsOnePerSheet) {
   EXPECT_EQ(ws().CurrentSheet()->Current(), (GridCell{2, 40})) << "back where it was";
   ASSERT_TRUE(ws().CurrentSheet()->SelectCell(3, 41));
   ws().CloseSheet();
-  ASSERT_EQ(ws().saved_positions().size(), 2u);
+  // The overview the program started on is remembered too, as the oldest.
+  ASSERT_EQ(ws().saved_positions().size(), 3u);
   EXPECT_EQ(ws().saved_positions()[0].sheet, "GI_Sheet_IntCh");
   EXPECT_EQ(ws().saved_positions()[0].position.col, 3);
   EXPECT_EQ(ws().saved_positions()[0].position.row, 41);
   EXPECT_EQ(ws().saved_positions()[1].sheet, "GI_Sheet_Config");
+  EXPECT_EQ(ws().saved_positions()[2].sheet, "GI_Sheet_Overview");
 }
 
 TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
@@ -458,6 +460,8 @@ TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
 
 TEST_F(MainWindowTest, BurstOfEditsRunsTheWarningCheckOnce250msAfterTheLast) {
   Start(7);
+  // The overview, gathered afresh when the document becomes modified, runs the check too.
+  ws().OpenSheet("GI_Sheet_IntCh");
   check_evaluations_ = 0;
   const int lines = 9;  // GI_WarningCheckList
   for (int i = 0; i < 5; ++i) {
@@ -500,6 +504,38 @@ TEST_F(MainWindowTest, CloneReadMakesAnUntitledModifiedDocumentOfTheRadiosModel)
   // Unsaved, so the next command that would lose it asks.
   EXPECT_EQ(doc().AskSaveChanges(false), MsgAnswer::Cancel);
   EXPECT_EQ(ui_.shown().size(), 1u);
+}
+
+// A clone read and a file open end on the overview, whichever sheet was open: it says where
+// the data came from, that the read is unsaved, what the radio reported and the backup made.
+TEST_F(MainWindowTest, ReadAndOpenEndOnTheOverviewOfWhatArrived) {
+  Start(7);
+  const std::string path = (dir_.path() / "boat.icf").string();
+  ASSERT_EQ(doc().SaveDocument(path), DocumentResult::kDone);
+  ws().OpenSheet("GI_Sheet_IntCh");
+  radio_->info_reply = InfoReply(0x02, "1300", 3);
+  radio_->read_reply = ReadReplyOf(DefaultOf(3));
+  clone().Read();
+  ASSERT_EQ(RunClone(), CloneResultCode::kOk);
+  clock_.Advance(Workspace::kPeriodicIntervalMs);
+  ASSERT_EQ(ws().CurrentSheetKey(), Workspace::kOverviewSheet);
+  const RadioOverview& overview = ws().Overview();
+  EXPECT_TRUE(overview.Value(OverviewItem::kOrigin).starts_with("Read from the radio"))
+      << overview.Value(OverviewItem::kOrigin);
+  EXPECT_EQ(overview.Value(OverviewItem::kUnsaved), "Yes: not saved in a clone file yet");
+  EXPECT_TRUE(overview.Value(OverviewItem::kRadioInfo)
+                  .starts_with(overlay_.GetLine("GI_AppInd_Model", 3) + ", firmware "))
+      << overview.Value(OverviewItem::kRadioInfo);
+  EXPECT_EQ(overview.Value(OverviewItem::kNewestBackup),
+            fs::path(clone().last_backup()).filename().string());
+
+  ui_.QueueAnswer(MsgAnswer::No);  // the read's data are not saved
+  ws().OpenSheet("GI_Sheet_FreeCh");
+  ASSERT_EQ(doc().LoadDocument(path), DocumentResult::kDone);
+  clock_.Advance(Workspace::kPeriodicIntervalMs);
+  ASSERT_EQ(ws().CurrentSheetKey(), Workspace::kOverviewSheet);
+  EXPECT_EQ(ws().Overview().Value(OverviewItem::kOrigin), "The file " + path);
+  EXPECT_EQ(ws().Overview().Value(OverviewItem::kUnsaved), "No");
 }
 
 // Every read leaves the radio's memory, as the radio sent it and before the factory values are

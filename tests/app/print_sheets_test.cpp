@@ -81,13 +81,16 @@ TEST_F(PrintSheetsTest, EverySheetOfTheTreePrintsAsThePreviewShowsIt) {
   EXPECT_EQ(paginator.PrintDocument(sheets, "t"), laid_out);
   EXPECT_EQ(static_cast<int>(device.Pages().size()), laid_out);
 
-  // The international channels come first: every page starts with the sheet's title and the
-  // heading of the channel column, channel 16 says what it is for, and no text is drawn
-  // outside the margins.
+  // The overview of the radio comes first, then the international channels: every page starts
+  // with the sheet's title and the heading of the channel column, channel 16 says what it is
+  // for, and no text is drawn outside the margins.
+  ASSERT_FALSE(device.Pages().empty());
+  EXPECT_EQ(device.TextsOf(0).front(), "The radio at a glance");
   const PageRect margins = paginator.DeviceMargins();
   bool distress = false;
   for (size_t p = 0; p < device.Pages().size(); ++p) {
     const std::vector<std::string> texts = device.TextsOf(p);
+    if (texts.front() == "The radio at a glance") continue;
     // The title may say that only the channels in use are shown.
     if (texts.front().rfind("International channels", 0) != 0) break;
     EXPECT_EQ(texts[3], "Ch") << "page " << p;

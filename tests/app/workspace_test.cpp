@@ -132,13 +132,16 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
 // for the models that have it, waypoints only on handheld sets, the maker sheet only in maker
 // mode.
 TEST_F(WorkspaceTest, TheTreeOffersTheSheetsOfTheModelType) {
+  // The root opens the overview of the radio.
   const std::vector<std::string> usa_handheld = {
-      "GI_Sheet_IntCh",   "GI_Sheet_UsaCh",  "GI_Sheet_CanCh",  "GI_Sheet_WxCh",
-      "GI_Sheet_FreeCh",  "GI_Sheet_DscCh",  "GI_Sheet_DscId",  "GI_Sheet_DscSet",
-      "GI_Sheet_DscCall", "GI_Sheet_Common", "GI_Sheet_Config", "GI_Sheet_Waypt"};
+      "GI_Sheet_Overview", "GI_Sheet_IntCh",   "GI_Sheet_UsaCh",  "GI_Sheet_CanCh",
+      "GI_Sheet_WxCh",     "GI_Sheet_FreeCh",  "GI_Sheet_DscCh",  "GI_Sheet_DscId",
+      "GI_Sheet_DscSet",   "GI_Sheet_DscCall", "GI_Sheet_Common", "GI_Sheet_Config",
+      "GI_Sheet_Waypt"};
   const std::vector<std::string> inland_mobile = {
-      "GI_Sheet_IntCh",   "GI_Sheet_FreeCh", "GI_Sheet_DscCh",  "GI_Sheet_DscId", "GI_Sheet_DscSet",
-      "GI_Sheet_DscCall", "GI_Sheet_Common", "GI_Sheet_Config", "GI_Sheet_Atis"};
+      "GI_Sheet_Overview", "GI_Sheet_IntCh",  "GI_Sheet_FreeCh",  "GI_Sheet_DscCh",
+      "GI_Sheet_DscId",    "GI_Sheet_DscSet", "GI_Sheet_DscCall", "GI_Sheet_Common",
+      "GI_Sheet_Config",   "GI_Sheet_Atis"};
   struct Case {
     int model;
     std::vector<std::string> sheets;
@@ -367,7 +370,7 @@ TEST_F(WorkspaceTest, TheSheetsPopUpCommandsReachTheMenuAndTheRowClipboard) {
 }
 
 // A model chosen in the main menu, after the question, starts a new document of that model:
-// the tree follows it and the open sheet closes.
+// the tree follows it and the open sheet closes for the overview of the new tree's root.
 TEST_F(WorkspaceTest, AModelChosenInTheMenuRebuildsTheTree) {
   Start(7);
   Open("GI_Sheet_UsaCh");
@@ -386,7 +389,7 @@ TEST_F(WorkspaceTest, AModelChosenInTheMenuRebuildsTheTree) {
   ui_.QueueAnswer(MsgAnswer::Ok);
   workspace_->Menu().Click(*model3);
   EXPECT_EQ(controller_->ModelType(), 3);
-  EXPECT_EQ(workspace_->CurrentSheet(), nullptr);
+  EXPECT_EQ(workspace_->CurrentSheetKey(), "GI_Sheet_Overview") << "the new tree's root";
   EXPECT_FALSE(workspace_->ShowsSheet("GI_Sheet_UsaCh"));
   EXPECT_TRUE(workspace_->ShowsSheet("GI_Sheet_Atis"));
   EXPECT_EQ(WorkingImage().GetByte(0x0D39), 3);

@@ -494,7 +494,9 @@ std::vector<std::string> Keys(const std::string& text) {
 
 TEST_F(CliCommandTest, SheetsListsTheTreeOfTheModelType) {
   EXPECT_EQ(RunCli({"sheets", "--model", "3"}), 0);
-  EXPECT_EQ(Lines(printed_).front(), "GI_Sheet_IntCh\tint\tInternational channels");
+  EXPECT_EQ(Lines(printed_).front(),
+            "GI_Sheet_Overview\toverview\tRadio: Mobile, inland waterways");
+  EXPECT_EQ(Lines(printed_)[1], "GI_Sheet_IntCh\tint\tInternational channels");
   const std::vector<std::string> inland = Keys(printed_);
   EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_Atis"), 1);
   EXPECT_EQ(std::count(inland.begin(), inland.end(), "GI_Sheet_UsaCh"), 0);
@@ -534,6 +536,30 @@ TEST_F(CliCommandTest, ShowPrintsTheSheetOfTheFileAsTheProgramShowsIt) {
   // The file decides the model type, as when the program opens it.
   EXPECT_EQ(RunCli({"show", Initial(3), "GI_Sheet_Atis", "--model", "7"}), 0);
   EXPECT_FALSE(printed_.empty());
+}
+
+// show FILE overview prints the overview page of the tree's root, one line per row: what the
+// file holds at a glance and the warning check's result.
+TEST_F(CliCommandTest, ShowOverviewPrintsTheRadioAtAGlance) {
+  ASSERT_EQ(RunCli({"show", Initial(9), "overview"}), 0);
+  const std::vector<std::string> rows = Lines(printed_);
+  const auto has = [&rows](const std::string& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  EXPECT_TRUE(has("Model type\t" + overlay_.GetLine("GI_AppInd_Model", 9) + " (type 9)"))
+      << printed_;
+  EXPECT_TRUE(has("Where it came from\tThe file " + Initial(9))) << printed_;
+  EXPECT_TRUE(has("Unsaved changes\tNo")) << printed_;
+  EXPECT_TRUE(has("USA channels\tThis channel plan is switched off")) << printed_;
+  EXPECT_TRUE(has("Free channels\t2 of 70")) << printed_;  // M1 and M2, preset
+  EXPECT_TRUE(rows.back().ends_with(
+      "All clear: the warning check marks no value, so the data can be written into the "
+      "radio."))
+      << printed_;
+  // The caption of the tree's root names the same page.
+  const std::string overview = printed_;
+  ASSERT_EQ(RunCli({"show", Initial(9), "Radio: " + overlay_.GetLine("GI_AppInd_Model", 9)}), 0);
+  EXPECT_EQ(printed_, overview);
 }
 
 // Every name sheets lists for a sheet shows it, in any case and with blanks around.
@@ -631,11 +657,12 @@ TEST_F(CliPrintTest, PrintWritesEverySheetOfTheTreeIntoOnePdf) {
   EXPECT_EQ(device_.documents_ended(), 1);
   const size_t pages = device_.Pages().size();
   EXPECT_EQ(printed_, std::to_string(pages) + " pages written to /out/boat.pdf\n");
-  // Every sheet of the tree, in tree order, the channel tables first.
+  // Every sheet of the tree, in tree order: the overview of the radio, then the channel tables.
   std::vector<std::string> titles = PageTitles();
-  EXPECT_EQ(titles.front(), "International channels");
+  EXPECT_EQ(titles.front(), "The radio at a glance");
+  EXPECT_EQ(titles[1], "International channels");
   titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
-  EXPECT_EQ(titles.size(), 12u);
+  EXPECT_EQ(titles.size(), 13u);
   EXPECT_EQ(titles.back(), "Waypoints");
 }
 

@@ -245,7 +245,7 @@ TEST(OverlayFiles, ReferToDefinitionsThatExist) {
     EXPECT_TRUE(Has(menu + "_BasicCell") && Has(menu + "_Body")) << "pop-up menu " << menu;
   }
   std::set<std::string> sheets = Matches(text, R"(%CallSheet:(\w+)\))");
-  EXPECT_EQ(sheets.size(), 14u);
+  EXPECT_EQ(sheets.size(), 15u);  // the overview of the tree's root and 14 sheets of values
   for (const std::string& sheet : sheets) {
     EXPECT_TRUE(Has(sheet + "_Style") && Has(sheet + "_BasicCell") && Has(sheet + "_Cells"))
         << "sheet " << sheet;

@@ -517,21 +517,25 @@ TEST_F(CliPrintEndToEnd, AllSheetsMakeAValidPdfWithThePagesThePaginatorCounted) 
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const int pages = std::atoi(run.out.c_str());
-  EXPECT_GT(pages, 12);  // at least a page for every sheet of the tree
+  EXPECT_GT(pages, 13);  // at least a page for every sheet of the tree
   EXPECT_EQ(run.out, std::to_string(pages) + " pages written to " + pdf + "\n");
   EXPECT_EQ(PdfPages(pdf), pages);
   EXPECT_NE(Poppler("pdfinfo", pdf).find("(A4)"), std::string::npos);
 
-  // The first page: the international channels with their channel numbers and comments,
-  // channel 16 for distress, and the header and footer.
+  // The first page: the overview of the radio, with the header and footer; the second: the
+  // international channels with their channel numbers and comments, channel 16 for distress.
   const std::string first = Poppler("pdftotext", pdf, 1);
-  const std::map<std::string, int> words = Words(first);
-  for (const char* word : {"International", "Ch", "Comment", "0A", "1", "16", "16A", "DISTRESS",
-                           "CALLING", "PORT", "OPS"}) {
-    EXPECT_TRUE(words.count(word)) << word << " not on page 1:\n" << first;
+  for (const char* word : {"glance", "Model", "Handheld,", "Warning", "clear:"}) {
+    EXPECT_TRUE(Words(first).count(word)) << word << " not on page 1:\n" << first;
   }
   EXPECT_NE(first.find(OverlayLine("GI_Sys_AppTitleRev")), std::string::npos) << first;
   EXPECT_NE(first.find(OverlayLine("GI_Sys_Maker")), std::string::npos) << first;
+  const std::string second = Poppler("pdftotext", pdf, 2);
+  const std::map<std::string, int> words = Words(second);
+  for (const char* word : {"International", "Ch", "Comment", "0A", "1", "16", "16A", "DISTRESS",
+                           "CALLING", "PORT", "OPS"}) {
+    EXPECT_TRUE(words.count(word)) << word << " not on page 2:\n" << second;
+  }
 
   // Letter paper on request.
   const std::string letter = File("letter.pdf");

@@ -39,6 +39,7 @@
 #include "app/image_compare.h"
 #include "app/memory_window.h"
 #include "app/program_settings.h"
+#include "app/radio_overview.h"
 #include "base/cell_tables.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
@@ -63,6 +64,8 @@
 #include "gui/value_edit_window.h"
 #include "platform/serial_port_scanner.h"
 #include "print_gui_support.h"
+#include "radio/image_fields.h"
+#include "radio/memory_map.h"
 #include "sheet/column_width_store.h"
 #include "support/fake_port_scanner.h"
 #include "support/scripted_ui.h"
@@ -1630,6 +1633,79 @@ class GuiTest : public QObject {
     QApplication::sendEvent(&Form(), &enter);
     QVERIFY(!enter.isAccepted());
   }
+
+  // --- The overview of the tree's root ---
+#ifdef PST_SIM_PROGRAM
+  // The program starts on the overview, and a read from the (simulated) radio ends on it. The
+  // radio's own ID is a group ID: the overview says so, and its warning line is a link that
+  // opens the DSC settings with the self ID selected.
+  void overviewAfterAReadLinksTheWarningToItsCell() {
+    QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Overview"));
+
+    // The radio's memory: the default image with a comment and "021112345" as self ID.
+    TempDir folder;
+    EepromImage& image = program_->Controller().working_image();
+    const uint8_t group_id[] = {2, 11, 12, 34, 50};  // two digits a byte
+    for (int i = 0; i < 5; ++i) {
+      image.SetByte(memory_map::kDscSelfId + memory_map::kIdentityId + i, group_id[i]);
+    }
+    image.SetByte(memory_map::kDscSelfId + memory_map::kIdentityCheckByte,
+                  CheckValue(std::span<const uint8_t>(group_id)));
+    const char comment[] = "SEA BREEZE      ";
+    for (int i = 0; i < 16; ++i) {
+      image.SetByte(memory_map::kCloneComment + i, static_cast<uint8_t>(comment[i]));
+    }
+    const std::string radio_file = (folder.path() / "radio.icf").string();
+    QVERIFY(program_->document().SaveDocument(radio_file) == DocumentResult::kDone);
+
+    const QString link = QString::fromStdString((folder.path() / "radio").string());
+    QProcess sim;
+    sim.start(QStringLiteral(PST_SIM_PROGRAM),
+              {QStringLiteral("--image"), QString::fromStdString(radio_file),
+               QStringLiteral("--baud"), QStringLiteral("0"), QStringLiteral("--link"), link});
+    QVERIFY(sim.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000));
+    program_->Settings().port_map[1] = link.toStdString();
+    program_->Settings().com_port = 1;
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read)->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !program_->workspace().clone_commands().IsRunning(); },
+                            30000));
+    Pump(200);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
+
+    QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Overview"));
+    // The values are read only, not cells to move to.
+    std::string self_id;
+    for (int row = 0; row < SheetModel().Rows(); ++row) {
+      const CellRecord& cell = SheetModel().Cell(1, row);
+      if (cell.label == CL_Overview_Value &&
+          cell.index == static_cast<int32_t>(OverviewItem::kSelfId)) {
+        self_id = SheetModel().CellText(1, row);
+      }
+    }
+    QCOMPARE(self_id, std::string("021112345: a group ID (it starts with 0)"));
+    const std::optional<GridCell> warning = FindLabelIndex(SheetModel(), CL_Overview_Finding, 0);
+    QVERIFY(warning.has_value());
+    QCOMPARE(SheetModel().CellText(warning->col, warning->row),
+             std::string("Error: DSC settings and alarms: DSC self ID (your MMSI)"));
+    QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("overview.png"))).size() > 0);
+
+    const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(warning->col, warning->row);
+    QVERIFY(rect.has_value());
+    const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
+    ClickCell(*warning);
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    Pump(100);
+    QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_DscSet"));
+    const GridCell current = SheetModel().Current();
+    QCOMPARE(SheetModel().Cell(current.col, current.row).label, int32_t{CL_ComDsc_SelfId});
+    QVERIFY(Form().NavigationTree()->Selected() ==
+            Form().NavigationTree()->FindByEventText("GI_Sheet_DscSet"));
+  }
+#endif
 };
 
 int main(int argc, char** argv) {
