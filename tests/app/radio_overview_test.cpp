@@ -36,6 +36,8 @@ class RadioOverviewTest : public ::testing::Test, protected ProgramEnvironment {
     document_.reset();
     controller_.reset();
     settings_->model_type = model;
+    // The sheets list every channel position, so that their Use cells can be counted.
+    settings_->ch_list_type = false;
     controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
     document_ = std::make_unique<Document>(*controller_, *settings_, events_);
     WorkspaceOptions options;
