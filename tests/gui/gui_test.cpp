@@ -206,6 +206,18 @@ class GuiTest : public QObject {
     return Form().Help().Window();
   }
 
+  // The main window with a pop-up window drawn where it stands over it, framed (the offscreen
+  // platform has no window frames to draw it itself).
+  QPixmap ComposedWithPopup(QWidget& popup) {
+    QPixmap shot = Form().grab();
+    QPainter painter(&shot);
+    const QPoint at = popup.pos() - Form().pos();
+    painter.drawPixmap(at, popup.grab());
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(QRect(at, popup.size()).adjusted(0, 0, -1, -1));
+    return shot;
+  }
+
   void ClickCell(GridCell cell) {
     const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
     QVERIFY(rect.has_value());
@@ -1509,6 +1521,19 @@ class GuiTest : public QObject {
     Pump(50);
     const QString main = SaveShot(Form(), QStringLiteral("main-int-channels.png"));
     QVERIFY(QFileInfo(main).size() > 0);
+    // The Use list of channel 16 over the table: its entries say what P and C mean.
+    const std::optional<GridCell> use = FindLabelIndex(SheetModel(), CL_ChList_Atr, 32);
+    QVERIFY(use.has_value());
+    ClickCell(*use);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    DropDownWindow* list = DropDownWindow::Current();
+    QVERIFY(list != nullptr && list->isVisible());
+    Pump(50);
+    QVERIFY(QFileInfo(SaveShot(ComposedWithPopup(*list), QStringLiteral("use-list.png"))).size() >
+            0);
+    QTest::keyClick(list->Grid(), Qt::Key_Escape);
+    Pump();
+
     QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
     Pump(50);
     QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("settings-common.png"))).size() > 0);
@@ -1519,15 +1544,9 @@ class GuiTest : public QObject {
     HelpPopup* popup = Form().Help().Popup();
     QVERIFY(popup != nullptr && popup->isVisible());
     Pump(50);
-    QPixmap shot = Form().grab();
-    {
-      QPainter painter(&shot);
-      const QPoint at = popup->pos() - Form().pos();
-      painter.drawPixmap(at, popup->grab());
-      painter.setPen(QColor(90, 90, 90));
-      painter.drawRect(QRect(at, popup->size()).adjusted(0, 0, -1, -1));
-    }
-    QVERIFY(QFileInfo(SaveShot(shot, QStringLiteral("help-popup.png"))).size() > 0);
+    QVERIFY(
+        QFileInfo(SaveShot(ComposedWithPopup(*popup), QStringLiteral("help-popup.png"))).size() >
+        0);
     popup->close();
 
     // The help window on the DSC page, its place marked in the contents; then the search.
