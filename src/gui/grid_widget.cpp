@@ -128,6 +128,9 @@ GridWidget::GridWidget(Sheet& sheet, const SystemPalette& palette, QWidget* pare
   setAttribute(Qt::WA_InputMethodEnabled, false);
   editor_->hide();
   editor_->setFrame(false);
+  // A thin frame in the selection colour shows where typing goes, also over an empty cell.
+  editor_->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid palette(highlight); padding: 0px; }"));
   editor_->setMaxLength(Sheet::kMaxEditorChars);
   editor_->setValidator(editor_limits_ = new EditorLimitsValidator(editor_));
   editor_->installEventFilter(this);

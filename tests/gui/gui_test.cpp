@@ -1534,6 +1534,18 @@ class GuiTest : public QObject {
     QTest::keyClick(list->Grid(), Qt::Key_Escape);
     Pump();
 
+    // The editor over an empty cell shows its frame.
+    QVERIFY(OpenFromTree("GI_Sheet_DscId") != nullptr);
+    const std::optional<GridCell> name = FindLabelIndex(SheetModel(), CL_DscIndId_Comment, 2);
+    QVERIFY(name.has_value());
+    Grid()->setFocus();
+    ClickCell(*name);
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    QVERIFY(SheetModel().Editor().open);
+    Pump(50);
+    QVERIFY(QFileInfo(SaveShot(*Grid(), QStringLiteral("editor-empty-cell.png"))).size() > 0);
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Escape);
+
     QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
     Pump(50);
     QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("settings-common.png"))).size() > 0);
