@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -876,6 +877,31 @@ TEST_F(CliCommandTest, ExportAndImportWaypointsAsGpx) {
   EXPECT_EQ(RunCli({"export-gpx", Initial(0), gpx}), kExitUsage);  // no waypoints on 0
   EXPECT_EQ(RunCli({"export-gpx", Initial(7), missing + "/x.gpx"}), kExitCantCreate);
   EXPECT_EQ(RunCli({"import-gpx", Initial(7), points, missing + "/x.icf"}), kExitCantCreate);
+}
+
+// Another GPX program reads what export-gpx writes, and what it writes back imports to the same
+// waypoints: gpsbabel (installed by scripts/install-deps) converts our file through its own
+// reader and writer.
+TEST_F(CliCommandTest, GpsbabelReadsTheExportAndItsFileImportsBack) {
+  const std::string points =
+      dir_.WriteFile("points.gpx",
+                     "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"x\">\n"
+                     "<wpt lat=\"50.7968\" lon=\"-1.1077\"><name>HASLAR</name></wpt>\n"
+                     "<wpt lat=\"-33.8568\" lon=\"151.2153\"><name>OPERA</name></wpt>\n</gpx>\n");
+  const std::string with_points = (dir_.path() / "with.icf").string();
+  ASSERT_EQ(RunCli({"import-gpx", Initial(7), points, with_points}), 0);
+  const std::string ours = (dir_.path() / "ours.gpx").string();
+  ASSERT_EQ(RunCli({"export-gpx", with_points, ours}), 0);
+
+  const std::string theirs = (dir_.path() / "theirs.gpx").string();
+  const std::string command = "gpsbabel -i gpx -f '" + ours + "' -o gpx -F '" + theirs + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string converted = TempDir::ReadFile(theirs);
+  EXPECT_NE(converted.find("<name>HASLAR</name>"), std::string::npos) << converted;
+
+  const std::string back = (dir_.path() / "back.icf").string();
+  ASSERT_EQ(RunCli({"import-gpx", Initial(7), theirs, back}), 0);
+  EXPECT_EQ(TempDir::ReadFile(back), TempDir::ReadFile(with_points));
 }
 
 }  // namespace
