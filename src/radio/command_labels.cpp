@@ -5,6 +5,7 @@
 // caption in the display text.
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "base/event_codes.h"
@@ -92,30 +93,25 @@ int ExportPdf(CellCall& call) {
   return OnEnter(call, [&] { call.document().ExportPdf(all); });
 }
 
-// CSV export and import of the open sheet: disabled unless it is a table of rows.
-int ExchangeCsv(CellCall& call) {
-  const bool can = call.document().CanExchangeCurrentSheet();
+// CSV export and import of the open sheet, disabled unless it is a table of rows; GPX export
+// and import of the waypoints, disabled when the model type has none.
+int ExchangeFile(CellCall& call) {
+  DocumentCommands& document = call.document();
+  const int32_t label = call.label();
+  const bool gpx = label == CL_Menu_File_ExportGpx || label == CL_Menu_File_ImportGpx;
+  const bool can = gpx ? document.HasWaypointSheet() : document.CanExchangeCurrentSheet();
   SetFlag(call, kUserFlagDisabled, !can);
   if (!can) return kHandleDone;
   return OnEnter(call, [&] {
-    if (call.label() == CL_Menu_File_ExportCsv) {
-      call.document().ExportSheetCsv();
-    } else {
-      call.document().ImportSheetCsv();
-    }
-  });
-}
-
-// GPX export and import of the waypoints: disabled when the model type has none.
-int ExchangeGpx(CellCall& call) {
-  const bool can = call.document().HasWaypointSheet();
-  SetFlag(call, kUserFlagDisabled, !can);
-  if (!can) return kHandleDone;
-  return OnEnter(call, [&] {
-    if (call.label() == CL_Menu_File_ExportGpx) {
-      call.document().ExportWaypointsGpx();
-    } else {
-      call.document().ImportWaypointsGpx();
+    switch (label) {
+      case CL_Menu_File_ExportCsv:
+        return document.ExportSheetCsv();
+      case CL_Menu_File_ImportCsv:
+        return document.ImportSheetCsv();
+      case CL_Menu_File_ExportGpx:
+        return document.ExportWaypointsGpx();
+      default:
+        return document.ImportWaypointsGpx();
     }
   });
 }
@@ -333,10 +329,10 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_File_Print_Current, PrintCurrent);
   table.Set(CL_Menu_File_Print_All, PrintAll);
   table.Set(CL_Menu_File_ExportPdf, ExportPdf);
-  table.Set(CL_Menu_File_ExportCsv, ExchangeCsv);
-  table.Set(CL_Menu_File_ImportCsv, ExchangeCsv);
-  table.Set(CL_Menu_File_ExportGpx, ExchangeGpx);
-  table.Set(CL_Menu_File_ImportGpx, ExchangeGpx);
+  for (const int32_t label : {CL_Menu_File_ExportCsv, CL_Menu_File_ImportCsv,
+                              CL_Menu_File_ExportGpx, CL_Menu_File_ImportGpx}) {
+    table.Set(label, ExchangeFile);
+  }
   table.Set(CL_Menu_File_Recent, FileRecent);
   table.Set(CL_Menu_File_Exit, FileExit);
   table.Set(CL_Menu_Edit_Top, EditTop);

@@ -218,6 +218,25 @@ class GuiTest : public QObject {
     return shot;
   }
 
+#ifdef PST_SIM_PROGRAM
+  // Starts the simulated radio on a link at `link` with the given extra arguments (an image, a
+  // speed); true once the link is there. The process ends with `sim`.
+  static bool StartSimulatedRadio(QProcess& sim, const QString& link, QStringList arguments) {
+    arguments << QStringLiteral("--link") << link;
+    sim.start(QStringLiteral(PST_SIM_PROGRAM), arguments);
+    return sim.waitForStarted(5000) &&
+           QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000);
+  }
+
+  // As above, and port 1 of the program stands for it.
+  bool StartRadioOnPortOne(QProcess& sim, const QString& link, const QStringList& arguments) {
+    if (!StartSimulatedRadio(sim, link, arguments)) return false;
+    program_->Settings().port_map[1] = link.toStdString();
+    program_->Settings().com_port = 1;
+    return true;
+  }
+#endif
+
   void ClickCell(GridCell cell) {
     const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
     QVERIFY(rect.has_value());
@@ -838,13 +857,9 @@ class GuiTest : public QObject {
     // A radio of another model type than the program's, so that the read visibly changes it.
     const QString image = QString::fromStdString(ProgramFolder() + "PST58A_T312_08.icf");
     QProcess sim;
-    sim.start(QStringLiteral(PST_SIM_PROGRAM),
-              {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("0"),
-               QStringLiteral("--link"), link});
-    QVERIFY(sim.waitForStarted(5000));
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000));
-    program_->Settings().port_map[1] = link.toStdString();
-    program_->Settings().com_port = 1;
+    QVERIFY(StartRadioOnPortOne(
+        sim, link,
+        {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("0")}));
     QCOMPARE(program_->Controller().ModelType(), 7);
 
     QAction* read = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read);
@@ -886,13 +901,9 @@ class GuiTest : public QObject {
     const QString image = QString::fromStdString(ProgramFolder() + "PST58A_T312_08.icf");
     QProcess sim;
     // At the cable's own speed, so that the read lasts long enough to be cancelled.
-    sim.start(QStringLiteral(PST_SIM_PROGRAM),
-              {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("9600"),
-               QStringLiteral("--link"), link});
-    QVERIFY(sim.waitForStarted(5000));
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000));
-    program_->Settings().port_map[1] = link.toStdString();
-    program_->Settings().com_port = 1;
+    QVERIFY(StartRadioOnPortOne(
+        sim, link,
+        {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("9600")}));
     const EepromImage before = program_->Controller().working_image();
 
     Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read)->trigger();
@@ -979,11 +990,8 @@ class GuiTest : public QObject {
     const std::string link =
         (folder.path() / "usb-FTDI_FT232R_USB_UART_A10K3ZQ1-if00-port0").string();
     QProcess sim;
-    sim.start(QStringLiteral(PST_SIM_PROGRAM),
-              {QStringLiteral("--baud"), QStringLiteral("0"), QStringLiteral("--link"),
-               QString::fromStdString(link)});
-    QVERIFY(sim.waitForStarted(5000));
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(QString::fromStdString(link)); }, 5000));
+    QVERIFY(StartSimulatedRadio(sim, QString::fromStdString(link),
+                                {QStringLiteral("--baud"), QStringLiteral("0")}));
     FakePortScanner scanner;
     SerialPortRecord cable = FtdiAdapter(0, "A10K3ZQ1");
     cable.by_id = link;
@@ -1691,13 +1699,9 @@ class GuiTest : public QObject {
 
     const QString link = QString::fromStdString((folder.path() / "radio").string());
     QProcess sim;
-    sim.start(QStringLiteral(PST_SIM_PROGRAM),
-              {QStringLiteral("--image"), QString::fromStdString(radio_file),
-               QStringLiteral("--baud"), QStringLiteral("0"), QStringLiteral("--link"), link});
-    QVERIFY(sim.waitForStarted(5000));
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000));
-    program_->Settings().port_map[1] = link.toStdString();
-    program_->Settings().com_port = 1;
+    QVERIFY(StartRadioOnPortOne(sim, link,
+                                {QStringLiteral("--image"), QString::fromStdString(radio_file),
+                                 QStringLiteral("--baud"), QStringLiteral("0")}));
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
     Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read)->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !program_->workspace().clone_commands().IsRunning(); },
