@@ -474,7 +474,7 @@ class Monkey : public QObject {
     Note("sheet type " + text.toStdString());
     TypeText(input, text);
     if (Chance(2)) {
-      const bool enter = Chance(3) != 0 || Chance(2);
+      const bool enter = Chance(3) || Chance(2);  // Enter two times in three
       Note(enter ? "sheet Enter" : "sheet Escape");
       QTest::keyClick(SheetInput() != nullptr ? SheetInput() : input,
                       enter ? Qt::Key_Return : Qt::Key_Escape);
