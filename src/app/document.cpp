@@ -63,6 +63,15 @@ DocumentResult FileFailure(IcfResult code, int* file_result) {
   return DocumentResult::kFileError;
 }
 
+// A save that failed: the message says why, as the system reported it, and names the file.
+DocumentResult SaveFailure(const IcfFile& file, IcfResult code, const std::string& path,
+                           int* file_result) {
+  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code, file.WriteError(), path),
+                          MsgIcon::Warning, MsgButtons::Ok);
+  if (file_result != nullptr) *file_result = static_cast<int>(code);
+  return DocumentResult::kFileError;
+}
+
 }  // namespace
 
 Document::Document(MainController& controller, ProgramSettings& settings, EventManager& events)
@@ -270,7 +279,7 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   file.SetComment(ImageCloneComment(working));
   BusyCursor busy;
   const IcfResult code = file.Write(path, kIcfFileRanges);
-  if (code != IcfResult::kOk) return FileFailure(code, file_result);
+  if (code != IcfResult::kOk) return SaveFailure(file, code, path, file_result);
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
   SetModified(false);

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "platform/instance_guard.h"
+#include "platform/program_path.h"
 #include "platform/screen_query.h"
 #include "platform/settings_store.h"
 #include "platform/settings_tree.h"
+#include "platform/ui_service.h"
 #include "platform/user_account.h"
 
 namespace {
@@ -85,10 +87,22 @@ ProgramSettings::ProgramSettings(ReadOnly, std::string user_key, std::string mac
 
 ProgramSettings::~ProgramSettings() {
   if (first_instance_ && !read_only_ && marker == kSettingsMarker) {
-    UserSettings().Update([this](SettingsTree& tree) {
+    SettingsStore& store = UserSettings();
+    const bool saved = store.Update([this](SettingsTree& tree) {
       WriteSettings(tree);
       return true;
     });
+    // The store is left as it was; the user should know that this run's changes (recent
+    // files, window place, port) will not be there next time, and where to look.
+    if (!saved) {
+      std::string text = "Your settings could not be saved";
+      if (const std::string where = store.Location(); !where.empty()) text += " to " + where;
+      text +=
+          ": the folder or the file cannot be written, or the disk is full. The settings "
+          "saved before are kept as they were.";
+      // The overlays are gone by now: the caption is the program's file name.
+      CurrentUi().ShowMessage(ProgramFileName(), text, MsgIcon::Warning, MsgButtons::Ok);
+    }
   }
   guard_.reset();
 }

@@ -71,7 +71,8 @@ class ProgramSettings {
   ProgramSettings(ReadOnly, std::string user_key, std::string machine_key);
 
   // In the first instance, writes the settings when the marker is still 753951 (never for a
-  // read-only object). Then releases the guard.
+  // read-only object); when they cannot be written, the store keeps its old content and the
+  // user is told once, through the user-interface service. Then releases the guard.
   ~ProgramSettings();
 
   ProgramSettings(const ProgramSettings&) = delete;

@@ -185,12 +185,14 @@ IcfResult IcfFile::Write(const std::string& path, std::span<const AddressRange> 
   std::unique_ptr<AtomicFileWriter> writer =
       writer_factory_ ? writer_factory_() : NewAtomicFileWriter();
   IcfResult result = IcfResult::kOk;
+  write_error_ = 0;
   if (writer == nullptr || !writer->Open(path)) {
     result = IcfResult::kFileOpen;
   } else if (!WriteLines(*writer, ranges) || !writer->Commit()) {
     writer->Abandon();
     result = IcfResult::kFileAccess;
   }
+  if (result != IcfResult::kOk && writer != nullptr) write_error_ = writer->ErrorNumber();
   return result;
 }
 
@@ -370,4 +372,10 @@ std::string IcfFile::ResultMessage(IcfResult code) {
   if (key.empty()) return {};
   return CurrentTextStore().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" +
          CurrentTextStore().GetMultiLine(key);
+}
+
+std::string IcfFile::ResultMessage(IcfResult code, int error_number, const std::string& path) {
+  std::string text = ResultMessage(code);
+  if (text.empty() || error_number == 0) return text;
+  return text + "\n\n" + std::strerror(error_number) + ": " + path;
 }

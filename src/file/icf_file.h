@@ -50,8 +50,8 @@ class IcfFile {
   using WriterFactory = std::function<std::unique_ptr<AtomicFileWriter>()>;
 
   // Starts with the radio family's model code (kRadioModelCodeHigh/Low), an empty comment, map
-  // revision -1, no map revision check (every file with data lines is refused with kMapRev until one
-  // is set) and no image.
+  // revision -1, no map revision check (every file with data lines is refused with kMapRev until
+  // one is set) and no image.
   IcfFile();
 
   // Binds the image that Write saves and Read fills; the caller keeps ownership and keeps
@@ -94,6 +94,11 @@ class IcfFile {
   // never changed. Shows nothing: the caller shows ResultMessage of a failure.
   [[nodiscard]] IcfResult Write(const std::string& path, std::span<const AddressRange> ranges);
 
+  // Why the last Write failed, as the system said it: the error number (ENOSPC for a full
+  // disk, EFBIG past the file size limit, ENOENT for a missing folder...), 0 after a Write
+  // that succeeded or when the writer could not tell.
+  int WriteError() const { return write_error_; }
+
   // Loads a file into the image. Lines may end with LF or CR LF. Without a range list the
   // result is that of the file's own checks; with one, a file that passes them is also
   // checked with CheckCoverage. Any result but kFileAccess and kNewer. On any result but kOk
@@ -113,6 +118,9 @@ class IcfFile {
   // kOk and for a number that names no result. A missing overlay key is fatal, as every
   // overlay lookup.
   static std::string ResultMessage(IcfResult code);
+  // The same, followed by the system's reason (the text of `error_number`, none for 0) and
+  // the path concerned, for a file that could not be written.
+  static std::string ResultMessage(IcfResult code, int error_number, const std::string& path);
 
   // The overlay key of a result's message; empty for kOk and for a number that names no
   // result.
@@ -140,4 +148,5 @@ class IcfFile {
   std::vector<uint8_t> loaded_;
   MapRevisionCheck map_revision_check_;
   WriterFactory writer_factory_;
+  int write_error_ = 0;
 };

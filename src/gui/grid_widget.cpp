@@ -359,10 +359,15 @@ void GridWidget::ShowPopupMenu(int32_t x, int32_t y) {
   if (sheet_ == nullptr || sheet_->PopupMenu() == nullptr) return;
   MenuModel& model = *sheet_->PopupMenu();
   model.RefreshStates();
-  QMenu menu(this);
-  FillMenu(&menu, model, model.Root(), false);
-  menu.exec(viewport()->mapToGlobal(QPoint(x, y)));
-  AfterInput();
+  // Shown without an event loop of its own: while the menu is open, other events run (a file
+  // handed over by a later start may replace the document and retire this sheet), and neither
+  // the sheet nor this widget may then be in the middle of the click that opened it. The
+  // chosen item runs from the main loop; the menu goes with this widget at the latest.
+  auto* menu = new QMenu(this);
+  FillMenu(menu, model, model.Root(), false);
+  connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+  connect(menu, &QMenu::triggered, this, [this] { AfterInput(); });
+  menu->popup(viewport()->mapToGlobal(QPoint(x, y)));
 }
 
 // --- Painting ---

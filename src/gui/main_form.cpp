@@ -226,7 +226,10 @@ void MainForm::BringToFront() {
 
 void MainForm::OpenFromDesktop(const std::string& path) {
   BringToFront();
-  if (!input_enabled_ || QApplication::activeModalWidget() != nullptr) {
+  // A pop-up (a cell's menu, a drop-down list) works on the open sheet, which the file would
+  // replace under it.
+  if (!input_enabled_ || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr) {
     QTimer::singleShot(kDesktopOpenRetryMs, this, [this, path] { OpenFromDesktop(path); });
     return;
   }

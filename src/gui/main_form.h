@@ -76,7 +76,8 @@ class MainForm : public QMainWindow,
   // Opens a clone file that came from the desktop (the command line, a later start of the
   // program, a file dropped on the window) as File > Open would, with the save-changes
   // question and the clone-file messages; brings the window to the front first. While a
-  // clone operation runs or a modal window is open, the file waits until they are done.
+  // clone operation runs or a modal window or a pop-up is open, the file waits until they are
+  // done.
   void OpenFromDesktop(const std::string& path);
   // Shows the window in front of the others, restored when it was minimised.
   void BringToFront();

@@ -135,7 +135,15 @@ void MainMenuBridge::ScheduleSync() {
 void MainMenuBridge::Sync() {
   if (!bar_) return;
   model_.RefreshStates();
+  // clear() only takes the actions off the bar: the menus stay the bar's children. Rebuilt on
+  // every change of the command states, they would pile up for as long as the window lives.
+  // They go once the current event is done, since one of their actions may be running now.
+  const QList<QAction*> old = bar_->actions();
   bar_->clear();
+  for (QAction* action : old) {
+    QMenu* menu = action->menu();
+    if (menu != nullptr && menu->parent() == bar_.data()) menu->deleteLater();
+  }
   for (const std::unique_ptr<MenuItem>& top : model_.Root().items) {
     if (!top->visible) continue;
     QMenu* menu = bar_->addMenu(QString::fromStdString(top->caption));

@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -45,6 +49,12 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// The start of the name of every temporary file of a target: ".<name>.tmp-"; the writing
+// process's id, "-" and a random suffix follow.
+std::string TemporaryPrefix(const std::string& target) {
+  return "." + NameOf(target) + ".tmp-";
+}
+
 class PosixAtomicFileWriter : public AtomicFileWriter {
  public:
   explicit PosixAtomicFileWriter(bool owner_only) : owner_only_(owner_only) {}
@@ -53,8 +63,9 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
   bool Open(const std::string& path) override {
     Abandon();
     failed_ = false;
+    error_ = 0;
     target_ = path;
-    if (target_.empty()) return false;
+    if (target_.empty()) return Fail(ENOENT);
 
     // Write through a symbolic link, as opening the path for writing would.
     struct stat link_info {};
@@ -67,11 +78,12 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
     bool exists = stat(target_.c_str(), &target_info) == 0;
     if (exists) {
       // Refuse what opening for writing would refuse: a folder, a read-only file.
-      if (S_ISDIR(target_info.st_mode)) return false;
-      if (access(target_.c_str(), W_OK) != 0) return false;
+      if (S_ISDIR(target_info.st_mode)) return Fail(EISDIR);
+      if (access(target_.c_str(), W_OK) != 0) return Fail(errno);
     }
 
-    std::string stem = FolderOf(target_) + "/." + NameOf(target_) + ".tmp-";
+    std::string stem =
+        FolderOf(target_) + "/" + TemporaryPrefix(target_) + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string candidate = stem + RandomSuffix();
       int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -81,9 +93,9 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
         temp_ = candidate;
         break;
       }
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST) return Fail(errno);
     }
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return Fail(EEXIST);
     // The new file keeps the permissions of the one it replaces; a failure here only loses
     // the old mode, not data.
     if (exists && !owner_only_) (void)fchmod(fd_, target_info.st_mode & 07777);
@@ -100,18 +112,25 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
   }
 
   bool Commit() override {
-    if (fd_ < 0 || failed_ || !Flush() || fsync(fd_) != 0) {
+    if (fd_ < 0 || failed_ || !Flush()) {
+      Abandon();
+      return false;
+    }
+    if (fsync(fd_) != 0) {
+      Fail(errno);
       Abandon();
       return false;
     }
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
+      Fail(errno);
       Abandon();
       return false;
     }
     temp_.clear();
     SyncFolder();
+    RemoveStaleTemporaries();
     return true;
   }
 
@@ -127,7 +146,15 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
     buffer_.clear();
   }
 
+  int ErrorNumber() const override { return error_; }
+
  private:
+  // Keeps the first reason of a failure; returns false for the caller to pass on.
+  bool Fail(int error_number) {
+    if (error_ == 0) error_ = error_number;
+    return false;
+  }
+
   bool Flush() {
     if (buffer_.empty()) return true;
     bool ok = WriteAll(buffer_);
@@ -140,12 +167,39 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
       ssize_t n = write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
+        // A write of nothing at all is the disk saying it has no room.
+        Fail(n < 0 ? errno : ENOSPC);
         failed_ = true;
         return false;
       }
       bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+  }
+
+  // Removes what saves of the same target left behind when their process was killed before it
+  // could clean up: temporary files of this target whose writing process no longer exists.
+  // Files of a process that still runs (a save going on right now) and files of other users
+  // stay.
+  void RemoveStaleTemporaries() const {
+    const std::string folder = FolderOf(target_);
+    const std::string prefix = TemporaryPrefix(target_);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      char* end = nullptr;
+      const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+      if (pid <= 0 || pid > INT_MAX || end == nullptr || *end != '-') continue;
+      if (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      const std::string path = folder + "/" + name;
+      struct stat info {};
+      if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        continue;
+      (void)unlink(path.c_str());
+    }
+    closedir(dir);
   }
 
   // Makes the rename itself durable. The new file is complete in either case, so a failure
@@ -161,6 +215,7 @@ class PosixAtomicFileWriter : public AtomicFileWriter {
   std::string temp_;
   std::string buffer_;
   int fd_ = -1;
+  int error_ = 0;
   bool failed_ = false;
   bool owner_only_;
 };

@@ -4,6 +4,8 @@
 // written and synced to the disk does the temporary file replace the target, in one rename;
 // on any failure the temporary file is removed and the target is left as it was. A reader
 // therefore always sees either the complete old file or the complete new one.
+// A process killed in the middle of a save cannot remove its temporary file; the next save
+// of the same target that succeeds removes such files of processes that no longer exist.
 #pragma once
 
 #include <memory>
@@ -31,10 +33,15 @@ class AtomicFileWriter {
   // Gives up the save: closes and removes the temporary file. The target is untouched. Safe
   // to call at any time and more than once; the destructor calls it for an unfinished save.
   virtual void Abandon() = 0;
+
+  // Why the last Open, Write or Commit failed: the system's error number (ENOSPC for a full
+  // disk, EFBIG past the file size limit, ENOENT for a missing folder...), 0 when nothing
+  // failed or the writer cannot tell.
+  virtual int ErrorNumber() const { return 0; }
 };
 
-// The writer for local files: a temporary file named ".<name>.tmp-<random>" in the target's
-// folder, given the permission bits of the file it replaces (new files get the usual mode
+// The writer for local files: a temporary file named ".<name>.tmp-<pid>-<random>" in the
+// target's folder, given the permission bits of the file it replaces (new files get the usual mode
 // 0666 less the umask). A target that is a symbolic link is written through the link: the
 // file it points to is replaced, the link stays. The caller owns the writer.
 std::unique_ptr<AtomicFileWriter> NewAtomicFileWriter();

@@ -42,6 +42,7 @@ class JsonSettingsFile : public SettingsStore {
 
   bool Load(SettingsTree* tree) const override;
   bool Update(const std::function<bool(SettingsTree&)>& change) override;
+  std::string Location() const override { return path_; }
 
   const std::string& path() const { return path_; }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/settings_tree.h"
 
@@ -24,6 +25,10 @@ class SettingsStore {
   // False when the store is read only, its current content cannot be read, `change` declined
   // or the result cannot be stored; the store is then as it was. Nothing is reported.
   virtual bool Update(const std::function<bool(SettingsTree&)>& change) = 0;
+
+  // Where the store is kept, for messages to the user (a file path); empty when it has no
+  // place a user could look at.
+  virtual std::string Location() const { return {}; }
 };
 
 // The installed per-user and machine-wide stores. Until something else is installed they are

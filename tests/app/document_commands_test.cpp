@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -416,6 +419,74 @@ TEST_F(MainWindowTest, SavedFileCarriesTheCloneCommentAndTheMergedImage) {
   EXPECT_EQ(text.substr(0, text.find("#MapRev")), "33380001\r\n#Comment=MY BOAT  2024\r\n");
   EXPECT_TRUE(ReadClone(path).IsEqual(controller_->working_image()));
   EXPECT_FALSE(doc().IsModified());
+}
+
+// The open file is deleted or replaced behind the program's back, or its folder goes: Save
+// writes the document to its path again where a file can be there; where none can, it fails
+// with the system's reason and the path, the document keeps its changes and its path, and
+// Save As to another place still works.
+TEST_F(MainWindowTest, SaveAfterTheOpenFileWasDeletedReplacedOrItsFolderRemoved) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& file)> change;
+    int error;  // 0: the save works
+  };
+  const Case cases[] = {
+      {"file deleted", [](const fs::path& file) { fs::remove(file); }, 0},
+      {"file replaced by another",
+       [](const fs::path& file) {
+         fs::remove(file);
+         std::FILE* other = std::fopen(file.c_str(), "w");
+         std::fputs("not a clone file\n", other);
+         std::fclose(other);
+       },
+       0},
+      {"folder in the file's place",
+       [](const fs::path& file) {
+         fs::remove(file);
+         fs::create_directory(file);
+       },
+       EISDIR},
+      {"folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); }, ENOENT},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir_.path() / ("boats" + std::to_string(++n));
+    fs::create_directories(folder);
+    const fs::path file = folder / "boat.icf";
+    WriteClone(file.string(), DefaultOf(7));
+    Start();
+    ASSERT_EQ(doc().LoadDocument(file.string()), DocumentResult::kDone);
+    Edit(kUserByte, 'Q');
+    c.change(file);
+    ui_.Clear();
+
+    if (c.error == 0) {
+      EXPECT_EQ(doc().SaveCommand(), DocumentResult::kDone);
+      EXPECT_TRUE(ui_.shown().empty());
+      EXPECT_EQ(ReadClone(file.string()).GetByte(kUserByte), 'Q');
+      EXPECT_FALSE(doc().IsModified());
+      continue;
+    }
+    int file_code = 0;
+    EXPECT_EQ(doc().SaveDocument(doc().GetDocumentPath(), &file_code), DocumentResult::kFileError);
+    EXPECT_EQ(file_code, static_cast<int>(IcfResult::kFileOpen));
+    ASSERT_EQ(ui_.shown().size(), 1u);
+    EXPECT_NE(ui_.shown()[0].text.find(std::string(std::strerror(c.error)) + ": " + file.string()),
+              std::string::npos)
+        << ui_.shown()[0].text;
+    EXPECT_TRUE(doc().IsModified());
+    EXPECT_EQ(doc().GetDocumentPath(), file.string());
+    EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'Q');
+
+    const std::string elsewhere = (dir_.path() / ("saved" + std::to_string(n) + ".icf")).string();
+    ui_.QueueFile(elsewhere);
+    EXPECT_EQ(doc().SaveDocumentAs(), DocumentResult::kDone);
+    EXPECT_EQ(ReadClone(elsewhere).GetByte(kUserByte), 'Q');
+    EXPECT_EQ(doc().GetDocumentPath(), elsewhere);
+    EXPECT_FALSE(doc().IsModified());
+  }
 }
 
 // ---------------------------------------------------------------------------------------

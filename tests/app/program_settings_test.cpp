@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -430,11 +433,86 @@ TEST_F(ProgramSettingsTest, UnusableStoreGivesTheDefaultsSilently) {
     env.reset();
     fs::remove(UserFile());
   }
-  // A folder where the file should be cannot be read nor replaced.
+  EXPECT_TRUE(ui.shown().empty());
+  // A folder where the file should be cannot be read nor replaced: reading is silent, the
+  // settings not saved at the end are reported.
   fs::create_directories(UserFile());
   EXPECT_EQ(FieldsOf(*Start()), DefaultFields("Ann", "Boats Ltd"));
   EXPECT_TRUE(fs::is_directory(UserFile()));
-  EXPECT_TRUE(ui.shown().empty());
+  EXPECT_EQ(ui.shown().size(), 1u);
+}
+
+// Settings that cannot be written at the end of a run: the old file stays as it was, nothing
+// is left beside it, and the user is told once, with the file's path. Each case runs in a
+// child process, which can lose its rights (root may write anywhere) or get a file size
+// limit that stands for a full disk.
+TEST_F(ProgramSettingsTest, SettingsThatCannotBeSavedAtExitKeepTheOldFileAndAreReportedOnce) {
+  struct Case {
+    const char* what;
+    bool read_only_folder;
+  };
+  for (const Case c : {Case{"read-only folder", true}, Case{"disk full", false}}) {
+    SCOPED_TRACE(c.what);
+    StoreUser(CompleteStore());
+    ASSERT_EQ(chmod(UserFile().c_str(), 0644), 0);
+    const std::string before = TempDir::ReadFile(UserFile());
+    if (c.read_only_folder) {
+      ASSERT_EQ(chmod(UserFile().parent_path().c_str(), 0555), 0);
+    }
+
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(channel[0]);
+      if (c.read_only_folder && geteuid() == 0) {
+        // The lesser user may go into the test's folder and read the settings, and the lock
+        // folder stays one of the test's own.
+        if (chmod(dir_.path().c_str(), 0755) != 0) _exit(3);
+        const fs::path run = dir_.path() / "run-nobody";
+        fs::create_directories(run);
+        if (chown(run.c_str(), 65534, 65534) != 0) _exit(3);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        if (setuid(65534) != 0) _exit(3);
+      }
+      if (!c.read_only_folder) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(4);
+      }
+      std::string report;
+      {
+        ScriptedUi ui;
+        {
+          auto env = Start();
+          env->com_port = 99;
+        }
+        for (const ScriptedUi::Shown& shown : ui.shown()) report += shown.text + "\n";
+      }
+      if (write(channel[1], report.data(), report.size()) < 0) _exit(5);
+      _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(UserFile().parent_path().c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(TempDir::ReadFile(UserFile()), before);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(UserFile().parent_path()), fs::directory_iterator()),
+        1);
+    // One message (one line of text), naming the file.
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+    EXPECT_NE(report.find("could not be saved to " + UserFile().string()), std::string::npos)
+        << report;
+  }
 }
 
 TEST_F(ProgramSettingsTest, EverySettingSurvivesARoundTrip) {

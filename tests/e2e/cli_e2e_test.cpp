@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -348,6 +350,61 @@ TEST_F(CliEndToEnd, FileCommandsSayWhatHappened) {
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out.substr(0, 400);
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_EQ(run.out.empty(), c.status != 0) << run.out.substr(0, 400);
+  }
+}
+
+// A save killed at any moment leaves the target as it was or as it should become, byte for
+// byte, never in between; the temporary files the killed saves could not remove are gone
+// after the next save that ends normally. The kill points are spread over the whole run
+// and crowded near its end, where the file is written and renamed.
+TEST_F(CliEndToEnd, AResaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
+  const std::string in = UserFile("in.icf", "NEW");
+  const std::string target = File("target.icf");
+  const std::string old_bytes = TempDir::ReadFile(UserFile("old.icf", "OLD"));
+  fs::remove(File("old.icf"));
+  ASSERT_EQ(Cli(dir_, {"resave", in, target}).status, 0);
+  const std::string new_bytes = TempDir::ReadFile(target);
+  ASSERT_NE(new_bytes, old_bytes);
+
+  // How long a whole resave takes here, for spreading the kills.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Cli(dir_, {"resave", in, target}).status, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - start)
+                         .count();
+  const unsigned seed = static_cast<unsigned>(std::random_device{}());
+  std::mt19937 random(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole resave " + std::to_string(whole) +
+               " us");
+
+  int old_seen = 0;
+  int new_seen = 0;
+  const std::string out = File("kill.out");
+  const std::string err = File("kill.err");
+  for (int run = 0; run < 200; ++run) {
+    dir_.WriteFile("target.icf", old_bytes);
+    const long delay = run % 2 == 0
+                           ? static_cast<long>(random() % (whole + 1))
+                           : whole * 6 / 10 + static_cast<long>(random() % (whole / 2 + 1));
+    const pid_t pid =
+        Spawn(dir_, ProgramDirectory() + "ps-t58a-cli", {"resave", in, target}, out, err);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string now = TempDir::ReadFile(target);
+    ASSERT_TRUE(now == old_bytes || now == new_bytes)
+        << "run " << run << " killed after " << delay << " us left " << now.size() << " bytes";
+    (now == old_bytes ? old_seen : new_seen) += 1;
+  }
+  std::printf("killed resaves: %d left the old file, %d the new one (seed %u)\n", old_seen,
+              new_seen, seed);
+
+  ASSERT_EQ(Cli(dir_, {"resave", in, target}).status, 0);
+  EXPECT_EQ(TempDir::ReadFile(target), new_bytes);
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
 }
 

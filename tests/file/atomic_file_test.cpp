@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -107,3 +109,32 @@ TEST(AtomicFileWriter, RefusesWhatCannotBeWrittenAsAFile) {
 }
 
 }  // namespace
+
+// What a save killed half-way leaves behind goes with the next save of the same target that
+// succeeds; the files of a process that still runs (a save going on now) and those of other
+// targets stay.
+TEST(AtomicFileWriter, ASuccessfulSaveRemovesTheTemporaryFilesOfKilledSaves) {
+  // A process id that is certainly free: a child that has ended and been waited for.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  const std::string alive = std::to_string(getppid());
+
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.icf", "old");
+  dir.WriteFile(".t.icf.tmp-" + dead + "-abcdefgh", "half");
+  dir.WriteFile(".t.icf.tmp-" + alive + "-abcdefgh", "running");
+  dir.WriteFile(".u.icf.tmp-" + dead + "-abcdefgh", "another target");
+  dir.WriteFile(".t.icf.tmp-notanumber", "not ours");
+
+  auto writer = NewAtomicFileWriter();
+  ASSERT_TRUE(writer->Open(path));
+  ASSERT_TRUE(writer->Write("new"));
+  ASSERT_TRUE(writer->Commit());
+  EXPECT_EQ(TempDir::ReadFile(path), "new");
+  EXPECT_EQ(FolderEntries(dir.path()),
+            (std::vector<std::string>{".t.icf.tmp-" + alive + "-abcdefgh", ".t.icf.tmp-notanumber",
+                                      ".u.icf.tmp-" + dead + "-abcdefgh", "t.icf"}));
+}

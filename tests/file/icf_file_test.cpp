@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -432,11 +433,21 @@ TEST_F(IcfFileTest, AWriteThatFailsOnDiskKeepsThePreviousFile) {
   EXPECT_EQ(code, IcfResult::kFileAccess);
   EXPECT_EQ(TempDir::ReadFile(path), old_bytes);
   EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"limit.icf"});
+  // The message says why, as the system put it, and names the file.
+  EXPECT_EQ(icf_.WriteError(), EFBIG);
+  EXPECT_EQ(IcfFile::ResultMessage(code, icf_.WriteError(), path),
+            MessageOf("cannot write") + "\n\nFile too large: " + path);
+
+  // The next save that works forgets the reason.
+  ASSERT_EQ(icf_.Write(path, kIcfFileRanges), IcfResult::kOk);
+  EXPECT_EQ(icf_.WriteError(), 0);
+  EXPECT_EQ(IcfFile::ResultMessage(IcfResult::kFileAccess, 0, path), MessageOf("cannot write"));
 }
 
 TEST_F(IcfFileTest, ASaveIntoAMissingFolderFailsToOpen) {
   EXPECT_EQ(icf_.Write((dir_.path() / "no" / "such.icf").string(), kIcfFileRanges),
             IcfResult::kFileOpen);
+  EXPECT_EQ(icf_.WriteError(), ENOENT);
   EXPECT_TRUE(FolderEntries(dir_.path()).empty());
 }
 
