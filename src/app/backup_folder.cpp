@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -70,9 +71,20 @@ std::optional<std::pair<std::string, int>> OrderOf(const std::string& name) {
     while (end < name.size() && IsDigit(name[end])) ++end;
     if (end == at + 1 || end - at > 5) return std::nullopt;
     sequence = std::stoi(name.substr(at + 1, end - at - 1));
+    // Only the numbers Save gives: 2 and up, without leading zeros.
+    if (sequence < 2 || name[at + 1] == '0') return std::nullopt;
     at = end;
   }
   if (name.compare(at, 5, "_type") != 0 || !DigitsAt(name, at + 5, 2)) return std::nullopt;
+  at += 7;
+  // The comment, when there is one, exactly as SafeName makes it: a copy a file manager named
+  // "... (2).icf", or anything else the user put there, is no backup and is never removed.
+  const size_t comment_end = name.size() - std::string_view(kExtension).size();
+  if (at != comment_end) {
+    if (name[at] != '_') return std::nullopt;
+    const std::string comment = name.substr(at + 1, comment_end - at - 1);
+    if (comment.empty() || BackupFolder::SafeName(comment) != comment) return std::nullopt;
+  }
   return std::make_pair(name.substr(0, kStampLength), sequence);
 }
 
@@ -86,6 +98,10 @@ std::string BackupFolder::DefaultPath() {
 
 BackupFolder::BackupFolder(std::string folder, int keep)
     : folder_(std::move(folder)), keep_(keep) {}
+
+bool BackupFolder::IsBackupName(const std::string& name) {
+  return OrderOf(name).has_value();
+}
 
 std::string BackupFolder::SafeName(const std::string& comment) {
   std::string name;

@@ -50,6 +50,11 @@ class BackupFolder {
   static std::string FileName(std::time_t when, int sequence, int model_type,
                               const std::string& comment);
 
+  // Whether a file name is one FileName gives (sequence numbers from 2 without leading zeros,
+  // a comment as SafeName makes it); List, and so the removal of the oldest, take only such
+  // files.
+  static bool IsBackupName(const std::string& name);
+
   // A clone comment as part of a file name: letters and digits kept, every run of other
   // characters (blanks, dots, slashes, control characters...) one "-", none at either end.
   static std::string SafeName(const std::string& comment);

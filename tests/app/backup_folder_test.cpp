@@ -95,13 +95,25 @@ TEST(BackupFolder, SavesTheImageAsItIsForItsOwnerOnly) {
   EXPECT_NE(TempDir::ReadFile(saved.path).find("#Comment=MY BOAT\r\n"), std::string::npos);
 }
 
+// Files in the backup folder that Save did not name; some look like backups at first sight
+// (a file manager's copy of one, another sequence notation) and are older than every backup.
+const char* const kOtherFiles[] = {"notes.txt",
+                                   "my-boat.icf",
+                                   "2026-01-01_000000_typeXX.icf",
+                                   "2026-01-01_000000_type07 (copy).icf",
+                                   "2026-01-01_000000_type07_SAME (2).icf",
+                                   "2026-01-01_000000_type07_.icf",
+                                   "2026-01-01_000000-02_type07.icf",
+                                   "2026-01-01_000000-1_type07.icf",
+                                   "2026-01-01_000000_type07-old.icf"};
+
 // Reads within one second get names of their own; beyond the number kept the oldest go, and
 // only backups: the user's own files in the folder stay.
 TEST(BackupFolder, KeepsTheNewestAndNamesStayUniqueWithinASecond) {
   TempDir dir;
   const std::string folder = (dir.path() / "backups").string();
   fs::create_directories(folder);
-  for (const char* other : {"notes.txt", "my-boat.icf", "2026-01-01_000000_typeXX.icf"}) {
+  for (const char* other : kOtherFiles) {
     std::ofstream(fs::path(folder) / other) << "mine";
   }
   const BackupFolder backups(folder, 100);
@@ -121,7 +133,7 @@ TEST(BackupFolder, KeepsTheNewestAndNamesStayUniqueWithinASecond) {
   ASSERT_EQ(kept.size(), 100u);
   EXPECT_EQ(kept.front(), saved[1]) << "the first of the 101 is gone";
   EXPECT_EQ(NameOf(kept.back()), BackupFolder::FileName(Moment(98), 1, 8, "LATER"));
-  for (const char* other : {"notes.txt", "my-boat.icf", "2026-01-01_000000_typeXX.icf"}) {
+  for (const char* other : kOtherFiles) {
     EXPECT_TRUE(fs::exists(fs::path(folder) / other)) << other;
   }
 }
