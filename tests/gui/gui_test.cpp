@@ -1498,6 +1498,9 @@ class GuiTest : public QObject {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
     const std::string out = (folder.path() / "out.gpx").string();
     ui_->QueueFile(out);
+    // The menus were made afresh since (the command states changed): ask for the item again.
+    export_gpx = Form().MenuBridge()->ActionForLabel(CL_Menu_File_ExportGpx);
+    QVERIFY(export_gpx != nullptr);
     export_gpx->trigger();
     Pump();
     QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Waypt"));
