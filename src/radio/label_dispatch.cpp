@@ -83,7 +83,7 @@ void MarkCell(CellCall& call, uint8_t flag, const std::string& why) {
   }
 }
 
-void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int number) {
+void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number) {
   std::string why = CurrentTextStore().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason));
   if (const size_t at = why.find("%d"); at != std::string::npos) {
     why.replace(at, 2, std::to_string(number));

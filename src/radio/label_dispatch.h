@@ -120,7 +120,7 @@ enum class MarkReason : int {
 // cell's tooltip: `why` itself, or the overlay's line of the reason with "%d" replaced by
 // `number`. An error's reason replaces a warning's; a second warning keeps the first reason.
 void MarkCell(CellCall& call, uint8_t flag, const std::string& why);
-void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int number = 0);
+void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number = 0);
 
 // Posts a status-line text (event 4) in window text on button face; the empty text clears the
 // line.

@@ -124,7 +124,8 @@ int DscIdName(CellCall& call) {
   int result = kHandleDone;
   if (TextField(call, call.record.text, TextCharSet::kComment, &result)) call.record.Commit();
   if (StoredTextView(Bytes(call.record.text)).empty()) {
-    MarkCell(call, kCapsuleError, MarkReason::kNameMissing, call.record.position + 1);
+    // Widened first: a request may name any position, even the largest number.
+    MarkCell(call, kCapsuleError, MarkReason::kNameMissing, int64_t{call.record.position} + 1);
   }
   return result;
 }
