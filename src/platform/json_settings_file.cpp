@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -84,27 +87,6 @@ bool MakeFolders(const std::string& folder) {
   }
   struct stat info {};
   return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Flushes a rename in the folder to the disk; a failure here leaves the file correct in
-// memory and is not worth failing the write for.
-void SyncFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -232,22 +214,14 @@ bool JsonSettingsFile::Update(const std::function<bool(SettingsTree&)>& change) 
 }
 
 bool JsonSettingsFile::WriteAtomically(const std::string& text, bool keep_old_aside) const {
-  std::string folder = FolderOf(path_);
-  if (!MakeFolders(folder)) return false;
-  std::string temp = path_ + ".XXXXXX";
-  std::string aside = path_ + ".bad";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
+  if (!MakeFolders(FolderOf(path_))) return false;
+  // The writer names its temporary file after this process, so a save cut short by a kill
+  // leaves nothing that the next save does not remove.
+  std::unique_ptr<AtomicFileWriter> writer = NewPrivateAtomicFileWriter();
+  if (!writer->Open(path_) || !writer->Write(text)) return false;
   // A file we could not understand may be the user's own work: keep it.
-  if (written && keep_old_aside) written = rename(path_.c_str(), aside.c_str()) == 0;
-  if (!written || rename(temp.c_str(), path_.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+  if (keep_old_aside && rename(path_.c_str(), (path_ + ".bad").c_str()) != 0) return false;
+  return writer->Commit();
 }
 
 std::string UserSettingsFilePath() {

@@ -16,11 +16,12 @@
 //
 // Writing is atomic: the new content goes to a temporary file beside the target (mode 0600),
 // is flushed to the disk and renamed over the target, so the file always holds either the old
-// or the new tree. Missing folders are created with mode 0700. A file that exists but is not a
-// well-formed tree reads as empty; the next write keeps it as "settings.json.bad" before
-// replacing it, so that nothing the user wrote by hand disappears. Something that cannot be
-// read at all (not a regular file, a read error) also reads as empty, and is never replaced.
-// A store object is used from one thread at a time.
+// or the new tree; a temporary file left by a killed process goes at the next write. A
+// read-only settings file is not replaced. Missing folders are created with mode 0700. A file that
+// exists but is not a well-formed tree reads as empty; the next write keeps it as
+// "settings.json.bad" before replacing it, so that nothing the user wrote by hand disappears.
+// Something that cannot be read at all (not a regular file, a read error) also reads as empty, and
+// is never replaced. A store object is used from one thread at a time.
 #pragma once
 
 #include <cstddef>

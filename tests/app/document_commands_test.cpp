@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,7 +14,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/backup_folder.h"
@@ -486,6 +492,67 @@ TEST_F(MainWindowTest, SaveAfterTheOpenFileWasDeletedReplacedOrItsFolderRemoved)
     EXPECT_EQ(ReadClone(elsewhere).GetByte(kUserByte), 'Q');
     EXPECT_EQ(doc().GetDocumentPath(), elsewhere);
     EXPECT_FALSE(doc().IsModified());
+  }
+}
+
+// The desktop's File > Save killed at any moment (a child process running the same save,
+// SIGKILL after a random delay spread over a whole save) leaves the old file or the new one,
+// byte for byte; the temporary files the killed saves left go at the next save that ends.
+TEST_F(MainWindowTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
+  const fs::path target = dir_.path() / "boat.icf";
+  WriteClone(target.string(), DefaultOf(7));
+  Start();
+  ASSERT_EQ(doc().LoadDocument(target.string()), DocumentResult::kDone);
+  const std::string old_bytes = TempDir::ReadFile(target.string());
+  Edit(kUserByte, 'Q');
+  const std::string saved_copy = (dir_.path() / "new.icf").string();
+  ASSERT_EQ(doc().SaveDocument(saved_copy), DocumentResult::kDone);
+  const std::string new_bytes = TempDir::ReadFile(saved_copy);
+  ASSERT_NE(new_bytes, old_bytes);
+  Edit(kUserByte, 'Q');
+  ASSERT_EQ(doc().SaveDocument(target.string()), DocumentResult::kDone);
+  ASSERT_EQ(TempDir::ReadFile(target.string()), new_bytes);
+
+  // The same save in a child process; how long it takes here spreads the kills.
+  auto save_in_child = [&]() -> pid_t {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(doc().SaveDocument(target.string()) == DocumentResult::kDone ? 0 : 1);
+    return pid;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t timed = save_in_child();
+  ASSERT_GT(timed, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(timed, &status, 0), timed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const long whole = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count());
+  const unsigned seed = static_cast<unsigned>(std::random_device{}());
+  std::mt19937 random(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole save " + std::to_string(whole) + " us");
+
+  int old_seen = 0;
+  for (int run = 0; run < 200; ++run) {
+    dir_.WriteFile("boat.icf", old_bytes);
+    const long delay = static_cast<long>(random() % static_cast<unsigned long>(whole + 1));
+    const pid_t pid = save_in_child();
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string now = TempDir::ReadFile(target.string());
+    ASSERT_TRUE(now == old_bytes || now == new_bytes)
+        << "run " << run << " killed after " << delay << " us left " << now.size() << " bytes";
+    old_seen += now == old_bytes ? 1 : 0;
+  }
+  std::printf("killed saves: %d left the old file, %d the new one (seed %u)\n", old_seen,
+              200 - old_seen, seed);
+
+  ASSERT_EQ(doc().SaveDocument(target.string()), DocumentResult::kDone);
+  EXPECT_EQ(TempDir::ReadFile(target.string()), new_bytes);
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -219,6 +221,25 @@ TEST_F(JsonSettingsFileStoreTest, UnreadableOrUnwritablePlaceLeavesEverythingAsI
   JsonSettingsFile nowhere("", JsonSettingsFile::Access::kReadWrite);
   EXPECT_FALSE(nowhere.Load(&tree));
   EXPECT_FALSE(Put(nowhere, "A", 1));
+}
+
+// A write cut short by a kill leaves its temporary file beside the settings; the next write
+// removes it, while a file of a process that still runs (its write going on) stays.
+TEST_F(JsonSettingsFileStoreTest, WriteRemovesTemporaryFilesOfKilledWrites) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  fs::create_directories(File().parent_path());
+  const std::string dead = ".settings.json.tmp-" + std::to_string(gone) + "-abcdefgh";
+  const std::string alive = ".settings.json.tmp-" + std::to_string(getppid()) + "-abcdefgh";
+  dir_.WriteFile("config/Vesk/" + dead, "{\"K\": {");
+  dir_.WriteFile("config/Vesk/" + alive, "{\"K\": {");
+
+  JsonSettingsFile store = Store();
+  ASSERT_TRUE(Put(store, "A", 1));
+  EXPECT_EQ(FolderEntries(File().parent_path()),
+            (std::vector<std::string>{alive, "settings.json"}));
 }
 
 TEST_F(JsonSettingsFileStoreTest, LoadSeesEveryNewVersionOfTheFile) {
