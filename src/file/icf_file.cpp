@@ -167,9 +167,10 @@ void IcfFile::FitBitmapsToImage() {
   if (size == bitmap_image_size_) return;
   bitmap_image_size_ = size;
   size_t bytes = static_cast<size_t>((size + 7) / 8);
-  required_.assign(bytes, 0x00);
+  // Every address is required: whole bytes at once, then the bits of a last partial byte.
+  required_.assign(bytes, 0xFF);
+  if (size % 8 != 0) required_.back() = static_cast<uint8_t>((1u << (size % 8)) - 1);
   loaded_.assign(bytes, 0x00);
-  for (int32_t a = 0; a < size; ++a) SetBit(&required_, a);
 }
 
 void IcfFile::MarkRanges(std::span<const AddressRange> ranges, std::vector<uint8_t>* bitmap) const {
