@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the help page reader as a page, then asks of it what the help
-// window, the pop-up, the search and the command-line tool ask: every section as HTML and as
-// plain text, and the links resolved against a help folder holding that page.
+// Feeds arbitrary bytes to the help page reader as the start page of a help folder, then asks
+// of it what the help window, the pop-up, the search and the command-line tool ask: every
+// section as HTML and as plain text, the links resolved, the contents and a search.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,7 +22,22 @@ std::string ScratchFolder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const HelpPage page = HelpPage::Parse("page.html", bytes);
+
+  // The page as the start page of a help folder: the index parses it once, and the sections,
+  // links, contents and search below all use that one parse. A page the index refuses (too
+  // large to be help) is still read on its own, as the pop-up help would.
+  static const std::string folder = ScratchFolder();
+  std::filesystem::create_directories(folder);
+  if (FILE* file = std::fopen((folder + "index.html").c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  HelpIndex index;
+  const bool loaded = index.Load(folder + "index.html");
+  const HelpPage* indexed = loaded ? index.Page("index.html") : nullptr;
+  const HelpPage own = indexed != nullptr ? HelpPage{} : HelpPage::Parse("index.html", bytes);
+  const HelpPage& page = indexed != nullptr ? *indexed : own;
+
   for (const std::string& id : page.ids()) {
     if (const std::optional<HelpPage::BlockRange> range = page.SectionOf(id)) {
       (void)HelpPlainText(std::span<const HelpBlock>(page.blocks())
@@ -33,15 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)HelpPlainText(page.blocks(), 1);
 
-  // The same page as the start page of a folder: contents, links, search.
-  static const std::string folder = ScratchFolder();
-  std::filesystem::create_directories(folder);
-  if (FILE* file = std::fopen((folder + "index.html").c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
-  HelpIndex index;
-  if (index.Load(folder + "index.html")) {
+  if (loaded) {
     for (const std::string& link : page.links()) (void)index.ResolveLink("index.html", link);
     (void)index.ContentsText();
     const std::string query = bytes.substr(0, 40);

@@ -318,7 +318,7 @@ class HelpPageReader {
     if (!IsVoid(name) && !tag.self_closing) open_.emplace_back(name, at);
 
     if (const std::string* id = tag.Get("id")) {
-      if (page_.HasId(*id)) Problem(at, "the id '" + *id + "' is given twice");
+      if (!seen_ids_.insert(*id).second) Problem(at, "the id '" + *id + "' is given twice");
       page_.ids_.push_back(*id);
     }
     if (name == "head") in_head_ = true;
@@ -560,15 +560,19 @@ class HelpPageReader {
   }
 
   void Problem(size_t at, const std::string& what) {
-    // Problems come mostly in the order of the source: count on from the last one.
-    if (at < counted_to_) {
-      counted_to_ = 0;
-      lines_before_ = 0;
+    // Problems come mostly, not always, in the order of the source (an element never closed is
+    // reported where it started), and a broken page can have thousands: the line is looked up
+    // among the page's line breaks, found once, instead of counted from the start each time.
+    if (!line_breaks_found_) {
+      for (size_t i = src_.find('\n'); i != std::string::npos; i = src_.find('\n', i + 1))
+        line_breaks_.push_back(i);
+      line_breaks_found_ = true;
     }
-    lines_before_ += std::count(src_.begin() + static_cast<std::ptrdiff_t>(counted_to_),
-                                src_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-    counted_to_ = at;
-    page_.problems_.push_back(page_.name_ + ":" + std::to_string(lines_before_ + 1) + ": " + what);
+    const size_t line =
+        static_cast<size_t>(std::lower_bound(line_breaks_.begin(), line_breaks_.end(), at) -
+                            line_breaks_.begin()) +
+        1;
+    page_.problems_.push_back(page_.name_ + ":" + std::to_string(line) + ": " + what);
   }
 
   struct List {
@@ -591,9 +595,10 @@ class HelpPageReader {
   int skip_depth_ = 0;  // inside the navigation bar
   int h1_count_ = 0;
   std::string title_text_;
-  size_t counted_to_ = 0;            // where the line count of the last problem stopped
-  std::ptrdiff_t lines_before_ = 0;  // line breaks before it
-  int groups_ = 0;                   // lists and tables so far
+  std::vector<size_t> line_breaks_;  // where the source's '\n' are, once a problem needs them
+  bool line_breaks_found_ = false;
+  std::set<std::string> seen_ids_;  // the page's ids so far, to find one given twice
+  int groups_ = 0;                  // lists and tables so far
   int list_group_ = 0;
   int table_group_ = 0;
 };

@@ -143,10 +143,14 @@ TEST(HelpPage, ReportsFaultyMarkup) {
     }
     EXPECT_TRUE(found) << c.body << " should report: " << c.problem;
   }
-  // The line of the fault is named.
-  const HelpPage page = HelpPage::Parse("bad.html", "<html><body><h1>T</h1>\n\n<p>a</i></p>");
-  ASSERT_FALSE(page.problems().empty());
-  EXPECT_EQ(page.problems()[0].rfind("bad.html:3: ", 0), 0u) << page.problems()[0];
+  // The line of each fault is named, also of one reported after a later one (an element
+  // never closed is found at the end tag that closes its parent, named where it starts).
+  const HelpPage page = HelpPage::Parse(
+      "bad.html", "<html><body><h1>T</h1>\n\n<p>a</i>\n<b>x\n\ny</p>\n<em>z</p></body></html>");
+  EXPECT_EQ(page.problems(),
+            (std::vector<std::string>{
+                "bad.html:3: </i> without its start tag", "bad.html:4: <b> is never closed",
+                "bad.html:7: </p> without its start tag", "bad.html:7: <em> is never closed"}));
 }
 
 TEST(HelpPage, SectionRunsToTheNextHeadingOfItsRank) {
