@@ -23,6 +23,7 @@
 #include "base/event_manager.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "fuzz_clock.h"
 #include "platform/json_settings_file.h"
 #include "platform/serial_device.h"
 #include "platform/settings_store.h"
@@ -69,9 +70,12 @@ class SilentUi : public UiService {
 };
 
 // The program without a window, built once for the run, showing the waypoints: settings in a
-// private folder (never written), the shipped overlay and data.
+// private folder (never written), the shipped overlay and data. Its events are delivered after
+// each input, as the desktop's event loop would, so that they do not pile up over a run.
 struct Program {
   Program() {
+    SetTimerService(&clock);
+    InstallEventManager(&events);
     char pattern[] = "/tmp/fuzz-gpx-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     folder = pattern;
@@ -87,14 +91,13 @@ struct Program {
                                                  "Software\\Fuzz");
     settings->model_type = 7;
     settings->current_directory = folder;
-    controller = std::make_unique<MainController>(*settings, kDataDir, CurrentEventManager());
-    document = std::make_unique<Document>(*controller, *settings, CurrentEventManager());
+    controller = std::make_unique<MainController>(*settings, kDataDir, events);
+    document = std::make_unique<Document>(*controller, *settings, events);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     options.backup_folder = folder + "/backups";
-    workspace =
-        std::make_unique<Workspace>(*controller, *document, *settings, std::make_unique<NoLine>(),
-                                    options, CurrentTimers(), CurrentEventManager());
+    workspace = std::make_unique<Workspace>(*controller, *document, *settings,
+                                            std::make_unique<NoLine>(), options, clock, events);
     workspace->SetFormHost(&window);
     workspace->SetView(&window);
     workspace->Attach();
@@ -109,6 +112,8 @@ struct Program {
     return *program;
   }
 
+  FuzzClock clock;
+  EventManager events{clock};
   std::string folder;
   JsonSettingsFile user{"", JsonSettingsFile::Access::kReadOnly};
   JsonSettingsFile machine{"", JsonSettingsFile::Access::kReadOnly};
@@ -126,10 +131,7 @@ bool SameBytes(const EepromImage& a, const EepromImage& b) {
   return a.IsEqual(b);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Program& program = Program::Instance();
+void ImportAndCheck(Program& program, const uint8_t* data, size_t size) {
   EepromImage& image = program.workspace->WorkingImage();
   image.CopyFrom(program.start);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -143,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(report.applied == report.problems.empty());
   if (!report.applied) {
     Check(SameBytes(image, program.start));
-    return 0;
+    return;
   }
   EepromImage imported;
   imported.CopyFrom(image);
@@ -151,5 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const GpxImportReport again = gpx.ImportGpx(exported, true);
   Check(again.applied && again.warnings.empty());
   Check(SameBytes(image, imported));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Program& program = Program::Instance();
+  ImportAndCheck(program, data, size);
+  program.clock.Advance(EventManager::kPostIntervalMs);
   return 0;
 }
