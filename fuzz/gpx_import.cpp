@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -136,12 +137,22 @@ void ImportAndCheck(Program& program, const uint8_t* data, size_t size) {
   image.CopyFrom(program.start);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   GpxWaypoints gpx(*program.workspace->CurrentSheet(), image);
+  // Each import runs as the desktop's Import runs it: one undo step, not one per cell.
+  const auto import = [&](std::string_view gpx_text, bool apply) {
+    GpxImportReport report;
+    program.workspace->NoteImport([&]() -> std::optional<EditStepInfo> {
+      report = gpx.ImportGpx(gpx_text, apply);
+      if (!report.applied) return std::nullopt;
+      return EditStepInfo{"GPX", {}};
+    });
+    return report;
+  };
 
-  const GpxImportReport preview = gpx.ImportGpx(text, false);
+  const GpxImportReport preview = import(text, false);
   Check(!preview.applied);
   Check(SameBytes(image, program.start));
 
-  const GpxImportReport report = gpx.ImportGpx(text, true);
+  const GpxImportReport report = import(text, true);
   Check(report.applied == report.problems.empty());
   if (!report.applied) {
     Check(SameBytes(image, program.start));
@@ -150,7 +161,7 @@ void ImportAndCheck(Program& program, const uint8_t* data, size_t size) {
   EepromImage imported;
   imported.CopyFrom(image);
   const std::string exported = gpx.ExportGpx();
-  const GpxImportReport again = gpx.ImportGpx(exported, true);
+  const GpxImportReport again = import(exported, true);
   Check(again.applied && again.warnings.empty());
   Check(SameBytes(image, imported));
 }

@@ -279,6 +279,10 @@ class Workspace : public CellHost,
   bool HasWaypointSheet() const override;
   void ExportWaypointsGpx() override;
   void ImportWaypointsGpx() override;
+  // Runs an import into the open sheet with the cells' own undo steps held back (each cell
+  // would otherwise be a step of its own, each comparing the whole image), then notes the step
+  // `import` returns as the import's one step; none: nothing is noted.
+  void NoteImport(const std::function<std::optional<EditStepInfo>()>& import);
   void CloseMainForm() override;
   // Undo and Redo commit a pending cell edit first; after the step the sheets show the image
   // afresh (the channel sheets of the tree follow it too) and the cell the step was made on
@@ -353,8 +357,6 @@ class Workspace : public CellHost,
   ExchangeCommands Exchange();
   // Opens the waypoint sheet; false when the model type has none.
   bool OpenWaypointSheet();
-  // Runs an import with the cells' own undo steps held back, then notes the import's one step.
-  void NoteImport(const std::function<std::optional<EditStepInfo>()>& import);
   static void OnPeriodicTick(void* self);
   static void OnEvent(void* self, const Event& event);
   void PeriodicTick();
