@@ -3,27 +3,49 @@
 //
 // Properties checked: a refused file leaves no tree behind; an accepted file prints to a text
 // that parses back to the same tree; whatever the file holds, the settings come out within
-// their clamps and no more than ten recent files are kept.
+// their clamps and no more than ten recent files are kept; the settings, which cannot be
+// written back here, say so once when they are put away.
 #include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/program_settings.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
+#include "platform/ui_service.h"
 
 namespace {
+
+// Counts the messages the program shows instead of printing them.
+class CountingUi : public UiService {
+ public:
+  MsgAnswer ShowMessage(const std::string&, const std::string&, MsgIcon, MsgButtons) override {
+    ++messages;
+    return MsgAnswer::Ok;
+  }
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  void SetBusyCursor(bool) override {}
+
+  int messages = 0;
+};
 
 struct Stores {
   std::string folder;
   std::string user_path;
   JsonSettingsFile user{"", JsonSettingsFile::Access::kReadOnly};
   JsonSettingsFile machine{"", JsonSettingsFile::Access::kReadOnly};
+  CountingUi ui;
 };
 
 // One private folder for the whole run: the user file that each input is written to (read
@@ -40,6 +62,7 @@ Stores& TheStores() {
     s->machine = JsonSettingsFile(s->folder + "/machine.json", JsonSettingsFile::Access::kReadOnly);
     setenv("XDG_RUNTIME_DIR", s->folder.c_str(), 1);
     InstallSettingsStores(&s->user, &s->machine);
+    SetUiService(&s->ui);
     std::atexit([] { std::filesystem::remove_all(TheStores().folder); });
     return s;
   }();
@@ -70,15 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(std::fwrite(data, 1, size, file) == size);
   Check(std::fclose(file) == 0);
 
-  ProgramSettings env("fuzz settings", "Software\\Vesk\\PS-T58A/T312",
-                      "Software\\Vesk\\PS-T58A/T312");
-  Check(env.IsFirstInstance());
-  Check(env.marker == ProgramSettings::kSettingsMarker);
-  Check(env.com_port >= 1 && env.com_port <= 256);
-  Check(env.com_speed_high == 0 || env.com_speed_high == 1);
-  Check(env.font_size_percentage >= 25 && env.font_size_percentage <= 1000);
-  Check(env.printer_font_size >= 8 && env.printer_font_size <= 12);
-  Check(env.recent.Count() <= ProgramSettings::kRecentCapacity);
-  for (const auto& [port, path] : env.port_map) Check(port >= 1 && port <= 256 && !path.empty());
+  stores.ui.messages = 0;
+  {
+    ProgramSettings env("fuzz settings", "Software\\Vesk\\PS-T58A/T312",
+                        "Software\\Vesk\\PS-T58A/T312");
+    Check(env.IsFirstInstance());
+    Check(env.marker == ProgramSettings::kSettingsMarker);
+    Check(env.com_port >= 1 && env.com_port <= 256);
+    Check(env.com_speed_high == 0 || env.com_speed_high == 1);
+    Check(env.font_size_percentage >= 25 && env.font_size_percentage <= 1000);
+    Check(env.printer_font_size >= 8 && env.printer_font_size <= 12);
+    Check(env.recent.Count() <= ProgramSettings::kRecentCapacity);
+    for (const auto& [port, path] : env.port_map) Check(port >= 1 && port <= 256 && !path.empty());
+  }
+  Check(stores.ui.messages == 1);
   return 0;
 }
