@@ -29,7 +29,7 @@
 #include "platform/serial_device.h"
 #include "platform/settings_store.h"
 #include "platform/timer_service.h"
-#include "platform/ui_service.h"
+#include "quiet_ui.h"
 
 namespace {
 
@@ -52,22 +52,6 @@ class NoLine : public SerialDevice {
   int InCount() override { return 0; }
   int OutCount() override { return 0; }
   void Purge() override {}
-};
-
-// Any question the program asks is answered "no" or "OK" without a window.
-class SilentUi : public UiService {
- public:
-  MsgAnswer ShowMessage(const std::string&, const std::string&, MsgIcon,
-                        MsgButtons buttons) override {
-    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
-  }
-  std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  void SetBusyCursor(bool) override {}
 };
 
 // The program without a window, built once for the run, showing the waypoints: settings in a
@@ -118,7 +102,7 @@ struct Program {
   std::string folder;
   JsonSettingsFile user{"", JsonSettingsFile::Access::kReadOnly};
   JsonSettingsFile machine{"", JsonSettingsFile::Access::kReadOnly};
-  SilentUi ui;
+  QuietUi ui;
   TextStore overlay;
   std::unique_ptr<ProgramSettings> settings;
   std::unique_ptr<MainController> controller;

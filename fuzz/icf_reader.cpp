@@ -13,23 +13,9 @@
 #include "base/text_store.h"
 #include "file/icf_file.h"
 #include "platform/ui_service.h"
+#include "quiet_ui.h"
 
 namespace {
-
-class SilentUi : public UiService {
- public:
-  MsgAnswer ShowMessage(const std::string&, const std::string&, MsgIcon,
-                        MsgButtons buttons) override {
-    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
-  }
-  std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  void SetBusyCursor(bool) override {}
-};
 
 struct Setup {
   Setup() {
@@ -70,7 +56,7 @@ struct Setup {
     return setup;
   }
   TextStore overlay;
-  SilentUi ui;
+  QuietUi ui;
   std::string path;
 };
 

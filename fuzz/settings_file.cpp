@@ -11,41 +11,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/program_settings.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
-#include "platform/ui_service.h"
+#include "quiet_ui.h"
 
 namespace {
-
-// Counts the messages the program shows instead of printing them.
-class CountingUi : public UiService {
- public:
-  MsgAnswer ShowMessage(const std::string&, const std::string&, MsgIcon, MsgButtons) override {
-    ++messages;
-    return MsgAnswer::Ok;
-  }
-  std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  void SetBusyCursor(bool) override {}
-
-  int messages = 0;
-};
 
 struct Stores {
   std::string folder;
   std::string user_path;
   JsonSettingsFile user{"", JsonSettingsFile::Access::kReadOnly};
   JsonSettingsFile machine{"", JsonSettingsFile::Access::kReadOnly};
-  CountingUi ui;
+  QuietUi ui;
 };
 
 // One private folder for the whole run: the user file that each input is written to (read
