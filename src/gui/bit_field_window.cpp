@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/overlays.h"
+#include "gui/deferred_delete.h"
 #include "gui/grid_widget.h"
 #include "gui/qt_screen.h"
 #include "sheet/canvas_font.h"
@@ -103,7 +104,7 @@ void BitFieldWindow::Closed() {
   if (closing_) return;
   closing_ = true;
   hide();
-  deleteLater();
+  DeleteWhenIdle(this);
 }
 
 void BitFieldWindow::hideEvent(QHideEvent* event) {

@@ -4,6 +4,7 @@
 #include <QHideEvent>
 
 #include "base/overlays.h"
+#include "gui/deferred_delete.h"
 #include "gui/grid_widget.h"
 #include "gui/qt_screen.h"
 
@@ -76,7 +77,7 @@ void DropDownWindow::OnClosed() {
   if (closing_) return;
   closing_ = true;
   hide();
-  deleteLater();
+  DeleteWhenIdle(this);
 }
 
 void DropDownWindow::hideEvent(QHideEvent* event) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "gui/bit_field_window.h"
+#include "gui/deferred_delete.h"
 #include "gui/dropdown_window.h"
 #include "gui/menu_bridge.h"
 #include "gui/value_edit_window.h"
@@ -361,12 +362,23 @@ void GridWidget::ShowPopupMenu(int32_t x, int32_t y) {
   model.RefreshStates();
   // Shown without an event loop of its own: while the menu is open, other events run (a file
   // handed over by a later start may replace the document and retire this sheet), and neither
-  // the sheet nor this widget may then be in the middle of the click that opened it. The
-  // chosen item runs from the main loop; the menu goes with this widget at the latest.
+  // the sheet nor this widget may then be in the middle of the click that opened it. A chosen
+  // item runs from the event loop once the menu's handler has returned, and only while this
+  // grid still shows the sheet whose menu it is.
   auto* menu = new QMenu(this);
-  FillMenu(menu, model, model.Root(), false);
-  connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-  connect(menu, &QMenu::triggered, this, [this] { AfterInput(); });
+  const MenuModel* shown = &model;
+  FillMenu(menu, model.Root(), false, [this, shown](MenuItem* item, int32_t label) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown, item, label] {
+          if (sheet_ == nullptr || sheet_->PopupMenu() != shown) return;
+          QPointer<GridWidget> self(this);
+          RunChosenItem(*sheet_->PopupMenu(), item, label);
+          if (self) AfterInput();
+        },
+        Qt::QueuedConnection);
+  });
+  connect(menu, &QMenu::aboutToHide, menu, [menu] { DeleteWhenIdle(menu); });
   menu->popup(viewport()->mapToGlobal(QPoint(x, y)));
 }
 

@@ -28,6 +28,7 @@
 #include "base/overlays.h"
 #include "gui/clone_windows.h"
 #include "gui/compare_window.h"
+#include "gui/deferred_delete.h"
 #include "gui/grid_widget.h"
 #include "gui/icons.h"
 #include "gui/log_window_view.h"
@@ -530,7 +531,7 @@ void MainForm::OfferCancel(bool can_cancel, std::function<void()> cancel) {
 void MainForm::HideProgress() {
   if (progress_ == nullptr) return;
   progress_->hide();
-  progress_->deleteLater();
+  DeleteWhenIdle(progress_);
   progress_ = nullptr;
 }
 

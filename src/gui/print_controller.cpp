@@ -9,6 +9,7 @@
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
+#include "gui/deferred_delete.h"
 #include "gui/main_form.h"
 #include "gui/print_preview_window.h"
 #include "gui/printing_dialog.h"
@@ -92,7 +93,7 @@ void PrintController::ShowPrintingDialog(PrintJob& job) {
 void PrintController::HidePrintingDialog() {
   if (!dialog_) return;
   dialog_->hide();
-  dialog_->deleteLater();
+  DeleteWhenIdle(dialog_.data());
   dialog_.clear();
 }
 

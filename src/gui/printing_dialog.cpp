@@ -1,9 +1,10 @@
 #include "gui/printing_dialog.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 #include "base/overlays.h"
@@ -56,9 +57,14 @@ void PrintingDialog::ShowOverOwner() {
   }
   show();
   button_->setFocus();
-  // The pages of a single sheet are printed without returning to the message loop: paint now.
+  // The pages of a single sheet are printed without returning to the message loop: let the
+  // window system show and paint the window now. A short loop of its own rather than
+  // processEvents, so that whatever is freed meanwhile waits until it has ended, as it waits
+  // for any modal loop.
   repaint();
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PrintingDialog::reject() {

@@ -3,6 +3,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "gui/deferred_delete.h"
+
 QtTimerService::QtTimerService(QObject* parent) : QObject(parent) {
   clock_.start();
 }
@@ -44,7 +46,7 @@ void QtTimerService::StopTimer(TimerId id) {
   timers_.erase(it);
   timer->stop();
   timer->disconnect();
-  timer->deleteLater();
+  DeleteWhenIdle(timer);
 }
 
 void QtTimerService::Sleep(uint32_t ms) {

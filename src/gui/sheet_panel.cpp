@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "gui/deferred_delete.h"
 #include "gui/grid_widget.h"
 #include "sheet/canvas_font.h"
 
@@ -51,5 +52,5 @@ void SheetPanel::Retire() {
   grid_->Detach();
   hide();
   setParent(nullptr);
-  deleteLater();
+  DeleteWhenIdle(this);
 }

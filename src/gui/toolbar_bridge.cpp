@@ -37,9 +37,16 @@ ToolBarBridge::ToolBarBridge(ToolBarModel& model, const QtImageList& images, QMa
         bar->addAction(QIcon(images.Image(entry.image_index)), QString::fromStdString(entry.hint));
     action->setToolTip(QString::fromStdString(entry.hint));
     connect(action, &QAction::triggered, this, [this, i] {
-      model_.RefreshStates();
-      model_.ClickEntry(i);
-      Sync();
+      // Queued: the tool button's mouse handler returns before the command runs, since a
+      // command may open a modal window whose event loop would run under it.
+      QMetaObject::invokeMethod(
+          this,
+          [this, i] {
+            model_.RefreshStates();
+            model_.ClickEntry(i);
+            Sync();
+          },
+          Qt::QueuedConnection);
     });
     actions_[i] = action;
   }

@@ -1,6 +1,7 @@
 // The toolbar widget over the toolbar model (ToolBarModel): one tool button per button entry,
 // with its image and hint, separators of 8 pixels, and a new row after a "/" entry. Button
-// states (pressed check buttons, disabled buttons) follow the model on event 20.
+// states (pressed check buttons, disabled buttons) follow the model on kEvToolbarStates. A
+// clicked button's command runs once the button's own handler has returned.
 #pragma once
 
 #include <QObject>

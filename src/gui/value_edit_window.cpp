@@ -11,6 +11,7 @@
 
 #include "base/event_codes.h"
 #include "base/overlays.h"
+#include "gui/deferred_delete.h"
 #include "gui/qt_canvas.h"
 #include "gui/qt_screen.h"
 #include "sheet/canvas_font.h"
@@ -214,7 +215,7 @@ void ValueEditWindow::Cancel() {
 void ValueEditWindow::Finish() {
   CurrentEventManager().Unsubscribe(&ValueEditWindow::OnEvent, this);
   hide();
-  deleteLater();
+  DeleteWhenIdle(this);
 }
 
 void ValueEditWindow::hideEvent(QHideEvent* event) {

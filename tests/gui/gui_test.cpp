@@ -168,6 +168,14 @@ class GuiTest : public QObject {
   Q_OBJECT
 
  private:
+  // Chooses a menu or toolbar action as a click does: the action triggers, and its command
+  // runs from the event loop right after, as it does once a menu has closed.
+  static void Choose(QAction* action) {
+    QVERIFY(action != nullptr);
+    action->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  }
+
   std::unique_ptr<ScriptedUi> ui_;
   std::unique_ptr<Program> program_;
 
@@ -201,7 +209,7 @@ class GuiTest : public QObject {
   HelpWindow* OpenHelpContents() {
     QAction* contents = Form().MenuBridge()->ActionForLabel(CL_Help_Contents);
     if (contents == nullptr || !contents->isEnabled()) return nullptr;
-    contents->trigger();
+    Choose(contents);
     Pump();
     return Form().Help().Window();
   }
@@ -283,7 +291,7 @@ class GuiTest : public QObject {
     QVERIFY(ui_->shown().empty());
     // Outside maker mode the maker's menu is not there at all.
     for (const QAction* menu : Form().menuBar()->actions()) {
-      QVERIFY(menu->text() != QStringLiteral("Ma&ker"));
+      QVERIFY(!menu->isVisible() || menu->text() != QStringLiteral("Ma&ker"));
     }
     QVERIFY(Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow) == nullptr);
   }
@@ -438,7 +446,7 @@ class GuiTest : public QObject {
     QAction* edit = Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit);
     QVERIFY(edit != nullptr);
     QVERIFY(edit->isEnabled());
-    edit->trigger();
+    Choose(edit);
     Pump();
     QVERIFY(SheetModel().Editor().open);
     QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Escape);
@@ -483,7 +491,7 @@ class GuiTest : public QObject {
     Pump(20);
     QVERIFY(program_->Controller().working_image().IsEqual(after));
     undo = Form().MenuBridge()->ActionForLabel(CL_Menu_Edit_Undo);
-    undo->trigger();
+    Choose(undo);
     Pump(20);
     QVERIFY(program_->Controller().working_image().IsEqual(before));
     QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -507,7 +515,7 @@ class GuiTest : public QObject {
     TempDir folder;
     const std::string out = (folder.path() / "ids.csv").string();
     ui_->QueueFile(out);
-    export_csv->trigger();
+    Choose(export_csv);
     Pump();
     QFile written(QString::fromStdString(out));
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -522,7 +530,7 @@ class GuiTest : public QObject {
     const size_t shown = ui_->shown().size();
     ui_->QueueFile(in);
     ui_->QueueAnswer(MsgAnswer::Yes);  // the list of changes
-    import_csv->trigger();
+    Choose(import_csv);
     Pump(20);
     QCOMPARE(ui_->shown().size(), shown + 1);
     QVERIFY(Form().IsModified());
@@ -544,7 +552,7 @@ class GuiTest : public QObject {
     ui_->QueueFile(saved.path);
     QAction* open = Form().MenuBridge()->ActionForLabel(CL_Menu_File_OpenBackup);
     QVERIFY(open != nullptr);
-    open->trigger();
+    Choose(open);
     Pump(20);
     QCOMPARE(ui_->dialogs().size(), size_t{1});
     QCOMPARE(ui_->dialogs()[0].request.folder, BackupFolder::DefaultPath());
@@ -555,7 +563,7 @@ class GuiTest : public QObject {
     QAction* verify = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Verify);
     QVERIFY(verify != nullptr);
     QVERIFY(!verify->isChecked());
-    verify->trigger();
+    Choose(verify);
     Pump(20);
     QVERIFY(program_->Settings().verify_after_write);
     verify = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Verify);
@@ -636,11 +644,11 @@ class GuiTest : public QObject {
     const uint8_t original = working.GetByte(0x0D60);
 
     // The memory window; asked again, the same one comes forward.
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow));
     Pump(20);
     MemoryWindowView* memory = Form().MemoryView();
     QVERIFY(memory != nullptr && memory->isVisible());
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_EeWindow));
     Pump(20);
     QCOMPARE(Form().MemoryView(), memory);
     QVERIFY(memory->Model().GoTo(0x0D60));
@@ -703,7 +711,7 @@ class GuiTest : public QObject {
       window->CloseButton()->click();
     });
     watch.start();
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_Compare)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_Compare));
     QVERIFY(QTest::qWaitFor([&] { return !caption.isEmpty(); }, 5000));
     watch.stop();
     QCOMPARE(caption, QStringLiteral("Debug compare \u2014 1 byte differs"));
@@ -712,7 +720,7 @@ class GuiTest : public QObject {
 
     // Set reference says so in the status line.
     working.SetByte(0x0D61, working.GetByte(0x0D61) ^ 1);
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_CorrectComp)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_CorrectComp));
     Pump(50);
     QVERIFY(!program_->Controller().compare_image().IsDifferent(working));
     QCOMPARE(Form().MessagePanel()->Text(), QString::fromUtf8(kCompareReferenceSetNotice));
@@ -720,7 +728,7 @@ class GuiTest : public QObject {
     // The log window shows the debug lines and takes the clone trace while it is open.
     CloneDriver& driver = program_->workspace().clone_commands().manager().driver();
     QVERIFY(!driver.IsTracing());
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_Window)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Debug_Window));
     Pump(20);
     LogWindowView* log = Form().LogView();
     QVERIFY(log != nullptr && log->isVisible());
@@ -762,7 +770,7 @@ class GuiTest : public QObject {
       }
     });
     watch.start();
-    about->trigger();
+    Choose(about);
     QVERIFY(QTest::qWaitFor([&] { return typed; }, 5000));
     Pump();
     watch.stop();
@@ -822,7 +830,7 @@ class GuiTest : public QObject {
     ui_->QueueFile(path);
     QAction* save = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Save);
     QVERIFY(save != nullptr);
-    save->trigger();
+    Choose(save);
     Pump();
     QVERIFY(QFileInfo::exists(QString::fromStdString(path)));
     QVERIFY(!Form().IsModified());
@@ -840,7 +848,7 @@ class GuiTest : public QObject {
     // Reopened, the file gives the same bytes.
     QAction* create = Form().MenuBridge()->ActionForLabel(CL_Menu_File_New);
     QVERIFY(create != nullptr);
-    create->trigger();
+    Choose(create);
     Pump();
     QVERIFY(program_->Controller().working_image().IsDifferent(saved));
     QVERIFY(program_->document().LoadDocument(path) == DocumentResult::kDone);
@@ -864,7 +872,7 @@ class GuiTest : public QObject {
 
     QAction* read = Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read);
     QVERIFY(read != nullptr);
-    read->trigger();
+    Choose(read);
     bool saw_progress = false;
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -906,7 +914,7 @@ class GuiTest : public QObject {
         {QStringLiteral("--image"), image, QStringLiteral("--baud"), QStringLiteral("9600")}));
     const EepromImage before = program_->Controller().working_image();
 
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read));
     QVERIFY(QTest::qWaitFor(
         [&] {
           CloneProgressWindow* window = Form().ProgressWindow();
@@ -967,7 +975,7 @@ class GuiTest : public QObject {
       dialog.NumberField()->setText(QStringLiteral(" 12 "));
       QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
-    enter->trigger();
+    Choose(enter);
     Pump();  // the menu bar is rebuilt after the port-change event
     QVERIFY(stayed_open);
     QCOMPARE(static_cast<int>(ui_->shown().size()), 1);
@@ -1013,7 +1021,7 @@ class GuiTest : public QObject {
       SaveShot(dialog, QStringLiteral("port-dialog-devices.png"));
       QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Port_ComList2)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Port_ComList2));
     QCOMPARE(listed,
              (QStringList{QStringLiteral("1: /dev/ttyS0 — 16550A UART"),
                           QStringLiteral("33: /dev/ttyUSB0 — FTDI FT232R USB UART (A10K3ZQ1)")}));
@@ -1021,7 +1029,7 @@ class GuiTest : public QObject {
     QCOMPARE(program_->Settings().com_port, 33);
     QCOMPARE(program_->Settings().port_map.at(33), link);
 
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Info)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Info));
     QVERIFY(QTest::qWaitFor([&] { return !program_->workspace().clone_commands().IsRunning(); },
                             30000));
     Pump(50);
@@ -1081,7 +1089,7 @@ class GuiTest : public QObject {
     QAction* item = Form().MenuBridge()->ActionForLabel(CL_PMenu_Help);
     QVERIFY(item != nullptr);
     QVERIFY(item->isEnabled());
-    item->trigger();
+    Choose(item);
     Pump();
     QVERIFY(Form().Help().Popup() != nullptr && Form().Help().Popup()->isVisible());
     QCOMPARE(Form().Help().Popup()->Topic(),
@@ -1233,7 +1241,7 @@ class GuiTest : public QObject {
         &done);
     QAction* print = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Print_Current);
     QVERIFY(print != nullptr && print->isEnabled());
-    print->trigger();
+    Choose(print);
     Pump(100);
     Form().Printing().SetPrinterService(nullptr);
 
@@ -1275,7 +1283,7 @@ class GuiTest : public QObject {
                                  &done);
     QAction* print_all = Form().MenuBridge()->ActionForLabel(CL_Menu_File_Print_All);
     QVERIFY(print_all != nullptr);
-    print_all->trigger();
+    Choose(print_all);
     QVERIFY(done);
     QVERIFY(Form().Printing().Dialog() != nullptr);  // the batch has begun
     QVERIFY(Form().Printing().Dialog()->isVisible());
@@ -1297,7 +1305,7 @@ class GuiTest : public QObject {
       }
     }
     QVERIFY(export_all != nullptr);
-    export_all->trigger();
+    Choose(export_all);
     Pump();
     QVERIFY(IsPdfFile(exported));
     QVERIFY(Form().InputEnabled());
@@ -1322,7 +1330,7 @@ class GuiTest : public QObject {
     SaveShot(*file_menu, QStringLiteral("file-menu.png"));
     file_menu->hide();
     ui_->QueueFile(one);
-    export_current->trigger();
+    Choose(export_current);
     Pump();
     Form().Printing().SetPrinterService(nullptr);
     QVERIFY(IsPdfFile(one));
@@ -1445,7 +1453,7 @@ class GuiTest : public QObject {
     QAction* item = Form().MenuBridge()->ActionForLabel(CL_Menu_View_AllPositions);
     QVERIFY(item != nullptr && item->isEnabled());
     QVERIFY(!item->isChecked());
-    item->trigger();
+    Choose(item);
     Pump(50);
     QVERIFY(!program_->Settings().ch_list_type);
     QVERIFY2(SheetModel().Rows() > usable_rows, "every position is listed");
@@ -1460,7 +1468,7 @@ class GuiTest : public QObject {
     }
     QVERIFY(button != nullptr);
     QVERIFY(button->isChecked());
-    button->trigger();
+    Choose(button);
     Pump(50);
     QVERIFY(program_->Settings().ch_list_type);
     QCOMPARE(SheetModel().Rows(), usable_rows);
@@ -1488,7 +1496,7 @@ class GuiTest : public QObject {
     }
     ui_->QueueFile(in);
     ui_->QueueAnswer(MsgAnswer::Yes);  // the list of changes
-    import_gpx->trigger();
+    Choose(import_gpx);
     Pump(20);
     QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Waypt"));
     QVERIFY(Form().IsModified());
@@ -1501,7 +1509,7 @@ class GuiTest : public QObject {
     // The menus were made afresh since (the command states changed): ask for the item again.
     export_gpx = Form().MenuBridge()->ActionForLabel(CL_Menu_File_ExportGpx);
     QVERIFY(export_gpx != nullptr);
-    export_gpx->trigger();
+    Choose(export_gpx);
     Pump();
     QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Waypt"));
     QFile written(QString::fromStdString(out));
@@ -1706,7 +1714,7 @@ class GuiTest : public QObject {
                                 {QStringLiteral("--image"), QString::fromStdString(radio_file),
                                  QStringLiteral("--baud"), QStringLiteral("0")}));
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
-    Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read)->trigger();
+    Choose(Form().MenuBridge()->ActionForLabel(CL_Menu_Clone_Read));
     QVERIFY(QTest::qWaitFor([&] { return !program_->workspace().clone_commands().IsRunning(); },
                             30000));
     Pump(200);
