@@ -92,6 +92,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owne
   browser_ = new HelpBrowser(page_side);
   page_layout->addWidget(browser_, 1);
   notice_ = new QLabel(page_side);
+  notice_->setTextFormat(Qt::PlainText);  // it names the refused link as the page wrote it
   notice_->setWordWrap(true);
   notice_->hide();
   page_layout->addWidget(notice_);

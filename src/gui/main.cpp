@@ -29,7 +29,11 @@ int main(int argc, char** argv) {
   if (!data.found()) {
     const std::string message = MissingDataMessage(data, overlay);
     std::fprintf(stderr, "ps-t58a: %s\n", message.c_str());
-    QMessageBox::critical(nullptr, QStringLiteral("ps-t58a"), QString::fromStdString(message));
+    // The message names the folders looked in, which are shown as they are, never as markup.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ps-t58a"),
+                    QString::fromStdString(message), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     return 1;
   }
 

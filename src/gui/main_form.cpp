@@ -58,7 +58,10 @@ class AboutBox : public QMessageBox {
  public:
   AboutBox(MainController& controller, const QString& caption, const QString& text, QWidget* parent)
       : QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent),
-        controller_(controller) {}
+        controller_(controller) {
+    // The text holds the registered user's and company's names as they were entered.
+    setTextFormat(Qt::PlainText);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -378,6 +381,7 @@ void MainForm::RepaintStatusBar() {
 void MainForm::AddMakerPanel(const std::string& text) {
   if (maker_panel_ != nullptr) return;
   maker_panel_ = new QLabel(QString::fromStdString(text), statusBar());
+  maker_panel_->setTextFormat(Qt::PlainText);
   maker_panel_->setAlignment(Qt::AlignCenter);
   maker_panel_->setAutoFillBackground(true);
   QPalette colours = maker_panel_->palette();

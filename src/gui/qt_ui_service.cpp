@@ -39,6 +39,8 @@ MsgAnswer QtUiService::ShowMessage(const std::string& caption, const std::string
   }
   QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, Owner());
+  // Messages carry file names, paths and typed values: a "<b>" in them is shown, not obeyed.
+  box.setTextFormat(Qt::PlainText);
   switch (buttons) {
     case MsgButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);

@@ -1,7 +1,8 @@
 // The user-interface service of the desktop program: Qt message boxes, file dialogs and the
 // busy cursor.
 //
-// Messages are modal over the window that is active (the main window while it is shown).
+// Messages are modal over the window that is active (the main window while it is shown),
+// their text shown as plain text whatever it holds (file names may look like markup).
 // Fatal faults reach it through FatalError with the error icon and the program's file name
 // as caption. Before the application object exists, or after it is gone, messages go to
 // stderr as in the programs without a window.

@@ -1752,6 +1752,42 @@ class GuiTest : public QObject {
             Form().NavigationTree()->FindByEventText("GI_Sheet_DscSet"));
   }
 #endif
+
+  // File names reach messages as they are: a name that looks like markup is shown letter for
+  // letter, neither bold nor swallowed, in an error and in the save question alike.
+  void messagesShowFileNamesAsPlainText() {
+    QtUiService service;
+    service.SetMainWindow(&Form());
+    const std::string name = "<b>boat</b>.icf";
+    const struct {
+      MsgButtons buttons;
+      MsgAnswer closed;  // what closing the box answers
+    } cases[] = {{MsgButtons::Ok, MsgAnswer::Ok}, {MsgButtons::YesNoCancel, MsgAnswer::Cancel}};
+    for (const auto& c : cases) {
+      bool seen = false;
+      Qt::TextFormat format = Qt::AutoText;
+      QString text;
+      // The box is modal: it is looked at from a timer while it runs.
+      QTimer watch;
+      watch.setInterval(0);
+      connect(&watch, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (seen || box == nullptr) return;
+        seen = true;
+        format = box->textFormat();
+        text = box->text();
+        box->reject();
+      });
+      watch.start();
+      const MsgAnswer answer =
+          service.ShowMessage(name, "Save changes to " + name + "?", MsgIcon::Warning, c.buttons);
+      watch.stop();
+      QVERIFY(seen);
+      QCOMPARE(format, Qt::PlainText);
+      QCOMPARE(text, QStringLiteral("Save changes to <b>boat</b>.icf?"));
+      QVERIFY(answer == c.closed);
+    }
+  }
 };
 
 int main(int argc, char** argv) {
