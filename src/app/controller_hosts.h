@@ -70,6 +70,12 @@ class MainWindowHost {
   // document path (the document becomes "Untitled") and refreshes the title.
   virtual void DocumentReset() = 0;
 
+  // A confirmed model change is about to replace the working image: the window asks, as File >
+  // New does, whether to save the unsaved changes first (Yes saves, No discards). False when
+  // the user cancelled or the save failed or was cancelled: the model change stops, and the
+  // document, its history and its modified flag stay as they were.
+  virtual bool SaveChangesBeforeReset() = 0;
+
   // Maker mode was entered: the window adds the maker panel, showing the text, to the status
   // bar just before its last panel, and lays the bar out again.
   virtual void ShowMakerPanel(const std::string& text) = 0;

@@ -110,6 +110,8 @@ bool MainController::ChangeModel(int m, bool ask) {
         AppTitle(), CurrentTextStore().GetMultiLine("GI_AppMess_ChangeModel"), MsgIcon::Warning,
         MsgButtons::OkCancel);
     if (answer != MsgAnswer::Ok) return false;
+    // The new document replaces the old one's data: unsaved changes may be saved first.
+    if (window_ != nullptr && !window_->SaveChangesBeforeReset()) return false;
   }
   settings_.model_type = m;
   LoadDefaultImage(m);

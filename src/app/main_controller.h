@@ -101,8 +101,9 @@ class MainController {
 
   // Switches to model type m. Nothing happens (false) when m is the current model type or
   // not a model type, or when `ask` is set and the user does not confirm the change
-  // (GI_AppMess_ChangeModel, OK/Cancel). Otherwise the model type is set, its default image
-  // loaded (fatal when it cannot be), and with `ask` the document starts anew from the
+  // (GI_AppMess_ChangeModel, OK/Cancel) or then cancels the question about saving unsaved
+  // changes (MainWindowHost::SaveChangesBeforeReset). Otherwise the model type is set, its default
+  // image loaded (fatal when it cannot be), and with `ask` the document starts anew from the
   // default image (working and baseline images, then MainWindowHost::DocumentReset); without
   // `ask` the working image is not touched. The tree is rebuilt. True when switched.
   bool ChangeModel(int m, bool ask);

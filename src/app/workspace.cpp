@@ -950,6 +950,10 @@ void Workspace::DocumentReset() {
   document_.Reset();
 }
 
+bool Workspace::SaveChangesBeforeReset() {
+  return document_.AskSaveChanges(false) != MsgAnswer::Cancel;
+}
+
 void Workspace::ShowMakerPanel(const std::string& text) {
   if (form_ != nullptr) form_->AddMakerPanel(text);
 }

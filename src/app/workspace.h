@@ -329,6 +329,8 @@ class Workspace : public CellHost,
   // --- MainWindowHost ---
   void BuildTree() override;
   void DocumentReset() override;
+  // The document's question before unsaved changes are lost (Document::AskSaveChanges).
+  bool SaveChangesBeforeReset() override;
   void ShowMakerPanel(const std::string& text) override;
   // The status line shows the text (a warning in warning colours); a sheet that opens within
   // the next periodic tick, which would clear the line, does not hide it.

@@ -134,6 +134,7 @@ class FakeWindow : public MainWindowHost {
     CurrentEventManager().Send(kEvRebuildChannelSheets);
   }
   void DocumentReset() override { ++document_resets; }
+  bool SaveChangesBeforeReset() override { return true; }
   void ShowMakerPanel(const std::string& text) override { maker_panel = text; }
   void ShowNotice(const std::string& text) override { notices.push_back(text); }
 

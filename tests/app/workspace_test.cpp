@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -255,8 +256,8 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
 // row's cells those of its channel, and says so in the title; switching it (event 28) keeps
 // the cursor on its channel.
 TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChannel) {
-  Start(7);  // every position, then the switch to the usable view
-  const int32_t skipped = 21;       // channel 10A
+  Start(7);                    // every position, then the switch to the usable view
+  const int32_t skipped = 21;  // channel 10A
   WorkingImage().SetByte(kIntBits + skipped, WorkingImage().GetByte(kIntBits + skipped) | 0x80);
   Sheet& all = Open("GI_Sheet_IntCh");
   const std::string title = *all.TitleText();
@@ -629,7 +630,9 @@ TEST_F(UndoTest, UndoFollowsTheSavedStateAndNewDocumentsStartAfresh) {
       {"new", {MsgAnswer::No}, [this] { (void)document_->NewDocument(); }},
       {"open", {MsgAnswer::No}, [&] { (void)document_->LoadDocument(path); }},
       {"clone read", {}, [this] { document_->TakeRadioImage(controller_->default_image()); }},
-      {"model change", {MsgAnswer::Ok}, [this] { workspace_->ChangeModel(8, true); }},
+      {"model change",
+       {MsgAnswer::Ok, MsgAnswer::No},
+       [this] { workspace_->ChangeModel(8, true); }},
   };
   for (const FreshStart& c : fresh_starts) {
     SCOPED_TRACE(c.what);
@@ -639,6 +642,64 @@ TEST_F(UndoTest, UndoFollowsTheSavedStateAndNewDocumentsStartAfresh) {
     c.start();
     EXPECT_FALSE(workspace_->CanUndo());
     EXPECT_FALSE(workspace_->CanRedo());
+  }
+}
+
+// A model chosen in the menu starts a new document, so unsaved edits are offered for saving
+// first with the question File > New asks: Yes saves them, No lets them go, and Cancel, or a
+// save that fails, keeps the model type, the data, the undo steps and the modified flag.
+TEST_F(UndoTest, ChoosingAnotherModelOffersToSaveUnsavedChangesFirst) {
+  const struct {
+    const char* what;
+    MsgAnswer answer;
+    bool save_fails;  // the file's folder is gone by then
+    bool changed;     // the model type changed
+    const char* saved_comment;
+  } cases[] = {
+      {"yes", MsgAnswer::Yes, false, true, "EDIT      "},
+      {"yes, but the save fails", MsgAnswer::Yes, true, false, nullptr},
+      {"no", MsgAnswer::No, false, true, "SAVED     "},
+      {"cancel", MsgAnswer::Cancel, false, false, "SAVED     "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(7);
+    const std::filesystem::path folder = dir_.path() / c.what;
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "boat.icf").string();
+    Type(At("GI_Sheet_IntCh", CL_ChList_Comment, 32), "saved");
+    ASSERT_EQ(document_->SaveDocument(path), DocumentResult::kDone);
+    Type(At("GI_Sheet_IntCh", CL_ChList_Comment, 32), "edit");
+    ASSERT_TRUE(document_->IsModified());
+    if (c.save_fails) std::filesystem::remove_all(folder);
+    ui_.Clear();
+
+    ui_.QueueAnswer(MsgAnswer::Ok);  // change the model
+    ui_.QueueAnswer(c.answer);
+    workspace_->ChangeModel(8, true);
+
+    ASSERT_GE(ui_.shown().size(), 2u);
+    EXPECT_EQ(ui_.shown()[1].text, "Save the changes to boat.icf?");
+    EXPECT_EQ(ui_.shown()[1].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(ui_.shown().size(), c.save_fails ? 3u : 2u) << "the failed save says why";
+    if (c.changed) {
+      EXPECT_EQ(controller_->ModelType(), 8);
+      EXPECT_TRUE(document_->IsUntitled());
+      EXPECT_FALSE(document_->IsModified());
+      EXPECT_FALSE(workspace_->CanUndo());
+    } else {
+      EXPECT_EQ(controller_->ModelType(), 7);
+      EXPECT_EQ(Comment(32), "EDIT      ");
+      EXPECT_EQ(document_->GetDocumentPath(), path);
+      EXPECT_TRUE(document_->IsModified());
+      ASSERT_TRUE(workspace_->CanUndo());
+      workspace_->Undo();
+      EXPECT_EQ(Comment(32), "SAVED     ");
+    }
+    if (c.saved_comment != nullptr) {
+      ASSERT_EQ(document_->LoadDocument(path), DocumentResult::kDone);
+      EXPECT_EQ(Comment(32), c.saved_comment);
+    }
   }
 }
 
