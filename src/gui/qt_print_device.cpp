@@ -14,6 +14,7 @@ void QtPrintDevice::StopPainting() {
 
 bool QtPrintDevice::BeginDocument(const std::string& title) {
   error_.clear();
+  page_refused_ = false;
   PrepareDocument(title);
   if (!painter_.begin(&device_)) {
     if (error_.empty()) error_ = "The printer did not accept the document.";
@@ -25,8 +26,14 @@ bool QtPrintDevice::BeginDocument(const std::string& title) {
   return true;
 }
 
-void QtPrintDevice::NewPage() {
-  if (painter_.isActive()) device_.newPage();
+bool QtPrintDevice::NewPage() {
+  if (!painter_.isActive() || page_refused_) return false;
+  if (!device_.newPage()) {
+    page_refused_ = true;
+    error_ = "The printer did not accept a new page.";
+    return false;
+  }
+  return true;
 }
 
 Canvas& QtPrintDevice::PageCanvas() {
@@ -37,6 +44,13 @@ Canvas& QtPrintDevice::PageCanvas() {
 
 bool QtPrintDevice::EndDocument() {
   canvas_.reset();
+  if (page_refused_) {
+    if (painter_.isActive()) {
+      AbandonDocument();
+      painter_.end();
+    }
+    return false;
+  }
   if (painter_.isActive() && !painter_.end()) {
     if (error_.empty()) error_ = "The document could not be completed.";
     return false;

@@ -22,9 +22,12 @@ class QtPrintDevice : public PrintDevice {
   Canvas& MeasureCanvas() override { return measure_; }
   // Begins painting on the device; false, with Error() set, when the device refuses.
   bool BeginDocument(const std::string& title) override;
-  void NewPage() override;
+  // Starts the device's next page; false, with Error() set, when it refuses (a printer that
+  // went away, a file that cannot grow).
+  bool NewPage() override;
   Canvas& PageCanvas() override;
-  // Ends painting and finishes the document (FinishDocument).
+  // Ends painting and finishes the document (FinishDocument); after a refused page it drops
+  // the document (AbandonDocument) instead and returns false.
   bool EndDocument() override;
   std::string Error() const override { return error_; }
 
@@ -37,6 +40,8 @@ class QtPrintDevice : public PrintDevice {
   virtual void PrepareDocument(const std::string& title) { (void)title; }
   // After painting ended: false, with SetError, when the document could not be completed.
   virtual bool FinishDocument() { return true; }
+  // While still painting, when a page was refused: the half document must not be printed.
+  virtual void AbandonDocument() {}
   void SetError(std::string error) { error_ = std::move(error); }
   // Ends painting without finishing the document; a subclass calls it before its device goes.
   void StopPainting();
@@ -49,4 +54,5 @@ class QtPrintDevice : public PrintDevice {
   QPainter painter_;
   std::unique_ptr<QtCanvas> canvas_;
   std::string error_;
+  bool page_refused_ = false;
 };

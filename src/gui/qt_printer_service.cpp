@@ -24,6 +24,7 @@ class PrinterDevice : public QtPrintDevice {
   void PrepareDocument(const std::string& title) override {
     printer_->setDocName(QString::fromStdString(title));
   }
+  void AbandonDocument() override { printer_->abort(); }
 
  private:
   static CanvasSize PrintableArea(const QPrinter& printer) {

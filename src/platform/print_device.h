@@ -37,8 +37,11 @@ class PrintDevice {
   virtual bool BeginDocument(const std::string& title) = 0;
 
   // Ends the page being drawn and starts the next one. Only between BeginDocument and
-  // EndDocument; the document starts on its first page.
-  virtual void NewPage() = 0;
+  // EndDocument; the document starts on its first page. False, with Error() set, when the
+  // next page could not be started: the document is spoilt then; the caller draws nothing
+  // more and still calls EndDocument, which lets go of it (a printer may drop the job, a file
+  // is not written).
+  virtual bool NewPage() = 0;
 
   // The canvas of the page being drawn; only between BeginDocument and EndDocument.
   virtual Canvas& PageCanvas() = 0;
@@ -47,7 +50,7 @@ class PrintDevice {
   // failed; a file that could not be written completely is not left behind.
   virtual bool EndDocument() = 0;
 
-  // Why the last BeginDocument or EndDocument failed, in words for the user; empty when
-  // nothing failed.
+  // Why the last BeginDocument, NewPage or EndDocument failed, in words for the user; empty
+  // when nothing failed.
   virtual std::string Error() const = 0;
 };

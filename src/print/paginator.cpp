@@ -196,7 +196,7 @@ void Paginator::DrawCells(Sheet& sheet, Canvas& canvas, const PageRect& body, co
 
 int Paginator::Pass(const std::string& name, const PageRect& margins, Mode mode,
                     std::vector<PageRecord>* pages) {
-  if (abort_) return 0;
+  if (abort_ || (mode == Mode::kPrint && page_failed_)) return 0;
   const int32_t ppi = device_.PixelsPerInch();
   // A character height in pixels; once a page had to be made smaller, a cell height.
   int32_t font_height = -(font_points_ * ppi / 72);
@@ -228,7 +228,11 @@ int Paginator::Pass(const std::string& name, const PageRect& margins, Mode mode,
         made = {};
       }
       if (mode == Mode::kPrint) {
-        if (page_started_) device_.NewPage();
+        if (page_started_ && !device_.NewPage()) {
+          // What follows would land on the page before, or nowhere.
+          page_failed_ = true;
+          return count;
+        }
         Canvas& canvas = device_.PageCanvas();
         frame.Draw(canvas, margins);
         DrawCells(*made.sheet, canvas, body, cols, rows);
@@ -265,8 +269,8 @@ int Paginator::PrintDocument(const std::vector<std::string>& sheet_names,
   const PageRect margins = DeviceMargins();
   int pages = 0;
   for (const std::string& name : printable) pages += PrintPages(name, margins);
-  if (!device_.EndDocument()) return -1;
-  return pages;
+  const bool ended = device_.EndDocument();
+  return ended && !page_failed_ ? pages : -1;
 }
 
 void Paginator::DrawBlankPage(Canvas& bitmap, CanvasSize size) {

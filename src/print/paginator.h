@@ -68,15 +68,22 @@ class Paginator {
 
   // Prints the sheet's pages on the device's open document, starting a new device page
   // before every page but the document's first. Returns the pages printed (fewer after an
-  // abort).
+  // abort, or when the device refused a new page: see PageFailed).
   int PrintPages(const std::string& sheet_name, const PageRect& margins);
   // The next page printed is the first of a new document.
-  void StartDocument() { page_started_ = false; }
+  void StartDocument() {
+    page_started_ = false;
+    page_failed_ = false;
+  }
+  // Whether the device refused to start a page of the current document (the reason is its
+  // Error()). The document is spoilt then: PrintPages prints nothing more in it.
+  bool PageFailed() const { return page_failed_; }
 
   // A whole document on the device: begins it, prints every printable sheet in order inside
   // the device's margins and ends it. Returns the pages printed; 0 when no sheet can be
-  // printed (nothing is begun then); -1 when the device could not begin or end the document
-  // (the reason is the device's Error()).
+  // printed (nothing is begun then); -1 when the device could not begin the document, start
+  // one of its pages or end it (the reason is the device's Error(); a document whose page was
+  // refused is still ended, so that the device lets it go).
   int PrintDocument(const std::vector<std::string>& sheet_names, const std::string& title);
 
   // Draws a laid-out page, given in the preview's screen pixels, on the preview's bitmap of
@@ -122,4 +129,5 @@ class Paginator {
   int32_t screen_ppi_;
   bool abort_ = false;
   bool page_started_ = false;
+  bool page_failed_ = false;
 };

@@ -128,14 +128,16 @@ void PrintJob::PrintBatchSheet() {
     pages_printed_ += paginator_->PrintPages(names_[batch_position_], margins_);
     ++batch_position_;
   }
-  if (batch_position_ < names_.size()) return;
+  // A refused page spoils the document: the sheets after it are not printed.
+  if (batch_position_ < names_.size() && !paginator_->PageFailed()) return;
   batch_->Stop();
   FinishDocument();
 }
 
 void PrintJob::FinishDocument() {
   document_open_ = false;
-  if (!device_->EndDocument()) {
+  const bool ended = device_->EndDocument();
+  if (!ended || paginator_->PageFailed()) {
     ShowDeviceError();
     return End(Outcome::kFailed);
   }

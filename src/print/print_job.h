@@ -68,7 +68,8 @@ class PrintJob {
     kRunning,  // not ended yet
     kNothing,  // nothing to print, or the user stopped before anything was printed
     kPrinted,  // the document was printed or written (perhaps cut short by Cancel)
-    kFailed,   // the printer or the file refused the document (a message was shown)
+    kFailed,   // the printer or the file refused the document or one of its pages (a message
+               // was shown)
   };
 
   // A job on the overlay store, the sheets of the source and the printers of the service,

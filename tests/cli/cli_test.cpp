@@ -614,7 +614,7 @@ class BorrowedDevice : public PrintDevice {
   void SetCopies(int copies) override { device_.SetCopies(copies); }
   Canvas& MeasureCanvas() override { return device_.MeasureCanvas(); }
   bool BeginDocument(const std::string& title) override { return device_.BeginDocument(title); }
-  void NewPage() override { device_.NewPage(); }
+  bool NewPage() override { return device_.NewPage(); }
   Canvas& PageCanvas() override { return device_.PageCanvas(); }
   bool EndDocument() override { return device_.EndDocument(); }
   std::string Error() const override { return device_.Error(); }

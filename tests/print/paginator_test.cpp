@@ -206,4 +206,32 @@ TEST_F(PaginatorTest, ADocumentHoldsThePagesOfEverySheetInOrder) {
   EXPECT_EQ(device_->Error(), "disk full");
 }
 
+// A page the device cannot start spoils the document: nothing more is printed in it, it is
+// still ended, and it counts as failed however many pages went before.
+TEST_F(PaginatorTest, APageTheDeviceRefusesFailsTheDocument) {
+  std::vector<std::string> lines = TableSheet("GI_Sheet_A", 2 * kRowsPerPage);
+  for (const auto& more : {TableSheet("GI_Sheet_B", 1), TableSheet("GI_Sheet_C", kRowsPerPage)}) {
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  SetOverlay(lines);
+  const struct {
+    const char* what;
+    int page;
+  } cases[] = {{"within a sheet", 2}, {"a later sheet's first page", 3}, {"the last page", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Paginator& paginator = Make();
+    device_->FailPage(c.page, "paper jam");
+    EXPECT_EQ(paginator.PrintDocument({"GI_Sheet_A", "GI_Sheet_B", "GI_Sheet_C"}, "Title"), -1);
+    EXPECT_EQ(device_->Error(), "paper jam");
+    EXPECT_TRUE(paginator.PageFailed());
+    EXPECT_EQ(device_->Pages().size(), static_cast<size_t>(c.page - 1));
+    EXPECT_EQ(device_->documents_ended(), 1);
+
+    // The next document starts clean.
+    EXPECT_EQ(paginator.PrintDocument({"GI_Sheet_A"}, "Title"), 2);
+    EXPECT_FALSE(paginator.PageFailed());
+  }
+}
+
 }  // namespace

@@ -190,6 +190,9 @@ TEST_F(PrintJobTest, FailuresAreShownAndTheMainWindowComesBack) {
     std::string fail_begin;  // print: the device refuses the document
     std::string fail_end;    // print: the device cannot finish it
     std::string message;
+    int fail_page = 0;  // the device refuses to start this page of the document
+    bool all = false;   // print all sheets, else the current one
+    bool export_pdf = false;
   } cases[] = {
       {"the PDF file cannot be written", "/ro/x.pdf: no", "", "",
        "The pages could not be printed.\n/ro/x.pdf: no"},
@@ -197,12 +200,19 @@ TEST_F(PrintJobTest, FailuresAreShownAndTheMainWindowComesBack) {
        "The pages could not be printed.\noffline"},
       {"the document cannot be finished", "", "", "disk full",
        "The pages could not be printed.\ndisk full"},
+      {"a page cannot be started", "", "", "", "The pages could not be printed.\npaper jam", 2},
+      {"a page of a later sheet cannot be started", "", "", "",
+       "The pages could not be printed.\npaper jam", 3, true},
+      {"a page of the PDF file cannot be started", "", "", "",
+       "The pages could not be printed.\npaper jam", 2, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     printers_ = FakePrinters{};
     printers_.page = {3000, 1000};
     printers_.pdf_error = c.pdf_error;
+    printers_.fail_page = c.fail_page;
+    printers_.fail_page_reason = "paper jam";
     view_ = FakeJobView{};
     // The device exists once the preview runs.
     view_.in_preview = [this, &c](PrintPreviewModel&) {
@@ -211,13 +221,20 @@ TEST_F(PrintJobTest, FailuresAreShownAndTheMainWindowComesBack) {
     };
     ui_.Clear();
     PrintJob& job = Job();
-    if (!c.pdf_error.empty()) {
+    const std::vector<std::string> sheets = {"GI_Sheet_A", "GI_Sheet_B", "GI_Sheet_C"};
+    if (!c.pdf_error.empty() || c.export_pdf) {
       ui_.QueueFile("/ro/x.pdf");
-      job.ExportPdf({"GI_Sheet_A"});
+      job.ExportPdf(sheets);
     } else {
-      job.Print(false, {"GI_Sheet_A"});
+      job.Print(c.all, sheets);
     }
+    clock_.Advance(4 * 50);  // the batch of all sheets
     EXPECT_EQ(job.Result(), Outcome::kFailed);
+    if (c.fail_page > 0) {
+      // Printing stops at the refused page, and the document is still let go of.
+      EXPECT_EQ(printers_.device->Pages().size(), static_cast<size_t>(c.fail_page - 1));
+      EXPECT_EQ(printers_.device->documents_ended(), 1);
+    }
     ASSERT_EQ(ui_.shown().size(), 1u);
     EXPECT_EQ(ui_.shown()[0].text, c.message);
     EXPECT_TRUE(view_.window_enabled);

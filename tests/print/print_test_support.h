@@ -89,6 +89,9 @@ class FakePrinters : public PrinterService {
   bool has_printer = true;
   bool cancel_setup = false;
   std::string pdf_error;
+  // Every device made refuses to start this page of its document (0: none) for this reason.
+  int fail_page = 0;
+  std::string fail_page_reason;
   CanvasSize page{4960, 7016};
   int setups = 0;
   std::vector<std::string> pdf_paths;
@@ -98,6 +101,7 @@ class FakePrinters : public PrinterService {
  private:
   std::unique_ptr<PrintDevice> Make() {
     auto made = std::make_unique<RecordingPrintDevice>(600, page);
+    if (fail_page > 0) made->FailPage(fail_page, fail_page_reason);
     device = made.get();
     return made;
   }

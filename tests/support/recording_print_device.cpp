@@ -15,12 +15,21 @@ bool RecordingPrintDevice::BeginDocument(const std::string& title) {
   title_ = title;
   ++begun_;
   open_ = true;
+  document_pages_ = 1;
   pages_.push_back(std::make_unique<RecordingCanvas>(SystemPalette(), ppi_));
   return true;
 }
 
-void RecordingPrintDevice::NewPage() {
-  if (open_) pages_.push_back(std::make_unique<RecordingCanvas>(SystemPalette(), ppi_));
+bool RecordingPrintDevice::NewPage() {
+  if (!open_) return false;
+  if (document_pages_ + 1 == fail_page_) {
+    error_ = fail_page_reason_;
+    fail_page_ = 0;
+    return false;
+  }
+  ++document_pages_;
+  pages_.push_back(std::make_unique<RecordingCanvas>(SystemPalette(), ppi_));
+  return true;
 }
 
 Canvas& RecordingPrintDevice::PageCanvas() {

@@ -19,7 +19,7 @@ class RecordingPrintDevice : public PrintDevice {
   void SetCopies(int copies) override { copies_ = copies; }
   Canvas& MeasureCanvas() override { return measure_; }
   bool BeginDocument(const std::string& title) override;
-  void NewPage() override;
+  bool NewPage() override;
   Canvas& PageCanvas() override;
   bool EndDocument() override;
   std::string Error() const override { return error_; }
@@ -27,6 +27,13 @@ class RecordingPrintDevice : public PrintDevice {
   // Makes the next BeginDocument or EndDocument fail with this reason.
   void FailBegin(std::string reason) { fail_begin_ = std::move(reason); }
   void FailEnd(std::string reason) { fail_end_ = std::move(reason); }
+  // Makes the NewPage that would start page `page` of a document (counted from 1; the first
+  // comes with BeginDocument) fail once with this reason. The device goes on as if nothing
+  // happened, so that only the caller's own handling of the failure can stop the pages.
+  void FailPage(int page, std::string reason) {
+    fail_page_ = page;
+    fail_page_reason_ = std::move(reason);
+  }
 
   // One canvas per page of every document, in order.
   const std::vector<std::unique_ptr<RecordingCanvas>>& Pages() const { return pages_; }
@@ -45,6 +52,9 @@ class RecordingPrintDevice : public PrintDevice {
   std::vector<std::unique_ptr<RecordingCanvas>> pages_;
   std::string fail_begin_;
   std::string fail_end_;
+  int fail_page_ = 0;
+  std::string fail_page_reason_;
+  int document_pages_ = 0;
   std::string error_;
   std::string title_;
   int begun_ = 0;
