@@ -45,9 +45,22 @@ class SerialPortScanner {
   virtual bool TakeChangeNotice() { return false; }
 };
 
-// The scanner of this system (libudev). A scanner that lists nothing when libudev cannot be
-// initialised.
-std::unique_ptr<SerialPortScanner> MakeSystemSerialPortScanner();
+// Where the system scanner looks.
+struct SystemScannerOptions {
+  // The device folder: the udev links are read below it ("serial/by-id", "serial/by-path"),
+  // and without udev its nodes are listed.
+  std::string dev_folder = "/dev";
+  // False scans as if libudev could not be initialised (what the fallback lists is tested so).
+  bool use_udev = true;
+};
+
+// The scanner of this system (libudev). When udev cannot be asked (it cannot be initialised,
+// its enumeration fails, or it lists no serial device while such nodes exist, as in some
+// containers), a scan lists the nodes of the device folder that port numbers name (ttyS0-31,
+// ttyUSB0-31, ttyACM0-31; see DefaultSerialPortPath) and that are character devices, in port
+// number order, with their udev links when there are any. Whether a UART answers behind such a
+// ttyS node is not known then: it counts as having hardware.
+std::unique_ptr<SerialPortScanner> MakeSystemSerialPortScanner(SystemScannerOptions options = {});
 
 // The installed scanner, or the system scanner (made on first use and kept for the
 // process). The caller keeps ownership of what it installs and uninstalls it (nullptr)

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/serial_device.h"
 #include "platform/serial_port_scanner.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +29,11 @@ struct UdevFree {
 template <typename T>
 using UdevPtr = std::unique_ptr<T, UdevFree>;
 
-// The folders where udev keeps the links to serial devices.
-constexpr const char* kByIdFolder = "/dev/serial/by-id/";
-constexpr const char* kLinkFolders[] = {"/dev/serial/by-id", "/dev/serial/by-path"};
+// The folders below the device folder where udev keeps the links to serial devices.
+constexpr const char* kByIdFolder = "serial/by-id";
+constexpr const char* kLinkFolders[] = {"serial/by-id", "serial/by-path"};
+// The highest port number with a default device path.
+constexpr int kLastDefaultPort = 96;
 
 std::string Text(const char* value) {
   return value != nullptr ? std::string(value) : std::string();
@@ -78,24 +81,45 @@ std::string DriverOf(udev_device* tty) {
   return "";
 }
 
-// Every link in the udev link folders, by the device node it resolves to. Read when udev's
-// database does not say (udev runs on the host of a container, say).
-std::multimap<std::string, std::string> LinksOnDisk() {
+// Every link in the udev link folders below the device folder, by the device node it resolves
+// to, and also by the path it names when that is another link. Read when udev's database does
+// not say (udev runs on the host of a container, say).
+std::multimap<std::string, std::string> LinksOnDisk(const fs::path& dev_folder) {
   std::multimap<std::string, std::string> links;
   for (const char* folder : kLinkFolders) {
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(dev_folder / folder, error), end; !error && it != end;
+         it.increment(error)) {
       std::error_code resolve_error;
       const fs::path target = fs::canonical(it->path(), resolve_error);
-      if (!resolve_error) links.emplace(target.string(), it->path().string());
+      if (resolve_error) continue;
+      links.emplace(target.string(), it->path().string());
+      const fs::path named = fs::read_symlink(it->path(), resolve_error);
+      if (resolve_error) continue;
+      const fs::path node = (it->path().parent_path() / named).lexically_normal();
+      if (node != target) links.emplace(node.string(), it->path().string());
     }
   }
   return links;
 }
 
+// The links of the record that lead to it, sorted, and the by-id one among them.
+void SortLinks(SerialPortRecord* record, const std::string& by_id_prefix) {
+  std::sort(record->links.begin(), record->links.end());
+  for (const std::string& link : record->links) {
+    if (link.rfind(by_id_prefix, 0) == 0) {
+      record->by_id = link;
+      break;
+    }
+  }
+}
+
 class UdevSerialPortScanner : public SerialPortScanner {
  public:
-  UdevSerialPortScanner() : udev_(udev_new()) {
+  explicit UdevSerialPortScanner(SystemScannerOptions options)
+      : dev_folder_(options.dev_folder),
+        by_id_prefix_((dev_folder_ / kByIdFolder).string() + "/"),
+        udev_(options.use_udev ? udev_new() : nullptr) {
     if (!udev_) return;
     hwdb_.reset(udev_hwdb_new(udev_.get()));
     // Events after udev made its links, where udev runs; else the kernel's own.
@@ -109,6 +133,27 @@ class UdevSerialPortScanner : public SerialPortScanner {
   }
 
   std::vector<SerialPortRecord> Scan() override {
+    std::vector<SerialPortRecord> records = ScanUdev();
+    // Without udev's answer the ports are still there to be chosen.
+    if (records.empty()) records = ScanDeviceFolder();
+    return records;
+  }
+
+  bool TakeChangeNotice() override {
+    if (!monitor_) return false;
+    bool changed = false;
+    // The monitor's socket does not block: this drains what has arrived.
+    while (UdevPtr<udev_device> device{udev_monitor_receive_device(monitor_.get())}) {
+      const std::string action = Text(udev_device_get_action(device.get()));
+      if (action == "add" || action == "remove") changed = true;
+    }
+    return changed;
+  }
+
+ private:
+  // The tty devices udev knows that have hardware behind them; none when udev cannot be
+  // asked.
+  std::vector<SerialPortRecord> ScanUdev() {
     std::vector<SerialPortRecord> records;
     if (!udev_) return records;
     UdevPtr<udev_enumerate> enumerate(udev_enumerate_new(udev_.get()));
@@ -127,35 +172,38 @@ class UdevSerialPortScanner : public SerialPortScanner {
       SerialPortRecord record = Describe(tty.get());
       if (record.device.empty()) continue;
       if (record.links.empty()) {
-        if (!disk_links_read) disk_links = LinksOnDisk();
+        if (!disk_links_read) disk_links = LinksOnDisk(dev_folder_);
         disk_links_read = true;
         auto [first, last] = disk_links.equal_range(record.device);
         for (auto it = first; it != last; ++it) record.links.push_back(it->second);
       }
-      std::sort(record.links.begin(), record.links.end());
-      for (const std::string& link : record.links) {
-        if (link.rfind(kByIdFolder, 0) == 0) {
-          record.by_id = link;
-          break;
-        }
-      }
+      SortLinks(&record, by_id_prefix_);
       records.push_back(std::move(record));
     }
     return records;
   }
 
-  bool TakeChangeNotice() override {
-    if (!monitor_) return false;
-    bool changed = false;
-    // The monitor's socket does not block: this drains what has arrived.
-    while (UdevPtr<udev_device> device{udev_monitor_receive_device(monitor_.get())}) {
-      const std::string action = Text(udev_device_get_action(device.get()));
-      if (action == "add" || action == "remove") changed = true;
+  // The character devices of the device folder that port numbers name, in port number order.
+  std::vector<SerialPortRecord> ScanDeviceFolder() const {
+    std::vector<SerialPortRecord> records;
+    std::multimap<std::string, std::string> links;
+    bool links_read = false;
+    for (int port = 1; port <= kLastDefaultPort; ++port) {
+      const fs::path node = dev_folder_ / fs::path(DefaultSerialPortPath(port)).filename();
+      std::error_code error;
+      if (!fs::is_character_file(node, error)) continue;
+      SerialPortRecord record;
+      record.device = node.string();
+      if (!links_read) links = LinksOnDisk(dev_folder_);
+      links_read = true;
+      auto [first, last] = links.equal_range(node.lexically_normal().string());
+      for (auto it = first; it != last; ++it) record.links.push_back(it->second);
+      SortLinks(&record, by_id_prefix_);
+      records.push_back(std::move(record));
     }
-    return changed;
+    return records;
   }
 
- private:
   SerialPortRecord Describe(udev_device* tty) {
     SerialPortRecord record;
     record.device = Text(udev_device_get_devnode(tty));
@@ -211,6 +259,8 @@ class UdevSerialPortScanner : public SerialPortScanner {
     if (record->product.empty()) record->product = model;
   }
 
+  fs::path dev_folder_;
+  std::string by_id_prefix_;
   UdevPtr<udev> udev_;
   UdevPtr<udev_hwdb> hwdb_;
   UdevPtr<udev_monitor> monitor_;
@@ -218,6 +268,6 @@ class UdevSerialPortScanner : public SerialPortScanner {
 
 }  // namespace
 
-std::unique_ptr<SerialPortScanner> MakeSystemSerialPortScanner() {
-  return std::make_unique<UdevSerialPortScanner>();
+std::unique_ptr<SerialPortScanner> MakeSystemSerialPortScanner(SystemScannerOptions options) {
+  return std::make_unique<UdevSerialPortScanner>(std::move(options));
 }
