@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/window_bounds.h"
 #include "platform/instance_guard.h"
 #include "platform/program_path.h"
 #include "platform/screen_query.h"
@@ -117,13 +118,14 @@ void ProgramSettings::ApplyDefaults() {
   printer_font_size = 10;
   com_port = 1;
   com_speed_high = 0;
-  // 90 % of the screen at most, centred across, 30 % of the free height above. Integer
-  // arithmetic truncates the products exactly as the fractions say.
-  ScreenSize screen = CurrentScreen().PrimaryScreenSize();
-  width = std::min(800, static_cast<int>(int64_t{screen.width} * 9 / 10));
-  height = std::min(600, static_cast<int>(int64_t{screen.height} * 9 / 10));
-  left = (screen.width - width) / 2;
-  top = static_cast<int>((int64_t{screen.height} - height) * 3 / 10);
+  // No size is saved yet: a first start opens wide enough for the tree and the overview.
+  const ScreenArea work = CurrentScreen().PrimaryWorkArea();
+  const WindowBounds first =
+      FirstStartBounds({work.left, work.top, work.left + work.width, work.top + work.height});
+  left = first.left;
+  top = first.top;
+  width = first.width;
+  height = first.height;
   splitter_v = kDefaultTreeWidth;
   model_type = 7;
   user_name.clear();

@@ -12,6 +12,11 @@ ScreenSize QtScreenQuery::PrimaryScreenSize() const {
   return {size.width(), size.height()};
 }
 
+ScreenArea QtScreenQuery::PrimaryWorkArea() const {
+  const ScreenRect area = WorkArea();
+  return {area.left, area.top, area.Width(), area.Height()};
+}
+
 ScreenRect WorkArea() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {0, 0, kFallbackScreenSize.width, kFallbackScreenSize.height};

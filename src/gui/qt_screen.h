@@ -11,6 +11,8 @@ class QtScreenQuery : public ScreenQuery {
  public:
   // The primary screen's size; the fallback size while there is no screen.
   ScreenSize PrimaryScreenSize() const override;
+  // The primary screen's available geometry (WorkArea below).
+  ScreenArea PrimaryWorkArea() const override;
 };
 
 // The primary screen's work area in screen coordinates (right and bottom outside).

@@ -227,7 +227,9 @@ class Sheet {
   int64_t FullWidth(int32_t frame) const { return grid_.TotalWidth() + frame; }
   int64_t FullHeight(int32_t frame) const { return grid_.TotalHeight() + frame; }
 
-  void SetClientSize(int32_t width, int32_t height) { grid_.SetClientSize(width, height); }
+  // The size of the area the widget shows the cells in. A sheet styled FillLastCol widens its
+  // last column to the area's right edge (see SheetStyle::fill_last_col).
+  void SetClientSize(int32_t width, int32_t height);
   // Scrolls (the widget's scroll bars).
   void ScrollTo(int left_col, int top_row);
   // Scrolls to the first column and row and makes the first selectable cell current again.
@@ -327,6 +329,9 @@ class Sheet {
   void ChooseCurrent();
   std::string WidthRegistryName();
   void LimitColumnWidths();
+  // With FillLastCol on the screen: the last column as wide as its own width or the room the
+  // other columns leave in the client area, whichever is more.
+  void FillLastColumn();
   // SaveColumnWidths when the user changed a width since the widths were last stored.
   void SaveChangedColumnWidths();
 
@@ -408,6 +413,9 @@ class Sheet {
   bool reset_widths_ = false;
   bool loading_widths_ = false;
   bool widths_unsaved_ = false;  // the user changed a width since the widths were stored
+  // The last column's own width (measured, stored or the user's) under FillLastCol; what is
+  // stored for it, never the width filled in.
+  int32_t last_col_width_ = 0;
 
   SheetEditor editor_;
   std::unique_ptr<MenuModel> popup_menu_;

@@ -1,6 +1,8 @@
 // Building a sheet's cells and sizes, and the column widths kept in the settings.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +151,8 @@ void Sheet::MakeCells() {
   } else {
     LimitColumnWidths();
   }
+  last_col_width_ = grid_.ColWidth(cols - 1);
+  FillLastColumn();
 }
 
 void Sheet::MeasureCell(int col, int row) {
@@ -264,7 +268,9 @@ void Sheet::SaveColumnWidths() {
   const int row = grid_.FixedRows();
   std::vector<std::pair<std::string, int>> widths;
   for (int c = 0; c < grid_.ColCount(); ++c) {
-    if (At(c, row).cell.Selectable()) widths.emplace_back(std::to_string(c), grid_.ColWidth(c));
+    if (!At(c, row).cell.Selectable()) continue;
+    const bool filled = style_.fill_last_col && c == grid_.ColCount() - 1;
+    widths.emplace_back(std::to_string(c), filled ? last_col_width_ : grid_.ColWidth(c));
   }
   if (!widths.empty()) store->WriteIntegers(WidthKeyPath(registry_name), widths);
 }
@@ -290,10 +296,28 @@ void Sheet::LimitColumnWidths() {
   }
 }
 
+void Sheet::FillLastColumn() {
+  if (!style_.fill_last_col || target_ != SheetTarget::kScreen || drop_down_ ||
+      grid_.ColCount() == 0 || grid_.ClientWidth() <= 0) {
+    return;
+  }
+  const int last = grid_.ColCount() - 1;
+  const int64_t room = grid_.ClientWidth() - (grid_.TotalWidth() - grid_.ColWidth(last));
+  grid_.SetColWidth(last, static_cast<int32_t>(std::clamp<int64_t>(
+                              room, last_col_width_, std::numeric_limits<int32_t>::max())));
+}
+
+void Sheet::SetClientSize(int32_t width, int32_t height) {
+  grid_.SetClientSize(width, height);
+  if (Built()) FillLastColumn();
+}
+
 void Sheet::SetColumnWidth(int col, int32_t width) {
   if (!Built() || col < 0 || col >= grid_.ColCount()) return;
   grid_.SetColWidth(col, width);
   LimitColumnWidths();
+  if (col == grid_.ColCount() - 1) last_col_width_ = grid_.ColWidth(col);
+  FillLastColumn();
   widths_unsaved_ = true;
   if (view_ != nullptr) {
     view_->GeometryChanged();

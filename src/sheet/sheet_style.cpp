@@ -36,6 +36,8 @@ void ApplyStyleGroup(std::string_view group, SheetStyle* style) {
     style->col_sizing = true;
   } else if (StartsWith(group, "ColorSelectLine")) {
     style->color_select_line = true;
+  } else if (StartsWith(group, "FillLastCol")) {
+    style->fill_last_col = true;
   }
 }
 

@@ -24,6 +24,9 @@ struct SheetStyle {
   int print_font_ratio = 100;        // "PrintFontRatio=": percent of the base font in print
   MultiSelectMode multi_select = MultiSelectMode::kOff;  // "MultiSelect=Cell" or "=Line"
   bool col_sizing = false;                               // "ColSizing": columns resizable
+  // "FillLastCol": on the screen the last column takes the width the others leave in the
+  // sheet's client area, never less than its own width.
+  bool fill_last_col = false;
   bool color_select_line = false;  // "ColorSelectLine": current row in the select-line colour
 
   // Limits the fixed columns and rows to the sheet's size less one, and to at least 0, once

@@ -118,7 +118,7 @@ Fields FieldsOf(const ProgramSettings& e) {
 
 // The defaults on the fixture's 1920 x 1080 screen.
 Fields DefaultFields(const std::string& user, const std::string& company) {
-  return {{},  753951, 100,  true, 10,      1,  0,        "", {560, 144, 800, 600},
+  return {{},  753951, 100,  true, 10,      1,  0,        "", {410, 96, 1100, 760},
           200, 7,      true, user, company, {}, "tamwick"};
 }
 
@@ -215,27 +215,43 @@ TEST_F(ProgramSettingsTest, CompleteStoreIsReadAsStored) {
   EXPECT_EQ(FieldsOf(*Start()), CompleteFields("Ann", "Boats Ltd"));
 }
 
-TEST_F(ProgramSettingsTest, DefaultWindowBoundsFollowTheScreen) {
+// A first start opens at 1100 x 760, room for the tree and the whole overview, or at 90 % of a
+// smaller work area; centred across the work area, 30 % of the free height above. A size the
+// user left the window at is kept, whatever the screen.
+TEST_F(ProgramSettingsTest, DefaultWindowBoundsFollowTheWorkArea) {
   struct Case {
     int screen_width, screen_height;
+    ScreenArea work;
     int left, top, width, height;
   };
   const Case cases[] = {
-      {1920, 1080, 560, 144, 800, 600},
-      {1000, 700, 100, 30, 800, 600},
-      {800, 600, 40, 18, 720, 540},  // 90 % of a small screen
-      {777, 555, 39, 16, 699, 499},  // 699.3 and 499.5 truncate; 0.3 x 56 = 16.8 truncates
+      {1920, 1080, {0, 0, 1920, 1080}, 410, 96, 1100, 760},
+      {1920, 1080, {0, 32, 1920, 1048}, 410, 118, 1100, 760},  // a panel along the top
+      {1366, 768, {0, 0, 1366, 728}, 133, 21, 1100, 655},      // a laptop with a task bar
+      {1366, 768, {60, 0, 1306, 768}, 163, 23, 1100, 691},     // a dock on the left
+      {1024, 768, {0, 0, 1024, 768}, 51, 23, 921, 691},        // 921.6 and 691.2 truncate
+      {1000, 700, {0, 0, 1000, 700}, 50, 21, 900, 630},
+      {800, 600, {0, 0, 800, 600}, 40, 18, 720, 540},
+      {777, 555, {0, 0, 777, 555}, 39, 16, 699, 499},  // 0.3 x 56 = 16.8 truncates too
   };
   auto env = Start();
   for (const Case& c : cases) {
-    FixedScreenQuery screen(c.screen_width, c.screen_height);
+    FixedScreenQuery screen(c.screen_width, c.screen_height, c.work);
     InstallScreenQuery(&screen);
     env->ApplyDefaults();
     EXPECT_EQ(std::vector<int>({env->left, env->top, env->width, env->height}),
               std::vector<int>({c.left, c.top, c.width, c.height}))
-        << c.screen_width << " x " << c.screen_height;
+        << c.screen_width << " x " << c.screen_height << " from " << c.work.left << ","
+        << c.work.top;
   }
   InstallScreenQuery(&screen_);
+  env.reset();
+
+  // The size stored by an earlier run, smaller than a first start's, on the large screen.
+  StoreUser(CompleteStore());
+  auto saved = Start();
+  EXPECT_EQ(std::vector<int>({saved->left, saved->top, saved->width, saved->height}),
+            std::vector<int>({10, 20, 1000, 700}));
 }
 
 TEST_F(ProgramSettingsTest, StoredValuesAreClampedAsRead) {

@@ -1788,6 +1788,27 @@ class GuiTest : public QObject {
       QVERIFY(answer == c.closed);
     }
   }
+
+  // The overview's values take the sheet area's whole width, however the window is resized,
+  // so that a long one (the warning check's all-clear line) is not cut off where there is room.
+  void overviewValuesReachTheRightEdgeOfTheSheetArea() {
+    QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Overview"));
+    std::optional<GridCell> all_clear;
+    for (int row = 0; row < SheetModel().Rows() && !all_clear; ++row) {
+      if (SheetModel().CellText(SheetModel().Columns() - 1, row).starts_with("All clear")) {
+        all_clear = GridCell{SheetModel().Columns() - 1, row};
+      }
+    }
+    QVERIFY(all_clear.has_value());
+    for (const QSize size : {QSize(1600, 900), QSize(1250, 800), QSize(1700, 700)}) {
+      Form().resize(size);
+      Pump(20);
+      const std::optional<CellRect> rect =
+          SheetModel().Grid().CellRectOf(all_clear->col, all_clear->row);
+      QVERIFY(rect.has_value());
+      QCOMPARE(rect->right + 1, Grid()->viewport()->width());
+    }
+  }
 };
 
 int main(int argc, char** argv) {

@@ -131,6 +131,34 @@ TEST_F(ColumnWidthsTest, UserWidthsAreLimitedByTheClientAreaAndSaved) {
   EXPECT_EQ(Stored().count("0"), 0u);
 }
 
+// A sheet styled FillLastCol shows its last column up to the client area's right edge, so that
+// long values are not cut off where there is room; it never becomes narrower than its own
+// width, which is what a resize by the user changes and what is stored.
+TEST_F(ColumnWidthsTest, TheLastColumnFillsTheClientAreaButKeepsItsOwnWidth) {
+  // Columns measure 28, 23 and 43.
+  auto sheet = Make(nullptr, "GI_Sheet_W", "(FixedRows=1)(ColSizing)(FillLastCol)");
+  EXPECT_EQ(sheet->Grid().ColWidth(2), 43) << "no client area yet";
+  sheet->SetClientSize(300, 100);
+  EXPECT_EQ(sheet->Grid().ColWidth(2), 300 - 28 - 23);
+  sheet->SetClientSize(60, 100);
+  EXPECT_EQ(sheet->Grid().ColWidth(2), 43);
+
+  sheet->SetClientSize(300, 100);
+  sheet->SetColumnWidth(1, 100);
+  EXPECT_EQ(sheet->Grid().ColWidth(2), 300 - 28 - 100) << "the room another column left";
+  sheet->SetColumnWidth(2, 80);
+  EXPECT_EQ(sheet->Grid().ColWidth(2), 300 - 28 - 100) << "still up to the edge";
+  sheet->SetClientSize(150, 100);
+  EXPECT_EQ(sheet->Grid().ColWidth(2), 80) << "the user's width, not less";
+  sheet->EndColumnResize();
+  EXPECT_EQ(Stored(), (std::map<std::string, int>{{"1", 100}, {"2", 80}}));
+
+  sheet->SetClientSize(400, 100);
+  sheet->Build();  // a rebuild keeps filling the area it is shown in
+  EXPECT_EQ(sheet->Grid().ColWidth(2), 400 - 28 - 100);
+  EXPECT_EQ(sheet->Grid().TotalWidth(), 400);
+}
+
 TEST_F(ColumnWidthsTest, OnPaperStoredWidthsScaleWithFontAndResolutionAndOnlyShrink) {
   struct Case {
     int percentage;

@@ -24,7 +24,7 @@ TEST(SheetStyle, EveryKeySetsItsField) {
   const SheetStyle style = ParseStyle(
       "(TitleString=INT channels)(TitleColor=clNavy)(TitleFont=,Arial,clWhite,-20,,fsBold,)"
       "(FixedCols=2)(FixedRows=1)(NoPrint)(PrintFontRatio=80)(MultiSelect=Line)(ColSizing)"
-      "(ColorSelectLine)");
+      "(ColorSelectLine)(FillLastCol)");
   EXPECT_EQ(style.title, "INT channels");
   EXPECT_EQ(style.title_colour, 0x800000u);
   EXPECT_EQ(style.title_font.face, "Arial");
@@ -38,6 +38,7 @@ TEST(SheetStyle, EveryKeySetsItsField) {
   EXPECT_EQ(style.multi_select, MultiSelectMode::kLines);
   EXPECT_TRUE(style.col_sizing);
   EXPECT_TRUE(style.color_select_line);
+  EXPECT_TRUE(style.fill_last_col);
 }
 
 TEST(SheetStyle, KeyMatchingRules) {
