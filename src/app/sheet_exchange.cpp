@@ -75,6 +75,7 @@ bool SameValue(const std::string& shown, const std::string& wanted) {
 CellInput ProbeInput(Sheet& sheet, int col, int row) {
   CellCapsule capsule = sheet.MakeCapsule(col, row);
   capsule.action = kActionEnter;
+  capsule.flags |= kCapsuleQuery;
   const int result = sheet.CallHandler(capsule, kHandlerAction);
   CellInput input;
   if (capsule.popup.kind == kPopupSelectionList) {

@@ -169,7 +169,7 @@ int GridWidget::HandleCellRequest(CellCapsule& capsule, int mode) {
   capsule.popup = PopupRequest{};
   const int result = RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, mode);
   if (mode == kHandlerAction && capsule.popup.kind != kPopupNone &&
-      capsule.editing_host != nullptr) {
+      capsule.editing_host != nullptr && (capsule.flags & kCapsuleQuery) == 0) {
     pending_popup_ = capsule;
     // Requests made outside the widget's own input (a menu command) open on the next turn.
     QTimer::singleShot(0, this, [this] { OpenPendingPopup(); });

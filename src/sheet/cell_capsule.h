@@ -47,6 +47,9 @@ inline constexpr uint8_t kCapsuleSelected = 0x01;  // current, or drawn selected
 inline constexpr uint8_t kCapsulePrinting = 0x02;
 inline constexpr uint8_t kCapsuleWarning = 0x04;  // answer: draw the warning mark
 inline constexpr uint8_t kCapsuleError = 0x08;    // answer: draw the error mark (wins)
+// The call only asks what the cell would do with a key (which list or dialog it takes): the
+// window it asks for is not for the user, and a view opens none.
+inline constexpr uint8_t kCapsuleQuery = 0x10;
 
 // Edit modes.
 inline constexpr int kEditNone = 0;

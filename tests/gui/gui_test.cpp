@@ -1517,6 +1517,36 @@ class GuiTest : public QObject {
     QVERIFY(written.readAll().contains("<name>MARINA</name>"));
   }
 
+  // An import tries each cell as a key would to learn what input it takes; none of the lists
+  // and dialogs those keys would open may show up, or they would take the next click.
+  void importsLeaveNoListOrDialogOpen() {
+    TempDir folder;
+    const struct {
+      const char* sheet;
+      int32_t label;
+      const char* file;
+      const char* text;
+    } imports[] = {
+        {"GI_Sheet_IntCh", CL_Menu_File_ImportCsv, "int.csv",
+         "Ch,Use,Simplex or duplex,Comment\n1,Use,Duplex,HARBOUR\n"},
+        {"GI_Sheet_Waypt", CL_Menu_File_ImportGpx, "one.gpx",
+         "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"hand\" "
+         "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+         "<wpt lat=\"50.5\" lon=\"-1.25\"><name>MARINA</name></wpt>\n</gpx>\n"},
+    };
+    for (const auto& import : imports) {
+      QVERIFY(OpenFromTree(import.sheet) != nullptr);
+      ui_->QueueFile(folder.WriteFile(import.file, import.text));
+      ui_->QueueAnswer(MsgAnswer::Yes);  // the list of changes
+      Choose(Form().MenuBridge()->ActionForLabel(import.label));
+      Pump(20);
+      QVERIFY2(Form().IsModified(), import.file);
+      QVERIFY2(DropDownWindow::Current() == nullptr, import.file);
+      QVERIFY2(ValueEditWindow::Current() == nullptr, import.file);
+      QVERIFY2(QApplication::activePopupWidget() == nullptr, import.file);
+    }
+  }
+
   // Ctrl+C and Ctrl+V on a sheet without row commands say so instead of doing nothing.
   void clipboardKeysWithoutRowCommandsSayWhy() {
     QVERIFY(OpenFromTree("GI_Sheet_Common") != nullptr);
