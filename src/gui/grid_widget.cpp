@@ -574,8 +574,12 @@ void GridWidget::focusInEvent(QFocusEvent* event) {
 void GridWidget::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   // The editor and the pop-up menu are part of the grid: focus moving there keeps the sheet
-  // active.
-  if (sheet_ == nullptr || editor_->hasFocus() || event->reason() == Qt::PopupFocusReason) return;
+  // active. So does the menu bar opened from the keyboard (Alt): the Edit menu shows the
+  // current cell's pop-up items, which must still be there when one of them is chosen.
+  if (sheet_ == nullptr || editor_->hasFocus() || event->reason() == Qt::PopupFocusReason ||
+      event->reason() == Qt::MenuBarFocusReason) {
+    return;
+  }
   sheet_->FocusChanged(false);
 }
 

@@ -443,6 +443,10 @@ class GuiTest : public QObject {
     ClickCell(*cell);
     Pump(20);
     QVERIFY(!SheetModel().PopupMenuName().empty());
+    // Alt opens the menu bar from the keyboard: the bar takes the focus from the grid, and
+    // the cell's items must stay in the Edit menu for the key that chooses one.
+    QFocusEvent to_menu_bar(QEvent::FocusOut, Qt::MenuBarFocusReason);
+    QApplication::sendEvent(Grid(), &to_menu_bar);
     QAction* edit = Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit);
     QVERIFY(edit != nullptr);
     QVERIFY(edit->isEnabled());
