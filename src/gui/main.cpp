@@ -10,11 +10,13 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_controller.h"
 #include "gui/program.h"
+#include "gui/test_probe.h"
 #include "platform/data_folder.h"
 
 int main(int argc, char** argv) {
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
       QApplication::quit();
     });
   }
+  // A test that drives the program through the window system asks where things are.
+  std::unique_ptr<TestProbe> probe;
+  if (const char* path = std::getenv("PST_TEST_PROBE"); path != nullptr && *path != '\0') {
+    probe = std::make_unique<TestProbe>(form, path);
+  }
   QApplication::exec();
+  probe.reset();
   return 0;
 }
