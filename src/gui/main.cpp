@@ -41,6 +41,12 @@ int main(int argc, char** argv) {
 
   Program program(data.folder);
   if (!program.IsFirstInstance()) return program.HandOverToFirstInstance(arguments);
+  // A test that drives the program through the window system asks where things are, from the
+  // start: a question the start asks (the maker mode's caution) is answered through it too.
+  std::unique_ptr<TestProbe> probe;
+  if (const char* path = std::getenv("PST_TEST_PROBE"); path != nullptr && *path != '\0') {
+    probe = std::make_unique<TestProbe>([&program] { return program.FormIfMade(); }, path);
+  }
   MainForm& form = program.Start(arguments);
   if (std::getenv("PST_QUIT_AFTER_FIRST_PAINT") != nullptr) {
     // For the start-up benchmark: end as soon as the window has been painted once.
@@ -51,11 +57,6 @@ int main(int argc, char** argv) {
       form.close();
       QApplication::quit();
     });
-  }
-  // A test that drives the program through the window system asks where things are.
-  std::unique_ptr<TestProbe> probe;
-  if (const char* path = std::getenv("PST_TEST_PROBE"); path != nullptr && *path != '\0') {
-    probe = std::make_unique<TestProbe>(form, path);
   }
   QApplication::exec();
   probe.reset();

@@ -55,6 +55,8 @@ class Program {
   static constexpr const char* kApplicationId = "com.vesk.PS_T58A_T312";
 
   MainForm& Form() { return *form_; }
+  // The main form once Start has made it (while it attaches, too); null before.
+  MainForm* FormIfMade() { return form_.get(); }
   MainController& Controller() { return *controller_; }
   Document& document() { return *document_; }
   Workspace& workspace() { return form_->WorkspaceModel(); }

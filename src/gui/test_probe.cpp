@@ -169,8 +169,8 @@ QJsonObject GridJson(GridWidget* grid) {
 
 }  // namespace
 
-TestProbe::TestProbe(MainForm& form, const std::string& socket_path)
-    : form_(form), server_(new QLocalServer(this)) {
+TestProbe::TestProbe(std::function<MainForm*()> form, const std::string& socket_path)
+    : form_(std::move(form)), server_(new QLocalServer(this)) {
   const QString path = QString::fromStdString(socket_path);
   QLocalServer::removeServer(path);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -200,6 +200,14 @@ void TestProbe::OnReadable(QLocalSocket* socket) {
 }
 
 QByteArray TestProbe::Answer(const QByteArray& request) {
+  QJsonObject out;
+  MainForm* main = form_();
+  if (main == nullptr) {
+    // Not made yet: the program is still starting.
+    out["starting"] = true;
+    return QJsonDocument(out).toJson(QJsonDocument::Compact);
+  }
+  MainForm& form = *main;
   const QJsonObject ask = QJsonDocument::fromJson(request).object();
   const QString q = ask["q"].toString();
   const QString which = ask["window"].toString();
@@ -207,7 +215,7 @@ QByteArray TestProbe::Answer(const QByteArray& request) {
   if (which == "modal") window = QApplication::activeModalWidget();
   if (which == "popup") window = QApplication::activePopupWidget();
   if (which == "active") window = QApplication::activeWindow();
-  if (which == "main" || which.isEmpty()) window = &form_;
+  if (which == "main" || which.isEmpty()) window = &form;
   if (which.startsWith("class:")) {
     // A window that need not be active: the help window, the maker's windows.
     const QString name = which.mid(6);
@@ -219,16 +227,15 @@ QByteArray TestProbe::Answer(const QByteArray& request) {
     }
   }
 
-  QJsonObject out;
   if (q == "state") {
-    out["title"] = form_.windowTitle();
-    out["modified"] = form_.IsModified();
-    out["input_enabled"] = form_.InputEnabled();
-    out["clone_running"] = form_.WorkspaceModel().clone_commands().IsRunning();
-    out["sheet"] = QString::fromStdString(form_.WorkspaceModel().CurrentSheetKey());
-    const QTreeWidgetItem* root = form_.Tree() != nullptr ? form_.Tree()->topLevelItem(0) : nullptr;
+    out["title"] = form.windowTitle();
+    out["modified"] = form.IsModified();
+    out["input_enabled"] = form.InputEnabled();
+    out["clone_running"] = form.WorkspaceModel().clone_commands().IsRunning();
+    out["sheet"] = QString::fromStdString(form.WorkspaceModel().CurrentSheetKey());
+    const QTreeWidgetItem* root = form.Tree() != nullptr ? form.Tree()->topLevelItem(0) : nullptr;
     out["root"] = root != nullptr ? root->text(0) : QString();
-    out["main"] = Describe(&form_);
+    out["main"] = Describe(&form);
     out["modal"] = Describe(QApplication::activeModalWidget());
     out["popup"] = Describe(QApplication::activePopupWidget());
     out["active"] = Describe(QApplication::activeWindow());
@@ -240,7 +247,7 @@ QByteArray TestProbe::Answer(const QByteArray& request) {
     out["windows"] = windows;
   } else if (q == "menubar") {
     QJsonArray menus;
-    QMenuBar* bar = form_.menuBar();
+    QMenuBar* bar = form.menuBar();
     for (QAction* action : bar->actions()) {
       QJsonObject menu;
       menu["text"] = action->text();
@@ -279,15 +286,15 @@ QByteArray TestProbe::Answer(const QByteArray& request) {
     out["controls"] = controls;
   } else if (q == "grid") {
     GridWidget* grid = nullptr;
-    if (window == &form_) {
-      grid = form_.CurrentSheet() != nullptr ? form_.CurrentSheet()->Grid() : nullptr;
+    if (window == &form) {
+      grid = form.CurrentSheet() != nullptr ? form.CurrentSheet()->Grid() : nullptr;
     } else {
       grid = GridIn(window);
     }
     out = GridJson(grid);
   } else if (q == "toolbar") {
     QJsonArray buttons;
-    for (QToolBar* bar : form_.findChildren<QToolBar*>()) {
+    for (QToolBar* bar : form.findChildren<QToolBar*>()) {
       if (!bar->isVisible()) continue;
       for (QAction* action : bar->actions()) {
         const QWidget* button = bar->widgetForAction(action);
@@ -303,7 +310,7 @@ QByteArray TestProbe::Answer(const QByteArray& request) {
     out["buttons"] = buttons;
   } else if (q == "tree") {
     QJsonArray items;
-    TreeView* tree = form_.Tree();
+    TreeView* tree = form.Tree();
     if (tree != nullptr) {
       for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
         const QRect rect = tree->visualItemRect(*it);

@@ -28,7 +28,7 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
+#include <functional>
 #include <string>
 
 class MainForm;
@@ -38,9 +38,11 @@ class QLocalSocket;
 class TestProbe : public QObject {
   Q_OBJECT
  public:
-  // Listens on the socket path for the form's program; the form must outlive the probe. A
-  // path that cannot be listened on is reported on stderr, and the probe stays silent.
-  TestProbe(MainForm& form, const std::string& socket_path);
+  // Listens on the socket path for the program whose main form `form` gives (null while the
+  // program is still being made: the probe then answers {"starting": true}); the form must
+  // outlive the probe. A path that cannot be listened on is reported on stderr, and the probe
+  // stays silent.
+  TestProbe(std::function<MainForm*()> form, const std::string& socket_path);
   ~TestProbe() override;
 
   // The reply to one request line, as a JSON text without the line end.
@@ -50,6 +52,6 @@ class TestProbe : public QObject {
   void OnConnection();
   void OnReadable(QLocalSocket* socket);
 
-  MainForm& form_;
+  std::function<MainForm*()> form_;
   QLocalServer* server_;
 };

@@ -28,7 +28,11 @@ void AddFiles(const fs::path& folder, std::map<std::string, std::string>* files)
 }  // namespace
 
 DesktopSession::DesktopSession(const std::string& display) : display_(display), input_(display) {
-  program_ = std::make_unique<ProgramUnderTest>(PST_GUI_PROGRAM, display_, home_.path());
+  // PST_DESKTOP_PROGRAM runs another build of the program, or the program under a tool
+  // (a script that starts it under strace or gdb).
+  const char* other = std::getenv("PST_DESKTOP_PROGRAM");
+  program_ = std::make_unique<ProgramUnderTest>(
+      other != nullptr && *other != '\0' ? other : PST_GUI_PROGRAM, display_, home_.path());
   person_ = std::make_unique<Person>(input_, *program_);
   fs::copy_file(fs::path(PST_PROGRAM_DATA_DIR) / "PST58A_T312_07.icf", File("boat.icf"));
   snapshot_ = Snapshot();
@@ -98,7 +102,11 @@ bool DesktopSession::Start(const std::vector<std::string>& extra_arguments) {
 std::string DesktopSession::Trouble() {
   const std::string report = program_->SanitizerReport();
   if (!report.empty()) return "a sanitizer report:\n" + report;
-  if (!program_->Running()) return "the program is gone: " + program_->HowItEnded();
+  if (!program_->Running()) {
+    const std::string log = program_->Log();
+    return "the program is gone: " + program_->HowItEnded() + "; the end of what it wrote:\n" +
+           log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  }
   if (!person_->State()) return person_->Problem();
   const std::map<std::string, std::string> now = Snapshot();
   for (const auto& [path, stamp] : now) {

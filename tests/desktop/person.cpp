@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kMenuLimitMs = 5000;
 constexpr int kPollMs = 30;
 
 // The hot key letter of a caption ("&Open..." gives "o"); empty without one.
@@ -83,7 +82,10 @@ bool Person::Fail(std::string problem) {
 
 std::optional<QJsonObject> Person::Ask(const QJsonObject& request) {
   std::optional<QJsonObject> reply = program_.Probe().Ask(request);
-  if (!reply) problem_ = "the program does not answer; " + program_.HowItEnded();
+  if (!reply) {
+    problem_ = "the program does not answer (" + program_.Probe().LastError() + "); " +
+               program_.HowItEnded();
+  }
   return reply;
 }
 
@@ -154,7 +156,7 @@ bool Person::OpenTopMenu(const std::string& caption, Way way) {
     } else {
       hands_.Click(Centre(menu["rect"]));
     }
-    return ActiveMenu(caption, kMenuLimitMs).has_value();
+    return ActiveMenu(caption, patience_ms_).has_value();
   }
   return Fail("no menu " + caption + " in the menu bar");
 }
@@ -187,7 +189,7 @@ bool Person::ChooseInMenu(const QJsonObject& menu, const std::string& caption, b
   const std::string title = PlainCaption(menu["title"].toString());
   const qsizetype steps = 2 * menu["items"].toArray().size();
   for (qsizetype step = 0; step <= steps; ++step) {
-    const std::optional<QJsonObject> now = ActiveMenu(title, kMenuLimitMs);
+    const std::optional<QJsonObject> now = ActiveMenu(title, patience_ms_);
     if (!now) return false;
     for (const QJsonObject& shown : ShownItems(*now)) {
       if (shown["active"].toBool() &&
@@ -204,7 +206,7 @@ bool Person::Choose(const std::vector<std::string>& path, Way way) {
   if (path.size() < 2) return Fail("a menu path needs a menu and an item");
   if (!OpenTopMenu(path[0], way)) return false;
   for (size_t i = 1; i < path.size(); ++i) {
-    const std::optional<QJsonObject> menu = ActiveMenu(path[i - 1], kMenuLimitMs);
+    const std::optional<QJsonObject> menu = ActiveMenu(path[i - 1], patience_ms_);
     if (!menu) return false;
     const bool last = i + 1 == path.size();
     if (!ChooseInMenu(*menu, path[i], last, way)) {
@@ -212,18 +214,18 @@ bool Person::Choose(const std::vector<std::string>& path, Way way) {
       return Fail(Join(path) + ": " + problem_);
     }
   }
-  return WaitFor([](const QJsonObject& state) { return state["popup"].isNull(); }, kMenuLimitMs,
+  return WaitFor([](const QJsonObject& state) { return state["popup"].isNull(); }, patience_ms_,
                  "the menus to close after " + Join(path));
 }
 
 bool Person::ChooseInPopup(const std::string& caption, Way way) {
-  const std::optional<QJsonObject> menu = ActiveMenu("", kMenuLimitMs);
+  const std::optional<QJsonObject> menu = ActiveMenu("", patience_ms_);
   if (!menu) return false;
   if (!ChooseInMenu(*menu, caption, true, way)) {
     CloseMenus();
     return false;
   }
-  return WaitFor([](const QJsonObject& state) { return state["popup"].isNull(); }, kMenuLimitMs,
+  return WaitFor([](const QJsonObject& state) { return state["popup"].isNull(); }, patience_ms_,
                  "the pop-up menu to close after " + caption);
 }
 
@@ -231,7 +233,7 @@ std::optional<QJsonObject> Person::LookAtItem(const std::vector<std::string>& pa
   if (path.size() < 2 || !OpenTopMenu(path[0], way)) return std::nullopt;
   std::optional<QJsonObject> seen;
   for (size_t i = 1; i < path.size(); ++i) {
-    const std::optional<QJsonObject> menu = ActiveMenu(path[i - 1], kMenuLimitMs);
+    const std::optional<QJsonObject> menu = ActiveMenu(path[i - 1], patience_ms_);
     if (!menu) break;
     const std::vector<QJsonObject> items = ShownItems(*menu);
     const auto found = std::find_if(items.begin(), items.end(), [&](const QJsonObject& item) {
@@ -259,12 +261,12 @@ bool Person::CollectItems(const QJsonObject& menu, std::vector<std::string> path
     }
     if (!item["enabled"].toBool()) continue;
     hands_.Click(Centre(item["rect"]));
-    const std::optional<QJsonObject> sub = ActiveMenu(item_path.back(), kMenuLimitMs);
+    const std::optional<QJsonObject> sub = ActiveMenu(item_path.back(), patience_ms_);
     if (!sub) return false;
     if (!CollectItems(*sub, item_path, entries)) return false;
     // Escape closes the sub-menu only.
     if (!Key("Escape")) return false;
-    if (!ActiveMenu(path.back(), kMenuLimitMs)) return false;
+    if (!ActiveMenu(path.back(), patience_ms_)) return false;
   }
   return true;
 }
@@ -278,7 +280,7 @@ std::optional<std::vector<Person::MenuEntry>> Person::AllMenuItems() {
     if (!top["visible"].toBool() || !top["enabled"].toBool()) continue;
     const std::string caption = PlainCaption(top["text"].toString());
     if (!OpenTopMenu(caption, Way::kMouse)) return std::nullopt;
-    const std::optional<QJsonObject> menu = ActiveMenu(caption, kMenuLimitMs);
+    const std::optional<QJsonObject> menu = ActiveMenu(caption, patience_ms_);
     if (!menu || !CollectItems(*menu, {caption}, &entries)) return std::nullopt;
     if (!CloseMenus()) return std::nullopt;
   }
@@ -312,11 +314,15 @@ bool Person::CloseMenus() {
 std::optional<QJsonObject> Person::OtherWindow() {
   const std::optional<QJsonObject> state = State();
   if (!state) return std::nullopt;
-  if (!(*state)["modal"].isNull()) return (*state)["modal"].toObject();
-  if (!(*state)["active"].isNull() && !IsMenuOrTip((*state)["active"])) {
-    return (*state)["active"].toObject();
+  return OtherWindowOf(*state);
+}
+
+std::optional<QJsonObject> Person::OtherWindowOf(const QJsonObject& state) {
+  if (state["modal"].isObject()) return state["modal"].toObject();
+  if (state["active"].isObject() && !IsMenuOrTip(state["active"])) {
+    return state["active"].toObject();
   }
-  for (const QJsonValue& window : (*state)["windows"].toArray()) {
+  for (const QJsonValue& window : state["windows"].toArray()) {
     if (!IsMenuOrTip(window)) return window.toObject();
   }
   return std::nullopt;
@@ -433,7 +439,7 @@ bool Person::EnterFile(const std::string& path, Way way) {
         }
         return false;
       },
-      kMenuLimitMs, "the file name to be typed");
+      patience_ms_, "the file name to be typed");
   if (!typed) return false;
   // The chooser may be offering completions in a pop-up list, which takes the first key or
   // click: it goes first.
@@ -490,7 +496,7 @@ bool Person::CloseWindow(const std::string& window, Way way) {
   if (!Key("Escape")) return false;
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 1000) {
+  for (;;) {
     const std::optional<QJsonObject> state = State();
     if (!state) return false;
     bool open = false;
@@ -498,9 +504,28 @@ bool Person::CloseWindow(const std::string& window, Way way) {
       open = open || other.toObject()["class"] == shown["class"];
     }
     if (!open) return true;
+    if (clock.elapsed() > std::min(1000, patience_ms_)) {
+      // Alt+F4 closes the active window: only when that is this one, never the main window.
+      if ((*state)["active"].toObject()["class"] != shown["class"]) {
+        return Fail("the window does not close with Escape and does not have the focus");
+      }
+      return Key("alt+F4");
+    }
     QThread::msleep(kPollMs);
   }
-  return Key("alt+F4");
+}
+
+bool Person::ClickToolbar(const std::string& hint) {
+  const std::optional<QJsonObject> bar = Ask(QJsonObject{{"q", "toolbar"}});
+  if (!bar) return false;
+  for (const QJsonValue& value : (*bar)["buttons"].toArray()) {
+    const QJsonObject button = value.toObject();
+    if (!SameCaption(PlainCaption(button["text"].toString()), hint)) continue;
+    if (!button["enabled"].toBool()) return Fail("the toolbar button " + hint + " is disabled");
+    hands_.Click(Centre(button["rect"]));
+    return true;
+  }
+  return Fail("no toolbar button " + hint);
 }
 
 // --- Tree and cells ---
@@ -518,7 +543,7 @@ bool Person::ClickTreeItem(const std::string& caption, const std::string& sheet_
     hands_.Click(Centre(item["rect"]));
     // A click the tree missed while it was being filled anew (a file just opened) is made
     // again, as a person would.
-    if (WaitFor(shown, kMenuLimitMs / 2, "the sheet " + sheet_key + " to open")) return true;
+    if (WaitFor(shown, patience_ms_ / 2, "the sheet " + sheet_key + " to open")) return true;
     return ClickTreeItemOnce(caption, sheet_key, shown);
   }
   std::string shown;
@@ -537,7 +562,7 @@ bool Person::ClickTreeItemOnce(const std::string& caption, const std::string& sh
     const std::string text = item["text"].toString().toStdString();
     if (text != caption && text.rfind(caption, 0) != 0) continue;
     hands_.Click(Centre(item["rect"]));
-    return WaitFor(shown, kMenuLimitMs, "the sheet " + sheet_key + " to open");
+    return WaitFor(shown, patience_ms_, "the sheet " + sheet_key + " to open");
   }
   return Fail("no item " + caption + " in the tree");
 }

@@ -32,6 +32,10 @@ class Person {
   // Both must outlive the person.
   Person(XTestInput& hands, ProgramUnderTest& program);
 
+  // How long an action waits for what it needs (a menu to open, a window to close) before it
+  // fails; 5 s unless set.
+  void SetPatience(int ms) { patience_ms_ = ms; }
+
   // Why the last action failed.
   const std::string& Problem() const { return problem_; }
 
@@ -51,6 +55,14 @@ class Person {
   // Opens the menus along the path and reads its last item (text, enabled, checked), then
   // closes them again; nothing when an item is not there.
   std::optional<QJsonObject> LookAtItem(const std::vector<std::string>& path, Way way);
+  // Opens a menu of the menu bar (by Alt and its letter, or a click) and waits for it.
+  bool OpenTopMenu(const std::string& caption, Way way);
+  // The open menu that has the keyboard (the innermost), with its items; its title when not
+  // empty. Nothing when no such menu opens in the time.
+  std::optional<QJsonObject> ActiveMenu(const std::string& title, int timeout_ms);
+  // Chooses the item in the open menu: opens it when it is a sub-menu (last false), or
+  // triggers it (last true).
+  bool ChooseInMenu(const QJsonObject& menu, const std::string& caption, bool last, Way way);
   // Every visible item of every menu, sub-menus walked: its path and whether it is enabled.
   // The bar's menus are opened with the mouse.
   struct MenuEntry {
@@ -70,6 +82,8 @@ class Person {
   // The window a command opened: the modal window, else the active window when it is not the
   // main window, else another visible window that is no menu; nothing when there is none.
   std::optional<QJsonObject> OtherWindow();
+  // The same, in a state the probe gave.
+  static std::optional<QJsonObject> OtherWindowOf(const QJsonObject& state);
   // Waits for OtherWindow to show up, stand still and, when it is modal, take the focus.
   std::optional<QJsonObject> WaitForOtherWindow(int timeout_ms);
   // Waits until no window but the main window is shown (and no menu).
@@ -110,11 +124,8 @@ class Person {
   XTestInput& Hands() { return hands_; }
 
  private:
-  std::optional<QJsonObject> ActiveMenu(const std::string& title, int timeout_ms);
-  bool OpenTopMenu(const std::string& caption, Way way);
   bool CollectItems(const QJsonObject& menu, std::vector<std::string> path,
                     std::vector<MenuEntry>* entries);
-  bool ChooseInMenu(const QJsonObject& menu, const std::string& caption, bool last, Way way);
   bool ClickTreeItemOnce(const std::string& caption, const std::string& sheet_key,
                          const std::function<bool(const QJsonObject&)>& shown);
   bool Fail(std::string problem);
@@ -122,4 +133,5 @@ class Person {
   XTestInput& hands_;
   ProgramUnderTest& program_;
   std::string problem_;
+  int patience_ms_ = 5000;
 };

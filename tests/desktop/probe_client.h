@@ -24,6 +24,8 @@ class ProbeClient {
   // The same for a request of only its "q" (and "window").
   std::optional<QJsonObject> Ask(const char* q, const char* window = nullptr,
                                  int timeout_ms = 10000);
+  // Why the last Ask had no answer, in words.
+  std::string LastError() const { return socket_.errorString().toStdString(); }
 
  private:
   QLocalSocket socket_;

@@ -68,9 +68,11 @@ bool ProgramUnderTest::Start(const std::vector<std::string>& arguments) {
   while (clock.elapsed() < kStartLimitMs) {
     const std::optional<QJsonObject> state = probe_.Ask("state");
     if (!state) break;
+    // Up with its main window, or asking a question while it starts (the maker's caution).
     if ((*state)["main"].toObject()["visible"].toBool() && !(*state)["active"].isNull()) {
       return true;
     }
+    if ((*state)["modal"].isObject()) return true;
     QThread::msleep(50);
   }
   error_ = "the main window did not come up; " + HowItEnded();

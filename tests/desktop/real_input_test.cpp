@@ -796,6 +796,208 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
   EXPECT_TRUE(missing.empty()) << "menu items never chosen:" << missing;
 }
 
+namespace {
+
+// The items of one top-level menu that the menus offer now.
+std::vector<std::vector<std::string>> ItemsOfMenu(Person& person, const std::string& top) {
+  std::vector<std::vector<std::string>> out;
+  if (const auto items = person.AllMenuItems()) {
+    for (const Person::MenuEntry& entry : *items) {
+      if (entry.path.front() == top) out.push_back(entry.path);
+    }
+  }
+  return out;
+}
+
+// Opens the memory window's byte at row 3 of the first data column in the bit-field window,
+// with a double click.
+bool OpenBitsOfAByte(DesktopSession& session, Way) {
+  Person& person = session.Hands();
+  const auto byte = person.FindCell("class:MemoryWindowView", "CL_EeDebugWin_2");
+  if (!byte) return false;
+  person.ClickCell(*byte, 1, 2);
+  return true;
+}
+
+// Double-clicks the first bit of the open bit-field window, which inverts it.
+bool ClickFirstBit(DesktopSession& session, Way) {
+  Person& person = session.Hands();
+  if (!person.WaitFor([](const QJsonObject& state) { return state["popup"].isObject(); }, 5000,
+                      "the bit-field window")) {
+    return false;
+  }
+  const auto bit = person.FindCell("popup", "CL_FBits");
+  if (!bit) return false;
+  person.ClickCell(*bit, 1, 2);
+  return true;
+}
+
+Check ByteShows(std::string text) {
+  return [text](DesktopSession& session) -> std::string {
+    const auto byte = session.Hands().FindCell("class:MemoryWindowView", "CL_EeDebugWin_2");
+    if (!byte) return session.Hands().Problem();
+    const std::string shown = (*byte)["text"].toString().toStdString();
+    return shown == text ? std::string() : "the byte shows " + shown + ", not " + text;
+  };
+}
+
+}  // namespace
+
+// Maker mode: its caution, every item of the Maker menu both ways, and the bits of a byte in
+// the memory window, changed with the mouse and OK, or left with Cancel.
+TEST_F(RealInput, MakerMenuAndTheBitsOfAByte) {
+  ASSERT_TRUE(session_->Start({"/TAMWICK"})) << session_->Problem();
+  std::vector<Step> steps = {
+      // The caution comes first.
+      {A, M, {}, {Press("OK")}, Nothing()},
+  };
+  RunSteps(steps);
+  ASSERT_FALSE(HasFailure());
+  const std::vector<std::vector<std::string>> offered = ItemsOfMenu(session_->Hands(), "Maker");
+  ASSERT_FALSE(offered.empty()) << session_->Hands().Problem();
+  steps = {
+      {O, K, {"Maker", "Compare with reference..."}, {Press("Close")}, Nothing()},
+      {S, M, {"Maker", "Compare with reference..."}, {Press("Close")}, Nothing()},
+      {A, K, {"Maker", "Set reference to current data"}, {}, Nothing()},
+      {A, M, {"Maker", "Set reference to current data"}, {}, Nothing()},
+      {O, K, {"Maker", "Log window..."}, {Close()}, Nothing()},
+      {S, M, {"Maker", "Log window..."}, {Close()}, Nothing()},
+      {O, K, {"Maker", "Memory window..."}, {Close()}, Nothing()},
+      {S, M, {"Maker", "Memory window..."}, {Close()}, Nothing()},
+  };
+  RunSteps(steps);
+  // The memory window stays open while its byte is worked with the mouse; it is closed last.
+  Person& person = session_->Hands();
+  ASSERT_TRUE(person.Choose({"Maker", "Memory window..."}, M)) << person.Problem();
+  ASSERT_TRUE(person.WaitForOtherWindow(10000).has_value()) << person.Problem();
+  const auto is_bits = [](const QJsonObject& state) {
+    return state["popup"].toObject()["class"].toString() == "BitFieldWindow";
+  };
+  for (const char* answer : {"Cancel", "OK"}) {
+    SCOPED_TRACE(answer);
+    ASSERT_TRUE(OpenBitsOfAByte(*session_, M));
+    ASSERT_TRUE(person.WaitFor(is_bits, 5000, "the bit-field window")) << person.Problem();
+    ASSERT_TRUE(ClickFirstBit(*session_, M)) << person.Problem();
+    ASSERT_TRUE(person.PressButton("popup", answer, M)) << person.Problem();
+    ASSERT_TRUE(person.WaitFor([&](const QJsonObject& state) { return !is_bits(state); }, 5000,
+                               "the bit-field window to close"))
+        << person.Problem();
+    EXPECT_EQ(session_->Trouble(), "");
+    EXPECT_EQ(ByteShows(std::string(answer) == "OK" ? "7F" : "FF")(*session_), "");
+  }
+  ASSERT_TRUE(person.CloseWindow("class:MemoryWindowView", M)) << person.Problem();
+  EXPECT_TRUE(person.WaitForMainWindowAlone(10000)) << person.Problem();
+  EXPECT_EQ(session_->Trouble(), "");
+  if (HasFailure()) return;
+  const std::string missing = NotChosen(offered);
+  EXPECT_TRUE(missing.empty()) << "menu items never chosen:" << missing;
+}
+
+// What the mouse does on a sheet: the cell's pop-up menu, the in-place editor opened with a
+// double click and closed by a click elsewhere, a drop-down list, the position window of a
+// waypoint, and toolbar buttons.
+TEST_F(RealInput, CellsThroughTheMouse) {
+  ASSERT_TRUE(session_->Start()) << session_->Problem();
+  const auto click_cell = [](std::string label, std::string row, int button, int count) {
+    return [=](DesktopSession& session, Way) {
+      const auto cell = session.Hands().FindCell("main", label, row);
+      if (!cell) return false;
+      session.Hands().ClickCell(*cell, button, count);
+      return true;
+    };
+  };
+  const auto then = [](std::function<bool(DesktopSession&, Way)> first,
+                       std::function<bool(DesktopSession&, Way)> second) {
+    return [=](DesktopSession& session, Way way) {
+      return first(session, way) && second(session, way);
+    };
+  };
+  const auto popup_item = [](std::string caption) {
+    return [=](DesktopSession& session, Way way) {
+      return session.Hands().ChooseInPopup(caption, way);
+    };
+  };
+  const auto choose_in_list = [](std::string text) {
+    return [=](DesktopSession& session, Way) {
+      Person& person = session.Hands();
+      if (!person.WaitFor([](const QJsonObject& state) { return state["popup"].isObject(); }, 5000,
+                          "the list")) {
+        return false;
+      }
+      const auto grid = person.Grid("popup");
+      if (!grid) return false;
+      for (const QJsonValue& value : (*grid)["cells"].toArray()) {
+        if (value.toObject()["text"].toString().trimmed().toStdString() == text) {
+          person.ClickCell(value.toObject());
+          return true;
+        }
+      }
+      return false;
+    };
+  };
+  const auto toolbar = [](std::string hint) {
+    return [=](DesktopSession& session, Way) { return session.Hands().ClickToolbar(hint); };
+  };
+  const auto key = [](std::string combo) {
+    return [=](DesktopSession& session, Way) { return session.Hands().Key(combo); };
+  };
+  const std::vector<Step> steps = {
+      // The pop-up menu of a comment: Edit... opens the editor, Help shows the help on it.
+      {S,
+       M,
+       {},
+       {Typed("POPUP\n")},
+       CellShows("CL_ChList_Comment", "5", "POPUP"),
+       then(click_cell("CL_ChList_Comment", "5", 3, 1), popup_item("Edit..."))},
+      {S,
+       K,
+       {},
+       {Close()},
+       Nothing(),
+       then(click_cell("CL_ChList_Comment", "5", 3, 1), popup_item("Help on this item"))},
+      // A double click opens the editor; a click on another cell keeps what was typed.
+      {S, M, {}, {Typed("DOUBLE")}, Nothing(), click_cell("CL_ChList_Comment", "6", 1, 2)},
+      {A,
+       M,
+       {},
+       {},
+       CellShows("CL_ChList_Comment", "6", "DOUBLE"),
+       click_cell("CL_ChList_Comment", "7", 1, 1)},
+      // A drop-down list: Escape leaves the value, a click on a choice takes it.
+      {S,
+       M,
+       {},
+       {},
+       CellShows("CL_ChList_Simp", "8", "Simplex"),
+       then(click_cell("CL_ChList_Simp", "8", 1, 2), key("Escape"))},
+      {S,
+       M,
+       {},
+       {},
+       CellShows("CL_ChList_Simp", "8", "Duplex"),
+       then(click_cell("CL_ChList_Simp", "8", 1, 2), choose_in_list("Duplex"))},
+      // The position window of a waypoint: Cancel keeps, OK takes the typed position.
+      {W,
+       M,
+       {},
+       {Typed("4512"), Press("Cancel")},
+       CellShows("CL_Waypt_Lat", "1", "00°00.0000'N"),
+       click_cell("CL_Waypt_Lat", "1", 1, 2)},
+      {W,
+       M,
+       {},
+       {Typed("50305000"), Press("OK")},
+       CellShows("CL_Waypt_Lat", "1", "50°30.5000'N"),
+       click_cell("CL_Waypt_Lat", "1", 1, 2)},
+      // Toolbar buttons run their commands as the menu items do.
+      {O, M, {}, {Press("Cancel")}, TitleStarts("*boat.icf"), toolbar("Open a clone file")},
+      {O, M, {}, {}, Nothing(), toolbar("Show all channel positions")},
+      {O, M, {}, {}, Nothing(), toolbar("Show all channel positions")},
+      {O, M, {}, {}, Modified(false), toolbar("Save")},
+  };
+  RunSteps(steps);
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -55,20 +55,26 @@ const std::vector<const char*> kTexts = {
 const std::vector<const char*> kFiles = {"boat.icf",  "copy.icf",   "sheet.csv",
                                          "marks.gpx", "sheets.pdf", "odd name.icf"};
 
-// Menu items left out: the end of the program.
-bool LeftOut(const std::vector<std::string>& path) {
-  return path.size() == 2 && path[0] == "File" && path[1] == "Exit";
-}
-
 class XTestMonkey {
  public:
-  XTestMonkey(DesktopSession& session, unsigned long seed) : session_(session), random_(seed) {}
+  XTestMonkey(DesktopSession& session, unsigned long seed) : session_(session), random_(seed) {
+    // Random input often asks for what is not there (a menu while another window has the
+    // keyboard): the monkey gives up sooner than a test of one command does.
+    session_.Hands().SetPatience(1500);
+  }
 
   // Sends `events` events; false, with what went wrong printed, when the program failed.
   bool Run(long events) {
     for (event_ = 0; event_ < events; ++event_) {
       Step();
       if (!Healthy()) return false;
+      if (event_ + 1 == events) {
+        // The last look is a full one.
+        event_ = 0;
+        const bool well = Healthy();
+        event_ = events;
+        return well;
+      }
       if ((event_ + 1) % 500 == 0) {
         std::printf("monkey: %ld events\n", event_ + 1);
         std::fflush(stdout);
@@ -93,20 +99,24 @@ class XTestMonkey {
   }
 
   void Note(std::string text) {
-    text = std::to_string(event_) + " " + text;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start_)
+                        .count();
+    text = std::to_string(event_) + " " + std::to_string(ms) + " ms " + text;
     if (std::getenv("PST_MONKEY_TRACE") != nullptr) std::fprintf(stderr, "%s\n", text.c_str());
     recent_.push_back(std::move(text));
     if (recent_.size() > 30) recent_.pop_front();
   }
 
   bool Healthy() {
-    // Let what the event started come to rest before looking.
-    QThread::msleep(20);
-    const std::string trouble = session_.Trouble();
+    // Whether the program answers is seen by every step; the files and the log are looked at
+    // now and then, and after the last event.
+    const bool full = event_ % 25 == 0;
+    const std::string trouble = full ? session_.Trouble() : QuickTrouble();
     if (trouble.empty()) return true;
-    // The program may have ended well (a window's close box): start it again.
-    if (!session_.Program().Running() && session_.Program().SanitizerReport().empty() &&
-        session_.Program().WaitForExit(1000) == 0) {
+    // The program may have ended well (the main window's close box, Alt+F4 on it): start it
+    // again. It may still be on its way out.
+    if (session_.Program().SanitizerReport().empty() && session_.Program().WaitForExit(3000) == 0) {
       Note("the program ended with status 0: started again");
       if (session_.Start()) return true;
     }
@@ -115,12 +125,26 @@ class XTestMonkey {
     return false;
   }
 
+  std::string QuickTrouble() {
+    if (!session_.Program().Running()) return session_.Trouble();
+    if (!Hands().State()) return Hands().Problem();
+    return {};
+  }
+
   void Step() {
     const std::optional<QJsonObject> state = Hands().State();
     if (!state) return;
     if (!(*state)["popup"].isNull()) return WorkPopup(*state);
-    if (const std::optional<QJsonObject> window = Hands().OtherWindow()) {
-      return WorkWindow(*window);
+    if (const std::optional<QJsonObject> window = Person::OtherWindowOf(*state)) {
+      // A window beside the main window (help, the maker's windows) is used, closed, or left
+      // open while the person goes on in the main window.
+      const bool beside = !(*window)["modal"].toBool();
+      if (!beside || Chance(3)) return WorkWindow(*window);
+      if (Chance(2)) {
+        Note((*window)["class"].toString().toStdString() + ": close");
+        Hands().CloseWindow("class:" + (*window)["class"].toString().toStdString(), AnyWay());
+        return;
+      }
     }
     switch (Below(10)) {
       case 0:
@@ -241,6 +265,8 @@ class XTestMonkey {
     Hands().PressButton(window, button, way);
   }
 
+  // Opens a menu of the bar and walks down to a random item, as a person looks through the
+  // menus: into sub-menus, and out again now and then.
   void ChooseMenuItem() {
     const std::optional<QJsonObject> bar = Hands().Ask(QJsonObject{{"q", "menubar"}});
     if (!bar) return;
@@ -253,33 +279,35 @@ class XTestMonkey {
     }
     if (tops.empty()) return;
     const Way way = AnyWay();
-    const std::optional<std::vector<Person::MenuEntry>> items = ItemsOf(Pick(tops));
-    if (!items || items->empty()) return;
-    std::vector<Person::MenuEntry> enabled;
-    for (const Person::MenuEntry& entry : *items) {
-      if (entry.enabled && !LeftOut(entry.path)) enabled.push_back(entry);
+    std::string title = Pick(tops);
+    std::string path = title;
+    if (!Hands().OpenTopMenu(title, way)) return (void)Hands().Recover();
+    for (int depth = 0; depth < 4; ++depth) {
+      const std::optional<QJsonObject> menu = Hands().ActiveMenu(title, 1500);
+      if (!menu) return (void)Hands().Recover();
+      std::vector<QJsonObject> items;
+      for (const QJsonValue& value : (*menu)["items"].toArray()) {
+        const QJsonObject item = value.toObject();
+        if (item["visible"].toBool() && !item["separator"].toBool() && item["enabled"].toBool() &&
+            !(path == "File" && PlainCaption(item["text"].toString()) == "Exit")) {
+          items.push_back(item);
+        }
+      }
+      if (items.empty() || Chance(10)) {
+        Note("menus: " + path + ", then Escape");
+        Hands().CloseMenus();
+        return;
+      }
+      const QJsonObject& item = Pick(items);
+      const std::string caption = PlainCaption(item["text"].toString());
+      const bool last = !item["submenu"].toBool();
+      path += " > " + caption;
+      if (last) Note("choose " + path + (way == Way::kKeys ? " (keys)" : " (mouse)"));
+      if (!Hands().ChooseInMenu(*menu, caption, last, way)) return (void)Hands().Recover();
+      if (last) return;
+      title = caption;
     }
-    if (enabled.empty()) return;
-    const Person::MenuEntry& entry = Pick(enabled);
-    std::string text;
-    for (const std::string& part : entry.path) text += part + " > ";
-    Note("choose " + text + (way == Way::kKeys ? "(keys)" : "(mouse)"));
-    if (!Hands().Choose(entry.path, way)) Hands().Recover();
-  }
-
-  // The items of one top-level menu, as the menus showed them when last walked through (they
-  // change with the open sheet and cell; a path that is gone fails and is left).
-  std::optional<std::vector<Person::MenuEntry>> ItemsOf(const std::string& top) {
-    if (cached_items_.empty() || Chance(20)) {
-      const auto all = Hands().AllMenuItems();
-      if (!all) return std::nullopt;
-      cached_items_ = *all;
-    }
-    std::vector<Person::MenuEntry> out;
-    for (const Person::MenuEntry& entry : cached_items_) {
-      if (entry.path.front() == top) out.push_back(entry);
-    }
-    return out;
+    Hands().CloseMenus();
   }
 
   void ClickTree() {
@@ -335,10 +363,10 @@ class XTestMonkey {
   }
 
   DesktopSession& session_;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::mt19937 random_;
   long event_ = 0;
   std::deque<std::string> recent_;
-  std::vector<Person::MenuEntry> cached_items_;
 };
 
 }  // namespace
