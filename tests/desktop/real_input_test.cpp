@@ -169,6 +169,23 @@ Check FileStarts(std::string name, std::string start) {
   };
 }
 
+// The file holds the text somewhere, as it is or as hexadecimal ASCII (a clone file holds
+// the radio's memory so).
+Check FileHas(std::string name, std::string text) {
+  return [name, text](DesktopSession& session) -> std::string {
+    std::ifstream in(session.File(name), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string hex;
+    for (const char c : text) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      hex += kDigits[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      hex += kDigits[static_cast<unsigned char>(c) & 0xF];
+    }
+    if (bytes.find(text) != std::string::npos || bytes.find(hex) != std::string::npos) return {};
+    return name + " does not hold " + text;
+  };
+}
+
 Check NoFile(std::string name) {
   return [name](DesktopSession& session) -> std::string {
     return fs::exists(session.File(name)) ? name + " was written" : std::string();
@@ -564,80 +581,51 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
     }
   }
 
+  // clang-format off
   std::vector<Step> steps = {
       // Files, with the document saved.
       {O, K, {"File", "Open..."}, {Press("Cancel")}, TitleStarts("boat.icf")},
       {S, M, {"File", "Open..."}, {Name("boat.icf")}, TitleStarts("boat.icf")},
       {O, K, {"File", "Save as..."}, {Press("Cancel")}, NoFile("saved.icf")},
-      {S,
-       M,
-       {"File", "Save as..."},
-       {Name("saved.icf")},
+      {S, M, {"File", "Save as..."}, {Name("saved.icf")},
        All({FileStarts("saved.icf", "3338"), TitleStarts("saved.icf")})},
       {O, K, {"File", "Save"}, {}, Modified(false)},
       {S, M, {"File", "Save"}, {}, Modified(false)},
       {O, K, {"File", "Export as PDF", "This sheet..."}, {Press("Cancel")}, NoFile("saved.pdf")},
-      {S,
-       M,
-       {"File", "Export as PDF", "This sheet..."},
-       {Name("sheet.pdf")},
+      {S, M, {"File", "Export as PDF", "This sheet..."}, {Name("sheet.pdf")},
        FileStarts("sheet.pdf", "%PDF")},
       {S, K, {"File", "Export as PDF", "All sheets..."}, {Press("Cancel")}, Nothing()},
-      {O,
-       M,
-       {"File", "Export as PDF", "All sheets..."},
-       {Name("all.pdf")},
+      {O, M, {"File", "Export as PDF", "All sheets..."}, {Name("all.pdf")},
        FileStarts("all.pdf", "%PDF")},
-      // No printer here: the pages are offered as a PDF file.
+      // No printer here: the pages are offered as a PDF file, after the preview.
       {S, K, {"File", "Print this sheet..."}, {Press("No")}, Nothing()},
-      {S,
-       M,
-       {"File", "Print this sheet..."},
+      {S, M, {"File", "Print this sheet..."},
        {Press("Yes"), Name("printed-sheet.pdf"), Press("Print"), Printing()},
        FileStarts("printed-sheet.pdf", "%PDF")},
-      {O, K, {"File", "Print all sheets..."}, {Press("No")}, Nothing()},
-      {O,
-       M,
-       {"File", "Print all sheets..."},
-       {Press("Yes"), Name("printed-all.pdf"), Press("Print"), Printing()},
-       FileStarts("printed-all.pdf", "%PDF")},
-      {O,
-       K,
-       {"File", "Print all sheets..."},
-       {Press("Yes"), Name("closed.pdf"), Close()},
-       NoFile("closed.pdf")},
-      {S,
-       K,
-       {"File", "Print this sheet..."},
+      {S, K, {"File", "Print this sheet..."},
        {Press("Yes"), Name("sheet-keys.pdf"), Press("Print"), Printing()},
        FileStarts("sheet-keys.pdf", "%PDF")},
+      {O, K, {"File", "Print all sheets..."}, {Press("No")}, Nothing()},
+      {O, M, {"File", "Print all sheets..."},
+       {Press("Yes"), Name("printed-all.pdf"), Press("Print"), Printing()},
+       FileStarts("printed-all.pdf", "%PDF")},
+      {O, K, {"File", "Print all sheets..."},
+       {Press("Yes"), Name("closed.pdf"), Press("Setting"), Press("Cancel"), Close()},
+       NoFile("closed.pdf")},
+      {O, M, {"File", "Print all sheets..."},
+       {Press("Yes"), Name("larger.pdf"), Press("Setting"), Press("OK"), Press("Print"), Printing()},
+       FileStarts("larger.pdf", "%PDF")},
       // Tables as CSV: on a table sheet only.
-      {O,
-       K,
-       {},
-       {},
-       All({ItemDisabled({"File", "Export sheet as CSV..."}),
-            ItemDisabled({"File", "Import CSV into sheet..."})})},
+      {O, K, {}, {}, All({ItemDisabled({"File", "Export sheet as CSV..."}),
+                          ItemDisabled({"File", "Import CSV into sheet..."})})},
       {S, K, {"File", "Export sheet as CSV..."}, {Press("Cancel")}, NoFile("int.csv")},
-      {S,
-       M,
-       {"File", "Export sheet as CSV..."},
-       {Name("int.csv")},
-       FileStarts("int.csv",
-                  "\xEF\xBB\xBF"
-                  "Ch,")},
+      {S, M, {"File", "Export sheet as CSV..."}, {Name("int.csv")},
+       FileStarts("int.csv", "\xEF\xBB\xBF" "Ch,")},
       {S, K, {"File", "Import CSV into sheet..."}, {Press("Cancel")}, Modified(false)},
       {S, M, {"File", "Import CSV into sheet..."}, {Name("int.csv"), Press("OK")}, Modified(false)},
-      {S,
-       K,
-       {"File", "Import CSV into sheet..."},
-       {Name("changed.csv"), Press("No")},
-       All({CellShows("CL_ChList_Comment", "1", "PORT OPS"), Modified(false)}),
-       WriteChangedCsv},
-      {S,
-       M,
-       {"File", "Import CSV into sheet..."},
-       {Name("changed.csv"), Press("Yes")},
+      {S, K, {"File", "Import CSV into sheet..."}, {Name("changed.csv"), Press("No")},
+       All({CellShows("CL_ChList_Comment", "1", "PORT OPS"), Modified(false)}), WriteChangedCsv},
+      {S, M, {"File", "Import CSV into sheet..."}, {Name("changed.csv"), Press("Yes")},
        All({CellShows("CL_ChList_Comment", "1", "HARBOUR"), Modified(true)})},
       // Undo and redo, and the cell's pop-up items in the Edit menu.
       {S, K, {"Edit", "Undo*"}, {}, CellShows("CL_ChList_Comment", "1", "PORT OPS")},
@@ -651,55 +639,26 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
       {A, K, {"File", "Save"}, {}, Modified(false)},
       // Waypoints as GPX.
       {W, K, {"File", "Export waypoints as GPX..."}, {Press("Cancel")}, NoFile("marks.gpx")},
-      {W,
-       M,
-       {"File", "Export waypoints as GPX..."},
-       {Name("marks.gpx")},
+      {W, M, {"File", "Export waypoints as GPX..."}, {Name("marks.gpx")},
        FileStarts("marks.gpx", "<?xml")},
       {W, K, {"File", "Import waypoints from GPX..."}, {Press("Cancel")}, Modified(false)},
-      {W,
-       M,
-       {"File", "Import waypoints from GPX..."},
-       {Name("marks.gpx"), Press("OK")},
+      {W, M, {"File", "Import waypoints from GPX..."}, {Name("marks.gpx"), Press("OK")},
        Modified(false)},
-      {W,
-       K,
-       {"File", "Import waypoints from GPX..."},
-       {Name("one.gpx"), Press("No")},
-       Modified(false),
-       WriteOneWaypointGpx},
-      {W,
-       M,
-       {"File", "Import waypoints from GPX..."},
-       {Name("one.gpx"), Press("Yes")},
+      {W, K, {"File", "Import waypoints from GPX..."}, {Name("one.gpx"), Press("No")},
+       Modified(false), WriteOneWaypointGpx},
+      {W, M, {"File", "Import waypoints from GPX..."}, {Name("one.gpx"), Press("Yes")},
        All({CellShows("CL_Waypt_Name", "1", "MARINA"), Modified(true)})},
       // The waypoints' row commands: MARINA copied from row 1 into rows 2 and 3, and cleared
       // in row 2 (asked first).
       {W, K, {"Edit", "Copy rows"}, {}, Nothing()},
-      {W,
-       K,
-       {"Edit", "Paste rows"},
-       {},
-       CellShows("CL_Waypt_Name", "2", "MARINA"),
+      {W, K, {"Edit", "Paste rows"}, {}, CellShows("CL_Waypt_Name", "2", "MARINA"),
        ClickWaypointRow(2)},
-      {W,
-       M,
-       {"Edit", "Clear rows"},
-       {Press("OK")},
-       CellShows("CL_Waypt_Name", "2", ""),
+      {W, M, {"Edit", "Clear rows"}, {Press("OK")}, CellShows("CL_Waypt_Name", "2", ""),
        ClickWaypointRow(2)},
       {W, M, {"Edit", "Copy rows"}, {}, Nothing()},
-      {W,
-       M,
-       {"Edit", "Paste rows"},
-       {},
-       CellShows("CL_Waypt_Name", "3", "MARINA"),
+      {W, M, {"Edit", "Paste rows"}, {}, CellShows("CL_Waypt_Name", "3", "MARINA"),
        ClickWaypointRow(3)},
-      {W,
-       K,
-       {"Edit", "Clear rows"},
-       {Press("Cancel")},
-       CellShows("CL_Waypt_Name", "3", "MARINA"),
+      {W, K, {"Edit", "Clear rows"}, {Press("Cancel")}, CellShows("CL_Waypt_Name", "3", "MARINA"),
        ClickWaypointRow(3)},
       {A, M, {"File", "Save"}, {}, Modified(false)},
       // The recent files: saved.icf, then boat.icf.
@@ -715,30 +674,18 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
       {A, K, {"Port", "Enter a port number..."}, {Press("Cancel")}, ItemChecked({"Port", "COM2*"})},
       {A, M, {"Port", "Enter a port number..."}, {Text("1")}, ItemChecked({"Port", "COM1*"})},
       {A, K, {"Port", "Choose from the serial ports..."}, {Press("Cancel")}, Nothing()},
-      {A,
-       M,
-       {"Port", "Choose from the serial ports..."},
-       {Press("OK")},
+      {A, M, {"Port", "Choose from the serial ports..."}, {Press("OK")},
        ItemChecked({"Port", "COM1*"})},
       {A, K, {"Port", "Choose from the connected devices..."}, {Press("Cancel")}, Nothing()},
       // No cable is plugged in: there is nothing to choose, and OK stays disabled.
-      {A,
-       M,
-       {"Port", "Choose from the connected devices..."},
-       {Press("Cancel")},
+      {A, M, {"Port", "Choose from the connected devices..."}, {Press("Cancel")},
        ItemChecked({"Port", "COM1*"})},
       // The radio on port 1.
-      {O,
-       K,
-       {"Clone", "Read from radio..."},
-       {Cloning()},
+      {O, K, {"Clone", "Read from radio..."}, {Cloning()},
        All({TitleStarts("*Untitled"), Modified(true)})},
       {O, K, {"Clone", "Write to radio..."}, {Press("Cancel")}, Modified(true)},
       {S, M, {"Clone", "Write to radio..."}, {Press("OK"), Cloning(), Press("OK")}, Nothing()},
-      {A,
-       K,
-       {"Clone", "Read back and compare after writing"},
-       {},
+      {A, K, {"Clone", "Read back and compare after writing"}, {},
        ItemChecked({"Clone", "Read back and compare after writing"})},
       {A, M, {"Clone", "Read back and compare after writing"}, {}, Nothing()},
       {O, K, {"Clone", "Radio information..."}, {Cloning(), Press("OK")}, Nothing()},
@@ -746,9 +693,7 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
       {S, M, {"Clone", "Read from radio..."}, {Press("No"), Cloning()}, Modified(true)},
       // A file is chosen first; the question about the unsaved changes comes after.
       {O, K, {"File", "Open a backup..."}, {Press("Cancel")}, Modified(true)},
-      {O,
-       M,
-       {"File", "Open a backup..."},
+      {O, M, {"File", "Open a backup..."},
        {NameOf([](DesktopSession& s) { return s.NewestBackup().string(); }), Press("No")},
        Modified(false)},
       // Help.
@@ -759,36 +704,23 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
       // Unsaved changes: every command that would drop them asks first.
       {A, K, {"File", "1 *"}, {}, TitleStarts("boat.icf")},
       {O, K, {"File", "New"}, {Press("Cancel")}, Modified(true), EditComment},
-      {O,
-       K,
-       {"Model", "Handheld sets", "Handheld, Europe"},
-       {Press("OK"), Press("Cancel")},
+      {O, K, {"Model", "Handheld sets", "Handheld, Europe"}, {Press("OK"), Press("Cancel")},
        All({RootShows("Handheld, USA"), Modified(true)})},
-      {O,
-       M,
-       {"Model", "Handheld sets", "Handheld, Europe"},
-       {Press("OK"), Press("No")},
+      {O, M, {"Model", "Handheld sets", "Handheld, Europe"}, {Press("OK"), Press("No")},
        All({RootShows("Handheld, Europe"), Modified(false)})},
-      {O,
-       M,
-       {"File", "New"},
-       {Press("No")},
-       All({TitleStarts("Untitled"), Modified(false)}),
+      {O, M, {"File", "New"}, {Press("No")}, All({TitleStarts("Untitled"), Modified(false)}),
        EditComment},
-      {O,
-       K,
-       {"File", "Open..."},
-       {Name("boat.icf"), Press("Cancel")},
-       All({TitleStarts("*Untitled"), Modified(true)}),
-       EditComment},
-      {O,
-       M,
-       {"File", "Open..."},
-       {Name("boat.icf"), Press("No")},
+      {O, K, {"File", "Open..."}, {Name("boat.icf"), Press("Cancel")},
+       All({TitleStarts("*Untitled"), Modified(true)}), EditComment},
+      {O, M, {"File", "Open..."}, {Name("boat.icf"), Press("No")},
        All({TitleStarts("boat.icf"), Modified(false)})},
+      {O, M, {"File", "New"}, {Press("Yes")},
+       All({TitleStarts("Untitled"), Modified(false), FileHas("boat.icf", "EDITED")}),
+       EditComment},
       {O, K, {"File", "Exit"}, {Press("Cancel")}, Modified(true), EditComment},
       {S, M, {"File", "Exit"}, {Press("No")}, Nothing(), {}, true},
   };
+  // clang-format on
   for (const Step& step : later) steps.push_back(step);
   RunSteps(steps);
   if (HasFailure()) return;
@@ -843,51 +775,67 @@ Check ByteShows(std::string text) {
 
 }  // namespace
 
-// Maker mode: its caution, every item of the Maker menu both ways, and the bits of a byte in
-// the memory window, changed with the mouse and OK, or left with Cancel.
+// Maker mode: its caution, every item of the Maker menu both ways with the compare window's
+// Copy and Save..., and the bits of a byte in the memory window, changed with the mouse and OK,
+// or left with Cancel.
 TEST_F(RealInput, MakerMenuAndTheBitsOfAByte) {
   ASSERT_TRUE(session_->Start({"/TAMWICK"})) << session_->Problem();
-  std::vector<Step> steps = {
-      // The caution comes first.
-      {A, M, {}, {Press("OK")}, Nothing()},
-  };
-  RunSteps(steps);
+  // The caution comes first.
+  RunSteps({{A, M, {}, {Press("OK")}, Nothing()}});
   ASSERT_FALSE(HasFailure());
-  const std::vector<std::vector<std::string>> offered = ItemsOfMenu(session_->Hands(), "Maker");
-  ASSERT_FALSE(offered.empty()) << session_->Hands().Problem();
-  steps = {
-      {O, K, {"Maker", "Compare with reference..."}, {Press("Close")}, Nothing()},
-      {S, M, {"Maker", "Compare with reference..."}, {Press("Close")}, Nothing()},
+  Person& person = session_->Hands();
+  const std::vector<std::vector<std::string>> offered = ItemsOfMenu(person, "Maker");
+  ASSERT_FALSE(offered.empty()) << person.Problem();
+
+  // Inverts bit 7 of the first byte in the memory window: Cancel keeps the byte as it was
+  // (`before`), OK writes it. The window is opened from the menu and closed by its close box.
+  const auto invert_bit_7 = [&](const std::string& before, const std::string& after) {
+    ASSERT_TRUE(person.Choose({"Maker", "Memory window..."}, M)) << person.Problem();
+    ASSERT_TRUE(person.WaitForOtherWindow(10000).has_value()) << person.Problem();
+    const auto is_bits = [](const QJsonObject& state) {
+      return state["popup"].toObject()["class"].toString() == "BitFieldWindow";
+    };
+    for (const char* answer : {"Cancel", "OK"}) {
+      SCOPED_TRACE(answer);
+      ASSERT_TRUE(OpenBitsOfAByte(*session_, M));
+      ASSERT_TRUE(person.WaitFor(is_bits, 5000, "the bit-field window")) << person.Problem();
+      ASSERT_TRUE(ClickFirstBit(*session_, M)) << person.Problem();
+      ASSERT_TRUE(person.PressButton("popup", answer, M)) << person.Problem();
+      ASSERT_TRUE(person.WaitFor([&](const QJsonObject& state) { return !is_bits(state); }, 5000,
+                                 "the bit-field window to close"))
+          << person.Problem();
+      EXPECT_EQ(session_->Trouble(), "");
+      EXPECT_EQ(ByteShows(std::string(answer) == "OK" ? after : before)(*session_), "");
+    }
+    ASSERT_TRUE(person.CloseWindow("class:MemoryWindowView", M)) << person.Problem();
+    ASSERT_TRUE(person.WaitForMainWindowAlone(10000)) << person.Problem();
+  };
+
+  // The compare window lists what changed since the reference and then takes the data as the
+  // new reference; its Copy and Save... need a change.
+  invert_bit_7("FF", "7F");
+  ASSERT_FALSE(HasFailure());
+  // clang-format off
+  RunSteps({
+      {O, K, {"Maker", "Compare with reference..."},
+       {Press("Save..."), Press("Cancel"), Press("Close")}, NoFile("compare.txt")},
+  });
+  // clang-format on
+  invert_bit_7("7F", "FF");
+  ASSERT_FALSE(HasFailure());
+  // clang-format off
+  RunSteps({
+      {S, M, {"Maker", "Compare with reference..."},
+       {Press("Copy"), Press("Save..."), Name("compare.txt"), Press("Close")},
+       FileStarts("compare.txt", "0")},
       {A, K, {"Maker", "Set reference to current data"}, {}, Nothing()},
       {A, M, {"Maker", "Set reference to current data"}, {}, Nothing()},
       {O, K, {"Maker", "Log window..."}, {Close()}, Nothing()},
       {S, M, {"Maker", "Log window..."}, {Close()}, Nothing()},
       {O, K, {"Maker", "Memory window..."}, {Close()}, Nothing()},
       {S, M, {"Maker", "Memory window..."}, {Close()}, Nothing()},
-  };
-  RunSteps(steps);
-  // The memory window stays open while its byte is worked with the mouse; it is closed last.
-  Person& person = session_->Hands();
-  ASSERT_TRUE(person.Choose({"Maker", "Memory window..."}, M)) << person.Problem();
-  ASSERT_TRUE(person.WaitForOtherWindow(10000).has_value()) << person.Problem();
-  const auto is_bits = [](const QJsonObject& state) {
-    return state["popup"].toObject()["class"].toString() == "BitFieldWindow";
-  };
-  for (const char* answer : {"Cancel", "OK"}) {
-    SCOPED_TRACE(answer);
-    ASSERT_TRUE(OpenBitsOfAByte(*session_, M));
-    ASSERT_TRUE(person.WaitFor(is_bits, 5000, "the bit-field window")) << person.Problem();
-    ASSERT_TRUE(ClickFirstBit(*session_, M)) << person.Problem();
-    ASSERT_TRUE(person.PressButton("popup", answer, M)) << person.Problem();
-    ASSERT_TRUE(person.WaitFor([&](const QJsonObject& state) { return !is_bits(state); }, 5000,
-                               "the bit-field window to close"))
-        << person.Problem();
-    EXPECT_EQ(session_->Trouble(), "");
-    EXPECT_EQ(ByteShows(std::string(answer) == "OK" ? "7F" : "FF")(*session_), "");
-  }
-  ASSERT_TRUE(person.CloseWindow("class:MemoryWindowView", M)) << person.Problem();
-  EXPECT_TRUE(person.WaitForMainWindowAlone(10000)) << person.Problem();
-  EXPECT_EQ(session_->Trouble(), "");
+  });
+  // clang-format on
   if (HasFailure()) return;
   const std::string missing = NotChosen(offered);
   EXPECT_TRUE(missing.empty()) << "menu items never chosen:" << missing;
@@ -941,53 +889,26 @@ TEST_F(RealInput, CellsThroughTheMouse) {
   const auto key = [](std::string combo) {
     return [=](DesktopSession& session, Way) { return session.Hands().Key(combo); };
   };
+  // clang-format off
   const std::vector<Step> steps = {
       // The pop-up menu of a comment: Edit... opens the editor, Help shows the help on it.
-      {S,
-       M,
-       {},
-       {Typed("POPUP\n")},
-       CellShows("CL_ChList_Comment", "5", "POPUP"),
+      {S, M, {}, {Typed("POPUP\n")}, CellShows("CL_ChList_Comment", "5", "POPUP"),
        then(click_cell("CL_ChList_Comment", "5", 3, 1), popup_item("Edit..."))},
-      {S,
-       K,
-       {},
-       {Close()},
-       Nothing(),
+      {S, K, {}, {Close()}, Nothing(),
        then(click_cell("CL_ChList_Comment", "5", 3, 1), popup_item("Help on this item"))},
       // A double click opens the editor; a click on another cell keeps what was typed.
       {S, M, {}, {Typed("DOUBLE")}, Nothing(), click_cell("CL_ChList_Comment", "6", 1, 2)},
-      {A,
-       M,
-       {},
-       {},
-       CellShows("CL_ChList_Comment", "6", "DOUBLE"),
+      {A, M, {}, {}, CellShows("CL_ChList_Comment", "6", "DOUBLE"),
        click_cell("CL_ChList_Comment", "7", 1, 1)},
       // A drop-down list: Escape leaves the value, a click on a choice takes it.
-      {S,
-       M,
-       {},
-       {},
-       CellShows("CL_ChList_Simp", "8", "Simplex"),
+      {S, M, {}, {}, CellShows("CL_ChList_Simp", "8", "Simplex"),
        then(click_cell("CL_ChList_Simp", "8", 1, 2), key("Escape"))},
-      {S,
-       M,
-       {},
-       {},
-       CellShows("CL_ChList_Simp", "8", "Duplex"),
+      {S, M, {}, {}, CellShows("CL_ChList_Simp", "8", "Duplex"),
        then(click_cell("CL_ChList_Simp", "8", 1, 2), choose_in_list("Duplex"))},
       // The position window of a waypoint: Cancel keeps, OK takes the typed position.
-      {W,
-       M,
-       {},
-       {Typed("4512"), Press("Cancel")},
-       CellShows("CL_Waypt_Lat", "1", "00°00.0000'N"),
+      {W, M, {}, {Typed("4512"), Press("Cancel")}, CellShows("CL_Waypt_Lat", "1", "00°00.0000'N"),
        click_cell("CL_Waypt_Lat", "1", 1, 2)},
-      {W,
-       M,
-       {},
-       {Typed("50305000"), Press("OK")},
-       CellShows("CL_Waypt_Lat", "1", "50°30.5000'N"),
+      {W, M, {}, {Typed("50305000"), Press("OK")}, CellShows("CL_Waypt_Lat", "1", "50°30.5000'N"),
        click_cell("CL_Waypt_Lat", "1", 1, 2)},
       // Toolbar buttons run their commands as the menu items do.
       {O, M, {}, {Press("Cancel")}, TitleStarts("*boat.icf"), toolbar("Open a clone file")},
@@ -995,6 +916,7 @@ TEST_F(RealInput, CellsThroughTheMouse) {
       {O, M, {}, {}, Nothing(), toolbar("Show all channel positions")},
       {O, M, {}, {}, Modified(false), toolbar("Save")},
   };
+  // clang-format on
   RunSteps(steps);
 }
 

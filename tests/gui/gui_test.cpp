@@ -435,6 +435,31 @@ class GuiTest : public QObject {
     QCOMPARE(SheetModel().CellText(cell->col, cell->row), after);
   }
 
+  // The menu bar keeps its menus while the commands' states change and the Edit menu takes
+  // another sheet's items: a menu is never freed under the user, nor under its own handler.
+  // A chosen command runs once the menu's handler has returned, not inside it.
+  void menusStayAndCommandsRunAfterTheMenusHandler() {
+    std::vector<QPointer<QMenu>> menus;
+    for (QAction* top : Form().menuBar()->actions()) menus.emplace_back(top->menu());
+    QVERIFY(menus.size() >= 6);
+    QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
+    ClickCell(*FindLabel(SheetModel(), CL_ChList_Comment, 3));
+    Pump(20);
+    QVERIFY(Form().MenuBridge()->ActionForLabel(CL_PMenu_Edit) != nullptr);
+    QVERIFY(OpenFromTree("GI_Sheet_Overview") != nullptr);
+    Pump(20);
+    for (const QPointer<QMenu>& menu : menus) QVERIFY(!menu.isNull());
+    QCOMPARE(Form().menuBar()->actions().size(), static_cast<qsizetype>(menus.size()));
+
+    QAction* toolbar = Form().MenuBridge()->ActionForLabel(CL_Menu_View_ToolBar);
+    QVERIFY(toolbar != nullptr);
+    const bool shown = Form().ToolBar()->IsVisible();
+    toolbar->trigger();
+    QCOMPARE(Form().ToolBar()->IsVisible(), shown);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(Form().ToolBar()->IsVisible(), !shown);
+  }
+
   void editMenuMirrorsTheCellPopupMenu() {
     QVERIFY(OpenFromTree("GI_Sheet_IntCh") != nullptr);
     const std::optional<GridCell> cell = FindLabel(SheetModel(), CL_ChList_Comment, 3);
