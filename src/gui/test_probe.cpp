@@ -167,6 +167,122 @@ QJsonObject GridJson(GridWidget* grid) {
   return out;
 }
 
+// The window a request names: "modal", "popup", "active", "main" (or nothing), or "class:"
+// and a class name for a visible window of that class that need not be active (the help
+// window, the maker's windows). Null when there is none.
+QWidget* WindowNamed(const QString& which, MainForm& form) {
+  if (which == "modal") return QApplication::activeModalWidget();
+  if (which == "popup") return QApplication::activePopupWidget();
+  if (which == "active") return QApplication::activeWindow();
+  if (which.startsWith("class:")) {
+    const QString name = which.mid(6);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && QLatin1String(top->metaObject()->className()) == name) return top;
+    }
+    return nullptr;
+  }
+  return &form;
+}
+
+QJsonObject StateJson(MainForm& form) {
+  QJsonObject out;
+  out["title"] = form.windowTitle();
+  out["modified"] = form.IsModified();
+  out["input_enabled"] = form.InputEnabled();
+  out["clone_running"] = form.WorkspaceModel().clone_commands().IsRunning();
+  out["sheet"] = QString::fromStdString(form.WorkspaceModel().CurrentSheetKey());
+  const QTreeWidgetItem* root = form.Tree() != nullptr ? form.Tree()->topLevelItem(0) : nullptr;
+  out["root"] = root != nullptr ? root->text(0) : QString();
+  out["main"] = Describe(&form);
+  out["modal"] = Describe(QApplication::activeModalWidget());
+  out["popup"] = Describe(QApplication::activePopupWidget());
+  out["active"] = Describe(QApplication::activeWindow());
+  out["focus"] = Describe(QApplication::focusWidget());
+  QJsonArray windows;
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible()) windows.append(Describe(top));
+  }
+  out["windows"] = windows;
+  return out;
+}
+
+QJsonArray MenuBarJson(QMenuBar& bar) {
+  QJsonArray menus;
+  for (QAction* action : bar.actions()) {
+    const QRect rect = bar.actionGeometry(action);
+    QJsonObject menu;
+    menu["text"] = action->text();
+    menu["rect"] = RectJson(QRect(bar.mapToGlobal(rect.topLeft()), rect.size()));
+    menu["enabled"] = action->isEnabled();
+    menu["visible"] = action->isVisible();
+    menus.append(menu);
+  }
+  return menus;
+}
+
+QJsonArray OpenMenusJson() {
+  QJsonArray menus;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(top);
+    if (menu == nullptr || !menu->isVisible()) continue;
+    QJsonObject shown;
+    shown["title"] = menu->title();
+    shown["rect"] = RectJson(ScreenRect(menu));
+    shown["active"] = QApplication::activePopupWidget() == menu;
+    QJsonArray items;
+    for (const QAction* action : menu->actions()) items.append(MenuItemJson(menu, action));
+    shown["items"] = items;
+    menus.append(shown);
+  }
+  return menus;
+}
+
+QJsonArray ControlsJson(const QWidget* window) {
+  QJsonArray controls;
+  if (window == nullptr) return controls;
+  for (const QWidget* child : window->findChildren<QWidget*>()) {
+    if (!child->isVisible()) continue;
+    const QJsonObject control = ControlJson(child);
+    if (!control.isEmpty()) controls.append(control);
+  }
+  return controls;
+}
+
+QJsonArray ToolBarJson(const MainForm& form) {
+  QJsonArray buttons;
+  for (const QToolBar* bar : form.findChildren<QToolBar*>()) {
+    if (!bar->isVisible()) continue;
+    for (QAction* action : bar->actions()) {
+      const QWidget* button = bar->widgetForAction(action);
+      if (button == nullptr || !button->isVisible() || action->text().isEmpty()) continue;
+      QJsonObject entry;
+      entry["text"] = action->text();
+      entry["rect"] = RectJson(ScreenRect(button));
+      entry["enabled"] = action->isEnabled();
+      entry["checked"] = action->isChecked();
+      buttons.append(entry);
+    }
+  }
+  return buttons;
+}
+
+QJsonArray TreeJson(TreeView* tree) {
+  QJsonArray items;
+  if (tree == nullptr) return items;
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+    const QRect rect = tree->visualItemRect(*it);
+    if (!rect.isValid() || !rect.intersects(tree->viewport()->rect())) continue;
+    QJsonObject item;
+    item["text"] = (*it)->text(0);
+    item["rect"] = RectJson(QRect(tree->viewport()->mapToGlobal(rect.topLeft()), rect.size()));
+    item["selected"] = (*it)->isSelected();
+    item["expanded"] = (*it)->isExpanded();
+    item["children"] = (*it)->childCount();
+    items.append(item);
+  }
+  return items;
+}
+
 }  // namespace
 
 TestProbe::TestProbe(std::function<MainForm*()> form, const std::string& socket_path)
@@ -200,133 +316,35 @@ void TestProbe::OnReadable(QLocalSocket* socket) {
 }
 
 QByteArray TestProbe::Answer(const QByteArray& request) {
+  MainForm* form = form_();
   QJsonObject out;
-  MainForm* main = form_();
-  if (main == nullptr) {
+  if (form == nullptr) {
     // Not made yet: the program is still starting.
     out["starting"] = true;
-    return QJsonDocument(out).toJson(QJsonDocument::Compact);
-  }
-  MainForm& form = *main;
-  const QJsonObject ask = QJsonDocument::fromJson(request).object();
-  const QString q = ask["q"].toString();
-  const QString which = ask["window"].toString();
-  QWidget* window = nullptr;
-  if (which == "modal") window = QApplication::activeModalWidget();
-  if (which == "popup") window = QApplication::activePopupWidget();
-  if (which == "active") window = QApplication::activeWindow();
-  if (which == "main" || which.isEmpty()) window = &form;
-  if (which.startsWith("class:")) {
-    // A window that need not be active: the help window, the maker's windows.
-    const QString name = which.mid(6);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->isVisible() && QLatin1String(top->metaObject()->className()) == name) {
-        window = top;
-        break;
-      }
-    }
-  }
-
-  if (q == "state") {
-    out["title"] = form.windowTitle();
-    out["modified"] = form.IsModified();
-    out["input_enabled"] = form.InputEnabled();
-    out["clone_running"] = form.WorkspaceModel().clone_commands().IsRunning();
-    out["sheet"] = QString::fromStdString(form.WorkspaceModel().CurrentSheetKey());
-    const QTreeWidgetItem* root = form.Tree() != nullptr ? form.Tree()->topLevelItem(0) : nullptr;
-    out["root"] = root != nullptr ? root->text(0) : QString();
-    out["main"] = Describe(&form);
-    out["modal"] = Describe(QApplication::activeModalWidget());
-    out["popup"] = Describe(QApplication::activePopupWidget());
-    out["active"] = Describe(QApplication::activeWindow());
-    out["focus"] = Describe(QApplication::focusWidget());
-    QJsonArray windows;
-    for (const QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->isVisible()) windows.append(Describe(top));
-    }
-    out["windows"] = windows;
-  } else if (q == "menubar") {
-    QJsonArray menus;
-    QMenuBar* bar = form.menuBar();
-    for (QAction* action : bar->actions()) {
-      QJsonObject menu;
-      menu["text"] = action->text();
-      const QRect rect = bar->actionGeometry(action);
-      menu["rect"] = RectJson(QRect(bar->mapToGlobal(rect.topLeft()), rect.size()));
-      menu["enabled"] = action->isEnabled();
-      menu["visible"] = action->isVisible();
-      menus.append(menu);
-    }
-    out["menus"] = menus;
-  } else if (q == "menus") {
-    QJsonArray menus;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* menu = qobject_cast<QMenu*>(top);
-      if (menu == nullptr || !menu->isVisible()) continue;
-      QJsonObject shown;
-      shown["title"] = menu->title();
-      shown["rect"] = RectJson(ScreenRect(menu));
-      shown["active"] = QApplication::activePopupWidget() == menu;
-      QJsonArray items;
-      for (const QAction* action : menu->actions()) items.append(MenuItemJson(menu, action));
-      shown["items"] = items;
-      menus.append(shown);
-    }
-    out["menus"] = menus;
-  } else if (q == "controls") {
-    out["window"] = Describe(window);
-    QJsonArray controls;
-    if (window != nullptr) {
-      for (const QWidget* child : window->findChildren<QWidget*>()) {
-        if (!child->isVisible()) continue;
-        const QJsonObject control = ControlJson(child);
-        if (!control.isEmpty()) controls.append(control);
-      }
-    }
-    out["controls"] = controls;
-  } else if (q == "grid") {
-    GridWidget* grid = nullptr;
-    if (window == &form) {
-      grid = form.CurrentSheet() != nullptr ? form.CurrentSheet()->Grid() : nullptr;
-    } else {
-      grid = GridIn(window);
-    }
-    out = GridJson(grid);
-  } else if (q == "toolbar") {
-    QJsonArray buttons;
-    for (QToolBar* bar : form.findChildren<QToolBar*>()) {
-      if (!bar->isVisible()) continue;
-      for (QAction* action : bar->actions()) {
-        const QWidget* button = bar->widgetForAction(action);
-        if (button == nullptr || !button->isVisible() || action->text().isEmpty()) continue;
-        QJsonObject entry;
-        entry["text"] = action->text();
-        entry["rect"] = RectJson(ScreenRect(button));
-        entry["enabled"] = action->isEnabled();
-        entry["checked"] = action->isChecked();
-        buttons.append(entry);
-      }
-    }
-    out["buttons"] = buttons;
-  } else if (q == "tree") {
-    QJsonArray items;
-    TreeView* tree = form.Tree();
-    if (tree != nullptr) {
-      for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
-        const QRect rect = tree->visualItemRect(*it);
-        if (!rect.isValid() || !rect.intersects(tree->viewport()->rect())) continue;
-        QJsonObject item;
-        item["text"] = (*it)->text(0);
-        item["rect"] = RectJson(QRect(tree->viewport()->mapToGlobal(rect.topLeft()), rect.size()));
-        item["selected"] = (*it)->isSelected();
-        item["expanded"] = (*it)->isExpanded();
-        item["children"] = (*it)->childCount();
-        items.append(item);
-      }
-    }
-    out["items"] = items;
   } else {
-    out["error"] = QStringLiteral("unknown request");
+    const QJsonObject ask = QJsonDocument::fromJson(request).object();
+    const QString q = ask["q"].toString();
+    QWidget* window = WindowNamed(ask["window"].toString(), *form);
+    if (q == "state") {
+      out = StateJson(*form);
+    } else if (q == "menubar") {
+      out["menus"] = MenuBarJson(*form->menuBar());
+    } else if (q == "menus") {
+      out["menus"] = OpenMenusJson();
+    } else if (q == "controls") {
+      out["window"] = Describe(window);
+      out["controls"] = ControlsJson(window);
+    } else if (q == "grid") {
+      out =
+          GridJson(window == form && form->CurrentSheet() != nullptr ? form->CurrentSheet()->Grid()
+                                                                     : GridIn(window));
+    } else if (q == "toolbar") {
+      out["buttons"] = ToolBarJson(*form);
+    } else if (q == "tree") {
+      out["items"] = TreeJson(form->Tree());
+    } else {
+      out["error"] = QStringLiteral("unknown request");
+    }
   }
   return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }

@@ -530,41 +530,33 @@ bool Person::ClickToolbar(const std::string& hint) {
 
 // --- Tree and cells ---
 
-bool Person::ClickTreeItem(const std::string& caption, const std::string& sheet_key) {
+std::optional<QRect> Person::TreeItemRect(const std::string& caption) {
   const std::optional<QJsonObject> tree = Ask(QJsonObject{{"q", "tree"}});
-  if (!tree) return false;
-  for (const QJsonValue& value : (*tree)["items"].toArray()) {
-    const QJsonObject item = value.toObject();
-    const std::string text = item["text"].toString().toStdString();
-    if (text != caption && text.rfind(caption, 0) != 0) continue;
-    const auto shown = [&](const QJsonObject& state) {
-      return state["sheet"].toString().toStdString() == sheet_key;
-    };
-    hands_.Click(Centre(item["rect"]));
-    // A click the tree missed while it was being filled anew (a file just opened) is made
-    // again, as a person would.
-    if (WaitFor(shown, patience_ms_ / 2, "the sheet " + sheet_key + " to open")) return true;
-    return ClickTreeItemOnce(caption, sheet_key, shown);
-  }
+  if (!tree) return std::nullopt;
   std::string shown;
   for (const QJsonValue& value : (*tree)["items"].toArray()) {
-    shown += " '" + value.toObject()["text"].toString().toStdString() + "'";
-  }
-  return Fail("no item " + caption + " in the tree; it shows" + shown);
-}
-
-bool Person::ClickTreeItemOnce(const std::string& caption, const std::string& sheet_key,
-                               const std::function<bool(const QJsonObject&)>& shown) {
-  const std::optional<QJsonObject> tree = Ask(QJsonObject{{"q", "tree"}});
-  if (!tree) return false;
-  for (const QJsonValue& value : (*tree)["items"].toArray()) {
     const QJsonObject item = value.toObject();
     const std::string text = item["text"].toString().toStdString();
-    if (text != caption && text.rfind(caption, 0) != 0) continue;
-    hands_.Click(Centre(item["rect"]));
-    return WaitFor(shown, patience_ms_, "the sheet " + sheet_key + " to open");
+    if (text == caption || text.rfind(caption, 0) == 0) return RectOf(item["rect"]);
+    shown += " '" + text + "'";
   }
-  return Fail("no item " + caption + " in the tree");
+  Fail("no item " + caption + " in the tree; it shows" + shown);
+  return std::nullopt;
+}
+
+bool Person::ClickTreeItem(const std::string& caption, const std::string& sheet_key) {
+  const auto open = [&](const QJsonObject& state) {
+    return state["sheet"].toString().toStdString() == sheet_key;
+  };
+  // A click the tree missed while it was being filled anew (a file just opened) is made
+  // again, as a person would.
+  for (const int wait_ms : {patience_ms_ / 2, patience_ms_}) {
+    const std::optional<QRect> item = TreeItemRect(caption);
+    if (!item) return false;
+    hands_.Click(item->center());
+    if (WaitFor(open, wait_ms, "the sheet " + sheet_key + " to open")) return true;
+  }
+  return false;
 }
 
 std::optional<QJsonObject> Person::Grid(const std::string& window) {

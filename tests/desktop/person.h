@@ -126,8 +126,8 @@ class Person {
  private:
   bool CollectItems(const QJsonObject& menu, std::vector<std::string> path,
                     std::vector<MenuEntry>* entries);
-  bool ClickTreeItemOnce(const std::string& caption, const std::string& sheet_key,
-                         const std::function<bool(const QJsonObject&)>& shown);
+  // Where the tree shows the item with this caption (or a caption starting with it).
+  std::optional<QRect> TreeItemRect(const std::string& caption);
   bool Fail(std::string problem);
 
   XTestInput& hands_;
