@@ -526,9 +526,10 @@ const std::vector<std::vector<std::string>>& ModelItems() {
   return items;
 }
 
-// Every item of the View and Model menus, and the ports, each by keys and by mouse: they
-// open no window, and each must leave the program as well as before.
-std::vector<Step> ItemsWithoutWindows() {
+// Every item of the View and Model menus and the port choices, each by keys and by mouse:
+// settings of the program, each shown by its check mark or by the model the tree names (a model
+// change asks first, as it starts a new document).
+std::vector<Step> ViewModelAndPortSteps() {
   std::vector<Step> steps;
   for (const char* size : {"75 %", "90 %", "110 %", "125 %", "150 %", "200 %", "100 %"}) {
     steps.push_back(
@@ -666,7 +667,7 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
       {O, M, {"File", "2 *"}, {}, TitleStarts("boat.icf")},
       {S, M, {"File", "1 *"}, {}, TitleStarts("boat.icf")},
   };
-  for (Step& step : ItemsWithoutWindows()) steps.push_back(std::move(step));
+  for (Step& step : ViewModelAndPortSteps()) steps.push_back(std::move(step));
   const std::vector<Step> later = {
       // Ports through their dialogs.
       {A, K, {"Port", "Other port..."}, {Press("Cancel")}, ItemChecked({"Port", "COM1*"})},
