@@ -258,6 +258,8 @@ std::function<bool(DesktopSession&, Way)> ClickWaypointRow(int row) {
 std::string Describe(const Step& step) {
   std::string out = step.way == Way::kKeys ? "[keys] " : "[mouse] ";
   for (size_t i = 0; i < step.menu.size(); ++i) out += (i ? " > " : "") + step.menu[i];
+  // A step of its own works cells, the toolbar or a question without a menu command.
+  if (step.menu.empty()) out += step.before ? "(cells, toolbar)" : "(looks only)";
   for (const Reply& reply : step.replies) {
     out += " | ";
     switch (reply.kind) {
