@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -46,6 +47,7 @@
 #include "gui/bit_field_window.h"
 #include "gui/clone_windows.h"
 #include "gui/compare_window.h"
+#include "gui/deferred_delete.h"
 #include "gui/dropdown_window.h"
 #include "gui/grid_widget.h"
 #include "gui/help_browser.h"
@@ -458,6 +460,32 @@ class GuiTest : public QObject {
     QCOMPARE(Form().ToolBar()->IsVisible(), shown);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(Form().ToolBar()->IsVisible(), !shown);
+  }
+
+  // A window freed while a modal loop runs (a question asked from a handler) goes only once
+  // that loop has ended and the handler that started it has returned: the handler may still
+  // use it. Qt's own deleteLater frees it inside the loop.
+  void windowsFreedInAModalLoopWaitForItToEnd() {
+    QPointer<QWidget> waits = new QWidget;
+    QPointer<QWidget> freed_at_once = new QWidget;
+    bool alive_after_the_loop = false;
+    QEventLoop handler_loop;  // the program's own loop, whose event the handler is
+    QTimer::singleShot(0, &handler_loop, [&] {
+      QEventLoop modal;  // the question's loop, started inside the handler
+      QTimer::singleShot(0, &modal, [&] {
+        DeleteWhenIdle(waits);
+        freed_at_once->deleteLater();
+      });
+      QTimer::singleShot(100, &modal, &QEventLoop::quit);
+      modal.exec();
+      alive_after_the_loop = !waits.isNull();
+      QVERIFY(freed_at_once.isNull());
+    });
+    QTimer::singleShot(200, &handler_loop, &QEventLoop::quit);
+    handler_loop.exec();
+    QVERIFY(alive_after_the_loop);
+    Pump(60);
+    QVERIFY(waits.isNull());
   }
 
   void editMenuMirrorsTheCellPopupMenu() {
