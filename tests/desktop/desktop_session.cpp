@@ -5,6 +5,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,13 @@ bool DesktopSession::Start(const std::vector<std::string>& extra_arguments) {
 std::string DesktopSession::Trouble() {
   const std::string report = program_->SanitizerReport();
   if (!report.empty()) return "a sanitizer report:\n" + report;
+  // The simulated radio is built with the same sanitizers.
+  std::ifstream radio_log(home_.path() / "radio.log");
+  const std::string radio((std::istreambuf_iterator<char>(radio_log)),
+                          std::istreambuf_iterator<char>());
+  if (const std::string radio_report = FirstSanitizerReport(radio); !radio_report.empty()) {
+    return "a sanitizer report of the simulated radio:\n" + radio_report;
+  }
   if (!program_->Running()) {
     const std::string log = program_->Log();
     return "the program is gone: " + program_->HowItEnded() + "; the end of what it wrote:\n" +

@@ -116,7 +116,10 @@ std::string ProgramUnderTest::Log() const {
 }
 
 std::string ProgramUnderTest::SanitizerReport() const {
-  const std::string log = Log();
+  return FirstSanitizerReport(Log());
+}
+
+std::string FirstSanitizerReport(const std::string& log) {
   size_t at = std::string::npos;
   for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
                            "runtime error:", "AddressSanitizer:DEADLYSIGNAL"}) {

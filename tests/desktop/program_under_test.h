@@ -51,3 +51,7 @@ class ProgramUnderTest {
   std::string error_;
   int runs_ = 0;
 };
+
+// The first report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer in a log,
+// with the lines after it; empty when there is none.
+std::string FirstSanitizerReport(const std::string& log);
