@@ -2,7 +2,7 @@
 // through the cell handler and checked, as typing it would. A dealer's 100-entry address book
 // and the radio's whole waypoint table (50 waypoints and the MOB position) must go in far
 // faster than the user can notice.
-#include "app/sheet_exchange.h"
+#include "exchange/sheet_exchange.h"
 
 #include <benchmark/benchmark.h>
 

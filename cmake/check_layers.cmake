@@ -11,11 +11,13 @@ set(allowed_file     file radio sheet base platform)
 set(allowed_comm     comm radio sheet base platform)
 set(allowed_print    print comm file radio sheet base platform)
 set(allowed_debug    debug comm file radio sheet base platform)
-set(allowed_app      app print debug comm file radio sheet base platform)
-set(allowed_cli      cli print debug app comm file radio sheet base platform)
+set(allowed_help     help sheet base platform)
+set(allowed_exchange exchange radio sheet base platform)
+set(allowed_app      app print debug help exchange comm file radio sheet base platform)
+set(allowed_cli      cli print debug help exchange app comm file radio sheet base platform)
 set(allowed_sim      sim comm file radio sheet base platform)
-set(allowed_gui      gui print debug app comm file radio sheet base platform)
-set(core_folders platform base sheet radio file comm print debug app cli sim)
+set(allowed_gui      gui print debug help exchange app comm file radio sheet base platform)
+set(core_folders platform base sheet radio file comm print debug help exchange app cli sim)
 # The command-line tool's PDF output is its one file that uses Qt: it starts Qt Gui off the
 # screen and opens PDF files through the desktop program's painting library (gui/qt_pdf_file.h),
 # which needs Qt Gui only.

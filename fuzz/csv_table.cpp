@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the CSV reader, and writes what it read back out (with commas) and
 // reads that again: a file the reader takes must come back field for field through the writer.
-#include "app/csv_table.h"
+#include "exchange/csv_table.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "app/document.h"
-#include "app/gpx_waypoints.h"
 #include "app/headless_window.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
@@ -24,6 +23,7 @@
 #include "base/event_manager.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "exchange/gpx_waypoints.h"
 #include "fuzz_clock.h"
 #include "platform/json_settings_file.h"
 #include "platform/serial_device.h"

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/help_desk.h"
-#include "app/help_index.h"
-#include "app/help_page.h"
 #include "base/help_store.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "help/help_desk.h"
+#include "help/help_index.h"
+#include "help/help_page.h"
 #include "platform/ui_service.h"
 
 namespace {

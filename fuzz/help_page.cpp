@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "app/help_index.h"
-#include "app/help_plain_text.h"
+#include "help/help_index.h"
+#include "help/help_plain_text.h"
 
 namespace {
 

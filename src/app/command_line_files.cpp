@@ -1,6 +1,6 @@
 #include "app/command_line_files.h"
 
-#include "app/maker_access.h"
+#include "debug/maker_access.h"
 
 std::vector<std::string> CommandLineFiles(std::span<const std::string> arguments,
                                           std::string_view maker_key) {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/gpx_waypoints.h"
-#include "app/sheet_exchange.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "exchange/gpx_waypoints.h"
+#include "exchange/sheet_exchange.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_service.h"
 

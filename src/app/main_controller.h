@@ -25,9 +25,9 @@
 
 #include "app/controller_hosts.h"
 #include "app/factory_merge.h"
-#include "app/maker_access.h"
 #include "base/event_codes.h"
 #include "base/event_manager.h"
+#include "debug/maker_access.h"
 #include "radio/eeprom_image.h"
 #include "radio/model_types.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/document.h"
-#include "app/gpx_waypoints.h"
-#include "app/sheet_exchange.h"
 #include "app/workspace.h"
 #include "cli/sheet_names.h"
+#include "exchange/gpx_waypoints.h"
+#include "exchange/sheet_exchange.h"
 #include "platform/atomic_file.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/help_desk.h"
-#include "app/help_plain_text.h"
 #include "base/help_store.h"
 #include "base/overlays.h"
+#include "help/help_desk.h"
+#include "help/help_plain_text.h"
 
 namespace {
 

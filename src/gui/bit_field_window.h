@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/bit_field_dialog.h"
+#include "debug/bit_field_dialog.h"
 #include "gui/qt_canvas.h"
 
 class GridWidget;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/image_compare.h"
+#include "debug/image_compare.h"
 
 CompareWindow::CompareWindow(QWidget* owner, const QRect& over, std::vector<std::string> lines)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

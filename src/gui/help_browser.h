@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "app/help_index.h"
+#include "help/help_index.h"
 
 class HelpBrowser : public QTextBrowser {
   Q_OBJECT

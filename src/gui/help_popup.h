@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/help_index.h"
+#include "help/help_index.h"
 
 class HelpBrowser;
 class QLabel;

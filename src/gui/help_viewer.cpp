@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/help_popup_placement.h"
 #include "gui/help_browser.h"
 #include "gui/help_popup.h"
 #include "gui/help_window.h"
+#include "help/help_popup_placement.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/help_desk.h"
+#include "help/help_desk.h"
 
 class HelpPopup;
 class HelpWindow;

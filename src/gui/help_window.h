@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/help_index.h"
+#include "help/help_index.h"
 
 class HelpBrowser;
 class QLabel;

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/log_window.h"
+#include "debug/log_window.h"
 
 class QPlainTextEdit;
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "app/memory_window.h"
+#include "debug/memory_window.h"
 #include "gui/qt_canvas.h"
 
 class GridWidget;

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/bit_field_dialog.h"
 #include "app/document.h"
 #include "app/headless_window.h"
-#include "app/image_compare.h"
-#include "app/log_window.h"
 #include "app/main_controller.h"
-#include "app/memory_window.h"
 #include "app/workspace.h"
 #include "base/cell_tables.h"
 #include "base/event_codes.h"
 #include "comm/clone_driver.h"
 #include "comm/clone_frames.h"
+#include "debug/bit_field_dialog.h"
+#include "debug/image_compare.h"
+#include "debug/log_window.h"
+#include "debug/memory_window.h"
 #include "radio/number_format.h"
 #include "sim/sim_radio.h"
 #include "support/memory_line.h"

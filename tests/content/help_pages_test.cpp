@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "app/help_index.h"
 #include "base/cell_tables.h"
 #include "content/content_support.h"
+#include "help/help_index.h"
 
 namespace {
 

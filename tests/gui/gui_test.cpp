@@ -37,13 +37,13 @@
 #include <memory>
 
 #include "app/backup_folder.h"
-#include "app/image_compare.h"
-#include "app/memory_window.h"
 #include "app/program_settings.h"
 #include "app/radio_overview.h"
 #include "base/cell_tables.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
+#include "debug/image_compare.h"
+#include "debug/memory_window.h"
 #include "gui/bit_field_window.h"
 #include "gui/clone_windows.h"
 #include "gui/compare_window.h"

@@ -1,4 +1,4 @@
-#include "app/gpx_waypoints.h"
+#include "exchange/gpx_waypoints.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,8 +8,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "app/csv_table.h"
 #include "base/cell_tables.h"
+#include "exchange/csv_table.h"
 #include "radio/position_format.h"
 #include "radio/position_record.h"
 #include "radio/text_format.h"

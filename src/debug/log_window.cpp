@@ -1,4 +1,4 @@
-#include "app/log_window.h"
+#include "debug/log_window.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/sheet_exchange.h"
+#include "exchange/sheet_exchange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
-#include "app/csv_table.h"
 #include "base/cell_tables.h"
+#include "exchange/csv_table.h"
 #include "radio/position_format.h"
 #include "radio/value_format.h"
 #include "sheet/cell_handler.h"

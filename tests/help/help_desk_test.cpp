@@ -1,6 +1,6 @@
 // The help commands' lookups on the program's own overlays and help pages: a cell's label
 // through its topic and context number to a page, and the messages when there is none.
-#include "app/help_desk.h"
+#include "help/help_desk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/bit_field_dialog.h"
+#include "debug/bit_field_dialog.h"
 
 #include <algorithm>
 #include <cstdio>

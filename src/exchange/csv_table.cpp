@@ -1,4 +1,4 @@
-#include "app/csv_table.h"
+#include "exchange/csv_table.h"
 
 #include <cstddef>
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "app/help_index.h"
+#include "help/help_index.h"
 
 class HelpStore;
 

@@ -1,4 +1,4 @@
-#include "app/help_page.h"
+#include "help/help_page.h"
 
 #include <algorithm>
 #include <cstdint>

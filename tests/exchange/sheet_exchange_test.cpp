@@ -1,4 +1,4 @@
-#include "app/sheet_exchange.h"
+#include "exchange/sheet_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/csv_table.h"
 #include "app/document.h"
 #include "app/main_controller.h"
 #include "app/workspace.h"
 #include "base/cell_tables.h"
+#include "exchange/csv_table.h"
 #include "radio/handle_cell.h"
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sheet_exchange.h"
+#include "exchange/sheet_exchange.h"
 #include "radio/eeprom_image.h"
 #include "sheet/sheet.h"
 

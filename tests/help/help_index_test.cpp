@@ -1,6 +1,6 @@
 // The help index on a small help folder of its own: reading pages into text, checking their
 // markup, the contents tree, where links may lead, the search and the plain text.
-#include "app/help_index.h"
+#include "help/help_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/help_plain_text.h"
+#include "help/help_plain_text.h"
 #include "support/temp_dir.h"
 
 namespace {

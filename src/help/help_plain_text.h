@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "app/help_page.h"
+#include "help/help_page.h"
 
 // The blocks as text with lines of at most `width` characters (counted in characters, not
 // bytes), except for preformatted lines and words longer than the width. Every line ends with

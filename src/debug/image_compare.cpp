@@ -1,4 +1,4 @@
-#include "app/image_compare.h"
+#include "debug/image_compare.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/help_desk.h"
+#include "help/help_desk.h"
 
 #include <filesystem>
 #include <system_error>

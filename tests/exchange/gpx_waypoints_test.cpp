@@ -1,4 +1,4 @@
-#include "app/gpx_waypoints.h"
+#include "exchange/gpx_waypoints.h"
 
 #include <gtest/gtest.h>
 

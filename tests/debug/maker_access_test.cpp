@@ -1,4 +1,4 @@
-#include "app/maker_access.h"
+#include "debug/maker_access.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/help_page.h"
+#include "help/help_page.h"
 
 // A place in the help: a page of the folder and an element id on it (empty: the top).
 struct HelpLocation {

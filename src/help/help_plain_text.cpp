@@ -1,4 +1,4 @@
-#include "app/help_plain_text.h"
+#include "help/help_plain_text.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/help_popup_placement.h"
+#include "help/help_popup_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/memory_window.h"
+#include "debug/memory_window.h"
 
 #include <cstdio>
 

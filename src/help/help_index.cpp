@@ -1,4 +1,4 @@
-#include "app/help_index.h"
+#include "help/help_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <span>
 #include <system_error>
 
-#include "app/help_plain_text.h"
+#include "help/help_plain_text.h"
 
 namespace fs = std::filesystem;
 
