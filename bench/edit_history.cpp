@@ -17,6 +17,7 @@
 #include "base/event_manager.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "bench_services.h"
 #include "platform/program_path.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
@@ -125,17 +126,17 @@ BENCHMARK(BM_FullHistoryOfCellEdits)->Unit(benchmark::kMillisecond);
 void BM_UndoAndRedoInTheProgram(benchmark::State& state) {
   TextStore overlay;
   overlay.SetFile(ProgramDirectory() + "PST58A_T312.OVL");
-  InstallTextStore(&overlay);
+  BenchServices bench(overlay);
   {
     // A key no one uses: the defaults, and nothing is ever written.
     ProgramSettings settings(ProgramSettings::ReadOnly{}, "Software\\PST bench",
-                             "Software\\PST bench");
-    MainController controller(settings, ProgramDirectory(), CurrentEventManager());
-    Document document(controller, settings, CurrentEventManager());
+                             "Software\\PST bench", bench.settings_context);
+    MainController controller(settings, ProgramDirectory(), bench.services);
+    Document document(controller, settings, bench.services);
     WorkspaceOptions options;
     options.program_dir = ProgramDirectory();
     Workspace workspace(controller, document, settings, MakeSystemSerialDevice(), options,
-                        CurrentTimers(), CurrentEventManager());
+                        bench.services);
     workspace.Attach();
     if (!workspace.OpenTreeSheet("GI_Sheet_IntCh")) {
       state.SkipWithError("no INT sheet");
@@ -157,7 +158,6 @@ void BM_UndoAndRedoInTheProgram(benchmark::State& state) {
       }
     }
   }
-  InstallTextStore(nullptr);
 }
 BENCHMARK(BM_UndoAndRedoInTheProgram)->Unit(benchmark::kMicrosecond);
 

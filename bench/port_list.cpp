@@ -10,6 +10,7 @@
 #include "app/port_dialog_model.h"
 #include "app/program_settings.h"
 #include "base/event_manager.h"
+#include "bench_services.h"
 #include "comm/port_catalog.h"
 #include "platform/poll_loop.h"
 #include "platform/serial_port_scanner.h"
@@ -83,11 +84,14 @@ BENCHMARK(BM_CatalogOf300FakePorts)->Unit(benchmark::kMillisecond);
 
 void BM_DeviceListRefillOf300FakePorts(benchmark::State& state) {
   FakeScanner scanner;
-  ProgramSettings settings(ProgramSettings::ReadOnly{}, "Software\\PortListBench", "");
+  TextStore texts;
+  BenchServices bench(texts);
+  const Services services{texts,      bench.events, bench.loop, bench.ui,
+                          bench.help, bench.screen, scanner};
+  ProgramSettings settings(ProgramSettings::ReadOnly{}, "Software\\PortListBench", "",
+                           bench.settings_context);
   settings.port_map = FakePortMap();
-  PollLoop timers;
-  EventManager events(timers);
-  PortDialogModel model(PortDialogModel::kDeviceList, settings, scanner, timers, events);
+  PortDialogModel model(PortDialogModel::kDeviceList, settings, services);
   for (auto _ : state) {
     // A changed list every time, so that the lines are compared and replaced.
     scanner.records.back().product = std::to_string(state.iterations());

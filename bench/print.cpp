@@ -19,6 +19,7 @@
 #include "base/event_manager.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "bench_services.h"
 #include "gui/qt_pdf_file.h"
 #include "platform/json_settings_file.h"
 #include "platform/program_path.h"
@@ -37,34 +38,28 @@ class Program {
       : folder_(MakeFolder()),
         user_(folder_ + "/settings.json", JsonSettingsFile::Access::kReadWrite),
         machine_(folder_ + "/machine.json", JsonSettingsFile::Access::kReadOnly) {
-    InstallSettingsStores(&user_, &machine_);
     settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Bench",
-                                                  "Software\\Bench");
+                                                  "Software\\Bench", bench_.settings_context);
     settings_->model_type = kModel;
     overlay_.SetFile(ProgramDirectory() + "PST58A_T312.OVL");
-    InstallTextStore(&overlay_);
-    InstallEventManager(&events_);
-    controller_ = std::make_unique<MainController>(*settings_, ProgramDirectory(), events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, ProgramDirectory(), bench_.services);
+    document_ = std::make_unique<Document>(*controller_, *settings_, bench_.services);
     WorkspaceOptions options;
     options.program_dir = ProgramDirectory();
-    workspace_ =
-        std::make_unique<Workspace>(*controller_, *document_, *settings_, MakeSystemSerialDevice(),
-                                    options, CurrentTimers(), events_);
+    workspace_ = std::make_unique<Workspace>(*controller_, *document_, *settings_,
+                                             MakeSystemSerialDevice(), options, bench_.services);
     workspace_->Attach();
   }
   ~Program() {
     workspace_.reset();
     document_.reset();
     controller_.reset();
-    InstallEventManager(nullptr);
-    InstallTextStore(nullptr);
     settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
     std::filesystem::remove_all(folder_);
   }
 
   TextStore& overlay() { return overlay_; }
+  const SheetContext& context() { return workspace_->Context(); }
   Workspace& workspace() { return *workspace_; }
   std::vector<std::string> Sheets() const { return workspace_->SheetNames(); }
   std::string File(const std::string& name) const { return folder_ + "/" + name; }
@@ -81,7 +76,7 @@ class Program {
   JsonSettingsFile machine_;
   std::unique_ptr<ProgramSettings> settings_;
   TextStore overlay_;
-  EventManager events_{CurrentTimers()};
+  BenchServices bench_{overlay_};
   std::unique_ptr<MainController> controller_;
   std::unique_ptr<Document> document_;
   std::unique_ptr<Workspace> workspace_;
@@ -104,7 +99,7 @@ void BM_LayOutAllSheets(benchmark::State& state) {
   // The PDF device only measures here: nothing is drawn or written.
   const std::unique_ptr<PrintDevice> device =
       OpenPdfFileDevice(program.File("unused.pdf"), PaperSize::kA4, &error);
-  Paginator paginator(program.overlay(), program.workspace(), *device, 10);
+  Paginator paginator(program.context(), program.workspace(), *device, 10);
   const std::vector<std::string> sheets = program.Sheets();
   int pages = 0;
   for (auto _ : state) {
@@ -126,8 +121,8 @@ void BM_WriteAllSheetsAsPdf(benchmark::State& state) {
   for (auto _ : state) {
     std::string error;
     const std::unique_ptr<PrintDevice> device = OpenPdfFileDevice(path, PaperSize::kA4, &error);
-    Paginator paginator(program.overlay(), program.workspace(), *device, 10);
-    pages = paginator.PrintDocument(sheets, AppTitle());
+    Paginator paginator(program.context(), program.workspace(), *device, 10);
+    pages = paginator.PrintDocument(sheets, AppTitle(program.overlay()));
     if (pages <= 0) state.SkipWithError("the PDF was not written");
   }
   state.counters["pages"] = pages;

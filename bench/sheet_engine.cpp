@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/text_store.h"
+#include "bench_services.h"
 #include "platform/canvas.h"
 #include "sheet/cell_handler.h"
 #include "sheet/sheet.h"
@@ -122,8 +123,17 @@ int ChannelHandler(CellCapsule& capsule, int mode) {
   return kHandleDone;
 }
 
+// The context the benchmark's sheets are made in, on the sheet definition above.
+const SheetContext& Context() {
+  static BenchServices* bench = new BenchServices(Store());
+  static SheetSettings* settings = new SheetSettings();
+  static const CellHandler* handler = new CellHandler(ChannelHandler);
+  static const SheetContext* context = new SheetContext{bench->services, *settings, *handler};
+  return *context;
+}
+
 std::unique_ptr<Sheet> BuildSheet(BenchCanvas& canvas) {
-  auto sheet = std::make_unique<Sheet>(Store(), "GI_Sheet_BenchCh");
+  auto sheet = std::make_unique<Sheet>(Context(), "GI_Sheet_BenchCh");
   sheet->SetMeasureCanvas(&canvas);
   sheet->SetHandler(ChannelHandler);
   sheet->Build();

@@ -16,6 +16,7 @@
 #include "base/event_manager.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
+#include "bench_services.h"
 #include "platform/program_path.h"
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
@@ -48,17 +49,17 @@ std::string Waypoints() {
 void ImportInto(benchmark::State& state, const char* sheet_name, const std::string& csv) {
   TextStore overlay;
   overlay.SetFile(ProgramDirectory() + "PST58A_T312.OVL");
-  InstallTextStore(&overlay);
+  BenchServices bench(overlay);
   {
     ProgramSettings settings(ProgramSettings::ReadOnly{}, "Software\\PST bench",
-                             "Software\\PST bench");
+                             "Software\\PST bench", bench.settings_context);
     settings.model_type = 7;  // a handheld: it has waypoints
-    MainController controller(settings, ProgramDirectory(), CurrentEventManager());
-    Document document(controller, settings, CurrentEventManager());
+    MainController controller(settings, ProgramDirectory(), bench.services);
+    Document document(controller, settings, bench.services);
     WorkspaceOptions options;
     options.program_dir = ProgramDirectory();
     Workspace workspace(controller, document, settings, MakeSystemSerialDevice(), options,
-                        CurrentTimers(), CurrentEventManager());
+                        bench.services);
     workspace.Attach();
     if (!workspace.OpenTreeSheet(sheet_name)) {
       state.SkipWithError("no such sheet");
@@ -71,7 +72,6 @@ void ImportInto(benchmark::State& state, const char* sheet_name, const std::stri
       }
     }
   }
-  InstallTextStore(nullptr);
 }
 
 void BM_ImportAddressBookOf100(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/text_store.h"
+#include "platform/fatal.h"
 #include "platform/ui_service.h"
 #include "sheet/body_definition.h"
 #include "sheet/cells_entry.h"
@@ -83,7 +84,7 @@ void Guarded(F&& step) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ThrowingUi ui;
-  SetUiService(&ui);
+  SetFatalMessageUi(&ui);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> lines = Split(bytes);
   CellRecord base;
@@ -114,6 +115,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FontRecord font;
     ParseFont(lines[0], &font);
   });
-  SetUiService(nullptr);
   return 0;
 }

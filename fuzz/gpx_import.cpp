@@ -21,7 +21,9 @@
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/event_manager.h"
+#include "base/help_store.h"
 #include "base/overlays.h"
+#include "base/services.h"
 #include "base/text_store.h"
 #include "exchange/gpx_waypoints.h"
 #include "fuzz_clock.h"
@@ -57,10 +59,14 @@ class NoLine : public SerialDevice {
 // The program without a window, built once for the run, showing the waypoints: settings in a
 // private folder (never written), the shipped overlay and data. Its events are delivered after
 // each input, as the desktop's event loop would, so that they do not pile up over a run.
+// No serial ports: the target never clones.
+class FakePorts : public SerialPortScanner {
+ public:
+  std::vector<SerialPortRecord> Scan() override { return {}; }
+};
+
 struct Program {
   Program() {
-    SetTimerService(&clock);
-    InstallEventManager(&events);
     char pattern[] = "/tmp/fuzz-gpx-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     folder = pattern;
@@ -68,21 +74,18 @@ struct Program {
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     user = JsonSettingsFile(folder + "/settings.json", JsonSettingsFile::Access::kReadOnly);
     machine = JsonSettingsFile(folder + "/machine.json", JsonSettingsFile::Access::kReadOnly);
-    InstallSettingsStores(&user, &machine);
-    SetUiService(&ui);
     overlay.SetFile(kDataDir + "PST58A_T312.OVL");
-    InstallTextStore(&overlay);
     settings = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Fuzz",
-                                                 "Software\\Fuzz");
+                                                 "Software\\Fuzz", settings_context);
     settings->model_type = 7;
     settings->current_directory = folder;
-    controller = std::make_unique<MainController>(*settings, kDataDir, events);
-    document = std::make_unique<Document>(*controller, *settings, events);
+    controller = std::make_unique<MainController>(*settings, kDataDir, services);
+    document = std::make_unique<Document>(*controller, *settings, services);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     options.backup_folder = folder + "/backups";
     workspace = std::make_unique<Workspace>(*controller, *document, *settings,
-                                            std::make_unique<NoLine>(), options, clock, events);
+                                            std::make_unique<NoLine>(), options, services);
     workspace->SetFormHost(&window);
     workspace->SetView(&window);
     workspace->Attach();
@@ -104,6 +107,11 @@ struct Program {
   JsonSettingsFile machine{"", JsonSettingsFile::Access::kReadOnly};
   QuietUi ui;
   TextStore overlay;
+  HelpStore help;
+  const FixedScreenQuery screen{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  FakePorts ports;
+  const SettingsContext settings_context{{user, machine}, ui, screen};
+  const Services services{overlay, events, clock, ui, help, screen, ports};
   std::unique_ptr<ProgramSettings> settings;
   std::unique_ptr<MainController> controller;
   std::unique_ptr<Document> document;

@@ -19,6 +19,7 @@
 #include "help/help_desk.h"
 #include "help/help_index.h"
 #include "help/help_page.h"
+#include "platform/fatal.h"
 #include "platform/ui_service.h"
 
 namespace {
@@ -78,13 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool installed = [] {
     overlay.SetLines({"#GI_Sys_AppTitle", "PS-T58A/T312", "#GI_Sys_HtmlHelp_Error",
                       "FILE MISSING %s", "NO TOPIC", "#End_Of_Ovl"});
-    InstallTextStore(&overlay);
-    SetUiService(&ui);
+    SetFatalMessageUi(&ui);
     return true;
   }();
   (void)installed;
-  // One desk for the run, asking the installed help store: the help pages are read once.
-  static HelpDesk desk;
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const size_t split = bytes.find('\0');
@@ -93,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   HelpStore store;
   store.SetLines(lines);
-  InstallHelpStore(&store);
+  HelpDesk desk(store, overlay, ui);
   try {
     // Every label the topic list names, as a cell or the command-line tool asks for it.
     bool in_topics = false;
@@ -113,6 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckTarget(desk, desk.OpenName(kHelpFile, name));
   } catch (const FatalFault&) {
   }
-  InstallHelpStore(nullptr);
   return 0;
 }

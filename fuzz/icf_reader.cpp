@@ -42,8 +42,6 @@ struct Setup {
                       "#GI_Mess_FileErr_Newer",
                       "9",
                       "#End_Of_Ovl"});
-    InstallTextStore(&overlay);
-    SetUiService(&ui);
     char name[] = "/tmp/fuzz-icf-XXXXXX";
     int fd = mkstemp(name);
     if (fd < 0) std::abort();

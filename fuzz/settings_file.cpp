@@ -16,6 +16,7 @@
 
 #include "app/program_settings.h"
 #include "platform/json_settings_file.h"
+#include "platform/screen_query.h"
 #include "platform/settings_store.h"
 #include "quiet_ui.h"
 
@@ -27,6 +28,8 @@ struct Stores {
   JsonSettingsFile user{"", JsonSettingsFile::Access::kReadOnly};
   JsonSettingsFile machine{"", JsonSettingsFile::Access::kReadOnly};
   QuietUi ui;
+  const FixedScreenQuery screen{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  const SettingsContext context{{user, machine}, ui, screen};
 };
 
 // One private folder for the whole run: the user file that each input is written to (read
@@ -42,8 +45,6 @@ Stores& TheStores() {
     s->user = JsonSettingsFile(s->user_path, JsonSettingsFile::Access::kReadOnly);
     s->machine = JsonSettingsFile(s->folder + "/machine.json", JsonSettingsFile::Access::kReadOnly);
     setenv("XDG_RUNTIME_DIR", s->folder.c_str(), 1);
-    InstallSettingsStores(&s->user, &s->machine);
-    SetUiService(&s->ui);
     std::atexit([] { std::filesystem::remove_all(TheStores().folder); });
     return s;
   }();
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stores.ui.messages = 0;
   {
     ProgramSettings env("fuzz settings", "Software\\Vesk\\PS-T58A/T312",
-                        "Software\\Vesk\\PS-T58A/T312");
+                        "Software\\Vesk\\PS-T58A/T312", stores.context);
     Check(env.IsFirstInstance());
     Check(env.marker == ProgramSettings::kSettingsMarker);
     Check(env.com_port >= 1 && env.com_port <= 256);

@@ -55,7 +55,7 @@ void Integers(const std::string& text) {
 
 void Timers(const std::string& text) {
   const TimerFormat formats[] = {TimerFormat(10, 50, 255).Trimmed(3),
-                                 TimerFormat(1, 0, 255).WithOff(), TimerFormat(1000, 50, 200),
+                                 TimerFormat(1, 0, 255).WithOff("OFF"), TimerFormat(1000, 50, 200),
                                  TimerFormat(1000000, 0, INT32_MAX)};
   for (const TimerFormat& format : formats) {
     CellCapsule capsule = Commit(text);
@@ -160,14 +160,6 @@ void Positions(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TextStore store;
-  static const bool installed = [] {
-    store.SetLines({"#GI_AppInd_TimerOff", "OFF", "#End_Of_Ovl"});
-    InstallTextStore(&store);
-    return true;
-  }();
-  (void)installed;
-
   const std::string text(reinterpret_cast<const char*>(data), size);
   Integers(text);
   Timers(text);

@@ -9,11 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base/overlays.h"
 #include "file/icf_file.h"
 #include "initial_image.h"
-#include "platform/stderr_ui.h"
-#include "platform/ui_service.h"
 #include "radio/image_fields.h"
 
 int main(int argc, char** argv) {
@@ -21,12 +18,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SOURCE_FOLDER OUTPUT_FOLDER\n", argv[0]);
     return 2;
   }
-  StderrUi ui;
-  SetUiService(&ui);
-  // The clone file messages come from the main overlay, which lives in the data folder.
-  TextStore overlay;
-  overlay.SetFile(std::string(argv[2]) + "/PST58A_T312.OVL");
-  InstallTextStore(&overlay);
   InitialImageSource source;
   std::string error;
   if (!source.Load(argv[1], &error)) {
@@ -49,6 +40,5 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", path.c_str());
   }
-  InstallTextStore(nullptr);
   return 0;
 }

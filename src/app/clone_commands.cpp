@@ -14,19 +14,21 @@
 
 namespace {
 
-void ShowOverlayMessage(const char* key, MsgIcon icon) {
-  CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine(key), icon, MsgButtons::Ok);
+void ShowOverlayMessage(const Services& services, const char* key, MsgIcon icon) {
+  services.ui.ShowMessage(AppTitle(services.texts), services.texts.GetMultiLine(key), icon,
+                          MsgButtons::Ok);
 }
 
 }  // namespace
 
 CloneCommands::CloneCommands(MainController& controller, Document& document, CloneCommandHost& host,
                              ClonePortSource port, std::unique_ptr<SerialDevice> device,
-                             TimerService& timers)
-    : controller_(controller),
+                             const Services& services)
+    : services_(services),
+      controller_(controller),
       document_(document),
       host_(host),
-      manager_(std::move(port), std::move(device), timers) {
+      manager_(std::move(port), std::move(device), services) {
   // The two judges of the radio's answers.
   manager_.SetInformationHandler([this](CloneResult& result) { HandleInformation(result); });
   manager_.SetReadHandler([this](CloneResult& result) { HandleRead(result); });
@@ -109,7 +111,7 @@ void CloneCommands::ReadDone(CloneResult& result) {
       host_.ShowNotice(TransferNotice("GI_AppMess_ReadDone", memory_map::kCloneAreaRanges));
     }
   } else if (result.result == CloneResultCode::kCancelled) {
-    host_.ShowNotice(CurrentTextStore().GetText("GI_AppMess_ReadCancelled"));
+    host_.ShowNotice(services_.texts.GetText("GI_AppMess_ReadCancelled"));
   }
   End(result.result);
 }
@@ -122,11 +124,11 @@ std::string CloneCommands::TransferNotice(const char* key,
     bytes += int64_t{range.last} - range.first + 1;
   }
   const std::string count = CloneManager::GroupThousands(bytes);
-  std::string text = CurrentTextStore().GetLine(key, 0);
+  std::string text = services_.texts.GetLine(key, 0);
   if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, count);
   const int model = controller_.ModelType();
   const std::string name =
-      IsModelType(model) ? CurrentTextStore().GetLine("GI_AppInd_Model", model) : "";
+      IsModelType(model) ? services_.texts.GetLine("GI_AppInd_Model", model) : "";
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   return text;
 }
@@ -137,7 +139,7 @@ bool CloneCommands::SaveBackup(const EepromImage& image) {
   const BackupResult saved = backups_().Save(image, std::time(nullptr));
   last_backup_ = saved.path;
   if (saved.saved || saved.error.empty()) return true;
-  std::string text = CurrentTextStore().GetLine("GI_AppMess_BackupFailed", 0);
+  std::string text = services_.texts.GetLine("GI_AppMess_BackupFailed", 0);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, saved.error);
   host_.ShowWarning(text);
   std::fprintf(stderr, "%s\n", text.c_str());
@@ -162,14 +164,14 @@ std::span<const AddressRange> CloneCommands::WriteRanges() const {
 void CloneCommands::Write() {
   document_.CommitEdit();
   if (host_.CountSheetsWithErrors() > 0) {
-    ShowOverlayMessage("GI_Mess_DataError", MsgIcon::Error);
+    ShowOverlayMessage(services_, "GI_Mess_DataError", MsgIcon::Error);
     return Refuse(kCloneCommandDataError);
   }
   if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
   if (!controller_.ConfirmMakerAction()) return Refuse(kCloneCommandCancelled);
-  if (CurrentUi().ShowMessage(AppTitle(),
-                              CurrentTextStore().GetMultiLine("GI_Mess_Confirm_CloneWrite"),
-                              MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+  if (services_.ui.ShowMessage(AppTitle(services_.texts),
+                               services_.texts.GetMultiLine("GI_Mess_Confirm_CloneWrite"),
+                               MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok) {
     return Refuse(kCloneCommandCancelled);
   }
   StartInformation(&CloneCommands::WriteAfterInformation);
@@ -181,7 +183,7 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
       (info_[memory_map::kCloneInfoOptionByte] & memory_map::kOptionMobile) != 0;
   if (radio_mobile != IsLowFamily(controller_.ModelType())) {
     result.result = CloneResultCode::kKindMismatch;
-    ShowOverlayMessage("GI_Mess_ModelError", MsgIcon::Error);
+    ShowOverlayMessage(services_, "GI_Mess_ModelError", MsgIcon::Error);
     return End(CloneResultCode::kKindMismatch);
   }
   // A radio of the same family but another region would silently get this model's channel
@@ -205,7 +207,7 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
 
   const std::span<const AddressRange> ranges = WriteRanges();
   verify_ = verify_source_ && verify_source_();
-  manager_.SetPhase(verify_ ? CurrentTextStore().GetLine("GI_AppInd_ClonePhase", 0) : "");
+  manager_.SetPhase(verify_ ? services_.texts.GetLine("GI_AppInd_ClonePhase", 0) : "");
   written_ranges_.assign(ranges.begin(), ranges.end());
   if (verify_) written_.CopyFrom(working);
   if (!manager_.Write(working, ranges, [this](CloneResult& write) { WriteDone(write); })) {
@@ -215,24 +217,24 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
 }
 
 bool CloneCommands::ConfirmOtherModel() const {
-  const auto name = [](int model) {
+  const auto name = [this](int model) {
     std::string text = "model " + std::to_string(model);
-    if (IsModelType(model)) text = CurrentTextStore().GetLine("GI_AppInd_Model", model);
+    if (IsModelType(model)) text = services_.texts.GetLine("GI_AppInd_Model", model);
     return text;
   };
-  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_Confirm_OtherModel");
+  std::string text = services_.texts.GetMultiLine("GI_Mess_Confirm_OtherModel");
   for (const std::string& model :
        {name(info_[memory_map::kCloneInfoModelByte]), name(controller_.ModelType())}) {
     if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, model);
   }
-  return CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNo) ==
-         MsgAnswer::Yes;
+  return services_.ui.ShowMessage(AppTitle(services_.texts), text, MsgIcon::Warning,
+                                  MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 void CloneCommands::WriteSucceeded(const char* message_key) {
   host_.CloseSheet();
   host_.ShowNotice(TransferNotice("GI_AppMess_WriteDone", written_ranges_));
-  ShowOverlayMessage(message_key, MsgIcon::Information);
+  ShowOverlayMessage(services_, message_key, MsgIcon::Information);
 }
 
 void CloneCommands::WriteDone(CloneResult& result) {
@@ -241,7 +243,7 @@ void CloneCommands::WriteDone(CloneResult& result) {
     if (result.result == CloneResultCode::kOk) WriteSucceeded("GI_Mess_CloneWrite_Succeeded");
     return End(result.result);
   }
-  manager_.SetPhase(CurrentTextStore().GetLine("GI_AppInd_ClonePhase", 1));
+  manager_.SetPhase(services_.texts.GetLine("GI_AppInd_ClonePhase", 1));
   manager_.SetImageSize(written_.GetSize());
   verifying_ = true;
   // The radio always sends its whole memory; only the ranges written are compared.
@@ -280,13 +282,13 @@ void CloneCommands::VerifyDone(CloneResult& result) {
     return End(CloneResultCode::kOk);
   }
   if (differences > kShownDifferences) lines += "\n...";
-  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_VerifyError");
+  std::string text = services_.texts.GetMultiLine("GI_Mess_VerifyError");
   if (const size_t at = text.find("%d"); at != std::string::npos) {
     text.replace(at, 2, std::to_string(differences));
   }
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, lines);
   result.result = CloneResultCode::kVerifyFailed;
-  CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Error, MsgButtons::Ok);
+  services_.ui.ShowMessage(AppTitle(services_.texts), text, MsgIcon::Error, MsgButtons::Ok);
   End(CloneResultCode::kVerifyFailed);
 }
 

@@ -54,11 +54,12 @@ using BackupSource = std::function<BackupFolder()>;
 
 class CloneCommands {
  public:
-  // Commands over the controller's images and the document; both, the host and the timer
-  // service must outlive them. The clone manager's driver works on `device` (owned) and asks
-  // `port` for the user's port before every operation.
+  // Commands over the controller's images and the document; both, the host and the services
+  // must outlive them. The clone manager's driver works on `device` (owned) and asks `port`
+  // for the user's port before every operation.
   CloneCommands(MainController& controller, Document& document, CloneCommandHost& host,
-                ClonePortSource port, std::unique_ptr<SerialDevice> device, TimerService& timers);
+                ClonePortSource port, std::unique_ptr<SerialDevice> device,
+                const Services& services);
   CloneCommands(const CloneCommands&) = delete;
   CloneCommands& operator=(const CloneCommands&) = delete;
 
@@ -137,6 +138,7 @@ class CloneCommands {
   // (GI_Mess_Confirm_OtherModel, Yes/No, No the default); true on Yes.
   bool ConfirmOtherModel() const;
 
+  const Services& services_;
   MainController& controller_;
   Document& document_;
   CloneCommandHost& host_;

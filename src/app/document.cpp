@@ -45,28 +45,32 @@ std::string AbsolutePath(const std::string& path) {
 // The busy cursor for the life of the object.
 class BusyCursor {
  public:
-  BusyCursor() { CurrentUi().SetBusyCursor(true); }
-  ~BusyCursor() { CurrentUi().SetBusyCursor(false); }
+  explicit BusyCursor(UiService& ui) : ui_(ui) { ui_.SetBusyCursor(true); }
+  ~BusyCursor() { ui_.SetBusyCursor(false); }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  UiService& ui_;
 };
 
 // Shows the message of a clone-file result code (not 0) with the warning icon.
-void ShowFileError(IcfResult code) {
-  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
-                          MsgButtons::Ok);
+void ShowFileError(const Services& services, IcfResult code) {
+  services.ui.ShowMessage(AppTitle(services.texts), IcfFile::ResultMessage(services.texts, code),
+                          MsgIcon::Warning, MsgButtons::Ok);
 }
 
-DocumentResult FileFailure(IcfResult code, int* file_result) {
-  ShowFileError(code);
+DocumentResult FileFailure(const Services& services, IcfResult code, int* file_result) {
+  ShowFileError(services, code);
   if (file_result != nullptr) *file_result = static_cast<int>(code);
   return DocumentResult::kFileError;
 }
 
 // A save that failed: the message says why, as the system reported it, and names the file.
-DocumentResult SaveFailure(const IcfFile& file, IcfResult code, const std::string& path,
-                           int* file_result) {
-  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code, file.WriteError(), path),
+DocumentResult SaveFailure(const Services& services, const IcfFile& file, IcfResult code,
+                           const std::string& path, int* file_result) {
+  services.ui.ShowMessage(AppTitle(services.texts),
+                          IcfFile::ResultMessage(services.texts, code, file.WriteError(), path),
                           MsgIcon::Warning, MsgButtons::Ok);
   if (file_result != nullptr) *file_result = static_cast<int>(code);
   return DocumentResult::kFileError;
@@ -74,8 +78,8 @@ DocumentResult SaveFailure(const IcfFile& file, IcfResult code, const std::strin
 
 }  // namespace
 
-Document::Document(MainController& controller, ProgramSettings& settings, EventManager& events)
-    : controller_(controller), settings_(settings), events_(events) {
+Document::Document(MainController& controller, ProgramSettings& settings, const Services& services)
+    : controller_(controller), settings_(settings), services_(services), events_(services.events) {
   current_directory_ = settings_.current_directory;
   if (current_directory_.empty()) current_directory_ = DocumentsFolder();
   if (current_directory_.empty()) current_directory_ = WorkingDirectory();
@@ -100,7 +104,7 @@ void Document::SetModified(bool modified) {
 
 std::string Document::TitleText() const {
   // A star in front marks unsaved changes, as desktop programs show them.
-  return (modified_ ? "*" : "") + FileNameOf(GetDocumentPath()) + " - " + AppTitle();
+  return (modified_ ? "*" : "") + FileNameOf(GetDocumentPath()) + " - " + AppTitle(services_.texts);
 }
 
 void Document::RefreshTitle() {
@@ -146,12 +150,12 @@ void Document::CommitEdit() {
 MsgAnswer Document::AskSaveChanges(bool write_another) {
   CommitEdit();
   if (!modified_) return MsgAnswer::Yes;
-  const std::string text =
-      write_another ? CurrentTextStore().GetLine("GI_Mess_Confirm_WriteAnother", 0)
-                    : Substitute(CurrentTextStore().GetLine("GI_Mess_Confirm_WriteFile", 0), "%s",
-                                 FileNameOf(GetDocumentPath()));
-  MsgAnswer answer =
-      CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNoCancel);
+  const std::string text = write_another
+                               ? services_.texts.GetLine("GI_Mess_Confirm_WriteAnother", 0)
+                               : Substitute(services_.texts.GetLine("GI_Mess_Confirm_WriteFile", 0),
+                                            "%s", FileNameOf(GetDocumentPath()));
+  MsgAnswer answer = services_.ui.ShowMessage(AppTitle(services_.texts), text, MsgIcon::Warning,
+                                              MsgButtons::YesNoCancel);
   if (answer == MsgAnswer::Yes) {
     const DocumentResult saved =
         IsUntitled() || write_another ? SaveDocumentAs() : SaveDocument(path_);
@@ -179,8 +183,8 @@ DocumentResult Document::NewDocument() {
 
 FileDialogRequest Document::DialogRequest(const std::string& proposed_name) const {
   FileDialogRequest request;
-  request.default_extension = CurrentTextStore().GetLine("GI_Sys_Dialog_FOpen", 0);
-  request.filter = CurrentTextStore().GetLine("GI_Sys_Dialog_FOpen", 1);
+  request.default_extension = services_.texts.GetLine("GI_Sys_Dialog_FOpen", 0);
+  request.filter = services_.texts.GetLine("GI_Sys_Dialog_FOpen", 1);
   request.folder = current_directory_;
   request.proposed_name = proposed_name;
   return request;
@@ -188,7 +192,7 @@ FileDialogRequest Document::DialogRequest(const std::string& proposed_name) cons
 
 DocumentResult Document::OpenDocument() {
   CommitEdit();
-  std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(DialogRequest(""));
+  std::optional<std::string> chosen = services_.ui.ChooseOpenFile(DialogRequest(""));
   if (!chosen) return DocumentResult::kCancelled;
   return LoadDocument(*chosen);
 }
@@ -199,7 +203,7 @@ DocumentResult Document::OpenBackup(const std::string& folder) {
   (void)CreatePrivateFolder(folder, &reason);  // the dialog starts elsewhere when it fails
   FileDialogRequest request = DialogRequest("");
   request.folder = folder;
-  std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(request);
+  std::optional<std::string> chosen = services_.ui.ChooseOpenFile(request);
   if (!chosen) return DocumentResult::kCancelled;
   const RecentFiles recent = settings_.recent;
   const std::string directory = current_directory_;
@@ -229,7 +233,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
 
   EepromImage scratch;
   scratch.SetSize(controller_.working_image().GetSize());
-  BusyCursor busy;
+  BusyCursor busy(services_.ui);
   IcfFile file;
   file.Attach(&scratch);
   file.SetModelCodeHigh(kRadioModelCodeHigh);
@@ -245,7 +249,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
       code = file.CheckCoverage(kIcfFileRanges);
     }
   }
-  if (code != IcfResult::kOk) return FileFailure(code, file_result);
+  if (code != IcfResult::kOk) return FileFailure(services_, code, file_result);
 
   Replacing();
   BecomeDocument(path);
@@ -260,7 +264,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
 
 DocumentResult Document::SaveDocumentAs() {
   std::optional<std::string> chosen =
-      CurrentUi().ChooseSaveFile(DialogRequest(FileNameOf(GetDocumentPath())));
+      services_.ui.ChooseSaveFile(DialogRequest(FileNameOf(GetDocumentPath())));
   if (!chosen) return DocumentResult::kCancelled;
   return SaveDocument(*chosen);
 }
@@ -277,9 +281,9 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   file.SetModelCodeLow(kRadioModelCodeLow);
   file.SetMapRevision(kIcfMapRevision);
   file.SetComment(ImageCloneComment(working));
-  BusyCursor busy;
+  BusyCursor busy(services_.ui);
   const IcfResult code = file.Write(path, kIcfFileRanges);
-  if (code != IcfResult::kOk) return SaveFailure(file, code, path, file_result);
+  if (code != IcfResult::kOk) return SaveFailure(services_, file, code, path, file_result);
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
   SetModified(false);

@@ -19,6 +19,7 @@
 
 #include "app/edit_history.h"
 #include "base/event_manager.h"
+#include "base/services.h"
 #include "file/icf_file.h"
 #include "platform/ui_service.h"
 #include "radio/eeprom_image.h"
@@ -58,10 +59,10 @@ class DocumentObserver {
 
 class Document {
  public:
-  // A new "Untitled" document of the controller's images; controller, settings and events
+  // A new "Untitled" document of the controller's images; controller, settings and services
   // must outlive it. The dialogs' folder is the Current Directory setting, else the user's
   // documents folder, else the process's working directory.
-  Document(MainController& controller, ProgramSettings& settings, EventManager& events);
+  Document(MainController& controller, ProgramSettings& settings, const Services& services);
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
@@ -165,6 +166,7 @@ class Document {
 
   MainController& controller_;
   ProgramSettings& settings_;
+  const Services& services_;
   EventManager& events_;
   DocumentObserver* observer_ = nullptr;
   EditHistory history_;

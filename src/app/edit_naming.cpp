@@ -13,8 +13,8 @@ constexpr int kColumnOfRow = 4;
 constexpr int kCommandAtRow = 5;
 constexpr int kChange = 6;
 
-std::string UndoText(int line) {
-  return CurrentTextStore().GetLine("GI_AppInd_Undo", line);
+std::string UndoText(TextStore& texts, int line) {
+  return texts.GetLine("GI_AppInd_Undo", line);
 }
 
 // Fills the "%s" of an overlay format in turn; the values (cell texts) are never read as
@@ -78,7 +78,7 @@ std::string RowHeading(Sheet& sheet, GridCell at, int32_t category) {
   const std::string first = at.col > 0 ? OneLine(sheet.CellText(0, at.row)) : "";
   const int table = PositionCategoryOf(category);
   if (table == kPosNone) return first;
-  const std::string name = CurrentTextStore().GetLine("GI_AppInd_Undo_Rows", table - 1);
+  const std::string name = sheet.Context().texts.GetLine("GI_AppInd_Undo_Rows", table - 1);
   return first.empty() ? name : name + " " + first;
 }
 
@@ -90,8 +90,8 @@ CellHeadings HeadingsOfCell(Sheet& sheet, GridCell at) {
           PositionCategoryOf(category) != kPosNone};
 }
 
-EditStepInfo DescribeEdit(Sheet* sheet, const std::string& sheet_key, const CellKey& key,
-                          int32_t popup_command) {
+EditStepInfo DescribeEdit(TextStore& texts, Sheet* sheet, const std::string& sheet_key,
+                          const CellKey& key, int32_t popup_command) {
   EditStepInfo info;
   info.place = {sheet != nullptr ? sheet_key : "", key.category, key.label, key.index};
   std::string column;
@@ -104,14 +104,14 @@ EditStepInfo DescribeEdit(Sheet* sheet, const std::string& sheet_key, const Cell
   }
   if (popup_command >= CL_PMenu_Copy && popup_command <= CL_PMenu_Insert) {
     const std::string command =
-        CurrentTextStore().GetLine("GI_AppInd_Undo_RowCommands", popup_command - CL_PMenu_Copy);
-    info.name = row.empty() ? command : Fill(UndoText(kCommandAtRow), {command, row});
+        texts.GetLine("GI_AppInd_Undo_RowCommands", popup_command - CL_PMenu_Copy);
+    info.name = row.empty() ? command : Fill(UndoText(texts, kCommandAtRow), {command, row});
   } else if (!column.empty() && !row.empty()) {
-    info.name = Fill(UndoText(kColumnOfRow), {column, row});
+    info.name = Fill(UndoText(texts, kColumnOfRow), {column, row});
   } else if (!row.empty() || !column.empty()) {
     info.name = row.empty() ? column : row;
   } else {
-    info.name = UndoText(kChange);
+    info.name = UndoText(texts, kChange);
   }
   return info;
 }

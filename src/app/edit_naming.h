@@ -16,6 +16,7 @@
 #include "sheet/cell_capsule.h"
 
 class Sheet;
+class TextStore;
 struct GridCell;
 
 // The words that name a cell of a sheet: its row's heading with the table's name ("INT 16") or
@@ -39,5 +40,5 @@ CellHeadings HeadingsOfCell(Sheet& sheet, GridCell at);
 // handler; changes nothing. The overlay texts are those of GI_AppInd_Undo,
 // GI_AppInd_Undo_Rows and GI_AppInd_Undo_RowCommands (a missing key is fatal, as every overlay
 // lookup).
-EditStepInfo DescribeEdit(Sheet* sheet, const std::string& sheet_key, const CellKey& key,
-                          int32_t popup_command);
+EditStepInfo DescribeEdit(TextStore& texts, Sheet* sheet, const std::string& sheet_key,
+                          const CellKey& key, int32_t popup_command);

@@ -18,9 +18,10 @@ class ExchangeCommands {
   // current_sheet: the open sheet (built, on the screen target) or null, asked again after
   // every question, since the window may make the sheet afresh while the user answers (a
   // channel table reopens when its priority channel moved). image: the working image the
-  // sheet's handler writes; folder: where the file dialogs start. The image must outlive the
-  // object.
-  ExchangeCommands(std::function<Sheet*()> current_sheet, EepromImage& image, std::string folder);
+  // sheet's handler writes; folder: where the file dialogs start. Messages, questions and file
+  // choosers go through the services. Services and image must outlive the object.
+  ExchangeCommands(const Services& services, std::function<Sheet*()> current_sheet,
+                   EepromImage& image, std::string folder);
 
   // Asks where to save (proposing the sheet's title as the file name) and writes the sheet as
   // CSV there, replacing the file only once it is complete. A file that cannot be written is
@@ -52,6 +53,7 @@ class ExchangeCommands {
   bool WriteChosenFile(const char* filter_key, const char* extension, const std::string& proposed,
                        const std::function<std::string(Sheet&)>& text);
 
+  const Services& services_;
   std::function<Sheet*()> current_sheet_;
   EepromImage& image_;
   std::string folder_;

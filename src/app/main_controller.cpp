@@ -43,8 +43,11 @@ constexpr int kMinMessagePanelWidth = 100;
 }  // namespace
 
 MainController::MainController(ProgramSettings& settings, std::string program_dir,
-                               EventManager& events)
-    : settings_(settings), program_dir_(std::move(program_dir)), events_(events) {
+                               const Services& services)
+    : settings_(settings),
+      program_dir_(std::move(program_dir)),
+      services_(services),
+      events_(services.events) {
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   working_.SetSize(kImageSize);
   default_.SetSize(kImageSize);
@@ -88,9 +91,9 @@ bool MainController::AdoptImage(EepromImage& image) {
   // The model follows the image first, so that the factory values come from the default
   // image of the image's own model.
   if (ChangeModel(image.GetByte(memory_map::kModelByte), false) && window_ != nullptr) {
-    std::string text = CurrentTextStore().GetLine("GI_AppMess_ModelFollows", 0);
+    std::string text = services_.texts.GetLine("GI_AppMess_ModelFollows", 0);
     if (const size_t at = text.find("%s"); at != std::string::npos) {
-      text.replace(at, 2, CurrentTextStore().GetLine("GI_AppInd_Model", settings_.model_type));
+      text.replace(at, 2, services_.texts.GetLine("GI_AppInd_Model", settings_.model_type));
     }
     window_->ShowNotice(text);
   }
@@ -106,9 +109,9 @@ void MainController::MergeDefaults(EepromImage& image, MergeMode mode) {
 bool MainController::ChangeModel(int m, bool ask) {
   if (!IsModelType(m) || m == settings_.model_type) return false;
   if (ask) {
-    MsgAnswer answer = CurrentUi().ShowMessage(
-        AppTitle(), CurrentTextStore().GetMultiLine("GI_AppMess_ChangeModel"), MsgIcon::Warning,
-        MsgButtons::OkCancel);
+    MsgAnswer answer = services_.ui.ShowMessage(
+        AppTitle(services_.texts), services_.texts.GetMultiLine("GI_AppMess_ChangeModel"),
+        MsgIcon::Warning, MsgButtons::OkCancel);
     if (answer != MsgAnswer::Ok) return false;
     // The new document replaces the old one's data: unsaved changes may be saved first.
     if (window_ != nullptr && !window_->SaveChangesBeforeReset()) return false;
@@ -125,7 +128,7 @@ bool MainController::ChangeModel(int m, bool ask) {
 }
 
 void MainController::LoadDefaultImage(int m) {
-  std::string path = program_dir_ + CurrentTextStore().GetLine("GI_App_InitialFile", m);
+  std::string path = program_dir_ + services_.texts.GetLine("GI_App_InitialFile", m);
   IcfFile file;
   file.Attach(&default_);
   file.SetModelCodeHigh(kRadioModelCodeHigh);
@@ -142,24 +145,24 @@ void MainController::BuildTree() {
   if (window_ == nullptr) return;
   window_->BuildTree();
   if (sheets_ != nullptr && sheets_->HasTree())
-    sheets_->AppendRootText(CurrentTextStore().GetLine("GI_AppInd_Model", settings_.model_type));
+    sheets_->AppendRootText(services_.texts.GetLine("GI_AppInd_Model", settings_.model_type));
 }
 
 int32_t MainController::LookupHelpContext(const CellRecord& cell) const {
-  return CurrentHelpStore().TopicContext(cell.label);
+  return services_.help.TopicContext(cell.label);
 }
 
 bool MainController::AskMakerCaution() {
-  return CurrentUi().ShowMessage(AppTitle(),
-                                 CurrentTextStore().GetMultiLine("GI_Mess_Maker_Caution"),
-                                 MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
+  return services_.ui.ShowMessage(AppTitle(services_.texts),
+                                  services_.texts.GetMultiLine("GI_Mess_Maker_Caution"),
+                                  MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
 void MainController::EnterMakerMode() {
   if (maker_mode_ || !AskMakerCaution()) return;
   maker_mode_ = true;
   BuildTree();
-  maker_status_text_ = CurrentTextStore().GetText("GI_StatusPanel_Maker");
+  maker_status_text_ = services_.texts.GetText("GI_StatusPanel_Maker");
   if (window_ != nullptr) window_->ShowMakerPanel(maker_status_text_);
 }
 
@@ -173,8 +176,8 @@ void MainController::OnAboutKey(char32_t key) {
       EnterMakerMode();
       break;
     case AboutKeyWatcher::Heard::kGreeting:
-      CurrentUi().ShowMessage(ProgramFileName(), AboutKeyWatcher::GreetingText(),
-                              MsgIcon::Information, MsgButtons::Ok);
+      services_.ui.ShowMessage(ProgramFileName(), AboutKeyWatcher::GreetingText(),
+                               MsgIcon::Information, MsgButtons::Ok);
       break;
     case AboutKeyWatcher::Heard::kNothing:
       break;
@@ -207,7 +210,7 @@ void MainController::RebuildChannelSheets() {
 void MainController::InsertSheetNode(const std::string& sheet_name, int position) {
   if (sheets_->ShowsSheet(sheet_name)) return;
   std::string line;
-  for (int n = 0; CurrentTextStore().TryGetLine("GI_Tree_Main_Body", n, &line); ++n) {
+  for (int n = 0; services_.texts.TryGetLine("GI_Tree_Main_Body", n, &line); ++n) {
     if (line.starts_with("#")) return;
     if (line.find(sheet_name) != std::string::npos) {
       sheets_->InsertRootChild(line, position);

@@ -27,6 +27,7 @@
 #include "app/factory_merge.h"
 #include "base/event_codes.h"
 #include "base/event_manager.h"
+#include "base/services.h"
 #include "debug/maker_access.h"
 #include "radio/eeprom_image.h"
 #include "radio/model_types.h"
@@ -46,10 +47,11 @@ class MainController {
   static constexpr unsigned int kModelCodeHigh = kRadioModelCodeHigh;
   static constexpr unsigned int kModelCodeLow = kRadioModelCodeLow;
 
-  // `settings` and `events` must outlive the controller. `program_dir` is the folder the
+  // `settings` and `services` must outlive the controller. `program_dir` is the folder the
   // initial clone files are in (a trailing "/" is added when missing). Every image starts
-  // with the program's size, all 0x00; maker mode is off. Subscribes to `events`.
-  MainController(ProgramSettings& settings, std::string program_dir, EventManager& events);
+  // with the program's size, all 0x00; maker mode is off. Subscribes to the services' event
+  // manager.
+  MainController(ProgramSettings& settings, std::string program_dir, const Services& services);
   ~MainController();
   MainController(const MainController&) = delete;
   MainController& operator=(const MainController&) = delete;
@@ -169,6 +171,7 @@ class MainController {
 
   ProgramSettings& settings_;
   std::string program_dir_;
+  const Services& services_;
   EventManager& events_;
   ChannelSheetHost* sheets_ = nullptr;
   MainWindowHost* window_ = nullptr;

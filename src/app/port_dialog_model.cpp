@@ -21,13 +21,14 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-PortDialogModel::PortDialogModel(int kind, ProgramSettings& settings, SerialPortScanner& scanner,
-                                 TimerService& timers, EventManager& events)
+PortDialogModel::PortDialogModel(int kind, ProgramSettings& settings, const Services& services)
     : kind_(kind == kPortList || kind == kDeviceList ? static_cast<Kind>(kind) : kNumberEntry),
       settings_(settings),
-      scanner_(scanner),
-      timers_(timers),
-      events_(events),
+      texts_(services.texts),
+      ui_(services.ui),
+      scanner_(services.ports),
+      timers_(services.timers),
+      events_(services.events),
       field_(std::to_string(settings.com_port)),
       wanted_number_(settings.com_port) {}
 
@@ -39,37 +40,37 @@ PortDialogModel::~PortDialogModel() {
 }
 
 std::string PortDialogModel::Caption() const {
-  return CurrentTextStore().GetLine("GI_AppInd_Opt_ComSel_Caption", 0);
+  return texts_.GetLine("GI_AppInd_Opt_ComSel_Caption", 0);
 }
 
 std::string PortDialogModel::Notice() const {
-  return CurrentTextStore().GetMultiLine(kind_ == kDeviceList ? "GI_AppInd_Opt_ComSel_DeviceNotice"
-                                                              : "GI_AppInd_Opt_ComSel_Notice");
+  return texts_.GetMultiLine(kind_ == kDeviceList ? "GI_AppInd_Opt_ComSel_DeviceNotice"
+                                                  : "GI_AppInd_Opt_ComSel_Notice");
 }
 
 std::string PortDialogModel::OkCaption() const {
-  return CurrentTextStore().GetLine("GI_AppInd_Opt_ComSel_Buttons", 0);
+  return texts_.GetLine("GI_AppInd_Opt_ComSel_Buttons", 0);
 }
 
 std::string PortDialogModel::CancelCaption() const {
-  return CurrentTextStore().GetLine("GI_AppInd_Opt_ComSel_Buttons", 1);
+  return texts_.GetLine("GI_AppInd_Opt_ComSel_Buttons", 1);
 }
 
 std::string PortDialogModel::ButtonSizeSample() const {
-  return CurrentTextStore().GetLine("GI_AppInd_Opt_ComSel_SizeOfButtons", 0);
+  return texts_.GetLine("GI_AppInd_Opt_ComSel_SizeOfButtons", 0);
 }
 
 std::string PortDialogModel::EmptyListText() const {
   if (kind_ != kDeviceList) return "";
-  return CurrentTextStore().GetMultiLine("GI_AppInd_Opt_ComSel_NoDevice");
+  return texts_.GetMultiLine("GI_AppInd_Opt_ComSel_NoDevice");
 }
 
 std::string PortDialogModel::OutOfRangeMessage() const {
-  return CurrentTextStore().GetMultiLine("GI_AppInd_Opt_ComSel_OutofRange");
+  return texts_.GetMultiLine("GI_AppInd_Opt_ComSel_OutofRange");
 }
 
 std::string PortDialogModel::MessageCaption() const {
-  return AppTitle();
+  return AppTitle(texts_);
 }
 
 void PortDialogModel::Select(int index) {
@@ -230,4 +231,8 @@ int PortDialogModel::NumberOfField(std::string_view text) {
   // Leading digits only: "COM12" in a number field is no number.
   if (text.empty() || text[0] < '0' || text[0] > '9') return 0;
   return PortCatalog::NumberOfText(text);
+}
+
+void PortDialogModel::ShowOutOfRange() const {
+  ui_.ShowMessage(MessageCaption(), OutOfRangeMessage(), MsgIcon::Error, MsgButtons::Ok);
 }

@@ -32,6 +32,7 @@
 
 #include "base/event_manager.h"
 #include "base/periodic_task.h"
+#include "base/services.h"
 #include "comm/port_catalog.h"
 #include "platform/serial_port_scanner.h"
 #include "platform/timer_service.h"
@@ -48,11 +49,10 @@ class PortDialogModel {
   static constexpr int32_t kRescanIntervalMs = 1000;
 
   // A dialog of the kind (another value counts as 0) over the settings, which, like the
-  // scanner, the timer service (for watching) and the event manager (for the port-change
-  // event), must outlive it. The field starts as ComPort; the lists are empty until the
-  // first Refill.
-  PortDialogModel(int kind, ProgramSettings& settings, SerialPortScanner& scanner,
-                  TimerService& timers, EventManager& events);
+  // services (texts, the port scanner, timers for watching, the event manager for the
+  // port-change event), must outlive it. The field starts as ComPort; the lists are empty
+  // until the first Refill.
+  PortDialogModel(int kind, ProgramSettings& settings, const Services& services);
   ~PortDialogModel();
   PortDialogModel(const PortDialogModel&) = delete;
   PortDialogModel& operator=(const PortDialogModel&) = delete;
@@ -69,6 +69,8 @@ class PortDialogModel {
   std::string ButtonSizeSample() const;
   // Shown in place of the list while the device list is empty; empty for kinds 0 and 1.
   std::string EmptyListText() const;
+  // Tells the user (the services' UI, an error with OK) that the typed number is out of range.
+  void ShowOutOfRange() const;
 
   // --- The field (kinds 0 and 1) ---
   const std::string& FieldText() const { return field_; }
@@ -121,6 +123,8 @@ class PortDialogModel {
 
   Kind kind_;
   ProgramSettings& settings_;
+  TextStore& texts_;
+  UiService& ui_;
   SerialPortScanner& scanner_;
   TimerService& timers_;
   EventManager& events_;

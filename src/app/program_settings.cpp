@@ -66,8 +66,9 @@ bool ParsePortNumber(const std::string& name, int* port) {
 }  // namespace
 
 ProgramSettings::ProgramSettings(std::string mutex_name, std::string user_key,
-                                 std::string machine_key)
-    : mutex_name_(std::move(mutex_name)),
+                                 std::string machine_key, const SettingsContext& context)
+    : context_(context),
+      mutex_name_(std::move(mutex_name)),
       user_key_(std::move(user_key)),
       machine_key_(std::move(machine_key)) {
   guard_ = ClaimInstanceGuard(mutex_name_);
@@ -77,8 +78,10 @@ ProgramSettings::ProgramSettings(std::string mutex_name, std::string user_key,
   if (marker != kSettingsMarker) ApplyDefaults();
 }
 
-ProgramSettings::ProgramSettings(ReadOnly, std::string user_key, std::string machine_key)
-    : user_key_(std::move(user_key)),
+ProgramSettings::ProgramSettings(ReadOnly, std::string user_key, std::string machine_key,
+                                 const SettingsContext& context)
+    : context_(context),
+      user_key_(std::move(user_key)),
       machine_key_(std::move(machine_key)),
       first_instance_(true),
       read_only_(true) {
@@ -88,7 +91,7 @@ ProgramSettings::ProgramSettings(ReadOnly, std::string user_key, std::string mac
 
 ProgramSettings::~ProgramSettings() {
   if (first_instance_ && !read_only_ && marker == kSettingsMarker) {
-    SettingsStore& store = UserSettings();
+    SettingsStore& store = context_.stores.user;
     const bool saved = store.Update([this](SettingsTree& tree) {
       WriteSettings(tree);
       return true;
@@ -102,7 +105,7 @@ ProgramSettings::~ProgramSettings() {
           ": the folder or the file cannot be written, or the disk is full. The settings "
           "saved before are kept as they were.";
       // The overlays are gone by now: the caption is the program's file name.
-      CurrentUi().ShowMessage(ProgramFileName(), text, MsgIcon::Warning, MsgButtons::Ok);
+      context_.ui.ShowMessage(ProgramFileName(), text, MsgIcon::Warning, MsgButtons::Ok);
     }
   }
   guard_.reset();
@@ -119,7 +122,7 @@ void ProgramSettings::ApplyDefaults() {
   com_port = 1;
   com_speed_high = 0;
   // No size is saved yet: a first start opens wide enough for the tree and the overview.
-  const ScreenArea work = CurrentScreen().PrimaryWorkArea();
+  const ScreenArea work = context_.screen.PrimaryWorkArea();
   const WindowBounds first =
       FirstStartBounds({work.left, work.top, work.left + work.width, work.top + work.height});
   left = first.left;
@@ -143,7 +146,7 @@ std::string ProgramSettings::Section(const char* name) const {
 void ProgramSettings::ReadSettings() {
   // A store that cannot be read gives an empty tree, whose first section is missing.
   SettingsTree tree;
-  UserSettings().Load(&tree);
+  context_.stores.user.Load(&tree);
   if (!ReadUserBlock(tree)) ApplyDefaults();
   ReadUserExtras(tree);
   ReadMachineValues();
@@ -226,7 +229,7 @@ std::string ProgramSettings::RegisteredName() const {
 
 void ProgramSettings::ReadMachineValues() {
   SettingsTree tree;
-  if (!MachineSettings().Load(&tree)) return;
+  if (!context_.stores.machine.Load(&tree)) return;
   KeyReader machine(tree, machine_key_);
   if (!machine.Exists() || !machine.String("UserName", &user_name)) return;
   machine.String("CompanyName", &company_name);
@@ -291,10 +294,6 @@ int ProgramSettings::ReadInteger(SettingsStore& root, const std::string& key_pat
   return value->integer();
 }
 
-int ProgramSettings::ReadInteger(const std::string& key_path, const std::string& value_name) {
-  return ReadInteger(UserSettings(), key_path, value_name);
-}
-
 bool ProgramSettings::WriteInteger(SettingsStore& root, const std::string& key_path, int value,
                                    const std::string& value_name) {
   if (SettingsTree::CanonicalPath(key_path).empty()) return false;
@@ -304,19 +303,10 @@ bool ProgramSettings::WriteInteger(SettingsStore& root, const std::string& key_p
   });
 }
 
-bool ProgramSettings::WriteInteger(const std::string& key_path, int value,
-                                   const std::string& value_name) {
-  return WriteInteger(UserSettings(), key_path, value, value_name);
-}
-
 bool ProgramSettings::DeleteKey(SettingsStore& root, const std::string& key_path,
                                 const std::string& subkey_name) {
   if (SettingsTree::CanonicalPath(subkey_name).empty()) return false;
   return root.Update([&](SettingsTree& tree) {
     return tree.HasKey(key_path) && tree.DeleteKey(key_path + "\\" + subkey_name);
   });
-}
-
-bool ProgramSettings::DeleteKey(const std::string& key_path, const std::string& subkey_name) {
-  return DeleteKey(UserSettings(), key_path, subkey_name);
 }

@@ -40,10 +40,21 @@
 #include <string>
 
 #include "app/recent_files.h"
+#include "platform/screen_query.h"
+#include "platform/settings_store.h"
+#include "platform/ui_service.h"
 
 class InstanceGuard;
-class SettingsStore;
 class SettingsTree;
+
+// What the settings are read from, and what they are told through: the settings stores, the
+// user-interface service (a save that fails at the end is told there) and the screen (a
+// first start is placed on its work area). References only: all must outlive the settings.
+struct SettingsContext {
+  SettingsStores stores;
+  UiService& ui;
+  const ScreenQuery& screen;
+};
 
 class ProgramSettings {
  public:
@@ -55,30 +66,34 @@ class ProgramSettings {
   static constexpr int kMaxBackupsKept = 100000;
 
   // Claims the single-instance guard named `mutex_name` (see platform/instance_guard.h). In
-  // the first instance, reads the settings from the installed per-user store below
+  // the first instance, reads the settings from the context's per-user store below
   // `user_key` and the user and company name from the machine-wide store's `machine_key`
-  // (platform/settings_store.h); the default window bounds come from the installed screen
-  // query (platform/screen_query.h). A later instance reads nothing and keeps every setting
+  // (platform/settings_store.h); the default window bounds come from the context's screen.
+  // The context must outlive the settings. A later instance reads nothing and keeps every setting
   // at its zero value. When the guard cannot be set up at all (no usable lock folder), this
   // process counts as the first instance: refusing to start would leave the user with a
   // program that silently never opens.
-  ProgramSettings(std::string mutex_name, std::string user_key, std::string machine_key);
+  ProgramSettings(std::string mutex_name, std::string user_key, std::string machine_key,
+                  const SettingsContext& context);
 
   // For tools that run beside the desktop program (the command-line tool): reads the
   // settings exactly as the first instance does, but claims no single-instance guard and
   // never writes the settings back, whatever the run changes in them.
   struct ReadOnly {};
-  ProgramSettings(ReadOnly, std::string user_key, std::string machine_key);
+  ProgramSettings(ReadOnly, std::string user_key, std::string machine_key,
+                  const SettingsContext& context);
 
   // In the first instance, writes the settings when the marker is still 753951 (never for a
   // read-only object); when they cannot be written, the store keeps its old content and the
-  // user is told once, through the user-interface service. Then releases the guard.
+  // user is told once, through the context's user-interface service. Then releases the guard.
   ~ProgramSettings();
 
   ProgramSettings(const ProgramSettings&) = delete;
   ProgramSettings& operator=(const ProgramSettings&) = delete;
 
   bool IsFirstInstance() const { return first_instance_; }
+  // The per-user store the settings are kept in (column widths are kept there too).
+  SettingsStore& UserStore() const { return context_.stores.user; }
 
   const std::string& mutex_name() const { return mutex_name_; }
   const std::string& user_key() const { return user_key_; }
@@ -121,7 +136,7 @@ class ProgramSettings {
   int backups_kept = 0;                 // automatic backups of reads kept; 0: none made
   bool verify_after_write = false;      // a clone write reads back and compares
 
-  // Registry-style utilities over a store (the per-user store when none is given). Key paths
+  // Registry-style utilities over a store (UserStore() for the program's own). Key paths
   // are "\"-separated, as in "Software\Vesk\PS-T58A/T312\Display\Channels\colwidth". Each call
   // reads the store afresh; writing and deleting store the result at once.
   //
@@ -129,18 +144,15 @@ class ProgramSettings {
   // integer or the store cannot be read.
   static int ReadInteger(SettingsStore& root, const std::string& key_path,
                          const std::string& value_name);
-  static int ReadInteger(const std::string& key_path, const std::string& value_name);
   // Sets the integer value, creating the key when missing. False when the store cannot be
   // written; it is then unchanged.
   static bool WriteInteger(SettingsStore& root, const std::string& key_path, int value,
                            const std::string& value_name);
-  static bool WriteInteger(const std::string& key_path, int value, const std::string& value_name);
   // Deletes the subkey (a name or a "\"-separated path below key_path) with everything below
   // it. False, and nothing changes, when key_path or the subkey does not exist, the subkey
   // name is empty or the store cannot be written.
   static bool DeleteKey(SettingsStore& root, const std::string& key_path,
                         const std::string& subkey_name);
-  static bool DeleteKey(const std::string& key_path, const std::string& subkey_name);
 
  private:
   void ReadSettings();
@@ -150,6 +162,7 @@ class ProgramSettings {
   void WriteSettings(SettingsTree& tree) const;
   std::string Section(const char* name) const;
 
+  SettingsContext context_;
   std::string mutex_name_;
   std::string user_key_;
   std::string machine_key_;

@@ -38,13 +38,13 @@ enum WordLine {
   kNoWaypoints = 17,
 };
 
-std::string Words(int line) {
-  return CurrentTextStore().GetLine("GI_App_Overview", line);
+std::string Words(TextStore& texts, int line) {
+  return texts.GetLine("GI_App_Overview", line);
 }
 
 // The overlay line with each "%s" replaced by the next argument.
-std::string Fill(int line, std::initializer_list<std::string> arguments) {
-  std::string text = Words(line);
+std::string Fill(TextStore& texts, int line, std::initializer_list<std::string> arguments) {
+  std::string text = Words(texts, line);
   size_t from = 0;
   for (const std::string& argument : arguments) {
     const size_t at = text.find("%s", from);
@@ -55,9 +55,9 @@ std::string Fill(int line, std::initializer_list<std::string> arguments) {
   return text;
 }
 
-std::string ModelName(int model_type) {
+std::string ModelName(TextStore& texts, int model_type) {
   std::string name = std::to_string(model_type);
-  if (IsModelType(model_type)) CurrentTextStore().TryGetLine("GI_AppInd_Model", model_type, &name);
+  if (IsModelType(model_type)) texts.TryGetLine("GI_AppInd_Model", model_type, &name);
   return name + " (type " + std::to_string(model_type) + ")";
 }
 
@@ -69,17 +69,18 @@ std::string ClockTime(std::time_t when) {
   return text;
 }
 
-std::string OriginText(const ImageOrigin& origin) {
+std::string OriginText(TextStore& texts, const ImageOrigin& origin) {
   switch (origin.kind) {
     case ImageOrigin::Kind::kFile:
-      return Fill(kFromFile, {origin.path});
+      return Fill(texts, kFromFile, {origin.path});
     case ImageOrigin::Kind::kRadio:
-      return origin.device.empty() ? Fill(kFromRadio, {ClockTime(origin.when)})
-                                   : Fill(kFromRadioOn, {origin.device, ClockTime(origin.when)});
+      return origin.device.empty()
+                 ? Fill(texts, kFromRadio, {ClockTime(origin.when)})
+                 : Fill(texts, kFromRadioOn, {origin.device, ClockTime(origin.when)});
     case ImageOrigin::Kind::kDefaultImage:
       break;
   }
-  return Words(kDefaultImage);
+  return Words(texts, kDefaultImage);
 }
 
 // The digits of the ID block at `block`, "" when no ID is set.
@@ -91,32 +92,33 @@ std::string IdDigits(const EepromImage& image, int32_t block, int digit_count) {
   return DigitIdText(id, digit_count);
 }
 
-std::string SelfIdText(const std::string& digits) {
-  if (digits.empty()) return Words(kNotSet);
-  return Fill(kIdIs, {digits, MaritimeIdWords(ClassifyMaritimeId(digits).kind)});
+std::string SelfIdText(TextStore& texts, const std::string& digits) {
+  if (digits.empty()) return Words(texts, kNotSet);
+  return Fill(texts, kIdIs, {digits, MaritimeIdWords(texts, ClassifyMaritimeId(digits).kind)});
 }
 
-std::string AtisIdText(const std::string& atis, const std::string& self_id, int model_type) {
-  if (HasNoExtraSheets(model_type)) return Words(kNoAtis);
-  if (atis.empty()) return Words(kNotSet);
-  const std::string warning = AtisIdWarningText(atis, self_id, IsInlandType(model_type));
+std::string AtisIdText(TextStore& texts, const std::string& atis, const std::string& self_id,
+                       int model_type) {
+  if (HasNoExtraSheets(model_type)) return Words(texts, kNoAtis);
+  if (atis.empty()) return Words(texts, kNotSet);
+  const std::string warning = AtisIdWarningText(texts, atis, self_id, IsInlandType(model_type));
   return warning.empty() ? atis : atis + "  " + warning;
 }
 
-std::string CountText(int count, int of) {
-  if (count < 0) return Words(kPlanOff);
-  return Fill(kCountOf, {std::to_string(count), std::to_string(of)});
+std::string CountText(TextStore& texts, int count, int of) {
+  if (count < 0) return Words(texts, kPlanOff);
+  return Fill(texts, kCountOf, {std::to_string(count), std::to_string(of)});
 }
 
-std::string RadioInfoText(const OverviewFacts& facts) {
-  if (!facts.has_radio_info) return Words(kNotAsked);
+std::string RadioInfoText(TextStore& texts, const OverviewFacts& facts) {
+  if (!facts.has_radio_info) return Words(texts, kNotAsked);
   const CloneInfoRecord& info = facts.radio_info;
   const int model = info[memory_map::kCloneInfoModelByte];
   std::string name = std::to_string(model);
-  if (IsModelType(model)) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &name);
+  if (IsModelType(model)) texts.TryGetLine("GI_AppInd_Model", model, &name);
   const std::span<const uint8_t> revision = std::span<const uint8_t>(info).subspan(
       memory_map::kCloneInfoRevision, memory_map::kCloneInfoRevisionLength);
-  return Fill(kRadioInfo, {name, PrintableText(revision)});
+  return Fill(texts, kRadioInfo, {name, PrintableText(revision)});
 }
 
 int CountRows(EepromImage& image, PositionCategory category, int rows,
@@ -178,6 +180,7 @@ OverviewCounts CountInUse(EepromImage& image, int model_type) {
 std::vector<OverviewFinding> FindMarkedCells(CellHost& host, SheetSource& sheets,
                                              const std::string& sheet_key, uint8_t bits) {
   std::vector<OverviewFinding> found;
+  TextStore& texts = host.services().texts;
   PrintableSheet made = sheets.MakeSheet(sheet_key);
   Sheet& sheet = *made.sheet;
   sheet.Build();
@@ -194,41 +197,42 @@ std::vector<OverviewFinding> FindMarkedCells(CellHost& host, SheetSource& sheets
       const bool error = (mark & kCapsuleError) != 0;
       found.push_back({error,
                        {sheet_key, cell.category, cell.label, cell.index},
-                       Fill(error ? kErrorLine : kWarningLine, {where})});
+                       Fill(texts, error ? kErrorLine : kWarningLine, {where})});
     }
   }
   return found;
 }
 
-RadioOverview::RadioOverview(EepromImage& image, int model_type, const OverviewFacts& facts,
-                             std::vector<OverviewFinding> findings)
+RadioOverview::RadioOverview(TextStore& texts, EepromImage& image, int model_type,
+                             const OverviewFacts& facts, std::vector<OverviewFinding> findings)
     : values_(static_cast<size_t>(OverviewItem::kCount)),
+      nothing_found_(Words(texts, kNothingFound)),
       findings_(std::move(findings)),
       counts_(CountInUse(image, model_type)) {
   using namespace memory_map;
   const auto set = [this](OverviewItem item, std::string text) {
     values_[static_cast<size_t>(item)] = std::move(text);
   };
-  set(OverviewItem::kModel, ModelName(model_type));
-  set(OverviewItem::kOrigin, OriginText(facts.origin));
-  set(OverviewItem::kUnsaved, Words(facts.modified ? kUnsavedYes : kUnsavedNo));
+  set(OverviewItem::kModel, ModelName(texts, model_type));
+  set(OverviewItem::kOrigin, OriginText(texts, facts.origin));
+  set(OverviewItem::kUnsaved, Words(texts, facts.modified ? kUnsavedYes : kUnsavedNo));
   const std::string comment = ImageCloneComment(image);
-  set(OverviewItem::kComment, comment.empty() ? Words(kNotSet) : comment);
+  set(OverviewItem::kComment, comment.empty() ? Words(texts, kNotSet) : comment);
   const std::string self_id = IdDigits(image, kDscSelfId, kDscSelfIdDigits);
-  set(OverviewItem::kSelfId, SelfIdText(self_id));
+  set(OverviewItem::kSelfId, SelfIdText(texts, self_id));
   set(OverviewItem::kAtisId,
-      AtisIdText(IdDigits(image, kAtisId, kAtisIdDigits), self_id, model_type));
-  set(OverviewItem::kIntChannels, CountText(counts_.int_channels, kChannelPositions));
-  set(OverviewItem::kUsaChannels, CountText(counts_.usa_channels, kChannelPositions));
-  set(OverviewItem::kCanChannels, CountText(counts_.can_channels, kChannelPositions));
-  set(OverviewItem::kFreeChannels, CountText(counts_.free_channels, kFreeChannelCount));
-  set(OverviewItem::kDscIds, CountText(counts_.dsc_ids, kDscIdCount));
+      AtisIdText(texts, IdDigits(image, kAtisId, kAtisIdDigits), self_id, model_type));
+  set(OverviewItem::kIntChannels, CountText(texts, counts_.int_channels, kChannelPositions));
+  set(OverviewItem::kUsaChannels, CountText(texts, counts_.usa_channels, kChannelPositions));
+  set(OverviewItem::kCanChannels, CountText(texts, counts_.can_channels, kChannelPositions));
+  set(OverviewItem::kFreeChannels, CountText(texts, counts_.free_channels, kFreeChannelCount));
+  set(OverviewItem::kDscIds, CountText(texts, counts_.dsc_ids, kDscIdCount));
   set(OverviewItem::kWaypoints, IsHighFamily(model_type)
-                                    ? CountText(counts_.waypoints, kWaypointCount)
-                                    : Words(kNoWaypoints));
-  set(OverviewItem::kRadioInfo, RadioInfoText(facts));
+                                    ? CountText(texts, counts_.waypoints, kWaypointCount)
+                                    : Words(texts, kNoWaypoints));
+  set(OverviewItem::kRadioInfo, RadioInfoText(texts, facts));
   set(OverviewItem::kNewestBackup,
-      facts.newest_backup.empty() ? Words(kNoBackup) : facts.newest_backup);
+      facts.newest_backup.empty() ? Words(texts, kNoBackup) : facts.newest_backup);
 }
 
 const std::string& RadioOverview::Value(OverviewItem item) const {
@@ -244,8 +248,7 @@ OverviewCell RadioOverview::Cell(int32_t label, int32_t index) const {
   }
   if (label != CL_Overview_Finding || index < 0) return {};
   if (findings_.empty()) {
-    return index == 0 && !values_.empty() ? OverviewCell{Words(kNothingFound), 0, false}
-                                          : OverviewCell{};
+    return index == 0 && !values_.empty() ? OverviewCell{nothing_found_, 0, false} : OverviewCell{};
   }
   if (static_cast<size_t>(index) >= findings_.size()) return {};
   const OverviewFinding& finding = findings_[static_cast<size_t>(index)];

@@ -80,8 +80,9 @@ class RadioOverview {
   // An empty page: every cell empty, no findings.
   RadioOverview() = default;
   // Gathers the page of the image of the model type (0-14) with the facts and the findings
-  // (taken as they are). Reads the overlay's words; keeps no reference to its arguments.
-  RadioOverview(EepromImage& image, int model_type, const OverviewFacts& facts,
+  // (taken as they are). Reads the overlay's words from `texts`; keeps no reference to its
+  // arguments.
+  RadioOverview(TextStore& texts, EepromImage& image, int model_type, const OverviewFacts& facts,
                 std::vector<OverviewFinding> findings);
 
   // The text of a value cell; "" for an index outside the items.
@@ -96,6 +97,7 @@ class RadioOverview {
 
  private:
   std::vector<std::string> values_;
+  std::string nothing_found_;  // the one line of an empty warning list
   std::vector<OverviewFinding> findings_;
   OverviewCounts counts_;
 };

@@ -2,8 +2,6 @@
 
 #include "app/program_settings.h"
 
-SettingsWidthStore::SettingsWidthStore() : store_(&UserSettings()) {}
-
 int SettingsWidthStore::ReadInteger(const std::string& key_path, const std::string& value_name) {
   return ProgramSettings::ReadInteger(*store_, key_path, value_name);
 }

@@ -5,11 +5,10 @@
 #include "sheet/column_width_store.h"
 
 // Reads and writes the sheets' column widths through the settings object's integer
-// utilities, in the given settings store (the per-user store by default). The store must
-// outlive this object.
+// utilities, in the given settings store (the per-user store). The store must outlive this
+// object.
 class SettingsWidthStore : public ColumnWidthStore {
  public:
-  SettingsWidthStore();
   explicit SettingsWidthStore(SettingsStore& store) : store_(&store) {}
 
   int ReadInteger(const std::string& key_path, const std::string& value_name) override;

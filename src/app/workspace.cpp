@@ -85,48 +85,48 @@ void CollectSheetNames(const std::vector<std::unique_ptr<TreeNode>>& nodes,
 
 Workspace::Workspace(MainController& controller, Document& document, ProgramSettings& settings,
                      std::unique_ptr<SerialDevice> device, WorkspaceOptions options,
-                     TimerService& timers, EventManager& events)
+                     const Services& services)
     : controller_(controller),
       document_(document),
       settings_(settings),
       program_dir_(options.program_dir),
       options_(std::move(options)),
-      timers_(timers),
-      events_(events),
-      saved_sheet_settings_(CurrentSheetSettings()),
+      services_(services),
+      timers_(services.timers),
+      events_(services.events),
+      handler_([this](CellCapsule& capsule, int mode) {
+        return HandleCell(*this, capsule, mode == kHandlerAction);
+      }),
+      sheet_context_{services, sheet_settings_, handler_},
+      selection_lists_(services.texts),
+      clipboard_(services),
       status_text_colour_(clWindowText),
       status_background_(kButtonFace),
-      periodic_(std::make_unique<PeriodicTask>(timers)),
-      reaper_(std::make_unique<PeriodicTask>(timers)) {
+      periodic_(std::make_unique<PeriodicTask>(services.timers)),
+      reaper_(std::make_unique<PeriodicTask>(services.timers)) {
   clone_ = std::make_unique<CloneCommands>(
       controller_, document_, *this,
-      [&settings] {
+      [&settings, &services] {
         // The port of the user's choice with its device's name, read afresh before every
         // clone operation.
-        return ChosenClonePort(settings, CurrentSerialPortScanner());
+        return ChosenClonePort(settings, services.ports);
       },
-      std::move(device), timers);
+      std::move(device), services);
   clone_->SetBackupSource(
       [this] { return BackupFolder(BackupFolderPath(), settings_.backups_kept); });
   clone_->SetVerifySource([this] { return settings_.verify_after_write; });
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
-  handler_ = [this](CellCapsule& capsule, int mode) {
-    return HandleCell(*this, capsule, mode == kHandlerAction);
-  };
-  InstallCellHandler(handler_);
-
-  SheetSettings& sheet_settings = CurrentSheetSettings();
-  sheet_settings.font_size_percentage = settings_.font_size_percentage;
-  sheet_settings.printer_font_size = settings_.printer_font_size;
-  sheet_settings.widths = options_.widths;
-  sheet_settings.popup_mirror_label = CL_Menu_Edit_Top;
+  sheet_settings_.font_size_percentage = settings_.font_size_percentage;
+  sheet_settings_.printer_font_size = settings_.printer_font_size;
+  sheet_settings_.widths = options_.widths;
+  sheet_settings_.popup_mirror_label = CL_Menu_Edit_Top;
 
   reaper_->SetCallback(&Workspace::OnReaperTick, this);
 
-  menu_ = std::make_unique<MenuModel>(CurrentTextStore(), "GI_Menu_Main");
+  menu_ = std::make_unique<MenuModel>(sheet_context_, "GI_Menu_Main");
   menu_->SetHandler(handler_);
   menu_->Build();
-  toolbar_ = std::make_unique<ToolBarModel>(CurrentTextStore(), "GI_ToolBar_Main");
+  toolbar_ = std::make_unique<ToolBarModel>(sheet_context_, "GI_ToolBar_Main");
   toolbar_->SetHandler(handler_);
   toolbar_->Build();
 
@@ -152,8 +152,6 @@ Workspace::~Workspace() {
   reaper_->Stop();
   toolbar_.reset();
   menu_.reset();
-  InstallCellHandler({});
-  CurrentSheetSettings() = saved_sheet_settings_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -274,7 +272,7 @@ void Workspace::NoteEdit() {
   if (!warning_countdown_) warning_countdown_ = std::make_unique<Countdown>(timers_);
   warning_countdown_->Start(kWarningCheckDelayMs);
   const bool could_undo = CanUndo();
-  document_.NoteEdit([] { return DescribeEdit(nullptr, "", {}, 0); });
+  document_.NoteEdit([this] { return DescribeEdit(services_.texts, nullptr, "", {}, 0); });
   NoteUndoState(could_undo);
 }
 
@@ -296,8 +294,9 @@ void Workspace::NoteEditOf(const CellCapsule& capsule) {
   Sheet* sheet = sheet_ && capsule.sheet == sheet_.get() ? sheet_.get() : nullptr;
   const int32_t popup = capsule.popup_command;
   const bool could_undo = CanUndo();
-  document_.NoteEdit(
-      [this, sheet, key, popup] { return DescribeEdit(sheet, sheet_key_, key, popup); });
+  document_.NoteEdit([this, sheet, key, popup] {
+    return DescribeEdit(services_.texts, sheet, sheet_key_, key, popup);
+  });
   NoteUndoState(could_undo);
 }
 
@@ -414,8 +413,8 @@ bool Workspace::CanExchangeCurrentSheet() const {
 }
 
 ExchangeCommands Workspace::Exchange() {
-  return ExchangeCommands([this] { return sheet_.get(); }, WorkingImage(),
-                          document_.current_directory());
+  return ExchangeCommands(
+      services_, [this] { return sheet_.get(); }, WorkingImage(), document_.current_directory());
 }
 
 void Workspace::ExportSheetCsv() {
@@ -470,7 +469,7 @@ void Workspace::RelayoutSheet() {
   font_size_changed_ = true;
   CloseSheet();
   // The tree's captions take the new size too.
-  CurrentSheetSettings().font_size_percentage = settings_.font_size_percentage;
+  sheet_settings_.font_size_percentage = settings_.font_size_percentage;
   if (view_ != nullptr) view_->TreeChanged();
 }
 
@@ -615,11 +614,10 @@ void Workspace::CreateSheet(const std::string& reference,
   end_on_overview_ = false;
   const std::string key = SheetKeyOf(reference);
   // The user's font size may have changed since the last sheet was built.
-  CurrentSheetSettings().font_size_percentage = settings_.font_size_percentage;
-  CurrentSheetSettings().printer_font_size = settings_.printer_font_size;
+  sheet_settings_.font_size_percentage = settings_.font_size_percentage;
+  sheet_settings_.printer_font_size = settings_.printer_font_size;
   std::unique_ptr<CellsControlHook> kind = MakeSheetKind(key);
-  auto sheet =
-      std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
+  auto sheet = std::make_unique<Sheet>(sheet_context_, key, nullptr, std::nullopt, options_.images);
   sheet->SetHandler(handler_);
   sheet->SetControlHook(kind.get());
   sheet->SetMeasureCanvas(options_.measure);
@@ -654,7 +652,7 @@ void Workspace::FocusTree() {
 
 void Workspace::RebuildTreeModel() {
   if (tree_) RetireTree();
-  tree_ = std::make_unique<TreeModel>(CurrentTextStore(), "GI_Tree_Main");
+  tree_ = std::make_unique<TreeModel>(sheet_context_, "GI_Tree_Main");
   tree_->Build();
   tree_->SetSelectionHandler([this](TreeNode* node) { ActivateTreeNode(node); });
   if (view_ != nullptr) view_->TreeRebuilt(*tree_);
@@ -706,7 +704,7 @@ void Workspace::InsertRootChild(const std::string& body_line, int position) {
   if (!tree_ || tree_->Nodes().empty()) return;
   TreeNode& root = *tree_->Nodes().front();
   const CellRecord* base = root.cell ? root.cell->parent : nullptr;
-  std::vector<BodyItem> items = ParseBodyLines({body_line}, base, &CurrentTextStore());
+  std::vector<BodyItem> items = ParseBodyLines({body_line}, base, &services_.texts);
   if (items.empty()) return;
   auto node = std::make_unique<TreeNode>();
   node->cell = std::make_unique<CellRecord>(std::move(items.front().cell));
@@ -784,8 +782,7 @@ PrintableSheet Workspace::MakeSheet(const std::string& name) {
   const std::string key = SheetKeyOf(name);
   PrintableSheet made;
   std::unique_ptr<CellsControlHook> kind = MakeSheetKind(key);
-  made.sheet =
-      std::make_unique<Sheet>(CurrentTextStore(), key, nullptr, std::nullopt, options_.images);
+  made.sheet = std::make_unique<Sheet>(sheet_context_, key, nullptr, std::nullopt, options_.images);
   made.sheet->SetHandler(handler_);
   made.sheet->SetControlHook(kind.get());
   made.kind = std::move(kind);
@@ -822,10 +819,10 @@ void Workspace::GatherOverview() {
   std::vector<OverviewFinding> findings;
   if (tree_) {
     for (int n = 0;; ++n) {
-      const std::string line = CurrentTextStore().GetLine("GI_WarningCheckList", n);
+      const std::string line = services_.texts.GetLine("GI_WarningCheckList", n);
       if (line.starts_with("#")) break;
       CellRecord cell;
-      ParseCell(&cell, line, nullptr, nullptr, false);
+      ParseCell(&cell, line, nullptr, nullptr, false, &services_.texts);
       if (!cell.event_text || !ShowsSheet(*cell.event_text)) continue;
       const int bits = Evaluate(cell);
       // An error hides the warnings of its sheet, as in the tree's mark.
@@ -839,8 +836,8 @@ void Workspace::GatherOverview() {
                       std::make_move_iterator(found.end()));
     }
   }
-  overview_ = RadioOverview(controller_.working_image(), controller_.ModelType(), facts,
-                            std::move(findings));
+  overview_ = RadioOverview(services_.texts, controller_.working_image(), controller_.ModelType(),
+                            facts, std::move(findings));
 }
 
 OverviewCell Workspace::OverviewCellAt(int32_t label, int32_t index) const {
@@ -978,7 +975,8 @@ int Workspace::CountSheetsWithErrors() {
 }
 
 void Workspace::ShowCloneInformation() {
-  if (form_ != nullptr) form_->ShowCloneInformation(AppTitle(), "GI_Sheet_CloneInfo");
+  if (form_ != nullptr)
+    form_->ShowCloneInformation(AppTitle(services_.texts), "GI_Sheet_CloneInfo");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -998,7 +996,7 @@ void Workspace::ExplainUnusedRowKey(bool paste) {
   const bool has_copy = popup != nullptr && popup->FindByLabel(CL_PMenu_Copy) != nullptr;
   // Lines: 0 the sheet has no row commands, 1 nothing to paste, 2 not on this cell.
   const int line = !has_copy ? 0 : paste ? 1 : 2;
-  ShowNotice(CurrentTextStore().GetLine("GI_AppMess_NoRowCommand", line));
+  ShowNotice(services_.texts.GetLine("GI_AppMess_NoRowCommand", line));
 }
 
 void Workspace::ShowNotice(const std::string& text) {
@@ -1024,10 +1022,10 @@ void Workspace::CheckWarnings(int* errors, int* warnings) {
     std::vector<std::string> warning_sheets;
     bool last_names_sheet = false;
     for (int n = 0;; ++n) {
-      const std::string line = CurrentTextStore().GetLine("GI_WarningCheckList", n);
+      const std::string line = services_.texts.GetLine("GI_WarningCheckList", n);
       if (line.starts_with("#")) break;
       CellRecord cell;
-      ParseCell(&cell, line, nullptr, nullptr, false);
+      ParseCell(&cell, line, nullptr, nullptr, false, &services_.texts);
       last_names_sheet = cell.event_text.has_value();
       const int bits = Evaluate(cell);
       if ((bits & kCheckError) != 0) {

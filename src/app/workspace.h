@@ -126,8 +126,8 @@ class Workspace : public CellHost,
   // (owned) with the port the settings name. Controller, document, settings, the timer
   // service and the event manager must outlive it. The document starts with Attach.
   Workspace(MainController& controller, Document& document, ProgramSettings& settings,
-            std::unique_ptr<SerialDevice> device, WorkspaceOptions options, TimerService& timers,
-            EventManager& events);
+            std::unique_ptr<SerialDevice> device, WorkspaceOptions options,
+            const Services& services);
   // Closes the sheet, frees tree, menu and toolbar, and undoes what the constructor set up.
   ~Workspace() override;
   Workspace(const Workspace&) = delete;
@@ -163,6 +163,10 @@ class Workspace : public CellHost,
   ChannelClipboard& RowClipboardModel() { return clipboard_; }
   // The handler every cell of the workspace runs through.
   const CellHandler& Handler() const { return handler_; }
+  // What the workspace's models are made with; a window that shows a sheet of its own (a
+  // dialog, the memory window, the print preview) makes it with this context.
+  const SheetContext& Context() const { return sheet_context_; }
+  const Services& services() const override { return services_; }
   // The sheet names of every tree node that has a cell description, in tree order.
   std::vector<std::string> SheetNames() const;
 
@@ -390,13 +394,16 @@ class Workspace : public CellHost,
   ProgramSettings& settings_;
   std::string program_dir_;
   WorkspaceOptions options_;
+  const Services& services_;
   TimerService& timers_;
   EventManager& events_;
   MainFormHost* form_ = nullptr;
   WorkspaceView* view_ = nullptr;
-  SheetSettings saved_sheet_settings_;
 
+  // What every sheet, menu and tree of this window is made with.
+  SheetSettings sheet_settings_;
   CellHandler handler_;
+  SheetContext sheet_context_;
   SelectionListCache selection_lists_;
   ChannelClipboard clipboard_;
   std::unique_ptr<CloneCommands> clone_;

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/poll_loop.h"
-
 namespace {
 
 std::string_view TextOf(const std::vector<uint8_t>& data) {
@@ -181,19 +179,4 @@ bool EventManager::Answer(const void* data, size_t length, intptr_t first, intpt
 bool EventManager::AnswerText(std::string_view text) {
   const std::string with_nul(text);
   return Answer(with_nul.c_str(), with_nul.size() + 1);
-}
-
-namespace {
-EventManager* g_installed = nullptr;
-}  // namespace
-
-EventManager& CurrentEventManager() {
-  if (g_installed != nullptr) return *g_installed;
-  // Never destroyed, like the loop it runs on.
-  static EventManager* fallback = new EventManager(DefaultPollLoop());
-  return *fallback;
-}
-
-void InstallEventManager(EventManager* manager) {
-  g_installed = manager;
 }

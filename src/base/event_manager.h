@@ -158,9 +158,3 @@ class EventManager {
   int delivering_ = 0;
   bool* gone_ = nullptr;  // set by the destructor for the innermost delivery running
 };
-
-// The process-wide event manager. Until one is installed this is a manager on the default
-// poll loop (platform/poll_loop.h), which lives until the process ends. The caller keeps
-// ownership of what it installs and uninstalls it (nullptr) before destroying it.
-EventManager& CurrentEventManager();
-void InstallEventManager(EventManager* manager);

@@ -101,17 +101,3 @@ std::string HelpStore::TopicOfContext(int32_t context) {
   }
   return "";
 }
-
-namespace {
-HelpStore* g_help = nullptr;
-}  // namespace
-
-HelpStore& CurrentHelpStore() {
-  if (g_help != nullptr) return *g_help;
-  static HelpStore no_source;
-  return no_source;
-}
-
-void InstallHelpStore(HelpStore* store) {
-  g_help = store;
-}

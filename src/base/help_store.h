@@ -50,11 +50,3 @@ class HelpStore : public TextStore {
   // The context number of a topic name (0 when it has none).
   int32_t ContextOfTopic(const std::string& topic);
 };
-
-// The installed help overlay store. Before anything is installed this is a store without a
-// source: every lookup in it is the fatal "not found" fault.
-HelpStore& CurrentHelpStore();
-
-// Installs the help store; the caller keeps ownership and uninstalls it (nullptr) before
-// destroying it.
-void InstallHelpStore(HelpStore* store);

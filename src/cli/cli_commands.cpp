@@ -24,6 +24,7 @@
 #include "file/icf_file.h"
 #include "platform/atomic_file.h"
 #include "platform/poll_loop.h"
+#include "platform/screen_query.h"
 #include "radio/image_fields.h"
 #include "sheet/sheet_text.h"
 
@@ -50,9 +51,9 @@ int ExitOfOutcome(int outcome) {
 
 // A model type as the program names it: "Handheld, USA (type 7)"; a number the program does
 // not know (a radio may report one) as it is.
-std::string ModelTypeName(int model) {
+std::string ModelTypeName(TextStore& texts, int model) {
   std::string name = "unknown model";
-  if (IsModelType(model)) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &name);
+  if (IsModelType(model)) texts.TryGetLine("GI_AppInd_Model", model, &name);
   return name + " (type " + std::to_string(model) + ")";
 }
 
@@ -70,7 +71,7 @@ void PrintRecordHex(const CloneInfoRecord& record, FILE* out, const char* indent
 
 // What the radio said about itself: decoded, then the record in hexadecimal; with --raw the
 // hexadecimal alone.
-void PrintInformation(const CloneCommands& clone, bool raw, FILE* out) {
+void PrintInformation(TextStore& texts, const CloneCommands& clone, bool raw, FILE* out) {
   using namespace memory_map;
   const CloneInfoRecord& record = clone.info();
   if (raw) {
@@ -78,7 +79,7 @@ void PrintInformation(const CloneCommands& clone, bool raw, FILE* out) {
     return;
   }
   const std::span<const uint8_t> bytes(record);
-  std::fprintf(out, "model: %s\n", ModelTypeName(record[kCloneInfoModelByte]).c_str());
+  std::fprintf(out, "model: %s\n", ModelTypeName(texts, record[kCloneInfoModelByte]).c_str());
   std::fprintf(out, "firmware version: %s\n",
                PrintableText(bytes.subspan(kCloneInfoRevision, kCloneInfoRevisionLength)).c_str());
   std::fprintf(out, "comment: '%s'\n",
@@ -100,16 +101,17 @@ bool IsEmptyFile(const std::string& path) {
 }
 
 // Says that the file is empty (the messages name the file), with the warning icon.
-void ShowEmptyFile() {
-  CurrentUi().ShowMessage(AppTitle(), "The file is empty: it holds no clone data.",
-                          MsgIcon::Warning, MsgButtons::Ok);
+void ShowEmptyFile(CliContext& context) {
+  context.messages->ShowMessage(AppTitle(*context.texts),
+                                "The file is empty: it holds no clone data.", MsgIcon::Warning,
+                                MsgButtons::Ok);
 }
 
 // A clone file's bytes as they are, for comparing: no factory values merged in.
-bool ReadRawClone(const std::string& path, EepromImage* image) {
-  MessageSubject subject(path);
+bool ReadRawClone(CliContext& context, const std::string& path, EepromImage* image) {
+  MessageSubject subject(*context.messages, path);
   if (IsEmptyFile(path)) {
-    ShowEmptyFile();
+    ShowEmptyFile(context);
     return false;
   }
   image->SetSize(kImageSize);
@@ -118,8 +120,9 @@ bool ReadRawClone(const std::string& path, EepromImage* image) {
   file.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
   const IcfResult code = file.Read(path, kIcfFileRanges);
   if (code != IcfResult::kOk) {
-    CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
-                            MsgButtons::Ok);
+    context.messages->ShowMessage(AppTitle(*context.texts),
+                                  IcfFile::ResultMessage(*context.texts, code), MsgIcon::Warning,
+                                  MsgButtons::Ok);
   }
   return code == IcfResult::kOk;
 }
@@ -129,7 +132,7 @@ bool ReadRawClone(const std::string& path, EepromImage* image) {
 int Diff(const CliOptions& options, Workspace& workspace, CliContext& context) {
   EepromImage a;
   EepromImage b;
-  if (!ReadRawClone(options.args[0], &a) || !ReadRawClone(options.args[1], &b))
+  if (!ReadRawClone(context, options.args[0], &a) || !ReadRawClone(context, options.args[1], &b))
     return kExitDiffTrouble;
   const std::vector<std::string> bytes = DebugCompareLines(a, b);
   if (options.bytes) {
@@ -139,7 +142,8 @@ int Diff(const CliOptions& options, Workspace& workspace, CliContext& context) {
   if (bytes.empty()) return 0;
   std::vector<std::string> cells;
   int file_code = 0;
-  if (!DiffSheetCells(workspace, options.args[0], options.args[1], &cells, &file_code))
+  if (!DiffSheetCells(workspace, *context.messages, options.args[0], options.args[1], &cells,
+                      &file_code))
     return kExitDiffTrouble;
   for (const std::string& line : cells) std::fprintf(context.out, "%s\n", line.c_str());
   std::fprintf(context.out, "%zu byte%s differ%s in all ('diff --bytes' lists them)\n",
@@ -161,10 +165,10 @@ int StatusOf(DocumentResult result, int file_code) {
 }
 
 // Opens or saves a clone file as the program does; the exit status of the command.
-int LoadStatus(Document& document, const std::string& path) {
-  MessageSubject subject(path);
+int LoadStatus(CliContext& context, Document& document, const std::string& path) {
+  MessageSubject subject(*context.messages, path);
   if (IsEmptyFile(path)) {
-    ShowEmptyFile();
+    ShowEmptyFile(context);
     return static_cast<int>(IcfResult::kFormat);
   }
   int file_code = 0;
@@ -172,8 +176,8 @@ int LoadStatus(Document& document, const std::string& path) {
   return StatusOf(result, file_code);
 }
 
-int SaveStatus(Document& document, const std::string& path) {
-  MessageSubject subject(path);
+int SaveStatus(CliContext& context, Document& document, const std::string& path) {
+  MessageSubject subject(*context.messages, path);
   int file_code = 0;
   const DocumentResult result = document.SaveDocument(path, &file_code);
   return StatusOf(result, file_code);
@@ -196,7 +200,7 @@ int Show(const CliOptions& options, MainController& controller, Workspace& works
          CliContext& context) {
   const std::string& path = options.args[0];
   const std::string& typed = options.args[1];
-  const int code = LoadStatus(workspace.document(), path);
+  const int code = LoadStatus(context, workspace.document(), path);
   if (code != 0) return code;
   if (options.model && *options.model != controller.ModelType()) {
     std::fprintf(stderr, "ps-t58a-cli: %s holds model type %d, which it is shown as\n",
@@ -219,9 +223,9 @@ int Show(const CliOptions& options, MainController& controller, Workspace& works
 
 // Prints what check found in a file that opens: its model type, its clone comment and its
 // memory layout.
-void PrintCheckResult(MainController& controller, FILE* out) {
+void PrintCheckResult(TextStore& texts, MainController& controller, FILE* out) {
   std::fprintf(out, "ok: %s, comment '%s', map revision %d\n",
-               ModelTypeName(controller.ModelType()).c_str(),
+               ModelTypeName(texts, controller.ModelType()).c_str(),
                ImageCloneComment(controller.working_image()).c_str(), kIcfMapRevision);
 }
 
@@ -229,11 +233,11 @@ void PrintCheckResult(MainController& controller, FILE* out) {
 // most of a minute and its data must not be lost to a typo. The path must name a file (not a
 // folder) in a folder that exists and can be written, and an existing file is replaced only
 // with --force. Says why not (the messages name the file).
-bool CanSaveReadInto(const std::string& path, bool force) {
-  MessageSubject subject(path);
+bool CanSaveReadInto(CliContext& context, const std::string& path, bool force) {
+  MessageSubject subject(*context.messages, path);
   std::error_code error;
-  const auto refuse = [](const std::string& why) {
-    CurrentUi().ShowMessage(AppTitle(), why, MsgIcon::Error, MsgButtons::Ok);
+  const auto refuse = [&context](const std::string& why) {
+    context.messages->ShowMessage(AppTitle(*context.texts), why, MsgIcon::Error, MsgButtons::Ok);
     return false;
   };
   if (fs::is_directory(path, error))
@@ -265,8 +269,7 @@ std::string Field(std::string text) {
 
 // The serial ports, numbered as the settings number them: tab-separated lines, or JSON.
 int ListPorts(const CliOptions& options, const ProgramSettings& settings, CliContext& context) {
-  SerialPortScanner& scanner =
-      context.scanner != nullptr ? *context.scanner : CurrentSerialPortScanner();
+  SerialPortScanner& scanner = context.services->ports;
   const PortCatalog catalog(scanner.Scan(), settings.port_map);
   if (options.json) {
     nlohmann::ordered_json ports = nlohmann::ordered_json::array();
@@ -324,8 +327,29 @@ void ApplyCliSettings(const CliOptions& options, ProgramSettings* settings) {
   settings->verify_after_write = options.verify;
 }
 
-int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliContext& context) {
-  if (!context.run_timers) context.run_timers = [] { DefaultPollLoop().RunOnce(10); };
+int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliContext& given) {
+  // The run's own services: what the context brings, and the rest made here.
+  CliContext context = given;
+  PollLoop loop;
+  TimerService& timers = context.timers != nullptr ? *context.timers : loop;
+  if (!context.run_timers) context.run_timers = [&loop] { loop.RunOnce(10); };
+  EventManager events(timers);
+  HelpStore help;
+  help.SetProgramFolder(context.data_dir);
+  const FixedScreenQuery screen(kFallbackScreenSize.width, kFallbackScreenSize.height);
+  const std::unique_ptr<SerialPortScanner> system_ports =
+      context.scanner != nullptr ? nullptr : MakeSystemSerialPortScanner();
+  SubjectUi messages(*context.ui);
+  const Services services{*context.texts,
+                          events,
+                          timers,
+                          messages,
+                          help,
+                          screen,
+                          context.scanner != nullptr ? *context.scanner : *system_ports};
+  context.services = &services;
+  context.messages = &messages;
+
   const std::string& command = options.command;
   if (command == "help") return RunHelpCommand(options, context);
   if (command == "ports") return ListPorts(options, settings, context);
@@ -336,11 +360,12 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
     settings.ch_list_type = false;
   }
   // A read that cannot be saved is not started.
-  if (command == "read" && !CanSaveReadInto(options.args[0], options.force)) return kExitCantCreate;
+  if (command == "read" && !CanSaveReadInto(context, options.args[0], options.force))
+    return kExitCantCreate;
 
   ConsoleProgress progress(context.progress, context.show_progress, options.progress);
-  MainController controller(settings, context.data_dir, CurrentEventManager());
-  Document document(controller, settings, CurrentEventManager());
+  MainController controller(settings, context.data_dir, services);
+  Document document(controller, settings, services);
   // The program's tree, sheets, warning check and clone commands, without a window. Column
   // widths are not kept: the tool never writes the settings.
   WorkspaceOptions workspace_options;
@@ -349,7 +374,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   // The window outlives the workspace, which tells it about the sheet it closes as it goes.
   HeadlessWindow window;
   Workspace workspace(controller, document, settings, context.make_device(), workspace_options,
-                      CurrentTimers(), CurrentEventManager());
+                      services);
   workspace.SetFormHost(&window);
   workspace.SetView(&window);
   CloneCommands& clone = workspace.clone_commands();
@@ -373,18 +398,19 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "import-gpx") return RunImportGpxCommand(options, workspace, context);
 
   if (command == "check") {
-    const int code = LoadStatus(document, options.args[0]);
-    if (code == 0) PrintCheckResult(controller, context.out);
+    const int code = LoadStatus(context, document, options.args[0]);
+    if (code == 0) PrintCheckResult(*context.texts, controller, context.out);
     return code;
   }
   if (command == "resave") {
-    const int code = LoadStatus(document, options.args[0]);
-    return code != 0 ? code : SaveStatus(document, options.args[1]);
+    const int code = LoadStatus(context, document, options.args[0]);
+    return code != 0 ? code : SaveStatus(context, document, options.args[1]);
   }
   if (command == "info") {
     clone.Information();
     WaitForClone(clone, context);
-    if (clone.LastOutcome() == kCloneSucceeded) PrintInformation(clone, options.raw, context.out);
+    if (clone.LastOutcome() == kCloneSucceeded)
+      PrintInformation(*context.texts, clone, options.raw, context.out);
     return ExitOfOutcome(clone.LastOutcome());
   }
   if (command == "read") {
@@ -392,10 +418,10 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
     WaitForClone(clone, context);
     const int outcome = clone.LastOutcome();
     if (outcome != kCloneSucceeded) return ExitOfOutcome(outcome);
-    return SaveStatus(document, options.args[0]) == 0 ? 0 : kExitCantCreate;
+    return SaveStatus(context, document, options.args[0]) == 0 ? 0 : kExitCantCreate;
   }
   if (command == "write") {
-    if (LoadStatus(document, options.args[0]) != 0) return kExitNoInput;
+    if (LoadStatus(context, document, options.args[0]) != 0) return kExitNoInput;
     clone.Write();
     WaitForClone(clone, context);
     return ExitOfOutcome(clone.LastOutcome());

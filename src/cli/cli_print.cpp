@@ -37,7 +37,7 @@ int RunPrintCommand(const CliOptions& options, const ProgramSettings& settings,
   int file_code = 0;
   DocumentResult loaded;
   {
-    MessageSubject subject(path);
+    MessageSubject subject(*context.messages, path);
     loaded = workspace.document().LoadDocument(path, &file_code);
   }
   switch (loaded) {
@@ -78,8 +78,8 @@ int RunPrintCommand(const CliOptions& options, const ProgramSettings& settings,
   int font_size = options.font_size.value_or(settings.printer_font_size);
   if (font_size < kSmallestPrintFont || font_size > kLargestPrintFont)
     font_size = kDefaultPrintFont;
-  Paginator paginator(CurrentTextStore(), workspace, *device, font_size, kScreenPixelsPerInch);
-  const int pages = paginator.PrintDocument(names, AppTitle());
+  Paginator paginator(workspace.Context(), workspace, *device, font_size, kScreenPixelsPerInch);
+  const int pages = paginator.PrintDocument(names, AppTitle(*context.texts));
   if (pages < 0) {
     std::fprintf(stderr, "ps-t58a-cli: %s\n", device->Error().c_str());
     return kExitCantCreate;

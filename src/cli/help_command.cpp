@@ -16,11 +16,9 @@ constexpr size_t kTextWidth = 78;
 }  // namespace
 
 int RunHelpCommand(const CliOptions& options, const CliContext& context) {
-  HelpStore topics;
-  topics.SetProgramFolder(context.data_dir);
-  HelpDesk desk(&topics);
-  const std::string help_file =
-      context.data_dir + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
+  const Services& services = *context.services;
+  HelpDesk desk(services.help, services.texts, services.ui);
+  const std::string help_file = context.data_dir + services.texts.GetLine("GI_Sys_MyHelpFile", 0);
   const HelpTarget target = options.args.empty() ? desk.OpenContents(help_file)
                                                  : desk.OpenName(help_file, options.args[0]);
   if (target.result != HelpResult::kFound) {

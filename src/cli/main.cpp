@@ -14,6 +14,9 @@
 #include "cli/console_ui.h"
 #include "cli/pdf_output.h"
 #include "platform/data_folder.h"
+#include "platform/fatal.h"
+#include "platform/json_settings_file.h"
+#include "platform/screen_query.h"
 
 namespace {
 
@@ -36,30 +39,35 @@ int main(int argc, char** argv) {
   }
 
   ConsoleUi ui = ConsoleUi::ForTerminal(options.yes);
-  SetUiService(&ui);
+  SetFatalMessageUi(&ui);
+  struct FatalUiReset {
+    ~FatalUiReset() { SetFatalMessageUi(nullptr); }
+  } fatal_ui_reset;
 
   CliContext context;
   const DataFolderSearch data = FindProgramDataFolder(kOverlayFile);
   if (!data.found()) {
     std::fprintf(stderr, "ps-t58a-cli: %s\n", MissingDataMessage(data, kOverlayFile).c_str());
-    SetUiService(nullptr);
     return kExitNoProgramData;
   }
   context.data_dir = data.folder;
   TextStore overlay;
   overlay.SetFile(context.data_dir + kOverlayFile);
-  InstallTextStore(&overlay);
+  context.texts = &overlay;
+  context.ui = &ui;
 
   if (options.version) {
     // The last word of the program's title with its version: "... Clone Programmer 1.0".
     const std::string title = overlay.GetLine("GI_Sys_AppTitleRev", 0);
     std::printf("ps-t58a-cli %s\n", title.substr(title.find_last_of(' ') + 1).c_str());
-    InstallTextStore(nullptr);
-    SetUiService(nullptr);
     return 0;
   }
 
-  ProgramSettings settings(ProgramSettings::ReadOnly{}, kSettingsKey, kSettingsKey);
+  SettingsFiles settings_files;
+  const FixedScreenQuery screen(kFallbackScreenSize.width, kFallbackScreenSize.height);
+  const SettingsContext settings_context{settings_files.Stores(), ui, screen};
+  ProgramSettings settings(ProgramSettings::ReadOnly{}, kSettingsKey, kSettingsKey,
+                           settings_context);
   ApplyCliSettings(options, &settings);
   context.show_progress = isatty(2) != 0;
   PdfOutput pdf;
@@ -67,9 +75,5 @@ int main(int argc, char** argv) {
     return pdf.Open(path, paper, why);
   };
 
-  const int status = RunCliCommand(options, settings, context);
-
-  InstallTextStore(nullptr);
-  SetUiService(nullptr);
-  return status;
+  return RunCliCommand(options, settings, context);
 }

@@ -2,16 +2,15 @@
 
 #include <utility>
 
-MessageSubject::MessageSubject(std::string subject)
-    : inner_(CurrentUi()), subject_(std::move(subject)) {
-  SetUiService(this);
+MsgAnswer SubjectUi::ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
+                                 MsgButtons buttons) {
+  return inner_.ShowMessage(caption, subject_.empty() ? text : subject_ + ": " + text, icon,
+                            buttons);
 }
+
+MessageSubject::MessageSubject(SubjectUi& ui, std::string subject)
+    : ui_(ui), outer_(std::exchange(ui.subject_, std::move(subject))) {}
 
 MessageSubject::~MessageSubject() {
-  SetUiService(&inner_);
-}
-
-MsgAnswer MessageSubject::ShowMessage(const std::string& caption, const std::string& text,
-                                      MsgIcon icon, MsgButtons buttons) {
-  return inner_.ShowMessage(caption, subject_ + ": " + text, icon, buttons);
+  ui_.subject_ = std::move(outer_);
 }

@@ -1,21 +1,19 @@
-// Names what a message is about: while a MessageSubject lives, every message the program
-// shows starts with the subject ("my-boat.icf: The clone file could not be used..."), so that
-// a script's log says which file of many a message belongs to.
+// Names what a message is about: while a MessageSubject lives, every message shown through its
+// SubjectUi starts with the subject ("my-boat.icf: The clone file could not be used..."), so
+// that a script's log says which file of many a message belongs to.
 #pragma once
 
 #include <string>
 
 #include "platform/ui_service.h"
 
-class MessageSubject : public UiService {
+// Passes everything on to another service, with the current subject (if any) in front of each
+// message's text. The tool's parts are given this service, so that a subject set around a
+// file's load reaches every message the load shows.
+class SubjectUi : public UiService {
  public:
-  // Installs itself in front of the current service, to which it passes everything on with the
-  // subject in front of each message's text. The current service must outlive this object.
-  explicit MessageSubject(std::string subject);
-  // Puts the service it found back.
-  ~MessageSubject() override;
-  MessageSubject(const MessageSubject&) = delete;
-  MessageSubject& operator=(const MessageSubject&) = delete;
+  // `inner` must outlive this object.
+  explicit SubjectUi(UiService& inner) : inner_(inner) {}
 
   MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                         MsgButtons buttons) override;
@@ -28,6 +26,22 @@ class MessageSubject : public UiService {
   void SetBusyCursor(bool busy) override { inner_.SetBusyCursor(busy); }
 
  private:
+  friend class MessageSubject;
+
   UiService& inner_;
-  std::string subject_;
+  std::string subject_;  // empty: none
+};
+
+class MessageSubject {
+ public:
+  // Names the subject of the messages shown through `ui` (which must outlive this object)
+  // until this object goes; the subject it found comes back then.
+  MessageSubject(SubjectUi& ui, std::string subject);
+  ~MessageSubject();
+  MessageSubject(const MessageSubject&) = delete;
+  MessageSubject& operator=(const MessageSubject&) = delete;
+
+ private:
+  SubjectUi& ui_;
+  std::string outer_;
 };

@@ -39,8 +39,8 @@ SheetTexts TextsOf(Sheet& sheet) {
   return texts;
 }
 
-bool Load(Workspace& workspace, const std::string& path, int* file_code) {
-  MessageSubject subject(path);
+bool Load(Workspace& workspace, SubjectUi& messages, const std::string& path, int* file_code) {
+  MessageSubject subject(messages, path);
   *file_code = 0;
   const DocumentResult result = workspace.document().LoadDocument(path, file_code);
   if (result == DocumentResult::kDone) return true;
@@ -50,9 +50,9 @@ bool Load(Workspace& workspace, const std::string& path, int* file_code) {
   return false;
 }
 
-std::string ModelName(int model) {
+std::string ModelName(TextStore& texts, int model) {
   std::string name = std::to_string(model);
-  if (IsModelType(model)) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &name);
+  if (IsModelType(model)) texts.TryGetLine("GI_AppInd_Model", model, &name);
   return name + " (type " + std::to_string(model) + ")";
 }
 
@@ -70,10 +70,11 @@ std::string PlaceOf(Sheet& sheet, const SheetName& name, GridCell at) {
 
 }  // namespace
 
-bool DiffSheetCells(Workspace& workspace, const std::string& first, const std::string& second,
-                    std::vector<std::string>* lines, int* file_code) {
+bool DiffSheetCells(Workspace& workspace, SubjectUi& messages, const std::string& first,
+                    const std::string& second, std::vector<std::string>* lines, int* file_code) {
+  TextStore& texts = workspace.services().texts;
   lines->clear();
-  if (!Load(workspace, first, file_code)) return false;
+  if (!Load(workspace, messages, first, file_code)) return false;
   const int first_model = workspace.ModelType();
   std::map<std::string, SheetTexts> before;
   const SheetNameLookup first_tree(*workspace.Tree());
@@ -84,10 +85,10 @@ bool DiffSheetCells(Workspace& workspace, const std::string& first, const std::s
       before[name.key] = TextsOf(*workspace.CurrentSheet());
   }
 
-  if (!Load(workspace, second, file_code)) return false;
+  if (!Load(workspace, messages, second, file_code)) return false;
   if (workspace.ModelType() != first_model) {
-    lines->push_back("model type: " + ModelName(first_model) + " -> " +
-                     ModelName(workspace.ModelType()));
+    lines->push_back("model type: " + ModelName(texts, first_model) + " -> " +
+                     ModelName(texts, workspace.ModelType()));
   }
   // The tree is built anew for the second file's model type.
   const SheetNameLookup second_tree(*workspace.Tree());

@@ -78,28 +78,28 @@ constexpr int kPortHeldBy = 6;
 constexpr int kPortBusyProbe = 7;
 constexpr int kPortNotSerial = 8;
 
-std::string PortLine(int line, const std::string& value) {
-  return Substitute(CurrentTextStore().GetLine("GI_Mess_CloneErr_Port", line), "%s", value);
+std::string PortLine(TextStore& texts, int line, const std::string& value) {
+  return Substitute(texts.GetLine("GI_Mess_CloneErr_Port", line), "%s", value);
 }
 
 // What the user can do about a port the system named a reason for; empty when the reason
 // says nothing the cable checks do not.
-std::string PortAdvice(CommOpenError error, const ClonePort& port) {
+std::string PortAdvice(TextStore& texts, CommOpenError error, const ClonePort& port) {
   const std::string device = port.device.empty() ? DefaultSerialPortPath(port.number) : port.device;
   switch (error) {
     case CommOpenError::kNotFound: {
-      std::string text = device.empty()
-                             ? Substitute(CurrentTextStore().GetLine("GI_Mess_CloneErr_Port",
-                                                                     kPortNumberWithoutDevice),
-                                          "%d", std::to_string(port.number))
-                             : PortLine(kPortMissing, device);
-      if (port.present_ports.empty()) return text + "\n\n" + PortLine(kNoPortsPresent, "");
-      text += "\n\n" + PortLine(kPortsPresent, "");
+      std::string text =
+          device.empty()
+              ? Substitute(texts.GetLine("GI_Mess_CloneErr_Port", kPortNumberWithoutDevice), "%d",
+                           std::to_string(port.number))
+              : PortLine(texts, kPortMissing, device);
+      if (port.present_ports.empty()) return text + "\n\n" + PortLine(texts, kNoPortsPresent, "");
+      text += "\n\n" + PortLine(texts, kPortsPresent, "");
       for (const std::string& present : port.present_ports) text += "\n    " + present;
       return text;
     }
     case CommOpenError::kPermissionDenied:
-      return PortLine(kPortPermission, device);
+      return PortLine(texts, kPortPermission, device);
     case CommOpenError::kBusy: {
       std::string holders;
       for (const DeviceHolder& holder : FindDeviceHolders(device)) {
@@ -107,11 +107,12 @@ std::string PortAdvice(CommOpenError error, const ClonePort& port) {
         holders += (holder.command.empty() ? "?" : holder.command) + " (process " +
                    std::to_string(holder.pid) + ")";
       }
-      return PortLine(kPortBusy, device) + "\n" +
-             (holders.empty() ? PortLine(kPortBusyProbe, "") : PortLine(kPortHeldBy, holders));
+      return PortLine(texts, kPortBusy, device) + "\n" +
+             (holders.empty() ? PortLine(texts, kPortBusyProbe, "")
+                              : PortLine(texts, kPortHeldBy, holders));
     }
     case CommOpenError::kNotSerialPort:
-      return PortLine(kPortNotSerial, device);
+      return PortLine(texts, kPortNotSerial, device);
     default:
       return "";
   }
@@ -129,11 +130,12 @@ int64_t ExpectedBytes(std::span<const AddressRange> ranges) {
 }  // namespace
 
 CloneManager::CloneManager(ClonePortSource port, std::unique_ptr<SerialDevice> device,
-                           TimerService& timers)
+                           const Services& services)
     : port_source_(std::move(port)),
-      timers_(timers),
-      driver_(std::make_unique<CloneDriver>(std::move(device), timers)),
-      progress_timer_(std::make_unique<PeriodicTask>(timers)) {
+      services_(services),
+      timers_(services.timers),
+      driver_(std::make_unique<CloneDriver>(std::move(device), services.timers)),
+      progress_timer_(std::make_unique<PeriodicTask>(services.timers)) {
   // The driver names ports by number; the number of the running operation stands for the
   // device of the user's choice, any other for its default device.
   driver_->Port().SetPortResolver([this](int port_number) {
@@ -240,7 +242,7 @@ void CloneManager::StartProgress() {
     view_->SetMainWindowEnabled(false);
     view_->PaintProgress(0);
     view_->ShowTransferred(0, expected_bytes_);
-    view_->ShowProgressText(ProgressText(operation_, 0, expected_bytes_, 0));
+    view_->ShowProgressText(ProgressText(services_.texts, operation_, 0, expected_bytes_, 0));
   }
   progress_shown_ = true;
   progress_timer_->SetInterval(kProgressIntervalMs);
@@ -257,7 +259,7 @@ void CloneManager::OnProgressTick(void* self) {
     manager->view_->PaintProgress(manager->ProgressCells());
     manager->view_->ShowTransferred(data, manager->expected_bytes_);
     manager->view_->ShowProgressText(
-        ProgressText(manager->operation_, data, manager->expected_bytes_,
+        ProgressText(manager->services_.texts, manager->operation_, data, manager->expected_bytes_,
                      manager->timers_.TickCount() - manager->started_ms_));
   }
 }
@@ -280,9 +282,8 @@ std::string CloneManager::GroupThousands(int64_t number) {
   return number < 0 ? "-" + digits : digits;
 }
 
-std::string CloneManager::ProgressText(int operation, int64_t data_bytes, int64_t expected_bytes,
-                                       uint32_t elapsed_ms) {
-  TextStore& texts = CurrentTextStore();
+std::string CloneManager::ProgressText(TextStore& texts, int operation, int64_t data_bytes,
+                                       int64_t expected_bytes, uint32_t elapsed_ms) {
   // Lines: 0 information, 1 read, 2 write, 3 the time left.
   if (operation == CloneDriver::kInformation) return texts.GetLine("GI_AppInd_CloneProgress", 0);
   std::string text =
@@ -346,7 +347,7 @@ void CloneManager::OnDriverDone(CloneResult& result) {
 
 std::string CloneManager::ErrorMessage(CloneResultCode code) const {
   if (code == CloneResultCode::kOk) return "";
-  TextStore& texts = CurrentTextStore();
+  TextStore& texts = services_.texts;
   const int number = static_cast<int>(code);
   const CloneResultCode heading =
       number >= 0 && number <= static_cast<int>(kLastResult) ? code : kGeneralHeading;
@@ -354,7 +355,7 @@ std::string CloneManager::ErrorMessage(CloneResultCode code) const {
   if (code == CloneResultCode::kPortFailed) {
     // The number first: a label is a path the user chose and may hold anything.
     text = Substitute(Substitute(text, "%d", std::to_string(port_.number)), "%s", PortLabel());
-    const std::string advice = PortAdvice(driver_->Port().LastOpenError(), port_);
+    const std::string advice = PortAdvice(texts, driver_->Port().LastOpenError(), port_);
     if (!advice.empty()) return text + "\n\n" + advice;
   }
   const std::vector<int> lines = CheckLinesOf(heading);
@@ -375,5 +376,6 @@ std::string CloneManager::PortLabel() const {
 void CloneManager::ShowError(CloneResultCode code) const {
   // A cancel is the user's own doing: nothing to explain.
   if (code == CloneResultCode::kOk || code == CloneResultCode::kCancelled) return;
-  CurrentUi().ShowMessage(AppTitle(), ErrorMessage(code), MsgIcon::Error, MsgButtons::Ok);
+  services_.ui.ShowMessage(AppTitle(services_.texts), ErrorMessage(code), MsgIcon::Error,
+                           MsgButtons::Ok);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/periodic_task.h"
+#include "base/services.h"
 #include "comm/clone_driver.h"
 #include "comm/clone_progress_view.h"
 #include "platform/serial_device.h"
@@ -63,11 +64,11 @@ class CloneManager {
   static constexpr int kProgressCells = 32;
   static constexpr int kProgressIntervalMs = 30;
 
-  // An idle manager with its driver on the device and timer service (which must outlive
-  // it). `port` is asked for the port before every operation; the driver opens the device it
-  // names.
-  explicit CloneManager(ClonePortSource port, std::unique_ptr<SerialDevice> device,
-                        TimerService& timers);
+  // An idle manager with its driver on the device and the services' timers; errors are shown
+  // through the services' UI in their texts. The services must outlive it. `port` is asked
+  // for the port before every operation; the driver opens the device it names.
+  CloneManager(ClonePortSource port, std::unique_ptr<SerialDevice> device,
+               const Services& services);
 
   // Abandons a running operation without its callbacks and hides the progress window.
   ~CloneManager();
@@ -136,8 +137,8 @@ class CloneManager {
   // What the progress window says about the running operation: "Reading the radio — 8,192
   // of 16,144 bytes — 24 s left" (the time left once a second has passed and data flows,
   // from the rate so far); the lines of the overlay's GI_AppInd_CloneProgress.
-  static std::string ProgressText(int operation, int64_t data_bytes, int64_t expected_bytes,
-                                  uint32_t elapsed_ms);
+  static std::string ProgressText(TextStore& texts, int operation, int64_t data_bytes,
+                                  int64_t expected_bytes, uint32_t elapsed_ms);
 
   // The number with its thousands grouped as the program's messages write them: 16,144.
   static std::string GroupThousands(int64_t number);
@@ -156,6 +157,7 @@ class CloneManager {
   static void OnProgressTick(void* self);
 
   ClonePortSource port_source_;
+  const Services& services_;
   TimerService& timers_;
   ClonePort port_;  // the port of the running (or last) operation
   CloneProgressView* view_ = nullptr;

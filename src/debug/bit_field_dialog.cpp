@@ -121,20 +121,26 @@ BitFieldDialog::BitFieldDialog(Sheet& opener_sheet, const CellCapsule& opener, i
       opener_(opener),
       value_(value),
       options_(options),
-      general_(std::move(general)) {
+      general_(general ? std::move(general) : opener_sheet.Context().handler),
+      context_{{store_, opener_sheet.Context().events, opener_sheet.Context().timers,
+                opener_sheet.Context().ui, opener_sheet.Context().help,
+                opener_sheet.Context().screen, opener_sheet.Context().ports},
+               opener_sheet.Context().settings,
+               general_} {
   opener_.popup = PopupRequest{};
   opener_.owner = nullptr;
   store_.SetLines(OverlayLines(options_.first, options_.last, options_.heading_kind));
-  sheet_ = std::make_unique<Sheet>(store_, "GI_Sheet_FBitsR");
+  sheet_ = std::make_unique<Sheet>(context_, "GI_Sheet_FBitsR");
   sheet_->SetHandler(Handler());
   sheet_->SetScrollBars(false);
   sheet_->SetMeasureCanvas(measure);
   sheet_->Build();
-  CurrentEventManager().Subscribe(&BitFieldDialog::OnEvent, this);
+  context_.events.Subscribe(&BitFieldDialog::OnEvent, this);
 }
 
 BitFieldDialog::~BitFieldDialog() {
-  CurrentEventManager().Unsubscribe(&BitFieldDialog::OnEvent, this);
+  // A dialog that is done has let go of the event manager already, which may be gone by now.
+  if (!done_) context_.events.Unsubscribe(&BitFieldDialog::OnEvent, this);
   // The sheet goes first: it still asks the handler, which uses the members, on its way out.
   sheet_.reset();
 }
@@ -168,7 +174,7 @@ void BitFieldDialog::Toggle(int column) {
 
 int BitFieldDialog::Handle(CellCapsule& capsule, int mode) {
   if (capsule.cell == nullptr || capsule.cell->label != CL_FBits) {
-    return RunCellHandler(general_ ? general_ : InstalledCellHandler(), capsule, mode);
+    return RunCellHandler(general_, capsule, mode);
   }
   const int column = capsule.cell->index;
   int result = kHandleDone;
@@ -200,7 +206,7 @@ void BitFieldDialog::Apply() {
   reply.action = kActionDraw;
   reply.edit_text = std::to_string(value_);
   opener_sheet_->CallHandler(reply, kHandlerAction);
-  CurrentEventManager().Send(kEvCommandStates);
+  context_.events.Send(kEvCommandStates);
   if (reply.repaint) reply.repaint(kRepaintSameCell);
   Close();
 }
@@ -213,7 +219,7 @@ void BitFieldDialog::Cancel() {
 }
 
 void BitFieldDialog::Close() {
-  CurrentEventManager().Unsubscribe(&BitFieldDialog::OnEvent, this);
+  context_.events.Unsubscribe(&BitFieldDialog::OnEvent, this);
   if (closed_) {
     // The handler may free the dialog: nothing of it is touched afterwards.
     std::function<void()> closed = std::move(closed_);

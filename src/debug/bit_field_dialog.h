@@ -45,10 +45,11 @@ class BitFieldDialog {
 
   // The dialog over the value for the cell of `opener` (the capsule of the cell that asked,
   // copied) in `opener_sheet`, which is written through when the dialog applies; it may go
-  // away before, which cancels the dialog. The sheet's other cells run through `general`
-  // (empty: the installed handler); its cells are measured on `measure` (none: they keep
-  // their widths), which must outlive the dialog. Subscribes to the event manager until
-  // destroyed.
+  // away before, which cancels the dialog. The dialog's sheet works with the services and
+  // settings of the opener's context (which must outlive the dialog) and a private overlay.
+  // The sheet's other cells run through `general` (empty: the context's handler); its cells
+  // are measured on `measure` (none: they keep their widths), which must outlive the dialog.
+  // Subscribes to the context's event manager until destroyed.
   BitFieldDialog(Sheet& opener_sheet, const CellCapsule& opener, int32_t value, Options options,
                  CellHandler general = {}, Canvas* measure = nullptr);
   ~BitFieldDialog();
@@ -99,6 +100,7 @@ class BitFieldDialog {
   Options options_;
   CellHandler general_;
   TextStore store_;
+  SheetContext context_;
   std::unique_ptr<Sheet> sheet_;
   std::function<void()> closed_;
   bool done_ = false;

@@ -35,19 +35,18 @@ std::string DebugCompareText(const std::vector<std::string>& lines) {
   return text;
 }
 
-bool SaveDebugCompareLines(const std::vector<std::string>& lines) {
+bool SaveDebugCompareLines(UiService& ui, TextStore& texts, const std::vector<std::string>& lines) {
   FileDialogRequest request;
   request.default_extension = "txt";
   request.filter = "Text files (*.txt)|*.txt|All files (*)|*";
   request.proposed_name = "compare.txt";
-  const std::optional<std::string> path = CurrentUi().ChooseSaveFile(request);
+  const std::optional<std::string> path = ui.ChooseSaveFile(request);
   if (!path) return false;
   std::unique_ptr<AtomicFileWriter> writer = NewAtomicFileWriter();
   if (writer->Open(*path) && writer->Write(DebugCompareText(lines)) && writer->Commit()) {
     return true;
   }
   writer->Abandon();
-  CurrentUi().ShowMessage(AppTitle(), "Cannot write '" + *path + "'.", MsgIcon::Error,
-                          MsgButtons::Ok);
+  ui.ShowMessage(AppTitle(texts), "Cannot write '" + *path + "'.", MsgIcon::Error, MsgButtons::Ok);
   return false;
 }

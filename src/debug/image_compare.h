@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_store.h"
+#include "platform/ui_service.h"
 #include "radio/eeprom_image.h"
 
 // The one line of a compare whose images differ in size.
@@ -26,8 +28,8 @@ std::string DebugCompareCaption(const std::vector<std::string>& lines);
 // The lines as one text, each ended by a line feed; empty for no lines.
 std::string DebugCompareText(const std::vector<std::string>& lines);
 
-// Asks the user (the installed UiService) for a text file and writes the lines into it, so
+// Asks the user (through `ui`) for a text file and writes the lines into it, so
 // that the differences outlive the window. The file is replaced only when every byte was
 // written (platform/atomic_file.h). False when the user cancelled or the file could not be
 // written; the user was told of a failure.
-bool SaveDebugCompareLines(const std::vector<std::string>& lines);
+bool SaveDebugCompareLines(UiService& ui, TextStore& texts, const std::vector<std::string>& lines);

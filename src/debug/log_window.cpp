@@ -4,21 +4,21 @@
 
 #include "base/event_codes.h"
 
-LogWindow::LogWindow(CloneDriver& driver, TimerService& timers)
-    : driver_(driver), timers_(timers), opened_(timers.TickCount()) {
-  CurrentEventManager().Subscribe(&LogWindow::OnEvent, this);
+LogWindow::LogWindow(CloneDriver& driver, TimerService& timers, EventManager& events)
+    : driver_(driver), timers_(timers), events_(events), opened_(timers.TickCount()) {
+  events_.Subscribe(&LogWindow::OnEvent, this);
   driver_.SetTrace([this](const std::string& line) {
     const uint32_t elapsed = timers_.TickCount() - opened_;
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%5u.%03u  ", elapsed / 1000, elapsed % 1000);
     // Sent, so that the line shows while the clone runs, in every log that is open.
-    CurrentEventManager().SendText(kEvDebugLine, 0, 0, stamp + line);
+    events_.SendText(kEvDebugLine, 0, 0, stamp + line);
   });
 }
 
 LogWindow::~LogWindow() {
   driver_.SetTrace({});
-  CurrentEventManager().Unsubscribe(&LogWindow::OnEvent, this);
+  events_.Unsubscribe(&LogWindow::OnEvent, this);
 }
 
 void LogWindow::OnEvent(void* self, const Event& event) {

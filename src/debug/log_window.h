@@ -20,10 +20,10 @@ class LogWindow {
   // The most lines kept; older ones are dropped first.
   static constexpr size_t kMaxLines = 20000;
 
-  // Subscribes to the event manager and installs the trace sink on the driver; both the
-  // driver and the timer service must outlive the log. Only one log may trace a driver at a
-  // time: the last one created has it, and each one switches the trace off when destroyed.
-  LogWindow(CloneDriver& driver, TimerService& timers);
+  // Subscribes to the event manager and installs the trace sink on the driver; the driver,
+  // the timer service and the event manager must outlive the log. Only one log may trace a driver
+  // at a time: the last one created has it, and each one switches the trace off when destroyed.
+  LogWindow(CloneDriver& driver, TimerService& timers, EventManager& events);
   // Switches the driver's trace off and unsubscribes.
   ~LogWindow();
   LogWindow(const LogWindow&) = delete;
@@ -42,6 +42,7 @@ class LogWindow {
 
   CloneDriver& driver_;
   TimerService& timers_;
+  EventManager& events_;
   uint32_t opened_;
   std::deque<std::string> lines_;
   std::function<void(const std::string&)> appended_;

@@ -5,18 +5,19 @@
 #include "base/cell_tables.h"
 #include "base/event_codes.h"
 
-MemoryWindow::MemoryWindow(TextStore& store, const EepromImage& working, CellHandler handler,
-                           const ImageList* images, Canvas* measure)
-    : working_(working),
-      sheet_(std::make_unique<Sheet>(store, kSheetName, nullptr, std::nullopt, images)) {
+MemoryWindow::MemoryWindow(const SheetContext& context, const EepromImage& working,
+                           CellHandler handler, const ImageList* images, Canvas* measure)
+    : events_(context.events),
+      working_(working),
+      sheet_(std::make_unique<Sheet>(context, kSheetName, nullptr, std::nullopt, images)) {
   sheet_->SetHandler(std::move(handler));
   sheet_->SetMeasureCanvas(measure);
   sheet_->Build();
-  CurrentEventManager().Subscribe(&MemoryWindow::OnEvent, this);
+  events_.Subscribe(&MemoryWindow::OnEvent, this);
 }
 
 MemoryWindow::~MemoryWindow() {
-  CurrentEventManager().Unsubscribe(&MemoryWindow::OnEvent, this);
+  events_.Unsubscribe(&MemoryWindow::OnEvent, this);
 }
 
 void MemoryWindow::OnEvent(void* self, const Event& event) {
@@ -81,12 +82,12 @@ std::string MemoryWindow::ValueLabelOf(const EepromImage& image, int32_t address
 }
 
 void MemoryWindow::SetCompareReference() {
-  CurrentEventManager().Send(kEvSetCompareReference);
-  CurrentEventManager().Post(kEvWarningCheckDone);
+  events_.Send(kEvSetCompareReference);
+  events_.Post(kEvWarningCheckDone);
 }
 
 void MemoryWindow::Redraw() {
-  CurrentEventManager().Send(kEvRebuildChannelSheets);
+  events_.Send(kEvRebuildChannelSheets);
   Refresh();
 }
 

@@ -29,12 +29,12 @@ class MemoryWindow {
   // The overlay key of the memory sheet.
   static constexpr const char* kSheetName = "GI_Sheet_EeDebugWin";
 
-  // Builds the memory sheet from the store (which must outlive the model), its cells run
-  // through `handler` (empty: the installed handler) and measured on `measure` (none: the
-  // columns keep their widths); `working` is the image the value label reads. Store, image,
-  // images and canvas must outlive the model. Subscribes to the event manager until
-  // destroyed. An overlay without the sheet is fatal, as for every sheet.
-  MemoryWindow(TextStore& store, const EepromImage& working, CellHandler handler,
+  // Builds the memory sheet in the context, its cells run through `handler` (empty: the
+  // context's handler) and measured on `measure` (none: the columns keep their widths);
+  // `working` is the image the value label reads. Context, image, images and canvas must
+  // outlive the model. Subscribes to the context's event manager until destroyed. An overlay
+  // without the sheet is fatal, as for every sheet.
+  MemoryWindow(const SheetContext& context, const EepromImage& working, CellHandler handler,
                const ImageList* images = nullptr, Canvas* measure = nullptr);
   ~MemoryWindow();
   MemoryWindow(const MemoryWindow&) = delete;
@@ -74,6 +74,7 @@ class MemoryWindow {
   static void OnEvent(void* self, const Event& event);
   void Changed();
 
+  EventManager& events_;
   const EepromImage& working_;
   std::unique_ptr<Sheet> sheet_;
   std::function<void()> changed_;

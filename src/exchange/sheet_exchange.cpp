@@ -441,7 +441,7 @@ ImportReport SheetExchange::ImportCsv(std::string_view text, bool apply) {
 
   // In: row by row, column by column in the sheet's order, as the user would type them (a
   // DSC ID's number before its name, since the name cell takes input only once there is one).
-  SelectionListCache lists;
+  SelectionListCache lists(sheet_.Context().texts);
   std::vector<Planned> planned;
   for (const auto& [record, row] : rows) {
     for (int c = 1; c < columns; ++c) {

@@ -368,15 +368,15 @@ std::string IcfFile::MessageKey(IcfResult code) {
   return {};
 }
 
-std::string IcfFile::ResultMessage(IcfResult code) {
+std::string IcfFile::ResultMessage(TextStore& texts, IcfResult code) {
   std::string key = MessageKey(code);
   if (key.empty()) return {};
-  return CurrentTextStore().GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" +
-         CurrentTextStore().GetMultiLine(key);
+  return texts.GetMultiLine("GI_Mess_FileErr_Headline") + "\n\n" + texts.GetMultiLine(key);
 }
 
-std::string IcfFile::ResultMessage(IcfResult code, int error_number, const std::string& path) {
-  std::string text = ResultMessage(code);
+std::string IcfFile::ResultMessage(TextStore& texts, IcfResult code, int error_number,
+                                   const std::string& path) {
+  std::string text = ResultMessage(texts, code);
   if (text.empty() || error_number == 0) return text;
   return text + "\n\n" + std::strerror(error_number) + ": " + path;
 }

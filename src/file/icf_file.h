@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_store.h"
 #include "platform/atomic_file.h"
 #include "radio/eeprom_image.h"
 #include "radio/model_types.h"
@@ -117,10 +118,11 @@ class IcfFile {
   // of GI_Mess_FileErr_Headline and of the result's key, separated by a blank line. Empty for
   // kOk and for a number that names no result. A missing overlay key is fatal, as every
   // overlay lookup.
-  static std::string ResultMessage(IcfResult code);
+  static std::string ResultMessage(TextStore& texts, IcfResult code);
   // The same, followed by the system's reason (the text of `error_number`, none for 0) and
   // the path concerned, for a file that could not be written.
-  static std::string ResultMessage(IcfResult code, int error_number, const std::string& path);
+  static std::string ResultMessage(TextStore& texts, IcfResult code, int error_number,
+                                   const std::string& path);
 
   // The overlay key of a result's message; empty for kOk and for a number that names no
   // result.

@@ -44,11 +44,12 @@ BitFieldWindow::BitFieldWindow(Sheet& sheet, const CellCapsule& capsule,
                                const SystemPalette& palette, CellHandler general)
     : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), measure_(palette) {
   setObjectName(QStringLiteral("bitFieldWindow"));
-  setWindowTitle(QString::fromStdString(AppTitle()));
+  TextStore& texts = sheet.Context().texts;
+  setWindowTitle(QString::fromStdString(AppTitle(texts)));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
   FontRecord font;
-  ParseFont(CurrentTextStore().GetText("CellModel_BasicDialog"), &font);
+  ParseFont(texts.GetText("CellModel_BasicDialog"), &font);
   setFont(ToQFont(ToCanvasFont(font)));
 
   model_ =
@@ -81,10 +82,10 @@ BitFieldWindow::BitFieldWindow(Sheet& sheet, const CellCapsule& capsule,
   buttons->setContentsMargins(kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder);
   buttons->setSpacing(kButtonGap);
   buttons->addStretch();
-  ok_ = new QPushButton(
-      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
-  cancel_ = new QPushButton(
-      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 1)), this);
+  ok_ =
+      new QPushButton(QString::fromStdString(texts.GetLine("GI_AppInd_Button_OkCancel", 0)), this);
+  cancel_ =
+      new QPushButton(QString::fromStdString(texts.GetLine("GI_AppInd_Button_OkCancel", 1)), this);
   ok_->setDefault(true);
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);

@@ -164,18 +164,18 @@ void CloneProgressWindow::closeEvent(QCloseEvent* event) {
 // --- Information ---
 
 CloneInfoWindow::CloneInfoWindow(QWidget* owner, const QString& caption,
-                                 const std::string& sheet_name, const SystemPalette& palette,
-                                 const ImageList* images)
+                                 const SheetContext& context, const std::string& sheet_name,
+                                 const SystemPalette& palette, const ImageList* images)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       owner_(owner),
       measure_(palette) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(caption);
   FontRecord font;
-  ParseFont(CurrentTextStore().GetText("CellModel_BasicDialog"), &font);
+  ParseFont(context.texts.GetText("CellModel_BasicDialog"), &font);
   setFont(ToQFont(ToCanvasFont(font)));
 
-  sheet_ = std::make_unique<Sheet>(CurrentTextStore(), sheet_name, nullptr, std::nullopt, images);
+  sheet_ = std::make_unique<Sheet>(context, sheet_name, nullptr, std::nullopt, images);
   sheet_->SetScrollBars(false);
   sheet_->SetMeasureCanvas(&measure_);
   sheet_->Build();
@@ -197,7 +197,7 @@ CloneInfoWindow::CloneInfoWindow(QWidget* owner, const QString& caption,
   buttons->setContentsMargins(0, 0, 5, 0);
   buttons->addStretch();
   ok_ = new QPushButton(
-      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
+      QString::fromStdString(context.texts.GetLine("GI_AppInd_Button_OkCancel", 0)), this);
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);

@@ -86,9 +86,11 @@ class CloneProgressWindow : public QWidget {
 class CloneInfoWindow : public QDialog {
   Q_OBJECT
  public:
-  // Builds the sheet from the installed overlay and shows the window centred over the owner.
-  CloneInfoWindow(QWidget* owner, const QString& caption, const std::string& sheet_name,
-                  const SystemPalette& palette, const ImageList* images);
+  // Builds the sheet in the context (which must outlive the window) and shows the window
+  // centred over the owner.
+  CloneInfoWindow(QWidget* owner, const QString& caption, const SheetContext& context,
+                  const std::string& sheet_name, const SystemPalette& palette,
+                  const ImageList* images);
   ~CloneInfoWindow() override;
 
   Sheet& SheetModel() { return *sheet_; }

@@ -10,7 +10,8 @@
 
 #include "debug/image_compare.h"
 
-CompareWindow::CompareWindow(QWidget* owner, const QRect& over, std::vector<std::string> lines)
+CompareWindow::CompareWindow(QWidget* owner, const QRect& over, std::vector<std::string> lines,
+                             const Services& services)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       lines_(std::move(lines)) {
@@ -49,7 +50,8 @@ CompareWindow::CompareWindow(QWidget* owner, const QRect& over, std::vector<std:
   connect(copy_, &QPushButton::clicked, this, [this] {
     QApplication::clipboard()->setText(QString::fromStdString(DebugCompareText(lines_)));
   });
-  connect(save_, &QPushButton::clicked, this, [this] { SaveDebugCompareLines(lines_); });
+  connect(save_, &QPushButton::clicked, this,
+          [this, &services] { SaveDebugCompareLines(services.ui, services.texts, lines_); });
 
   if (over.isValid()) setGeometry(over);
   close_->setFocus();

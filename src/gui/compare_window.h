@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/services.h"
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -15,7 +17,9 @@ class CompareWindow : public QDialog {
   Q_OBJECT
  public:
   // The window over the owner's area `over` (global coordinates), not yet shown: exec() it.
-  CompareWindow(QWidget* owner, const QRect& over, std::vector<std::string> lines);
+  // Saving asks and reports through the services, which must outlive the window.
+  CompareWindow(QWidget* owner, const QRect& over, std::vector<std::string> lines,
+                const Services& services);
 
   QPlainTextEdit* Text() const { return text_; }
   QPushButton* CloseButton() const { return close_; }

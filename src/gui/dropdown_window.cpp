@@ -20,10 +20,10 @@ QPointer<DropDownWindow>& CurrentWindow() {
 
 }  // namespace
 
-DropDownWindow* DropDownWindow::Open(const CellCapsule& requester, const QRect& cell,
-                                     const SystemPalette& palette) {
+DropDownWindow* DropDownWindow::Open(const CellCapsule& requester, const SheetContext& context,
+                                     const QRect& cell, const SystemPalette& palette) {
   if (DropDownWindow* open = Current()) open->DropDown().Close(false);
-  auto* window = new DropDownWindow(requester, palette);
+  auto* window = new DropDownWindow(requester, context, palette);
   CurrentWindow() = window;
   window->Place(cell);
   window->show();
@@ -37,15 +37,16 @@ DropDownWindow* DropDownWindow::Current() {
   return window != nullptr && !window->closing_ ? window : nullptr;
 }
 
-DropDownWindow::DropDownWindow(const CellCapsule& requester, const SystemPalette& palette)
+DropDownWindow::DropDownWindow(const CellCapsule& requester, const SheetContext& context,
+                               const SystemPalette& palette)
     : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), measure_(palette) {
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowTitle(QString::fromStdString(AppTitle()));
+  setWindowTitle(QString::fromStdString(AppTitle(context.texts)));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
   const PopupRequest& request = requester.popup;
-  dropdown_ = std::make_unique<DropDownModel>(requester, request.list_label, request.value,
-                                              CurrentTextStore(), request.list_name, &measure_);
+  dropdown_ = std::make_unique<DropDownModel>(requester, request.list_label, request.value, context,
+                                              request.list_name, &measure_);
   dropdown_->SetClosedHandler([this](bool) { OnClosed(); });
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kFrame - 1, kFrame - 1, kFrame - 1, kFrame - 1);

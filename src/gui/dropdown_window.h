@@ -18,10 +18,11 @@ class GridWidget;
 class DropDownWindow : public QFrame {
   Q_OBJECT
  public:
-  // Opens the list the capsule's popup request names for the requesting cell, next to the
-  // cell's rectangle on the screen, and shows it. The window frees itself when closed.
-  static DropDownWindow* Open(const CellCapsule& requester, const QRect& cell,
-                              const SystemPalette& palette);
+  // Opens the list the capsule's popup request names for the requesting cell, made in the
+  // requesting sheet's context (which must outlive the window), next to the cell's rectangle
+  // on the screen, and shows it. The window frees itself when closed.
+  static DropDownWindow* Open(const CellCapsule& requester, const SheetContext& context,
+                              const QRect& cell, const SystemPalette& palette);
   // The drop-down that is open now (closed ones wait to be freed), or null.
   static DropDownWindow* Current();
 
@@ -33,7 +34,8 @@ class DropDownWindow : public QFrame {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  DropDownWindow(const CellCapsule& requester, const SystemPalette& palette);
+  DropDownWindow(const CellCapsule& requester, const SheetContext& context,
+                 const SystemPalette& palette);
   void Place(const QRect& cell);
   void OnClosed();
 

@@ -167,7 +167,7 @@ int GridWidget::HandleCellRequest(CellCapsule& capsule, int mode) {
   // A capsule copied from the cell that opened a window still carries that window's request;
   // only what this call asks for counts.
   capsule.popup = PopupRequest{};
-  const int result = RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, mode);
+  const int result = RunCellHandler(handler_ ? handler_ : sheet_->Context().handler, capsule, mode);
   if (mode == kHandlerAction && capsule.popup.kind != kPopupNone &&
       capsule.editing_host != nullptr && (capsule.flags & kCapsuleQuery) == 0) {
     pending_popup_ = capsule;
@@ -185,7 +185,7 @@ void GridWidget::OpenPendingPopup() {
   const QRect cell = CellScreenRect(current.col, current.row);
   switch (capsule.popup.kind) {
     case kPopupSelectionList:
-      DropDownWindow::Open(capsule, cell, palette_);
+      DropDownWindow::Open(capsule, sheet_->Context(), cell, palette_);
       break;
     case kPopupValueDialog:
       ValueEditWindow::Open(*sheet_, capsule, cell);

@@ -7,19 +7,19 @@
 #include "gui/help_browser.h"
 #include "gui/help_window.h"
 
-HelpPopup::HelpPopup(QWidget* owner)
+HelpPopup::HelpPopup(QWidget* owner, TextStore& texts)
     : QWidget(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       browser_(new HelpBrowser(this)),
       open_link_(new QLabel(this)) {
   setObjectName(QStringLiteral("helpPopup"));
-  setWindowTitle(HelpWindowText(HelpText::kCaption));
+  setWindowTitle(HelpWindowText(texts, HelpText::kCaption));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 4);
   layout->setSpacing(2);
   layout->addWidget(browser_, 1);
   open_link_->setText(QStringLiteral("<a href=\"#\">%1</a>")
-                          .arg(HelpWindowText(HelpText::kOpenInWindow).toHtmlEscaped()));
+                          .arg(HelpWindowText(texts, HelpText::kOpenInWindow).toHtmlEscaped()));
   open_link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   open_link_->setContentsMargins(6, 0, 6, 0);
   layout->addWidget(open_link_);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/text_store.h"
 #include "help/help_index.h"
 
 class HelpBrowser;
@@ -18,7 +19,7 @@ class HelpPopup : public QWidget {
   Q_OBJECT
  public:
   // A tool window of `owner` (no minimise or maximise box).
-  explicit HelpPopup(QWidget* owner);
+  HelpPopup(QWidget* owner, TextStore& texts);
 
   // What opens a place in the help window: the "open in the help window" link and the links
   // of the section.

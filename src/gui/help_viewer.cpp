@@ -21,7 +21,8 @@ ScreenRect WorkAreaAt(QPoint point) {
 
 }  // namespace
 
-HelpViewer::HelpViewer(QWidget* owner) : owner_(owner) {}
+HelpViewer::HelpViewer(QWidget* owner, const Services& services)
+    : owner_(owner), texts_(services.texts), desk_(services.help, services.texts, services.ui) {}
 
 HelpWindow* HelpViewer::Window() const {
   return window_.data();
@@ -35,8 +36,8 @@ void HelpViewer::ShowTopic(const std::string& help_file, int32_t context, QPoint
   const HelpTarget target = desk_.OpenTopic(help_file, context);
   if (target.result != HelpResult::kFound) return;
   if (!popup_) {
-    popup_ = new HelpPopup(owner_);
-    const HelpPopupSize size = HelpPopupSizeFromOverlay();
+    popup_ = new HelpPopup(owner_, texts_);
+    const HelpPopupSize size = HelpPopupSizeFromOverlay(texts_);
     popup_->resize(size.width, size.height);
     popup_->SetOpenHandler([this](const HelpLocation& where) { Open(where); });
   }
@@ -58,7 +59,7 @@ void HelpViewer::ShowContents(const std::string& help_file) {
 }
 
 void HelpViewer::Open(const HelpLocation& where) {
-  if (!window_) window_ = new HelpWindow(owner_);
+  if (!window_) window_ = new HelpWindow(owner_, texts_);
   // The window shows the help as last read; a page it does not know yet comes with it.
   if (window_->Browser()->Index() != desk_.Index().get()) window_->SetIndex(desk_.Index());
   window_->ShowLocation(where);

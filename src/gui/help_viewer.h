@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/services.h"
 #include "help/help_desk.h"
 
 class HelpPopup;
@@ -18,8 +19,10 @@ class QWidget;
 
 class HelpViewer {
  public:
-  // `owner` (the main window) owns the windows and must outlive the viewer's use.
-  explicit HelpViewer(QWidget* owner);
+  // `owner` (the main window) owns the windows and must outlive the viewer's use. Help comes
+  // from the services' help store; texts and messages through them too (they must outlive the
+  // viewer).
+  HelpViewer(QWidget* owner, const Services& services);
 
   // The topic with this context number in the pop-up, placed at `at` (screen coordinates).
   void ShowTopic(const std::string& help_file, int32_t context, QPoint at);
@@ -35,6 +38,7 @@ class HelpViewer {
   void Open(const HelpLocation& where);
 
   QWidget* owner_;
+  TextStore& texts_;
   HelpDesk desk_;
   QPointer<HelpWindow> window_;
   QPointer<HelpPopup> popup_;

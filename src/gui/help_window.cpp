@@ -32,9 +32,9 @@ constexpr int kFirstWidth = 960;
 constexpr int kFirstHeight = 680;
 constexpr int kContentsWidth = 290;
 
-QToolButton* Button(QWidget* parent, HelpText text, QStyle::StandardPixmap icon) {
+QToolButton* Button(QWidget* parent, TextStore& texts, HelpText text, QStyle::StandardPixmap icon) {
   auto* button = new QToolButton(parent);
-  button->setText(HelpWindowText(text));
+  button->setText(HelpWindowText(texts, text));
   button->setIcon(parent->style()->standardIcon(icon));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
@@ -43,13 +43,14 @@ QToolButton* Button(QWidget* parent, HelpText text, QStyle::StandardPixmap icon)
 
 }  // namespace
 
-QString HelpWindowText(HelpText text) {
-  return QString::fromStdString(CurrentTextStore().GetLine(kTextsKey, static_cast<int>(text)));
+QString HelpWindowText(TextStore& texts, HelpText text) {
+  return QString::fromStdString(texts.GetLine(kTextsKey, static_cast<int>(text)));
 }
 
-HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owner) {
+HelpWindow::HelpWindow(QWidget* owner, TextStore& texts)
+    : QWidget(owner, Qt::Window), owner_(owner), texts_(texts) {
   setObjectName(QStringLiteral("helpWindow"));
-  setWindowTitle(HelpWindowText(HelpText::kCaption));
+  setWindowTitle(HelpWindowText(texts_, HelpText::kCaption));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -58,13 +59,13 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owne
   contents_->setHeaderHidden(true);
   contents_->setRootIsDecorated(true);
   contents_->setUniformRowHeights(true);
-  tabs_->addTab(contents_, HelpWindowText(HelpText::kContents));
+  tabs_->addTab(contents_, HelpWindowText(texts_, HelpText::kContents));
 
   auto* search_page = new QWidget(tabs_);
   auto* search_layout = new QVBoxLayout(search_page);
   search_layout->setContentsMargins(4, 4, 4, 4);
   search_field_ = new QLineEdit(search_page);
-  search_field_->setPlaceholderText(HelpWindowText(HelpText::kSearch));
+  search_field_->setPlaceholderText(HelpWindowText(texts_, HelpText::kSearch));
   search_field_->setClearButtonEnabled(true);
   results_ = new QListWidget(search_page);
   results_->setWordWrap(true);
@@ -72,16 +73,16 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owne
   results_->setAlternatingRowColors(true);
   search_layout->addWidget(search_field_);
   search_layout->addWidget(results_);
-  tabs_->addTab(search_page, HelpWindowText(HelpText::kSearch));
+  tabs_->addTab(search_page, HelpWindowText(texts_, HelpText::kSearch));
 
   auto* page_side = new QWidget(splitter);
   auto* page_layout = new QVBoxLayout(page_side);
   page_layout->setContentsMargins(0, 0, 0, 0);
   page_layout->setSpacing(2);
   auto* bar = new QHBoxLayout;
-  back_ = Button(this, HelpText::kBack, QStyle::SP_ArrowBack);
-  forward_ = Button(this, HelpText::kForward, QStyle::SP_ArrowForward);
-  home_ = Button(this, HelpText::kContents, QStyle::SP_DirHomeIcon);
+  back_ = Button(this, texts_, HelpText::kBack, QStyle::SP_ArrowBack);
+  forward_ = Button(this, texts_, HelpText::kForward, QStyle::SP_ArrowForward);
+  home_ = Button(this, texts_, HelpText::kContents, QStyle::SP_DirHomeIcon);
   back_->setEnabled(false);
   forward_->setEnabled(false);
   bar->addWidget(back_);
@@ -117,7 +118,8 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owne
   connect(browser_, &HelpBrowser::LinkChosen, this,
           [this](const HelpLocation& where) { ShowLocation(where); });
   connect(browser_, &HelpBrowser::LinkRefused, this, [this](const QString& href) {
-    notice_->setText(HelpWindowText(HelpText::kLinkRefused).replace(QStringLiteral("%s"), href));
+    notice_->setText(
+        HelpWindowText(texts_, HelpText::kLinkRefused).replace(QStringLiteral("%s"), href));
     notice_->show();
   });
   const auto open_item = [this](QTreeWidgetItem* item) {
@@ -231,7 +233,7 @@ void HelpWindow::Search(const QString& query) {
   if (!index_ || query.trimmed().isEmpty()) return;
   const std::vector<HelpSearchHit> hits = index_->Search(query.toStdString());
   if (hits.empty()) {
-    auto* none = new QListWidgetItem(HelpWindowText(HelpText::kNoHits), results_);
+    auto* none = new QListWidgetItem(HelpWindowText(texts_, HelpText::kNoHits), results_);
     none->setFlags(Qt::NoItemFlags);
     return;
   }

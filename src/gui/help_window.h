@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "base/text_store.h"
 #include "help/help_index.h"
 
 class HelpBrowser;
@@ -23,7 +24,7 @@ class HelpWindow : public QWidget {
  public:
   // A top-level window; `owner` (may be null) is what it is first centred over and what it
   // belongs to (it goes with it).
-  explicit HelpWindow(QWidget* owner);
+  HelpWindow(QWidget* owner, TextStore& texts);
 
   // The help to show; the contents tree is built from it and the search starts empty.
   void SetIndex(std::shared_ptr<const HelpIndex> index);
@@ -54,6 +55,7 @@ class HelpWindow : public QWidget {
 
   std::shared_ptr<const HelpIndex> index_;
   QWidget* owner_;
+  TextStore& texts_;
   QTabWidget* tabs_ = nullptr;
   QTreeWidget* contents_ = nullptr;
   QLineEdit* search_field_ = nullptr;
@@ -77,4 +79,4 @@ enum class HelpText {
   kOpenInWindow = 6,
   kLinkRefused = 7,  // a format with "%s" for the link
 };
-QString HelpWindowText(HelpText text);
+QString HelpWindowText(TextStore& texts, HelpText text);

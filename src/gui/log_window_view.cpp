@@ -7,7 +7,8 @@
 #include "gui/qt_screen.h"
 #include "sheet/window_placement.h"
 
-LogWindowView::LogWindowView(QWidget* owner, CloneDriver& driver, TimerService& timers)
+LogWindowView::LogWindowView(QWidget* owner, CloneDriver& driver, TimerService& timers,
+                             EventManager& events)
     : QWidget(owner, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("logWindow"));
@@ -23,7 +24,7 @@ LogWindowView::LogWindowView(QWidget* owner, CloneDriver& driver, TimerService& 
   text_->setMaximumBlockCount(static_cast<int>(LogWindow::kMaxLines));
   layout->addWidget(text_);
 
-  model_ = std::make_unique<LogWindow>(driver, timers);
+  model_ = std::make_unique<LogWindow>(driver, timers, events);
   model_->SetAppendedHandler(
       [this](const std::string& line) { text_->appendPlainText(QString::fromStdString(line)); });
 

@@ -15,7 +15,7 @@ class LogWindowView : public QWidget {
  public:
   // A window over the owner (0.8 of its height, at least 100 pixels), shown at once; it traces
   // the driver while it is open. Driver and timer service must outlive it.
-  LogWindowView(QWidget* owner, CloneDriver& driver, TimerService& timers);
+  LogWindowView(QWidget* owner, CloneDriver& driver, TimerService& timers, EventManager& events);
   ~LogWindowView() override;
 
   LogWindow& Model() { return *model_; }

@@ -99,23 +99,25 @@ void StatusMessagePanel::paintEvent(QPaintEvent*) {
 
 MainForm::MainForm(ProgramSettings& settings, MainController& controller, Document& document,
                    std::unique_ptr<SerialDevice> device, std::string program_dir,
-                   TimerService& timers, EventManager& events)
+                   const Services& services)
     : settings_(settings),
       controller_(controller),
       document_(document),
-      timers_(timers),
-      events_(events),
+      services_(services),
+      timers_(services.timers),
+      events_(services.events),
       program_dir_(std::move(program_dir)),
       palette_(PaletteFromQt(QApplication::palette())),
       measure_(palette_),
       tree_images_(MakeTreeImages()),
-      bar_images_(MakeToolbarImages()) {
+      bar_images_(MakeToolbarImages()),
+      widths_(settings.UserStore()) {
   setWindowIcon(AppIcon());
-  setWindowTitle(QString::fromStdString(AppTitle()));
+  setWindowTitle(QString::fromStdString(AppTitle(services_.texts)));
   // The form's font is the font of the overlay's basic cell of the main form.
   CellRecord form_cell;
-  ParseCell(&form_cell, CurrentTextStore().GetLine("GI_Form_Main_BasicCell", 0), nullptr, nullptr,
-            false);
+  ParseCell(&form_cell, services_.texts.GetLine("GI_Form_Main_BasicCell", 0), nullptr, nullptr,
+            false, &services_.texts);
   if (const FontRecord* font = form_cell.EffectiveFont()) setFont(ToQFont(ToCanvasFont(*font)));
   setMinimumSize(kMinWindowWidth, kMinWindowHeight);
   ApplyBounds();
@@ -126,7 +128,7 @@ MainForm::MainForm(ProgramSettings& settings, MainController& controller, Docume
   options.measure = &measure_;
   options.images = tree_images_.get();
   workspace_ = std::make_unique<Workspace>(controller_, document_, settings_, std::move(device),
-                                           options, timers, events);
+                                           options, services);
   workspace_->SetView(this);
   printing_ = std::make_unique<PrintController>(*this, *workspace_, document_, settings_);
 }
@@ -174,7 +176,7 @@ void MainForm::Attach(const std::vector<std::string>& arguments) {
   left_panel_ = left;
   auto* left_layout = new QVBoxLayout(left_panel_);
   left_layout->setContentsMargins(2, 2, 2, 2);
-  const int delay = std::atoi(CurrentTextStore().GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
+  const int delay = std::atoi(services_.texts.GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
   tree_view_ = new TreeView(*tree_images_, delay, left_panel_);
   tree_view_->setFrameShape(QFrame::NoFrame);
   tree_view_->installEventFilter(this);
@@ -398,7 +400,7 @@ void MainForm::AddMakerPanel(const std::string& text) {
 }
 
 void MainForm::ShowAbout() {
-  QString text = QString::fromStdString(CurrentTextStore().GetMultiLine("GI_App_About_Label_Reg"));
+  QString text = QString::fromStdString(services_.texts.GetMultiLine("GI_App_About_Label_Reg"));
   // "Registered to:" the installer's names, or the account's full name when there are none.
   for (const std::string& value : {settings_.RegisteredName(), settings_.company_name}) {
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
@@ -406,7 +408,7 @@ void MainForm::ShowAbout() {
   }
   text.replace(QStringLiteral("%s"), QString());
   AboutBox box(controller_,
-               QString::fromStdString(CurrentTextStore().GetLine("GI_App_About_Caption", 0)), text,
+               QString::fromStdString(services_.texts.GetLine("GI_App_About_Caption", 0)), text,
                this);
   box.setObjectName(QStringLiteral("aboutBox"));
   box.setIconPixmap(TreeImage(kImgRig, 48));
@@ -414,12 +416,12 @@ void MainForm::ShowAbout() {
 }
 
 void MainForm::ShowCloneInformation(const std::string& caption, const std::string& sheet_name) {
-  new CloneInfoWindow(this, QString::fromStdString(caption), sheet_name, palette_,
-                      tree_images_.get());
+  new CloneInfoWindow(this, QString::fromStdString(caption), workspace_->Context(), sheet_name,
+                      palette_, tree_images_.get());
 }
 
 void MainForm::OpenPortDialog(int kind) {
-  PortDialogModel model(kind, settings_, CurrentSerialPortScanner(), timers_, events_);
+  PortDialogModel model(kind, settings_, services_);
   PortDialog dialog(model, this);
   dialog.exec();
 }
@@ -430,14 +432,15 @@ void MainForm::OpenDebugWindow(int kind) {
   QWidget* open = nullptr;
   if (kind == kEvEeDebugWindow) {
     if (!memory_view_) {
-      memory_view_ = new MemoryWindowView(this, QString::fromStdString(AppTitle()),
-                                          controller_.working_image(), workspace_->Handler(),
-                                          palette_, tree_images_.get());
+      memory_view_ = new MemoryWindowView(this, QString::fromStdString(AppTitle(services_.texts)),
+                                          workspace_->Context(), controller_.working_image(),
+                                          workspace_->Handler(), palette_, tree_images_.get());
     }
     open = memory_view_.data();
   } else if (kind == kEvFreeDebugWindow) {
     if (!log_view_) {
-      log_view_ = new LogWindowView(this, workspace_->clone_commands().manager().driver(), timers_);
+      log_view_ = new LogWindowView(this, workspace_->clone_commands().manager().driver(), timers_,
+                                    events_);
     }
     open = log_view_.data();
   }
@@ -457,7 +460,8 @@ LogWindowView* MainForm::LogView() const {
 
 void MainForm::ShowDebugCompare(const std::vector<std::string>& lines) {
   const QWidget* area = centralWidget() != nullptr ? centralWidget() : this;
-  CompareWindow window(this, QRect(area->mapToGlobal(QPoint(0, 0)), area->size()), lines);
+  CompareWindow window(this, QRect(area->mapToGlobal(QPoint(0, 0)), area->size()), lines,
+                       services_);
   window.exec();
 }
 
@@ -529,7 +533,7 @@ void MainForm::OfferCancel(bool can_cancel, std::function<void()> cancel) {
   if (progress_ == nullptr) return;
   if (can_cancel) return progress_->SetCancel(std::move(cancel));
   progress_->SetCancel(
-      nullptr, QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_CloneProgress", 4)));
+      nullptr, QString::fromStdString(services_.texts.GetLine("GI_AppInd_CloneProgress", 4)));
 }
 
 void MainForm::HideProgress() {

@@ -46,11 +46,11 @@ class MainForm : public QMainWindow,
                  public CloneProgressView {
   Q_OBJECT
  public:
-  // The window of the main window object; settings, controller and main window must outlive
-  // it. Builds the workspace (menu and toolbar models); Attach builds the window's content.
+  // The window of the main window object; settings, controller, document and services must
+  // outlive it. Builds the workspace (menu and toolbar models); Attach builds the window's
+  // content.
   MainForm(ProgramSettings& settings, MainController& controller, Document& document,
-           std::unique_ptr<SerialDevice> device, std::string program_dir, TimerService& timers,
-           EventManager& events);
+           std::unique_ptr<SerialDevice> device, std::string program_dir, const Services& services);
   ~MainForm() override;
 
   // Builds menu, toolbar, panels, tree and status bar from the overlay, starts the document
@@ -159,6 +159,7 @@ class MainForm : public QMainWindow,
   bool tree_fitted_ = false;  // the tree panel was widened to its captions
   MainController& controller_;
   Document& document_;
+  const Services& services_;
   TimerService& timers_;
   EventManager& events_;
   std::string program_dir_;
@@ -183,7 +184,7 @@ class MainForm : public QMainWindow,
   std::string progress_port_;   // the port the progress window names
   std::string progress_phase_;  // the step the next progress window shows
   bool input_enabled_ = true;
-  HelpViewer help_{this};
+  HelpViewer help_{this, services_};
   std::unique_ptr<PrintController> printing_;
   QPointer<MemoryWindowView> memory_view_;
   QPointer<LogWindowView> log_view_;

@@ -22,8 +22,9 @@ constexpr int kGap = 5;
 }  // namespace
 
 MemoryWindowView::MemoryWindowView(QWidget* owner, const QString& caption,
-                                   const EepromImage& working, CellHandler handler,
-                                   const SystemPalette& palette, const ImageList* images)
+                                   const SheetContext& context, const EepromImage& working,
+                                   CellHandler handler, const SystemPalette& palette,
+                                   const ImageList* images)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       measure_(palette) {
@@ -31,7 +32,7 @@ MemoryWindowView::MemoryWindowView(QWidget* owner, const QString& caption,
   setObjectName(QStringLiteral("memoryWindow"));
   setWindowTitle(caption);
   setModal(false);
-  model_ = std::make_unique<MemoryWindow>(CurrentTextStore(), working, handler, images, &measure_);
+  model_ = std::make_unique<MemoryWindow>(context, working, handler, images, &measure_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, kGap);
@@ -60,7 +61,7 @@ MemoryWindowView::MemoryWindowView(QWidget* owner, const QString& caption,
   value_->setFont(QFont(QStringLiteral("Monospace")));
   row->addWidget(value_, 1, Qt::AlignTop);
   close_ = new QPushButton(
-      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
+      QString::fromStdString(context.texts.GetLine("GI_AppInd_Button_OkCancel", 0)), this);
   set_comp_ = new QPushButton(QStringLiteral("Set Comp"), this);
   redraw_ = new QPushButton(QStringLiteral("Redraw"), this);
   const QSize button = close_->sizeHint().expandedTo(set_comp_->sizeHint());

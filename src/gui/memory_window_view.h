@@ -17,10 +17,12 @@ class QPushButton;
 class MemoryWindowView : public QDialog {
   Q_OBJECT
  public:
-  // The window over the working image, placed over the owner and shown; its cells run
-  // through `handler` (the workspace's). The image must outlive the window.
-  MemoryWindowView(QWidget* owner, const QString& caption, const EepromImage& working,
-                   CellHandler handler, const SystemPalette& palette, const ImageList* images);
+  // The window over the working image, placed over the owner and shown; its sheet is made
+  // in `context` and its cells run through `handler` (the workspace's). Context and image
+  // must outlive the window.
+  MemoryWindowView(QWidget* owner, const QString& caption, const SheetContext& context,
+                   const EepromImage& working, CellHandler handler, const SystemPalette& palette,
+                   const ImageList* images);
   ~MemoryWindowView() override;
 
   MemoryWindow& Model() { return *model_; }

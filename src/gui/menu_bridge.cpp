@@ -165,12 +165,12 @@ bool RunChosenItem(MenuModel& model, MenuItem* item, int32_t label) {
 
 MainMenuBridge::MainMenuBridge(MenuModel& model, QMenuBar* bar) : model_(model), bar_(bar) {
   bar_->setNativeMenuBar(false);
-  CurrentEventManager().Subscribe(&MainMenuBridge::OnEvent, this);
+  model_.Context().events.Subscribe(&MainMenuBridge::OnEvent, this);
   Sync();
 }
 
 MainMenuBridge::~MainMenuBridge() {
-  CurrentEventManager().Unsubscribe(&MainMenuBridge::OnEvent, this);
+  model_.Context().events.Unsubscribe(&MainMenuBridge::OnEvent, this);
 }
 
 void MainMenuBridge::OnEvent(void* self, const Event& event) {

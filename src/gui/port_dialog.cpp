@@ -169,8 +169,7 @@ void PortDialog::OnOk() {
     accept();
     return;
   }
-  CurrentUi().ShowMessage(model_.MessageCaption(), model_.OutOfRangeMessage(), MsgIcon::Error,
-                          MsgButtons::Ok);
+  model_.ShowOutOfRange();
   QWidget* field = number_field_ != nullptr ? static_cast<QWidget*>(number_field_) : port_list_;
   if (field != nullptr) {
     field->setFocus();

@@ -46,7 +46,7 @@ PrintJob* PrintController::StartJob() {
   options.pdf_name = std::filesystem::path(document_.GetDocumentPath()).stem().string() + ".pdf";
   options.pdf_folder = document_.current_directory();
   PrinterService& printers = service_ != nullptr ? *service_ : qt_printers_;
-  job_ = std::make_unique<PrintJob>(CurrentTextStore(), workspace_, printers, *this, options);
+  job_ = std::make_unique<PrintJob>(workspace_.Context(), workspace_, printers, *this, options);
   return job_.get();
 }
 
@@ -72,7 +72,7 @@ void PrintController::ExportSheets(const std::vector<std::string>& names) {
 }
 
 bool PrintController::RunPreview(PrintPreviewModel& preview) {
-  PrintPreviewWindow* window = new PrintPreviewWindow(preview, &form_);
+  PrintPreviewWindow* window = new PrintPreviewWindow(preview, workspace_.Context().texts, &form_);
   preview_ = window;
   const bool print = window->Run();
   preview_.clear();
@@ -86,7 +86,7 @@ void PrintController::SetMainWindowEnabled(bool enabled) {
 
 void PrintController::ShowPrintingDialog(PrintJob& job) {
   delete dialog_.data();
-  dialog_ = new PrintingDialog(&form_, [&job] { job.Abort(); });
+  dialog_ = new PrintingDialog(&form_, workspace_.Context().texts, [&job] { job.Abort(); });
   dialog_->ShowOverOwner();
 }
 

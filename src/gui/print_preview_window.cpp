@@ -38,9 +38,9 @@ constexpr int kTopPanelHeight = 25;
 constexpr int kWindowRoom = 50;
 const QColor kPageAreaColour(0x55, 0x55, 0x55);
 
-QFont DialogFont() {
+QFont DialogFont(TextStore& texts) {
   FontRecord font;
-  ParseFont(CurrentTextStore().GetText("CellModel_BasicDialog"), &font);
+  ParseFont(texts.GetText("CellModel_BasicDialog"), &font);
   return ToQFont(ToCanvasFont(font));
 }
 
@@ -63,12 +63,11 @@ void CentreOver(QWidget& window, const QWidget& owner) {
 // The Setting dialog: "Font Size: " and a drop-down of the items "1" to "5", OK and Cancel.
 class FontSizeDialog : public QDialog {
  public:
-  FontSizeDialog(int item, QWidget* owner)
+  FontSizeDialog(TextStore& store, int item, QWidget* owner)
       : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("fontSizeDialog"));
     setWindowTitle(QStringLiteral("Setting"));
-    setFont(DialogFont());
-    TextStore& store = CurrentTextStore();
+    setFont(DialogFont(store));
     const QFontMetrics metrics(font());
 
     choice_ = new QComboBox(this);
@@ -110,14 +109,15 @@ class FontSizeDialog : public QDialog {
 
 }  // namespace
 
-PrintPreviewWindow::PrintPreviewWindow(PrintPreviewModel& model, QWidget* owner)
+PrintPreviewWindow::PrintPreviewWindow(PrintPreviewModel& model, TextStore& texts, QWidget* owner)
     : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       model_(model),
+      texts_(texts),
       owner_(owner) {
   setObjectName(QStringLiteral("printPreview"));
-  setWindowTitle(QString::fromStdString(AppTitle()));
-  setFont(DialogFont());
+  setWindowTitle(QString::fromStdString(AppTitle(texts_)));
+  setFont(DialogFont(texts_));
   setWindowModality(Qt::ApplicationModal);
 
   auto* bar = new QToolBar(this);
@@ -295,7 +295,7 @@ void PrintPreviewWindow::ShowBitmap() {
 }
 
 void PrintPreviewWindow::ShowFontSizeDialog() {
-  FontSizeDialog dialog(model_.FontSizeItem(), this);
+  FontSizeDialog dialog(texts_, model_.FontSizeItem(), this);
   if (dialog.exec() == QDialog::Accepted && model_.ChooseFontSizeItem(dialog.Item())) Refresh();
   page_field_->setFocus();
 }

@@ -24,9 +24,9 @@ class QToolButton;
 class PrintPreviewWindow : public QMainWindow {
   Q_OBJECT
  public:
-  // A window over the owner showing the model (which must outlive it), captioned with the
-  // application title; not shown yet.
-  PrintPreviewWindow(PrintPreviewModel& model, QWidget* owner);
+  // A window over the owner showing the model, captioned with the application title of
+  // `texts`; model and texts must outlive it. Not shown yet.
+  PrintPreviewWindow(PrintPreviewModel& model, TextStore& texts, QWidget* owner);
   ~PrintPreviewWindow() override;
 
   // Shows the first page, centres the window on the work area, shows it modally and returns
@@ -64,6 +64,7 @@ class PrintPreviewWindow : public QMainWindow {
   void Print();
 
   PrintPreviewModel& model_;
+  TextStore& texts_;
   QPointer<QWidget> owner_;
   QImage bitmap_;
   QEventLoop* loop_ = nullptr;

@@ -14,11 +14,11 @@
 #include "sheet/font_record.h"
 #include "sheet/window_placement.h"
 
-PrintingDialog::PrintingDialog(QWidget* owner, std::function<void()> abort)
+PrintingDialog::PrintingDialog(QWidget* owner, TextStore& texts, std::function<void()> abort)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       abort_(std::move(abort)) {
   setObjectName(QStringLiteral("printingDialog"));
-  TextStore& store = CurrentTextStore();
+  TextStore& store = texts;
   const std::string key = "GI_Sys_Printer_PrintingDialog";
   setWindowTitle(QString::fromStdString(store.GetLine(key, 0)));
   FontRecord font;

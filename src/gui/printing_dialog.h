@@ -7,13 +7,14 @@
 #include <functional>
 
 class QLabel;
+class TextStore;
 class QPushButton;
 
 class PrintingDialog : public QDialog {
   Q_OBJECT
  public:
   // A window owned by the main window; `abort` is called when the button is pressed.
-  PrintingDialog(QWidget* owner, std::function<void()> abort);
+  PrintingDialog(QWidget* owner, TextStore& texts, std::function<void()> abort);
 
   // Shows the window centred over its owner and paints it at once.
   void ShowOverOwner();

@@ -8,6 +8,7 @@
 
 #include "app/command_line_files.h"
 #include "base/overlays.h"
+#include "platform/fatal.h"
 #include "platform/instance_guard.h"
 #include "platform/serial_device.h"
 
@@ -31,28 +32,37 @@ std::vector<std::string> FilesNamed(const std::vector<std::string>& arguments,
 
 }  // namespace
 
-Program::Program(std::string program_dir, bool install_ui)
-    : program_dir_(std::move(program_dir)), install_ui_(install_ui) {
-  if (install_ui_) SetUiService(&ui_);
-  SetTimerService(&timers_);
-  InstallScreenQuery(&screen_);
-  settings_ = std::make_unique<ProgramSettings>(kMutexName, kSettingsKey, kSettingsKey);
+namespace {
+// The system's scanner, made only when the caller brings none.
+std::unique_ptr<SerialPortScanner> SystemPortsUnless(const SerialPortScanner* replacement) {
+  return replacement != nullptr ? nullptr : MakeSystemSerialPortScanner();
+}
+}  // namespace
+
+Program::Program(std::string program_dir, ProgramReplacements replacements)
+    : program_dir_(std::move(program_dir)),
+      ui_(replacements.ui != nullptr ? *replacements.ui : qt_ui_),
+      system_ports_(SystemPortsUnless(replacements.ports)),
+      ports_(replacements.ports != nullptr ? *replacements.ports : *system_ports_),
+      settings_context_{settings_files_.Stores(), ui_, screen_} {
+  SetFatalMessageUi(&ui_);
+  settings_ =
+      std::make_unique<ProgramSettings>(kMutexName, kSettingsKey, kSettingsKey, settings_context_);
 }
 
 MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
   overlay_ = std::make_unique<TextStore>();
   overlay_->SetFile(program_dir_ + MainController::kOverlayBaseName + ".OVL");
-  InstallTextStore(overlay_.get());
   help_ = std::make_unique<HelpStore>();
   help_->SetProgramFolder(program_dir_);
-  InstallHelpStore(help_.get());
   events_ = std::make_unique<EventManager>(timers_);
-  InstallEventManager(events_.get());
-  controller_ = std::make_unique<MainController>(*settings_, program_dir_, *events_);
-  document_ = std::make_unique<Document>(*controller_, *settings_, *events_);
+  services_ = std::make_unique<Services>(
+      Services{*overlay_, *events_, timers_, ui_, *help_, screen_, ports_});
+  controller_ = std::make_unique<MainController>(*settings_, program_dir_, *services_);
+  document_ = std::make_unique<Document>(*controller_, *settings_, *services_);
   form_ = std::make_unique<MainForm>(*settings_, *controller_, *document_, MakeSystemSerialDevice(),
-                                     program_dir_, timers_, *events_);
-  ui_.SetMainWindow(form_.get());
+                                     program_dir_, *services_);
+  qt_ui_.SetMainWindow(form_.get());
   QApplication::setWindowIcon(QIcon(QString::fromStdString(program_dir_ + "ps-t58a.svg")));
   form_->Attach(arguments);
   if (show) form_->show();
@@ -79,7 +89,8 @@ MainForm& Program::Start(const std::vector<std::string>& arguments, bool show) {
 
 int Program::HandOverToFirstInstance(const std::vector<std::string>& arguments) {
   // This instance read no settings; the maker key tells the switch from a file.
-  const ProgramSettings reader(ProgramSettings::ReadOnly{}, kSettingsKey, kSettingsKey);
+  const ProgramSettings reader(ProgramSettings::ReadOnly{}, kSettingsKey, kSettingsKey,
+                               settings_context_);
   const std::vector<std::string> files = FilesNamed(arguments, reader.maker_key);
   std::string request;
   if (!files.empty()) {
@@ -103,24 +114,14 @@ std::string Program::HandOverSocketPath() {
 
 Program::~Program() {
   hand_over_.reset();
-  ui_.SetMainWindow(nullptr);
+  qt_ui_.SetMainWindow(nullptr);
   form_.reset();
   document_.reset();
   controller_.reset();
-  if (events_) {
-    InstallEventManager(nullptr);
-    events_.reset();
-  }
-  if (help_) {
-    InstallHelpStore(nullptr);
-    help_.reset();
-  }
-  if (overlay_) {
-    InstallTextStore(nullptr);
-    overlay_.reset();
-  }
+  services_.reset();
+  events_.reset();
+  help_.reset();
+  overlay_.reset();
   settings_.reset();
-  InstallScreenQuery(nullptr);
-  SetTimerService(nullptr);
-  if (install_ui_) SetUiService(nullptr);
+  SetFatalMessageUi(nullptr);
 }

@@ -1,9 +1,10 @@
-// The desktop program's process-wide objects, created in their fixed order and destroyed in
-// reverse: the toolkit services (user interface, timers, screen), the settings with the
-// single-instance guard, the main and help overlay stores, the event manager, the
-// application controller, the document and the main form with its workspace, and the
-// listener through which later starts hand their files over. main() runs one; tests run one
-// per case.
+// The desktop program's composition root: its objects, created in their fixed order and
+// destroyed in reverse: the toolkit services (user interface, timers, screen, port scanner),
+// the settings files and the settings with the single-instance guard, the main and help
+// overlay stores, the event manager, the application controller, the document and the main
+// form with its workspace, and the listener through which later starts hand their files
+// over. Every part is handed what it uses; nothing is installed process-wide but the
+// service fatal faults are shown through. main() runs one; tests run one per case.
 #pragma once
 
 #include <memory>
@@ -15,19 +16,28 @@
 #include "app/program_settings.h"
 #include "base/event_manager.h"
 #include "base/help_store.h"
+#include "base/services.h"
 #include "base/text_store.h"
 #include "gui/file_hand_over.h"
 #include "gui/main_form.h"
 #include "gui/qt_screen.h"
 #include "gui/qt_timer_service.h"
 #include "gui/qt_ui_service.h"
+#include "platform/json_settings_file.h"
+#include "platform/serial_port_scanner.h"
+
+// What a caller (a test) may put in place of the program's own services; null: the program's
+// own (Qt dialogs, the system's serial ports). Not owned; they must outlive the program.
+struct ProgramReplacements {
+  UiService* ui = nullptr;
+  SerialPortScanner* ports = nullptr;
+};
 
 class Program {
  public:
-  // Needs the QApplication. Installs the timer and screen services and, unless the caller
-  // has its own (tests), the Qt user-interface service; then claims the single-instance
-  // guard and, in the first instance only, reads the settings.
-  explicit Program(std::string program_dir, bool install_ui = true);
+  // Needs the QApplication. Makes the toolkit services, claims the single-instance guard and,
+  // in the first instance only, reads the settings.
+  explicit Program(std::string program_dir, ProgramReplacements replacements = {});
   // Destroys everything in reverse order; the settings are written last (first instance).
   ~Program();
   Program(const Program&) = delete;
@@ -63,17 +73,24 @@ class Program {
   ProgramSettings& Settings() { return *settings_; }
   EventManager& Events() { return *events_; }
   QtTimerService& Timers() { return timers_; }
+  // The services the program's parts were made with; valid once Start has run.
+  const Services& services() const { return *services_; }
 
  private:
   std::string program_dir_;
-  bool install_ui_;
-  QtUiService ui_;
+  QtUiService qt_ui_;
+  UiService& ui_;
   QtTimerService timers_;
   QtScreenQuery screen_;
+  std::unique_ptr<SerialPortScanner> system_ports_;
+  SerialPortScanner& ports_;
+  SettingsFiles settings_files_;
+  SettingsContext settings_context_;
   std::unique_ptr<ProgramSettings> settings_;
   std::unique_ptr<TextStore> overlay_;
   std::unique_ptr<HelpStore> help_;
   std::unique_ptr<EventManager> events_;
+  std::unique_ptr<Services> services_;
   std::unique_ptr<MainController> controller_;
   std::unique_ptr<Document> document_;
   std::unique_ptr<MainForm> form_;

@@ -50,12 +50,12 @@ ToolBarBridge::ToolBarBridge(ToolBarModel& model, const QtImageList& images, QMa
     });
     actions_[i] = action;
   }
-  CurrentEventManager().Subscribe(&ToolBarBridge::OnEvent, this);
+  model_.Context().events.Subscribe(&ToolBarBridge::OnEvent, this);
   Sync();
 }
 
 ToolBarBridge::~ToolBarBridge() {
-  CurrentEventManager().Unsubscribe(&ToolBarBridge::OnEvent, this);
+  model_.Context().events.Unsubscribe(&ToolBarBridge::OnEvent, this);
 }
 
 void ToolBarBridge::OnEvent(void* self, const Event& event) {

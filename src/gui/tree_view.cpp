@@ -70,7 +70,7 @@ void TreeView::Rebuild() {
   if (model_ != nullptr) {
     // View > Font size scales the tree with the sheets.
     QFont font = ToQFont(ToCanvasFont(model_->Font()));
-    const int percentage = CurrentSheetSettings().font_size_percentage;
+    const int percentage = model_->Context().settings.font_size_percentage;
     if (percentage > 0 && percentage != 100) {
       if (font.pointSizeF() > 0) {
         font.setPointSizeF(font.pointSizeF() * percentage / 100.0);

@@ -25,9 +25,9 @@ QPointer<ValueEditWindow>& CurrentWindow() {
   return current;
 }
 
-QFont DialogFont() {
+QFont DialogFont(TextStore& texts) {
   FontRecord record;
-  ParseFont(CurrentTextStore().GetText("CellModel_BasicDialog"), &record);
+  ParseFont(texts.GetText("CellModel_BasicDialog"), &record);
   return ToQFont(ToCanvasFont(record));
 }
 
@@ -112,12 +112,14 @@ ValueEditWindow* ValueEditWindow::Current() {
 ValueEditWindow::ValueEditWindow(Sheet& sheet, const CellCapsule& capsule)
     : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint),
       sheet_(&sheet),
+      events_(sheet.Context().events),
       capsule_(capsule),
       model_(capsule.popup.mask_kind, capsule.popup.text, capsule.popup.key) {
-  setWindowTitle(QString::fromStdString(AppTitle()));
+  TextStore& texts = sheet.Context().texts;
+  setWindowTitle(QString::fromStdString(AppTitle(texts)));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
-  setFont(DialogFont());
+  setFont(DialogFont(texts));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(7, 7, 7, 7);
@@ -134,13 +136,13 @@ ValueEditWindow::ValueEditWindow(Sheet& sheet, const CellCapsule& capsule)
 
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(5);
-  ok_ = new QPushButton(
-      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 0)), this);
-  cancel_ = new QPushButton(
-      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Button_OkCancel", 1)), this);
+  ok_ =
+      new QPushButton(QString::fromStdString(texts.GetLine("GI_AppInd_Button_OkCancel", 0)), this);
+  cancel_ =
+      new QPushButton(QString::fromStdString(texts.GetLine("GI_AppInd_Button_OkCancel", 1)), this);
   const QFontMetrics metrics(font());
   const int width = metrics.horizontalAdvance(
-      QString::fromStdString(CurrentTextStore().GetLine("GI_AppInd_Opt_ComSel_SizeOfButtons", 0)));
+      QString::fromStdString(texts.GetLine("GI_AppInd_Opt_ComSel_SizeOfButtons", 0)));
   const int height = 2 * metrics.height();
   for (QPushButton* button : {ok_, cancel_}) {
     button->setFixedSize(width, height);
@@ -152,12 +154,13 @@ ValueEditWindow::ValueEditWindow(Sheet& sheet, const CellCapsule& capsule)
   field_->setMinimumWidth(2 * width + 5);
   connect(ok_, &QPushButton::clicked, this, [this] { Commit(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { Cancel(); });
-  CurrentEventManager().Subscribe(&ValueEditWindow::OnEvent, this);
+  events_.Subscribe(&ValueEditWindow::OnEvent, this);
   ShowModel();
 }
 
 ValueEditWindow::~ValueEditWindow() {
-  CurrentEventManager().Unsubscribe(&ValueEditWindow::OnEvent, this);
+  // A finished window has let go of the event manager already, which may be gone by now.
+  if (!done_) events_.Unsubscribe(&ValueEditWindow::OnEvent, this);
 }
 
 void ValueEditWindow::ShowModel() {
@@ -199,7 +202,7 @@ void ValueEditWindow::Commit() {
     reply.edit_text = model_.CommitText();
     reply.popup = PopupRequest{};
     sheet_->CallHandler(reply, kHandlerAction);
-    CurrentEventManager().Send(kEvCommandStates);
+    events_.Send(kEvCommandStates);
     if (reply.repaint) reply.repaint(kRepaintSameCell);
   }
   Finish();
@@ -213,7 +216,7 @@ void ValueEditWindow::Cancel() {
 }
 
 void ValueEditWindow::Finish() {
-  CurrentEventManager().Unsubscribe(&ValueEditWindow::OnEvent, this);
+  events_.Unsubscribe(&ValueEditWindow::OnEvent, this);
   hide();
   DeleteWhenIdle(this);
 }

@@ -69,6 +69,7 @@ class ValueEditWindow : public QFrame {
   void Finish();
 
   Sheet* sheet_;
+  EventManager& events_;
   CellCapsule capsule_;
   ValueEdit model_;
   MaskedField* field_ = nullptr;

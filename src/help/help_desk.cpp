@@ -21,10 +21,11 @@ std::string WithValue(std::string text, const std::string& value) {
 
 }  // namespace
 
-HelpDesk::HelpDesk(HelpStore* store) : store_(store) {}
+HelpDesk::HelpDesk(HelpStore& store, TextStore& texts, UiService& ui)
+    : store_(store), texts_(texts), ui_(ui) {}
 
 HelpStore& HelpDesk::Store() const {
-  return store_ != nullptr ? *store_ : CurrentHelpStore();
+  return store_;
 }
 
 std::shared_ptr<const HelpIndex> HelpDesk::Load(const std::string& help_file) {
@@ -41,10 +42,10 @@ std::shared_ptr<const HelpIndex> HelpDesk::Load(const std::string& help_file) {
 
 HelpTarget HelpDesk::Failure(HelpResult result, const std::string& help_file) const {
   const int line = result == HelpResult::kFileMissing ? 0 : 1;
-  const std::string text = WithValue(CurrentTextStore().GetLine(kErrorKey, line), help_file);
-  CurrentUi().ShowMessage(AppTitle(), text,
-                          result == HelpResult::kFileMissing ? MsgIcon::Error : MsgIcon::Warning,
-                          MsgButtons::Ok);
+  const std::string text = WithValue(texts_.GetLine(kErrorKey, line), help_file);
+  ui_.ShowMessage(AppTitle(texts_), text,
+                  result == HelpResult::kFileMissing ? MsgIcon::Error : MsgIcon::Warning,
+                  MsgButtons::Ok);
   return HelpTarget{result, {}};
 }
 

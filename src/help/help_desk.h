@@ -21,6 +21,8 @@
 #include "help/help_index.h"
 
 class HelpStore;
+class TextStore;
+class UiService;
 
 enum class HelpResult {
   kFound = 0,         // there is a page to show
@@ -35,9 +37,9 @@ struct HelpTarget {
 
 class HelpDesk {
  public:
-  // Topics and contexts come from `store`, which must outlive the desk; null: the installed
-  // help store (CurrentHelpStore()) at the time of each lookup.
-  explicit HelpDesk(HelpStore* store = nullptr);
+  // Topics and contexts come from `store`; failures are told through `ui` in the texts of
+  // `texts`. All three must outlive the desk.
+  HelpDesk(HelpStore& store, TextStore& texts, UiService& ui);
 
   // The start page of the help file. A missing file is reported (result 1).
   HelpTarget OpenContents(const std::string& help_file);
@@ -63,7 +65,9 @@ class HelpDesk {
   HelpTarget Failure(HelpResult result, const std::string& help_file) const;
   HelpStore& Store() const;
 
-  HelpStore* store_;
+  HelpStore& store_;
+  TextStore& texts_;
+  UiService& ui_;
   std::string loaded_file_;
   std::shared_ptr<const HelpIndex> index_;
 };

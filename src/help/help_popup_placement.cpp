@@ -8,8 +8,8 @@
 
 namespace {
 
-int32_t OverlayNumber(const char* key, int32_t minimum) {
-  const std::string line = CurrentTextStore().GetLine(key, 0);
+int32_t OverlayNumber(TextStore& texts, const char* key, int32_t minimum) {
+  const std::string line = texts.GetLine(key, 0);
   const long value = std::strtol(line.c_str(), nullptr, 10);
   if (value < minimum || value > 100000) return minimum;
   return static_cast<int32_t>(value);
@@ -17,9 +17,9 @@ int32_t OverlayNumber(const char* key, int32_t minimum) {
 
 }  // namespace
 
-HelpPopupSize HelpPopupSizeFromOverlay() {
-  return {OverlayNumber("GI_Sys_HtmlHelp_Popup_Width", kMinHelpPopupWidth),
-          OverlayNumber("GI_Sys_HtmlHelp_Popup_Height", kMinHelpPopupHeight)};
+HelpPopupSize HelpPopupSizeFromOverlay(TextStore& texts) {
+  return {OverlayNumber(texts, "GI_Sys_HtmlHelp_Popup_Width", kMinHelpPopupWidth),
+          OverlayNumber(texts, "GI_Sys_HtmlHelp_Popup_Height", kMinHelpPopupHeight)};
 }
 
 ScreenRect PlaceHelpPopup(int32_t point_x, int32_t point_y, int32_t width, int32_t height,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/text_store.h"
 #include "sheet/window_placement.h"
 
 // The pop-up's size when it first opens, from the overlay: GI_Sys_HtmlHelp_Popup_Width and
@@ -16,7 +17,7 @@ struct HelpPopupSize {
   int32_t width = 0;
   int32_t height = 0;
 };
-HelpPopupSize HelpPopupSizeFromOverlay();
+HelpPopupSize HelpPopupSizeFromOverlay(TextStore& texts);
 
 // The pop-up's rectangle for a window of the given size and the point it belongs to (the
 // mouse), in screen coordinates:

@@ -95,3 +95,19 @@ std::string UserSettingsFilePath();
 
 // The machine-wide settings file below the given configuration root.
 std::string MachineSettingsFilePath(const std::string& root = "/etc/xdg");
+
+// The program's own settings files at their usual paths: the per-user one (read and written)
+// and the machine-wide one (read only), as the programs' main build them.
+class SettingsFiles {
+ public:
+  SettingsFiles()
+      : user_(UserSettingsFilePath(), JsonSettingsFile::Access::kReadWrite),
+        machine_(MachineSettingsFilePath(), JsonSettingsFile::Access::kReadOnly) {}
+
+  // Valid while this object lives.
+  SettingsStores Stores() { return {user_, machine_}; }
+
+ private:
+  JsonSettingsFile user_;
+  JsonSettingsFile machine_;
+};

@@ -140,9 +140,3 @@ void PollLoop::RunOnce(int max_wait_ms) {
 
   timers_.FireDue(system_.NowMs());
 }
-
-PollLoop& DefaultPollLoop() {
-  // Never destroyed: objects created at any time may still stop their timers at exit.
-  static PollLoop* loop = new PollLoop();
-  return *loop;
-}

@@ -84,6 +84,3 @@ class PollLoop : public TimerService {
   int wake_write_ = -1;
   std::atomic<bool> quit_{false};
 };
-
-// The process-wide loop that CurrentTimers() falls back on. It lives until the process ends.
-PollLoop& DefaultPollLoop();

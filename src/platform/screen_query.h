@@ -50,11 +50,6 @@ class FixedScreenQuery : public ScreenQuery {
   ScreenArea work_area_;
 };
 
-// The size answered while no query is installed: a small common desktop, so that a window
-// placed by it fits on nearly every screen.
+// The size a program without a screen (the command-line tool, tests) places windows for: a
+// small common desktop, so that a window placed by it fits on nearly every screen.
 inline constexpr ScreenSize kFallbackScreenSize{1024, 768};
-
-// The installed query, or the fallback. The caller keeps ownership of what it installs and
-// uninstalls it (nullptr) before destroying it.
-const ScreenQuery& CurrentScreen();
-void InstallScreenQuery(const ScreenQuery* query);

@@ -61,9 +61,3 @@ struct SystemScannerOptions {
 // number order, with their udev links when there are any. Whether a UART answers behind such a
 // ttyS node is not known then: it counts as having hardware.
 std::unique_ptr<SerialPortScanner> MakeSystemSerialPortScanner(SystemScannerOptions options = {});
-
-// The installed scanner, or the system scanner (made on first use and kept for the
-// process). The caller keeps ownership of what it installs and uninstalls it (nullptr)
-// before destroying it.
-SerialPortScanner& CurrentSerialPortScanner();
-void InstallSerialPortScanner(SerialPortScanner* scanner);

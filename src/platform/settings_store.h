@@ -31,11 +31,9 @@ class SettingsStore {
   virtual std::string Location() const { return {}; }
 };
 
-// The installed per-user and machine-wide stores. Until something else is installed they are
-// the program's settings files (see json_settings_file.h), opened on first use.
-SettingsStore& UserSettings();
-SettingsStore& MachineSettings();
-
-// Installs stores in place of the files; nullptr restores a file. The caller keeps ownership
-// and uninstalls a store before destroying it.
-void InstallSettingsStores(SettingsStore* user, SettingsStore* machine);
+// The two hives a program works with. References only: whoever builds this keeps both stores
+// alive for as long as anything made with it lives.
+struct SettingsStores {
+  SettingsStore& user;     // read and written
+  SettingsStore& machine;  // only read
+};

@@ -38,11 +38,3 @@ class TimerService {
   // due fire afterwards, once, when their service runs again.
   virtual void Sleep(uint32_t ms) = 0;
 };
-
-// The service currently installed. Until one is installed this is a process-wide poll loop
-// (see platform/poll_loop.h), whose timers fire while somebody runs it. The caller keeps
-// ownership of what it installs and uninstalls it (SetTimerService(nullptr) restores the
-// poll loop) before destroying it; objects keep the service they were created with, so
-// everything that uses a service must be destroyed before the service is.
-TimerService& CurrentTimers();
-void SetTimerService(TimerService* service);

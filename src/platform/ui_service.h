@@ -2,8 +2,8 @@
 // cursor, as the program asks for them.
 //
 // The core never talks to a window toolkit. It hands every message and question to the
-// service installed here: the desktop program installs one built on Qt, the command-line
-// tool one that writes to stderr, tests a scripted double that records what was shown.
+// service it was given: the desktop program's is built on Qt, the command-line tool's writes
+// to stderr, tests use a scripted double that records what was shown.
 #pragma once
 
 #include <optional>
@@ -45,9 +45,3 @@ class UiService {
   // Calls come in pairs; they do not nest.
   virtual void SetBusyCursor(bool busy) = 0;
 };
-
-// The service currently installed; a stderr service until someone installs another.
-// The caller keeps ownership of what it installs and must uninstall it (SetUiService(nullptr)
-// restores the stderr service) before destroying it.
-UiService& CurrentUi();
-void SetUiService(UiService* service);

@@ -17,14 +17,16 @@ constexpr CanvasColour kBlack = 0x000000u;
 // during a build is the job's, whatever the main window set.
 class PrinterFontScope {
  public:
-  explicit PrinterFontScope(int points) : saved_(CurrentSheetSettings().printer_font_size) {
-    CurrentSheetSettings().printer_font_size = points;
+  PrinterFontScope(SheetSettings& settings, int points)
+      : settings_(settings), saved_(settings.printer_font_size) {
+    settings_.printer_font_size = points;
   }
-  ~PrinterFontScope() { CurrentSheetSettings().printer_font_size = saved_; }
+  ~PrinterFontScope() { settings_.printer_font_size = saved_; }
   PrinterFontScope(const PrinterFontScope&) = delete;
   PrinterFontScope& operator=(const PrinterFontScope&) = delete;
 
  private:
+  SheetSettings& settings_;
   int saved_;
 };
 
@@ -98,9 +100,10 @@ void FitToPrintedExtent(Sheet& sheet, const PageBand& cols, const PageBand& rows
 
 }  // namespace
 
-Paginator::Paginator(TextStore& store, SheetSource& source, PrintDevice& device, int font_points,
-                     int32_t screen_ppi)
-    : store_(store),
+Paginator::Paginator(const SheetContext& context, SheetSource& source, PrintDevice& device,
+                     int font_points, int32_t screen_ppi)
+    : store_(context.texts),
+      settings_(context.settings),
       source_(source),
       device_(device),
       font_points_(font_points),
@@ -112,7 +115,7 @@ PageRect Paginator::DeviceMargins() const {
 
 PrintableSheet Paginator::BuildSheet(const std::string& name, int32_t font_height,
                                      Canvas& measure) {
-  PrinterFontScope font(font_points_);
+  PrinterFontScope font(settings_, font_points_);
   PrintableSheet made = source_.MakeSheet(name);
   made.sheet->SetPrinter(device_.PixelsPerInch(), screen_ppi_);
   made.sheet->SetBaseFontHeight(font_height);
@@ -289,7 +292,7 @@ void Paginator::DrawPreviewPage(const PageRecord& page, Canvas& bitmap, CanvasSi
   const int32_t font_height = ScaleHeight(page.font_height, screen_ppi_, device_.PixelsPerInch());
   PrintableSheet made;
   {
-    PrinterFontScope font(font_points_);
+    PrinterFontScope font(settings_, font_points_);
     made = source_.MakeSheet(page.sheet);
     made.sheet->SetPreview(screen_ppi_, screen_ppi_);
     made.sheet->SetBaseFontHeight(font_height);

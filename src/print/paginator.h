@@ -49,9 +49,11 @@ class Paginator {
 
   // Pages of the device, built from the source with the print font of font_points (8-12)
   // at the device's resolution; screen_ppi is the resolution the sheet definitions are
-  // written for (their widths and paddings grow by device / screen). Store, source and
-  // device must outlive the paginator.
-  Paginator(TextStore& store, SheetSource& source, PrintDevice& device, int font_points,
+  // written for (their widths and paddings grow by device / screen). Texts come from the
+  // context's store; its sheet settings are those the source's sheets read (the print font
+  // is set there while a sheet is built). Context, source and device must outlive the
+  // paginator.
+  Paginator(const SheetContext& context, SheetSource& source, PrintDevice& device, int font_points,
             int32_t screen_ppi = 96);
 
   int FontSize() const { return font_points_; }
@@ -123,6 +125,7 @@ class Paginator {
            std::vector<PageRecord>* pages);
 
   TextStore& store_;
+  SheetSettings& settings_;
   SheetSource& source_;
   PrintDevice& device_;
   int font_points_;

@@ -12,14 +12,15 @@ constexpr int32_t kBatchIntervalMs = 50;
 
 }  // namespace
 
-PrintJob::PrintJob(TextStore& store, SheetSource& sheets, PrinterService& printers,
-                   PrintJobView& view, PrintJobOptions options, TimerService& timers)
-    : store_(store),
+PrintJob::PrintJob(const SheetContext& context, SheetSource& sheets, PrinterService& printers,
+                   PrintJobView& view, PrintJobOptions options)
+    : context_(context),
+      store_(context.texts),
       sheets_(sheets),
       printers_(printers),
       view_(view),
       options_(std::move(options)),
-      timers_(timers) {}
+      timers_(context.timers) {}
 
 PrintJob::~PrintJob() {
   if (batch_) batch_->Stop();
@@ -38,14 +39,15 @@ std::optional<std::string> PrintJob::ChoosePdfPath() {
   request.filter = store_.GetLine("GI_Sys_Printer_PdfFilter", 0);
   request.folder = options_.pdf_folder;
   request.proposed_name = options_.pdf_name;
-  return CurrentUi().ChooseSaveFile(request);
+  return context_.ui.ChooseSaveFile(request);
 }
 
 std::unique_ptr<PrintDevice> PrintJob::OpenPdf(const std::string& path) {
   std::string error;
   std::unique_ptr<PrintDevice> device = printers_.OpenPdfFile(path, &error);
   if (!device) {
-    CurrentUi().ShowMessage(AppTitle(), store_.GetMultiLine("GI_Sys_Printer_Failed") + "\n" + error,
+    context_.ui.ShowMessage(AppTitle(store_),
+                            store_.GetMultiLine("GI_Sys_Printer_Failed") + "\n" + error,
                             MsgIcon::Error, MsgButtons::Ok);
   }
   return device;
@@ -56,7 +58,7 @@ std::unique_ptr<PrintDevice> PrintJob::ChooseDevice() {
   // Without a printer the pages can still go to a PDF file.
   const std::string text = store_.GetMultiLine("GI_Sys_Printer_NoPrinter") + "\n\n" +
                            store_.GetMultiLine("GI_Sys_Printer_OfferPdf");
-  if (CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Error, MsgButtons::YesNo) !=
+  if (context_.ui.ShowMessage(AppTitle(store_), text, MsgIcon::Error, MsgButtons::YesNo) !=
       MsgAnswer::Yes) {
     return nullptr;
   }
@@ -66,7 +68,7 @@ std::unique_ptr<PrintDevice> PrintJob::ChooseDevice() {
 }
 
 void PrintJob::ShowDeviceError() {
-  CurrentUi().ShowMessage(AppTitle(),
+  context_.ui.ShowMessage(AppTitle(store_),
                           store_.GetMultiLine("GI_Sys_Printer_Failed") + "\n" + device_->Error(),
                           MsgIcon::Error, MsgButtons::Ok);
 }
@@ -81,7 +83,7 @@ void PrintJob::Print(bool all, std::vector<std::string> sheet_names) {
   view_.SetMainWindowEnabled(false);
   window_disabled_ = true;
   device_->SetCopies(1);
-  paginator_ = std::make_unique<Paginator>(store_, sheets_, *device_, options_.font_size,
+  paginator_ = std::make_unique<Paginator>(context_, sheets_, *device_, options_.font_size,
                                            options_.screen_ppi);
   margins_ = paginator_->DeviceMargins();
 
@@ -102,7 +104,7 @@ void PrintJob::Print(bool all, std::vector<std::string> sheet_names) {
 
   view_.ShowPrintingDialog(*this);
   dialog_shown_ = true;
-  if (!device_->BeginDocument(AppTitle())) {
+  if (!device_->BeginDocument(AppTitle(store_))) {
     ShowDeviceError();
     return End(Outcome::kFailed);
   }
@@ -153,11 +155,11 @@ void PrintJob::ExportPdf(std::vector<std::string> sheet_names) {
   if (!device_) return End(Outcome::kFailed);
   view_.SetMainWindowEnabled(false);
   window_disabled_ = true;
-  paginator_ = std::make_unique<Paginator>(store_, sheets_, *device_, options_.font_size,
+  paginator_ = std::make_unique<Paginator>(context_, sheets_, *device_, options_.font_size,
                                            options_.screen_ppi);
-  CurrentUi().SetBusyCursor(true);
-  const int pages = paginator_->PrintDocument(names_, AppTitle());
-  CurrentUi().SetBusyCursor(false);
+  context_.ui.SetBusyCursor(true);
+  const int pages = paginator_->PrintDocument(names_, AppTitle(store_));
+  context_.ui.SetBusyCursor(false);
   if (pages < 0) {
     ShowDeviceError();
     return End(Outcome::kFailed);

@@ -72,10 +72,11 @@ class PrintJob {
                // was shown)
   };
 
-  // A job on the overlay store, the sheets of the source and the printers of the service,
-  // shown through the view; all must outlive it. The print-all batch runs on the timers.
-  PrintJob(TextStore& store, SheetSource& sheets, PrinterService& printers, PrintJobView& view,
-           PrintJobOptions options, TimerService& timers = CurrentTimers());
+  // A job on the context (texts, questions, the sheets' settings), the sheets of the source
+  // and the printers of the service, shown through the view; all must outlive it. The
+  // print-all batch runs on the context's timers.
+  PrintJob(const SheetContext& context, SheetSource& sheets, PrinterService& printers,
+           PrintJobView& view, PrintJobOptions options);
   ~PrintJob();
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
@@ -107,6 +108,7 @@ class PrintJob {
   void End(Outcome outcome);
   void ShowDeviceError();
 
+  const SheetContext& context_;
   TextStore& store_;
   SheetSource& sheets_;
   PrinterService& printers_;

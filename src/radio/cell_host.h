@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/cell_tables.h"
+#include "base/services.h"
 #include "platform/serial_device.h"
 #include "radio/memory_map.h"
 #include "sheet/cell_capsule.h"
@@ -226,8 +227,16 @@ class CellPainter {
                          uint32_t colour) = 0;
 };
 
+// The services of the window the cells belong to: texts, events, messages.
+class CellServices {
+ public:
+  virtual ~CellServices() = default;
+  virtual const Services& services() const = 0;
+};
+
 // Every role together: what the handler is run on.
-class CellHost : public CellData,
+class CellHost : public CellServices,
+                 public CellData,
                  public CommandSettings,
                  public DocumentCommands,
                  public WindowCommands,

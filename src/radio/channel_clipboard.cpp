@@ -61,17 +61,16 @@ void ChannelClipboardRecord::FillBlank(PositionCategory category, int32_t count)
 
 // --- ChannelClipboard ---
 
+bool ChannelClipboard::Confirm(const char* key) const {
+  return services_.ui.ShowMessage(AppTitle(services_.texts), services_.texts.GetMultiLine(key),
+                                  MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
+}
+
+void ChannelClipboard::Status(const char* key) const {
+  PostStatusText(services_.events, services_.texts.GetLine(key, 0));
+}
+
 namespace {
-
-// Asks the question of the overlay key with OK and Cancel; true for OK.
-bool Confirm(const char* key) {
-  return CurrentUi().ShowMessage(AppTitle(), CurrentTextStore().GetMultiLine(key), MsgIcon::Warning,
-                                 MsgButtons::OkCancel) == MsgAnswer::Ok;
-}
-
-void Status(const char* key) {
-  PostStatusText(CurrentTextStore().GetLine(key, 0));
-}
 
 // Whether any row first..last holds data. Rows of the channel tables always do; waypoints
 // and DSC IDs only while in use.
@@ -179,9 +178,9 @@ void ChannelClipboard::Paste(CellCapsule& capsule, EepromImage& image, PositionC
   if (AnyInUse(image, category, start, last) && !Confirm("GI_AppMess_Conv_Overwrite")) return;
   PasteIntoImage(image, category, start, n);
   if (n == 1) {
-    CurrentEventManager().Post(kEvRepaintIndex, 0, start);
+    services_.events.Post(kEvRepaintIndex, 0, start);
   } else {
-    CurrentEventManager().Post(kEvRepaintBound);
+    services_.events.Post(kEvRepaintBound);
   }
   SelectRows(capsule, start, last);
   Status("GI_AppMess_S_Paste");
@@ -189,8 +188,7 @@ void ChannelClipboard::Paste(CellCapsule& capsule, EepromImage& image, PositionC
 
 void ChannelClipboard::ClearRows(EepromImage& image, PositionCategory category, Rows rows) {
   StoreBlanks(image, category, rows.first, rows.last);
-  for (int32_t p = rows.first; p <= rows.last; ++p)
-    CurrentEventManager().Post(kEvRepaintIndex, 0, p);
+  for (int32_t p = rows.first; p <= rows.last; ++p) services_.events.Post(kEvRepaintIndex, 0, p);
 }
 
 void ChannelClipboard::Delete(CellCapsule& capsule, EepromImage& image, PositionCategory category,
@@ -204,7 +202,7 @@ void ChannelClipboard::Delete(CellCapsule& capsule, EepromImage& image, Position
   StoreBlanks(image, category, end - (e - s), end);
   capsule.range_flags &= static_cast<uint8_t>(~(kRangeActive | kRangeRequest));
   MoveCursor(capsule, s);
-  CurrentEventManager().Post(kEvRepaintBound);
+  services_.events.Post(kEvRepaintBound);
   Status("GI_AppMess_S_Delete");
 }
 
@@ -219,7 +217,7 @@ void ChannelClipboard::Insert(CellCapsule& capsule, EepromImage& image, Position
   }
   if (e < end) MoveRows(image, category, s, end - e, e + 1);
   StoreBlanks(image, category, s, e);
-  CurrentEventManager().Post(kEvRepaintBound);
+  services_.events.Post(kEvRepaintBound);
   SelectRows(capsule, s, e);
   Status("GI_AppMess_S_Insert");
 }
@@ -237,5 +235,5 @@ void ChannelClipboard::Carry(CellCapsule& capsule, EepromImage& image, PositionC
   saved.StoreRecord(0, image, direction < 0 ? e : s);
   SelectRows(capsule, s + direction, e + direction);
   MoveCursor(capsule, cursor + direction);
-  CurrentEventManager().Post(kEvRepaintBound);
+  services_.events.Post(kEvRepaintBound);
 }

@@ -80,6 +80,9 @@ class ChannelClipboardRecord {
 // sheet to select the rows it worked on through the capsule's range answer (kRangeRequest).
 class ChannelClipboard : public ChannelClipboardRecord, public RowClipboard {
  public:
+  // Asks and reports through the services, which must outlive the clipboard.
+  explicit ChannelClipboard(const Services& services) : services_(services) {}
+
   bool CanPaste(PositionCategory category) const override {
     return ChannelClipboardRecord::CanPaste(category);
   }
@@ -105,4 +108,10 @@ class ChannelClipboard : public ChannelClipboardRecord, public RowClipboard {
               const PositionRange& range);
   void Carry(CellCapsule& capsule, EepromImage& image, PositionCategory category, Rows rows,
              const PositionRange& range, int direction, int32_t cursor);
+  // Asks the question of the overlay key with OK and Cancel; true for OK.
+  bool Confirm(const char* key) const;
+  // Posts line 0 of the overlay key as the status text.
+  void Status(const char* key) const;
+
+  const Services& services_;
 };

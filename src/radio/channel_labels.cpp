@@ -112,7 +112,7 @@ int ChannelUse(CellCall& call) {
       record.channel_bits &= static_cast<uint8_t>(~kChInhibit);
       record.Commit();
       call.change_flags |= kChangeChannelAttributes;
-      CurrentEventManager().Post(kEvReopenChannelSheet, 0, 0);
+      call.events().Post(kEvReopenChannelSheet, 0, 0);
       break;
     case DesignationCommand::kToggleInhibit:
       record.channel_bits ^= kChInhibit;
@@ -120,7 +120,7 @@ int ChannelUse(CellCall& call) {
       call.change_flags |= kChangeChannelAttributes;
       break;
     case DesignationCommand::kToggleView:
-      CurrentEventManager().Post(kEvReopenChannelSheet, 0, 1);
+      call.events().Post(kEvReopenChannelSheet, 0, 1);
       break;
     case DesignationCommand::kNone:
       break;
@@ -172,7 +172,7 @@ int DscUse(CellCall& call) {
   int result = kHandleDone;
   if (BitList(call, "GI_Sheet_Sel_DscChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
-    CurrentEventManager().Post(kEvRepaintLabel, 0, CL_DSC_ChAtr);
+    call.events().Post(kEvRepaintLabel, 0, CL_DSC_ChAtr);
   }
   return result;
 }
@@ -196,7 +196,7 @@ int WeatherUse(CellCall& call) {
   int result = kHandleDone;
   if (BitList(call, "GI_Sheet_Sel_WxChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
-    CurrentEventManager().Post(kEvRepaintLabel, 0, CL_WX_ChAtr);
+    call.events().Post(kEvRepaintLabel, 0, CL_WX_ChAtr);
   }
   // With every weather channel skipped the radio has none to listen to.
   if (call.record.image != nullptr && AllWeatherChannelsSkipped(*call.record.image)) {

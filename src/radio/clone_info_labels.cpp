@@ -31,7 +31,7 @@ std::span<const uint8_t> RecordBytes(const CloneInfoRecord& record, size_t first
 int Model(CellCall& call) {
   const int model = call.data().CloneInformation()[kCloneInfoModelByte];
   std::string text = std::to_string(model);
-  if (model < kModelTypeCount) CurrentTextStore().TryGetLine("GI_AppInd_Model", model, &text);
+  if (model < kModelTypeCount) call.texts().TryGetLine("GI_AppInd_Model", model, &text);
   return RefuseInput(call, text);
 }
 

@@ -29,7 +29,7 @@ int OnEnter(CellCall& call, Command command) {
 }
 
 std::string HelpFile(CellCall& call) {
-  return call.help().ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
+  return call.help().ProgramFolder() + call.texts().GetLine("GI_Sys_MyHelpFile", 0);
 }
 
 int FileNew(CellCall& call) {
@@ -146,8 +146,8 @@ int FileExit(CellCall& call) {
 // menu into it.
 int EditTop(CellCall& call) {
   return OnEnter(call, [&] {
-    CurrentEventManager().PostText(kEvMirror, EvObjectArg(call.window().MainMenu()),
-                                   CL_Menu_Edit_Top, "GI_PMenu_NoItem");
+    call.events().PostText(kEvMirror, EvObjectArg(call.window().MainMenu()), CL_Menu_Edit_Top,
+                           "GI_PMenu_NoItem");
   });
 }
 
@@ -159,7 +159,7 @@ int EditUndoRedo(CellCall& call) {
   const bool can = redo ? document.CanRedo() : document.CanUndo();
   const std::string name = can ? (redo ? document.RedoStepName() : document.UndoStepName()) : "";
   const int line = (redo ? 2 : 0) + (name.empty() ? 0 : 1);
-  std::string caption = CurrentTextStore().GetLine("GI_AppInd_Undo", line);
+  std::string caption = call.texts().GetLine("GI_AppInd_Undo", line);
   if (const size_t at = caption.find("%s"); at != std::string::npos) {
     // The name is a cell's text: an "&" in it must not become the item's hot key.
     caption.replace(at, 2, TextStore::DoubleAmpersands(name));
@@ -190,7 +190,7 @@ int ViewFontSize(CellCall& call) {
 // The channel tables list every position, or only the channels in use (the usable view).
 int ViewAllPositions(CellCall& call) {
   SetFlag(call, kUserFlagChecked, !call.settings().UsableChannelView());
-  return OnEnter(call, [&] { CurrentEventManager().Post(kEvReopenChannelSheet, 0, 1); });
+  return OnEnter(call, [&] { call.events().Post(kEvReopenChannelSheet, 0, 1); });
 }
 
 int ViewToolBar(CellCall& call) {
@@ -213,7 +213,7 @@ int PortCom(CellCall& call) {
   ShowPortDevice(call, settings.PortDevicePath(call.position()));
   return OnEnter(call, [&] {
     settings.SetComPort(call.position());
-    CurrentEventManager().Send(kEvPortChanged);
+    call.events().Send(kEvPortChanged);
   });
 }
 
@@ -256,7 +256,7 @@ int CloneVerify(CellCall& call) {
   SetFlag(call, kUserFlagChecked, settings.VerifyAfterWrite());
   return OnEnter(call, [&] {
     settings.SetVerifyAfterWrite(!settings.VerifyAfterWrite());
-    CurrentEventManager().Send(kEvCommandStates);
+    call.events().Send(kEvCommandStates);
   });
 }
 
@@ -270,7 +270,7 @@ int Model(CellCall& call) {
 }
 
 int HelpAbout(CellCall& call) {
-  return OnEnter(call, [&] { CurrentEventManager().Post(kEvAbout); });
+  return OnEnter(call, [&] { call.events().Post(kEvAbout); });
 }
 
 int HelpContents(CellCall& call) {
@@ -303,7 +303,7 @@ int MakerTool(CellCall& call) {
     default:
       break;
   }
-  return OnEnter(call, [&] { CurrentEventManager().Post(event); });
+  return OnEnter(call, [&] { call.events().Post(event); });
 }
 
 // Help on the cell in the cell's pop-up menu; the command itself runs on the cell.

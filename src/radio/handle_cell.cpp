@@ -84,7 +84,7 @@ void RunRowCommand(CellCall& call, int32_t command) {
 
 void ShowCellHelp(CellCall& call) {
   const std::string file =
-      call.help().ProgramFolder() + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
+      call.help().ProgramFolder() + call.texts().GetLine("GI_Sys_MyHelpFile", 0);
   // A choice in a drop-down list is part of the value that opened the list: its help is
   // that value's.
   const CellCapsule* owner = call.capsule.owner;
@@ -108,7 +108,7 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   record.Load(host.WorkingImage(), PositionCategoryOf(cell.category), cell.index);
 
   // 2. A fresh answer.
-  if (capsule.action != kActionDraw) PostStatusText("");
+  if (capsule.action != kActionDraw) PostStatusText(host.services().events, "");
   capsule.display_text.clear();
   capsule.status_text.clear();
   capsule.flags &= static_cast<uint8_t>(~(kCapsuleWarning | kCapsuleError));
@@ -153,9 +153,10 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   if (had_input) host.NoteEditOf(capsule);
 
   // 8.
-  if (call.restricted) PostStatusText(CurrentTextStore().GetLine("GI_Botttom_EditRestrected", 0));
+  if (call.restricted)
+    PostStatusText(call.events(), call.texts().GetLine("GI_Botttom_EditRestrected", 0));
   // Input that was refused or changed says why, after the clearing text of step 2.
-  if (!capsule.status_text.empty()) PostStatusText(capsule.status_text);
+  if (!capsule.status_text.empty()) PostStatusText(call.events(), capsule.status_text);
   return result;
 }
 

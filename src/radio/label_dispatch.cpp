@@ -84,15 +84,15 @@ void MarkCell(CellCall& call, uint8_t flag, const std::string& why) {
 }
 
 void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number) {
-  std::string why = CurrentTextStore().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason));
+  std::string why = call.texts().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason));
   if (const size_t at = why.find("%d"); at != std::string::npos) {
     why.replace(at, 2, std::to_string(number));
   }
   MarkCell(call, flag, why);
 }
 
-void PostStatusText(const std::string& text) {
+void PostStatusText(EventManager& events, const std::string& text) {
   static const Colour button_face = ParseColour("clBtnFace").value_or(0x8000000Fu);
-  CurrentEventManager().PostText(kEvStatusText, static_cast<intptr_t>(clWindowText),
-                                 static_cast<intptr_t>(button_face), text);
+  events.PostText(kEvStatusText, static_cast<intptr_t>(clWindowText),
+                  static_cast<intptr_t>(button_face), text);
 }

@@ -43,6 +43,9 @@ struct CellCall {
   bool restricted = false;  // an edit was refused because the channel is skipped
 
   CellData& data() { return host; }
+  TextStore& texts() { return host.services().texts; }
+  EventManager& events() { return host.services().events; }
+  UiService& ui() { return host.services().ui; }
   CommandSettings& settings() { return host; }
   DocumentCommands& document() { return host; }
   WindowCommands& window() { return host; }
@@ -124,4 +127,4 @@ void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number = 
 
 // Posts a status-line text (event 4) in window text on button face; the empty text clears the
 // line.
-void PostStatusText(const std::string& text);
+void PostStatusText(EventManager& events, const std::string& text);

@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "base/overlays.h"
 #include "base/text_store.h"
 
 namespace {
@@ -16,8 +15,9 @@ bool AllDigits(std::string_view text) {
 }
 
 // The overlay line with its first "%s" replaced by each value in turn.
-std::string Filled(const std::string& key, int line, std::initializer_list<std::string> values) {
-  std::string text = CurrentTextStore().GetLine(key, line);
+std::string Filled(TextStore& texts, const std::string& key, int line,
+                   std::initializer_list<std::string> values) {
+  std::string text = texts.GetLine(key, line);
   for (const std::string& value : values) {
     const size_t at = text.find("%s");
     if (at == std::string::npos) break;
@@ -82,25 +82,27 @@ int AtisIdWarningLine(std::string_view atis, std::string_view self_id, bool inla
   return -1;
 }
 
-std::string MaritimeIdWords(MaritimeIdKind kind) {
-  return CurrentTextStore().GetLine("GI_MaritimeIdKinds", MaritimeIdKindLine(kind));
+std::string MaritimeIdWords(TextStore& texts, MaritimeIdKind kind) {
+  return texts.GetLine("GI_MaritimeIdKinds", MaritimeIdKindLine(kind));
 }
 
-std::string SelfIdWarningText(std::string_view digits, bool handheld) {
+std::string SelfIdWarningText(TextStore& texts, std::string_view digits, bool handheld) {
   const MaritimeId id = ClassifyMaritimeId(digits);
   const int line = SelfIdWarningLine(id, handheld);
   if (line < 0) return "";
-  return Filled("GI_MaritimeIdSelfWarnings", line,
-                {line == 0 ? std::to_string(id.mid) : MaritimeIdWords(id.kind)});
+  return Filled(texts, "GI_MaritimeIdSelfWarnings", line,
+                {line == 0 ? std::to_string(id.mid) : MaritimeIdWords(texts, id.kind)});
 }
 
-std::string AtisIdWarningText(std::string_view atis, std::string_view self_id, bool inland) {
+std::string AtisIdWarningText(TextStore& texts, std::string_view atis, std::string_view self_id,
+                              bool inland) {
   const int line = AtisIdWarningLine(atis, self_id, inland);
-  return line < 0 ? std::string() : CurrentTextStore().GetLine("GI_AtisIdWarnings", line);
+  return line < 0 ? std::string() : texts.GetLine("GI_AtisIdWarnings", line);
 }
 
-std::string MaritimeIdShownText(std::string_view digits) {
+std::string MaritimeIdShownText(TextStore& texts, std::string_view digits) {
   const MaritimeId id = ClassifyMaritimeId(digits);
   if (id.kind == MaritimeIdKind::kNone) return "";
-  return Filled("GI_MaritimeIdShown", 0, {std::string(digits), MaritimeIdWords(id.kind)});
+  return Filled(texts, "GI_MaritimeIdShown", 0,
+                {std::string(digits), MaritimeIdWords(texts, id.kind)});
 }

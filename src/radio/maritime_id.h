@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_store.h"
+
 enum class MaritimeIdKind {
   kNone,           // no ID set (no digits)
   kMalformed,      // not 9 digits, or digits the numbering does not use
@@ -57,10 +59,11 @@ int AtisIdWarningLine(std::string_view atis, std::string_view self_id, bool inla
 
 // The texts of the overlay, for the cells and the status line.
 // The words that say what an ID of the kind is (GI_MaritimeIdKinds).
-std::string MaritimeIdWords(MaritimeIdKind kind);
+std::string MaritimeIdWords(TextStore& texts, MaritimeIdKind kind);
 // The warning about digits as the own DSC self ID (GI_MaritimeIdSelfWarnings), "" when fine.
-std::string SelfIdWarningText(std::string_view digits, bool handheld);
+std::string SelfIdWarningText(TextStore& texts, std::string_view digits, bool handheld);
 // The warning about an ATIS ID (GI_AtisIdWarnings), "" when fine.
-std::string AtisIdWarningText(std::string_view atis, std::string_view self_id, bool inland);
+std::string AtisIdWarningText(TextStore& texts, std::string_view atis, std::string_view self_id,
+                              bool inland);
 // "235012345 is a ship station's MMSI." (GI_MaritimeIdShown), "" for no ID.
-std::string MaritimeIdShownText(std::string_view digits);
+std::string MaritimeIdShownText(TextStore& texts, std::string_view digits);

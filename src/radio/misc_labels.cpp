@@ -68,7 +68,7 @@ int EeByte(CellCall& call) {
   if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
     const bool forward = call.action == kActionSearchForward;
     if (const auto found = FindDifference(working, compare, address, forward)) {
-      CurrentEventManager().Post(kEvEeDebugGoTo, 0, *found);
+      call.events().Post(kEvEeDebugGoTo, 0, *found);
     }
   }
   const uint8_t value = working.GetByte(address);
@@ -76,7 +76,7 @@ int EeByte(CellCall& call) {
   const FormatAnswer<uint8_t> answer = FormatHexByte(call.capsule, value, reference);
   if (answer.value && *answer.value != value) {
     working.SetByte(address, *answer.value);
-    CurrentEventManager().Post(kEvRepaintBound);
+    call.events().Post(kEvRepaintBound);
   }
   if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
     return kHandleConsumed;

@@ -197,7 +197,7 @@ FormatAnswer<int32_t> FormatTimer(CellCapsule& capsule, int32_t value, const Tim
 
   const int32_t shown = answer.value.value_or(value);
   if (format.off_allowed && shown == 0 && capsule.action == kActionDraw) {
-    ShowText(capsule, CurrentTextStore().GetText("GI_AppInd_TimerOff"));
+    ShowText(capsule, format.off_text);
   } else {
     ShowText(capsule, TimerText(shown, format));
   }

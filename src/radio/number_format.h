@@ -67,13 +67,15 @@ struct TimerFormat {
   int32_t scale = 1;  // held within 1-1,000,000
   int32_t minimum = 0;
   int32_t maximum = 0;
-  bool off_allowed = false;  // 0 means "off" and shows the overlay text GI_AppInd_TimerOff
+  bool off_allowed = false;  // 0 means "off" and shows off_text
+  std::string off_text;      // the overlay's GI_AppInd_TimerOff
   int trimmed_digits = 0;    // how many trailing fraction zeros may go
 
   TimerFormat(int32_t s, int32_t min, int32_t max) : scale(s), minimum(min), maximum(max) {}
-  TimerFormat WithOff() const {
+  TimerFormat WithOff(std::string text) const {
     TimerFormat copy = *this;
     copy.off_allowed = true;
+    copy.off_text = std::move(text);
     return copy;
   }
   TimerFormat Trimmed(int digits) const {

@@ -88,12 +88,13 @@ int DscId(CellCall& call) {
   if (answer.value) {
     record.dsc_id = *answer.value;
     record.Commit();
-    CurrentEventManager().Post(kEvRepaintLabel, 0, CL_DscIndId_Id);
+    call.events().Post(kEvRepaintLabel, 0, CL_DscIndId_Id);
   }
   // What the entered ID stands for (ship, group, coast station...), on the status line; a
   // refused entry says why instead (the format's status text).
   if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
-    PostStatusText(MaritimeIdShownText(DigitIdText(record.dsc_id, kDscIdDigits)));
+    PostStatusText(call.events(),
+                   MaritimeIdShownText(call.texts(), DigitIdText(record.dsc_id, kDscIdDigits)));
   }
   if (record.InUse() && record.image != nullptr &&
       channel_map::IsValidPosition(record.category, record.position) &&

@@ -84,14 +84,14 @@ void GreyWhen(CellCall& call, NoEffectWhen condition) {
     call.capsule.text_colour = kNoEffectColour;
     if (call.capsule.tip_text.empty()) {
       call.capsule.tip_text =
-          CurrentTextStore().GetLine("GI_Sheet_MarkTips", static_cast<int>(MarkReason::kNoEffect));
+          call.texts().GetLine("GI_Sheet_MarkTips", static_cast<int>(MarkReason::kNoEffect));
     }
   }
 }
 
-TimerFormat SettingTimerFormat(const SettingEntry& entry) {
+TimerFormat SettingTimerFormat(const SettingEntry& entry, TextStore& texts) {
   TimerFormat format = TimerFormat(entry.scale, entry.minimum, entry.maximum).Trimmed(3);
-  return entry.off_allowed ? format.WithOff() : format;
+  return entry.off_allowed ? format.WithOff(texts.GetText("GI_AppInd_TimerOff")) : format;
 }
 
 int RunSetting(CellCall& call, const SettingEntry& entry) {
@@ -113,7 +113,7 @@ int RunSetting(CellCall& call, const SettingEntry& entry) {
                                  .WithOffset(entry.offset));
       break;
     case SettingKind::kTimer:
-      answer = FormatTimer(call.capsule, value, SettingTimerFormat(entry));
+      answer = FormatTimer(call.capsule, value, SettingTimerFormat(entry, call.texts()));
       break;
     case SettingKind::kTimeOffset:
       answer = FormatTimeOffset(call.capsule, value);
@@ -141,8 +141,8 @@ int IdWithCheckByte(CellCall& call, int32_t block, int digit_count, std::string*
   for (size_t i = 0; i < id.size(); ++i) {
     id[i] = image.GetByte(address + static_cast<int32_t>(i));
   }
-  const FormatAnswer<DigitId> answer = FormatDigitId(
-      call.capsule, id, digit_count, CurrentTextStore().GetText("GI_AppInd_Dsc_SelfIdOff"));
+  const FormatAnswer<DigitId> answer =
+      FormatDigitId(call.capsule, id, digit_count, call.texts().GetText("GI_AppInd_Dsc_SelfIdOff"));
   if (answer.value && *answer.value != id) {
     id = *answer.value;
     for (size_t i = 0; i < id.size(); ++i) {

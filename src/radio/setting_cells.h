@@ -199,7 +199,7 @@ constexpr SettingEntry TimeOffset(int32_t label, SettingField field) {
 }
 
 // How settings timers are shown: trailing fraction zeros go, so 1.500 s shows "1.5".
-TimerFormat SettingTimerFormat(const SettingEntry& entry);
+TimerFormat SettingTimerFormat(const SettingEntry& entry, TextStore& texts);
 
 // Registers the setting under its label, served by one function for all settings. The entry
 // must live as long as the program (an element of a static table). A label registered twice

@@ -23,11 +23,12 @@ int AtisId(CellCall& call) {
   for (size_t i = 0; i < self.size(); ++i) {
     self[i] = image.GetByte(kDscSelfId + kIdentityId + static_cast<int32_t>(i));
   }
-  const std::string warning = AtisIdWarningText(atis, DigitIdText(self, kDscSelfIdDigits),
-                                                IsInlandType(call.data().ModelType()));
+  const std::string warning =
+      AtisIdWarningText(call.texts(), atis, DigitIdText(self, kDscSelfIdDigits),
+                        IsInlandType(call.data().ModelType()));
   if (!warning.empty()) MarkCell(call, kCapsuleWarning, warning);
   if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
-    PostStatusText(warning);
+    PostStatusText(call.events(), warning);
   }
   return result;
 }

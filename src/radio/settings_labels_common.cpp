@@ -57,8 +57,8 @@ int LcdSymbol(CellCall& call) {
 }
 
 // A switch that other cells of the same sheet depend on: they change colour with it.
-void RepaintDependants(CellCall&, bool changed) {
-  if (changed) CurrentEventManager().Post(kEvRepaintBound);
+void RepaintDependants(CellCall& call, bool changed) {
+  if (changed) call.events().Post(kEvRepaintBound);
 }
 
 constexpr auto kNoBeep = BitClear<kBeepVolume>;

@@ -27,8 +27,8 @@ bool NoFlashLight(const EepromImage& image) {
   return image.GetByte(kFlashFunction) == 0;
 }
 
-void RepaintDependants(CellCall&, bool changed) {
-  if (changed) CurrentEventManager().Post(kEvRepaintBound);
+void RepaintDependants(CellCall& call, bool changed) {
+  if (changed) call.events().Post(kEvRepaintBound);
 }
 
 const SettingEntry kConfigSettings[] = {

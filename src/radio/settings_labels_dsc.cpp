@@ -44,12 +44,13 @@ int SelfId(CellCall& call) {
   if (id.size() >= 2 && id[0] == '0' && id[1] != '0') {
     MarkCell(call, kCapsuleError, MarkReason::kGroupSelfId);
   }
-  const std::string warning = SelfIdWarningText(id, IsHighFamily(call.data().ModelType()));
+  const std::string warning =
+      SelfIdWarningText(call.texts(), id, IsHighFamily(call.data().ModelType()));
   if (!warning.empty() && (call.capsule.flags & kCapsuleError) == 0) {
     MarkCell(call, kCapsuleWarning, warning);
   }
   if (call.capsule.edit_mode != kEditNone && call.capsule.status_text.empty()) {
-    PostStatusText(warning);
+    PostStatusText(call.events(), warning);
   }
   return result;
 }
@@ -95,7 +96,7 @@ void AlarmVolumeRange(CellCall& call, bool changed) {
     call.change_flags |= kChangeChannelAttributes;
     const int32_t partner =
         call.label() == CL_DscCall_Alarm_Min ? CL_DscCall_Alarm_Max : CL_DscCall_Alarm_Min;
-    CurrentEventManager().Post(kEvRepaintLabel, 0, partner);
+    call.events().Post(kEvRepaintLabel, 0, partner);
   }
   const EepromImage& image = call.data().WorkingImage();
   if (image.GetByte(DscCallByte(row, kDscCallHighest)) <

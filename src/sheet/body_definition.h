@@ -35,8 +35,8 @@ struct BodyDefinition {
 
 // Builds the item tree of body lines (without the "#" line); the cells' parent is base, which
 // must outlive them. Only the first cell of a line is used. Cell models come from the store
-// (CurrentTextStore() when null); items have no channel variables, and naming one is the "Ch No.
-// Error".
+// (without a store, naming one is fatal); items have no channel variables, and naming one is the
+// "Ch No. Error".
 std::vector<BodyItem> ParseBodyLines(const std::vector<std::string>& lines, const CellRecord* base,
                                      TextStore* store);
 

@@ -2,8 +2,9 @@
 //
 // Every display and every action of a cell bound to a cell reference goes to one handler
 // function: it reads the request from the capsule, carries it out on the radio image and
-// writes its answer back into the capsule. The program installs its handler (HandleCell) at
-// start; a sheet or menu may be given another (a dialog's own handler, a test's fake).
+// writes its answer back into the capsule. A window hands its handler (HandleCell) to its
+// models through their SheetContext; a sheet or menu may be given another (a dialog's own
+// handler, a test's fake).
 #pragma once
 
 #include <functional>
@@ -18,11 +19,6 @@ inline constexpr int kHandlerAction = 1;
 // Takes the capsule and the mode; returns kHandleDone, kHandleConsumed or kHandleOpenEditor.
 // A handler object (the cell the request stands for) is whatever the function captures.
 using CellHandler = std::function<int(CellCapsule& capsule, int mode)>;
-
-// The program's handler, used by every sheet, menu, toolbar and tree not given another. Empty
-// until one is installed. The installed function is copied.
-const CellHandler& InstalledCellHandler();
-void InstallCellHandler(CellHandler handler);
 
 // Calls the handler; an empty handler answers kHandleDone and leaves the capsule unchanged.
 int RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode);

@@ -247,7 +247,10 @@ std::string ChannelExpression(std::string_view expression, const ChannelVars* va
 }  // namespace
 
 void ApplyAttributes(CellRecord* record, std::string_view attributes, TextStore* store) {
-  ApplyAttributesAt(record, attributes, store != nullptr ? *store : CurrentTextStore(), 0);
+  if (store != nullptr) return ApplyAttributesAt(record, attributes, *store, 0);
+  // Without a store there are no cell models: naming one is the store's "not found" fault.
+  TextStore no_models;
+  ApplyAttributesAt(record, attributes, no_models, 0);
 }
 
 std::string ExpandCellText(std::string_view text, const ChannelVars* vars) {

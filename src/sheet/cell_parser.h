@@ -19,7 +19,8 @@
 
 // Parses the first cell of a row line into the record: resets the record from the parent (see
 // CellRecord::ResetFrom), then, unless count_only, applies the cell's attributes (cell models
-// are read from the store, CurrentTextStore() when it is null) and then its text. vars are the
+// are read from the store; without one, naming a model is the fatal "not found") and then its
+// text. vars are the
 // sheet's channel variables; null means none are available, and naming one is then the "Ch No.
 // Error". Returns the rest of the row after the cell's terminating "|" (empty when there was
 // none); it points into row.
@@ -28,7 +29,8 @@ std::string_view ParseCell(CellRecord* record, std::string_view row, const CellR
 
 // Applies an attribute string (the inside of a cell's braces, or line 0 of a cell model) to
 // the record, left to right. Channel variables are those in record->channel_vars; cell models
-// are read from the store, CurrentTextStore() when it is null. "(PopupMenu=)" without a name drops
+// are read from the store (without one, naming a model is fatal). "(PopupMenu=)" without a name
+// drops
 // the record's own pop-up menu, so that the parent's is used again.
 void ApplyAttributes(CellRecord* record, std::string_view attributes, TextStore* store = nullptr);
 

@@ -86,7 +86,7 @@ CellsLayout ReadCellsLayout(TextStore& store, const std::string& name, CellsCont
 // parsed in order with the sheet's channel variables (vars, may be null when none are used);
 // a row that repeats the row above is not parsed again but copied with every index + 1;
 // cells missing at the end of a short row get only the base cell's attributes. base must
-// outlive the records. Cell models are read from the store (CurrentTextStore() when null).
+// outlive the records. Cell models are read from the store (without one, naming a model is fatal).
 std::vector<std::vector<CellRecord>> BuildCellRows(const CellsLayout& layout,
                                                    const CellRecord* base, ChannelVars* vars,
                                                    TextStore* store);

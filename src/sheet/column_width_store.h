@@ -3,8 +3,8 @@
 // Column widths live in the per-user settings, one integer per column under a key path such
 // as "Software\Vesk\PS-T58A/T312\Display\IntCh\colwidth". The settings module owns that
 // store; the sheet engine reaches it only through ColumnWidthStore, so that it can be built
-// and tested without it. The main window installs an adapter over the settings object and
-// keeps the font sizes in SheetSettings in line with the user's choice.
+// and tested without it. The main window hands its sheets an adapter over the settings object
+// and keeps the font sizes in SheetSettings in line with the user's choice.
 #pragma once
 
 #include <string>
@@ -43,9 +43,6 @@ struct SheetSettings {
   // and kEvMirror); kNoLabel: pop-up menus are not mirrored.
   int32_t popup_mirror_label = kNoLabel;
 };
-
-// The process-wide settings of the sheets.
-SheetSettings& CurrentSheetSettings();
 
 // The root key of the program's settings, below which the widths are kept.
 inline constexpr const char* kSettingsRootKey = "Software\\Vesk\\PS-T58A/T312";

@@ -5,17 +5,17 @@
 #include "base/event_codes.h"
 
 DropDownModel::DropDownModel(const CellCapsule& requester, int32_t label, int32_t value,
-                             TextStore& store, std::string list_name, Canvas* measure,
+                             const SheetContext& context, std::string list_name, Canvas* measure,
                              const ImageList* images)
-    : list_name_(std::move(list_name)), opener_(requester.sheet) {
+    : events_(context.events), list_name_(std::move(list_name)), opener_(requester.sheet) {
   sheet_ =
-      std::make_unique<Sheet>(store, list_name_, &requester, InitialChoice{label, value}, images);
+      std::make_unique<Sheet>(context, list_name_, &requester, InitialChoice{label, value}, images);
   sheet_->SetDropDownMode(true);
   sheet_->SetScrollBars(false);
   sheet_->SetMeasureCanvas(measure);
   sheet_->SetChosenHandler([this] { Close(true); });
   sheet_->Build();
-  CurrentEventManager().Subscribe(&DropDownModel::OnEvent, this);
+  events_.Subscribe(&DropDownModel::OnEvent, this);
   subscribed_ = true;
 }
 
@@ -25,7 +25,7 @@ DropDownModel::~DropDownModel() {
 
 void DropDownModel::Unsubscribe() {
   if (!subscribed_) return;
-  CurrentEventManager().Unsubscribe(&DropDownModel::OnEvent, this);
+  events_.Unsubscribe(&DropDownModel::OnEvent, this);
   subscribed_ = false;
 }
 

@@ -23,11 +23,12 @@
 class DropDownModel {
  public:
   // Builds the drop-down for the requesting cell (its capsule is copied): the list
-  // list_name from the store (which must outlive it), with the cell of this label and value
+  // list_name from the context's store (the context must outlive it), with the cell of this
+  // label and value
   // current. measure: the canvas the list's cells are measured on (may be null). A missing
   // list is fatal.
-  DropDownModel(const CellCapsule& requester, int32_t label, int32_t value, TextStore& store,
-                std::string list_name, Canvas* measure = nullptr,
+  DropDownModel(const CellCapsule& requester, int32_t label, int32_t value,
+                const SheetContext& context, std::string list_name, Canvas* measure = nullptr,
                 const ImageList* images = nullptr);
   ~DropDownModel();
   DropDownModel(const DropDownModel&) = delete;
@@ -58,6 +59,8 @@ class DropDownModel {
  private:
   static void OnEvent(void* self, const Event& event);
   void Unsubscribe();
+
+  EventManager& events_;
 
   std::string list_name_;
   const void* opener_;

@@ -25,25 +25,29 @@ void RunCommand(const CellHandler& handler, MenuItem& item) {
   CellCapsule capsule;
   capsule.cell = item.cell.get();
   capsule.action = kActionEnter;
-  RunCellHandler(handler ? handler : InstalledCellHandler(), capsule, kHandlerDraw);
+  RunCellHandler(handler, capsule, kHandlerDraw);
 }
 
 }  // namespace
 
-MenuModel::MenuModel(TextStore& store, std::string name, MenuClick click)
-    : store_(&store), name_(std::move(name)), click_(std::move(click)) {
+MenuModel::MenuModel(const SheetContext& context, std::string name, MenuClick click)
+    : context_(context), store_(&context.texts), name_(std::move(name)), click_(std::move(click)) {
   root_.state_root = &root_;
-  CurrentEventManager().Subscribe(&MenuModel::OnEvent, this);
+  context_.events.Subscribe(&MenuModel::OnEvent, this);
 }
 
 MenuModel::~MenuModel() {
-  CurrentEventManager().Unsubscribe(&MenuModel::OnEvent, this);
+  context_.events.Unsubscribe(&MenuModel::OnEvent, this);
+}
+
+const CellHandler& MenuModel::Handler() const {
+  return handler_ ? handler_ : context_.handler;
 }
 
 MenuClick MenuModel::DefaultClick() const {
   MenuModel* self = const_cast<MenuModel*>(this);
   return [self](MenuItem& item) {
-    RunCommand(self->handler_, item);
+    RunCommand(self->Handler(), item);
     self->RefreshStates();
   };
 }
@@ -51,11 +55,12 @@ MenuClick MenuModel::DefaultClick() const {
 MenuClick MenuModel::MirrorClick() const {
   if (click_) return click_;
   // The items live in another menu, which may outlive this one: carry the handler, not the
-  // menu, and let every menu refresh.
-  CellHandler handler = handler_;
-  return [handler](MenuItem& item) {
+  // menu (the event manager outlives both), and let every menu refresh.
+  CellHandler handler = Handler();
+  EventManager* events = &context_.events;
+  return [handler, events](MenuItem& item) {
     RunCommand(handler, item);
-    CurrentEventManager().Send(kEvCommandStates);
+    events->Send(kEvCommandStates);
   };
 }
 
@@ -133,7 +138,7 @@ void MenuModel::RefreshItems(MenuItem& parent) {
       if (owner == owners_.end()) {
         std::unique_ptr<CellRecord> copy;
         const EventAnswer* answer =
-            CurrentEventManager().Ask(kEvAskCurrentCell, EvObjectArg(item.state_root));
+            context_.events.Ask(kEvAskCurrentCell, EvObjectArg(item.state_root));
         if (answer != nullptr && answer->First() != 0) {
           copy = std::make_unique<CellRecord>(*EvObject<const CellRecord>(answer->First()));
         }
@@ -148,7 +153,7 @@ void MenuModel::RefreshItems(MenuItem& parent) {
       }
       for (int flag = 0; flag < 4; ++flag) item.cell->SetUserFlag(flag, false);
       capsule.cell = item.cell.get();
-      RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, kHandlerDraw);
+      RunCellHandler(Handler(), capsule, kHandlerDraw);
       item.checked = item.cell->UserFlag(kUserFlagChecked);
       item.visible = !item.cell->UserFlag(kUserFlagHidden);
       item.enabled = !item.cell->UserFlag(kUserFlagDisabled);

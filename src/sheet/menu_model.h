@@ -22,6 +22,7 @@
 #include "sheet/body_definition.h"
 #include "sheet/cell_handler.h"
 #include "sheet/cell_record.h"
+#include "sheet/sheet_context.h"
 
 struct MenuItem;
 
@@ -48,11 +49,14 @@ struct MenuItem {
 
 class MenuModel {
  public:
+  // The context the model was made with.
+  const SheetContext& Context() const { return context_; }
+
   // A menu named name (its "_BasicCell" and "_Body" entries) read from the store, which must
   // outlive it. click: what choosing an item does; empty: the default click (the handler
   // with Enter on the item's record, then every state refreshed). Subscribes to events 9, 10
   // and 11.
-  MenuModel(TextStore& store, std::string name, MenuClick click = {});
+  MenuModel(const SheetContext& context, std::string name, MenuClick click = {});
   ~MenuModel();
   MenuModel(const MenuModel&) = delete;
   MenuModel& operator=(const MenuModel&) = delete;
@@ -99,6 +103,10 @@ class MenuModel {
   void RefreshItems(MenuItem& parent);
   MenuClick DefaultClick() const;
 
+  // The handler items run through: the menu's own, or the context's.
+  const CellHandler& Handler() const;
+
+  const SheetContext& context_;
   TextStore* store_;
   std::string name_;
   MenuClick click_;

@@ -33,7 +33,7 @@ const SelectionChoices* SelectionListTable::Find(const std::string& name) const 
   return nullptr;
 }
 
-SelectionListCache::SelectionListCache(TextStore* store) : store_(store) {}
+SelectionListCache::SelectionListCache(TextStore& store) : store_(store) {}
 
 SelectionListCache::~SelectionListCache() = default;
 
@@ -42,8 +42,7 @@ const SelectionChoices& SelectionListCache::List(const std::string& list_name, i
   if (const SelectionChoices* found = hash_.Find(key)) return *found;
 
   auto list = std::make_unique<SelectionChoices>();
-  TextStore& store = store_ != nullptr ? *store_ : CurrentTextStore();
-  for (const SelectionItem& item : ReadSelectionList(store, list_name)) {
+  for (const SelectionItem& item : ReadSelectionList(store_, list_name)) {
     list->lines = std::max(list->lines, item.row + 1);
     list->max_cells = std::max(list->max_cells, item.column + 1);
     if (item.label == label) {

@@ -59,9 +59,8 @@ class SelectionListTable {
 
 class SelectionListCache {
  public:
-  // Reads lists from the given store, or from the installed main overlay (CurrentTextStore()) when
-  // it is null. The store must outlive the cache.
-  explicit SelectionListCache(TextStore* store = nullptr);
+  // Reads lists from the store, which must outlive the cache.
+  explicit SelectionListCache(TextStore& store);
   ~SelectionListCache();
   SelectionListCache(const SelectionListCache&) = delete;
   SelectionListCache& operator=(const SelectionListCache&) = delete;
@@ -84,7 +83,7 @@ class SelectionListCache {
   std::optional<int32_t> Step(const std::string& list_name, int32_t label, int32_t value, int step);
 
  private:
-  TextStore* store_;
+  TextStore& store_;
   SelectionListTable hash_;
   std::vector<std::unique_ptr<SelectionChoices>> lists_;
 };

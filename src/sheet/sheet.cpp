@@ -8,20 +8,24 @@
 #include "sheet/canvas_font.h"
 #include "sheet/menu_model.h"
 
-Sheet::Sheet(TextStore& store, std::string name, const CellCapsule* owner,
+Sheet::Sheet(const SheetContext& context, std::string name, const CellCapsule* owner,
              std::optional<InitialChoice> initial, const ImageList* images)
-    : store_(&store), name_(std::move(name)), initial_(initial), images_(images) {
+    : context_(context),
+      store_(&context.texts),
+      name_(std::move(name)),
+      initial_(initial),
+      images_(images) {
   if (owner != nullptr) owner_ = *owner;
-  CurrentEventManager().Subscribe(&Sheet::OnEvent, this);
+  context_.events.Subscribe(&Sheet::OnEvent, this);
 }
 
 Sheet::~Sheet() {
   // A resize still under way when the sheet closes is not lost.
   SaveChangedColumnWidths();
-  CurrentEventManager().Unsubscribe(&Sheet::OnEvent, this);
+  context_.events.Unsubscribe(&Sheet::OnEvent, this);
   // Items mirrored from the pop-up menu into the main menu call back into this sheet.
   DestroyPopupMenu();
-  CurrentEventManager().Send(kEvGoingAway, 0, EvObjectArg(this));
+  context_.events.Send(kEvGoingAway, 0, EvObjectArg(this));
 }
 
 void Sheet::SetPrinter(int32_t canvas_ppi, int32_t screen_ppi) {
@@ -152,7 +156,7 @@ void Sheet::HandleEvent(const Event& event) {
     case kEvAskCurrentCell:
       if (popup_menu_ && Built() && event.first == EvObjectArg(popup_menu_->RootId())) {
         const GridCell current = grid_.Current();
-        CurrentEventManager().Answer(nullptr, 0, EvObjectArg(&At(current.col, current.row).cell));
+        context_.events.Answer(nullptr, 0, EvObjectArg(&At(current.col, current.row).cell));
       }
       break;
     case kEvRepaintBound:

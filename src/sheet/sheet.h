@@ -33,6 +33,7 @@
 #include "sheet/cell_record.h"
 #include "sheet/cells_entry.h"
 #include "sheet/grid_model.h"
+#include "sheet/sheet_context.h"
 #include "sheet/sheet_style.h"
 
 class MenuModel;
@@ -149,11 +150,12 @@ class Sheet {
   // Rows moved by Page Up and Page Down.
   static constexpr int kPageRows = 10;
 
-  // A sheet named name read from the store (which must outlive it). owner: the capsule of
+  // A sheet named name read from the context's text store; it sends and hears the events of
+  // the context's event manager. The context must outlive it. owner: the capsule of
   // the cell whose dialog or drop-down this sheet is (copied; null for an ordinary sheet).
   // initial: the cell a drop-down makes current. images: marks for warnings and errors (not
   // owned; may be null). Subscribes to the event manager; Build makes the cells.
-  Sheet(TextStore& store, std::string name, const CellCapsule* owner = nullptr,
+  Sheet(const SheetContext& context, std::string name, const CellCapsule* owner = nullptr,
         std::optional<InitialChoice> initial = std::nullopt, const ImageList* images = nullptr);
   // Stores a width change not yet stored, unsubscribes, removes its pop-up menu
   // (kEvUnmirror) and sends kEvGoingAway with this sheet, so that drop-downs opened from it
@@ -162,12 +164,16 @@ class Sheet {
   Sheet(const Sheet&) = delete;
   Sheet& operator=(const Sheet&) = delete;
 
+  // The context the sheet was made with: a dialog opened from the sheet makes its own
+  // models with the same services.
+  const SheetContext& Context() const { return context_; }
+
   // --- Set-up (before Build; Build may be called again at any time) ---
   void SetView(SheetView* view) { view_ = view; }
   // The canvas columns and rows are measured on (the widget's, the printer's or the preview
   // bitmap's). Without one, nothing grows to fit its text.
   void SetMeasureCanvas(Canvas* canvas) { measure_ = canvas; }
-  // The handler actions and bound cells go to; empty: the installed handler.
+  // The handler actions and bound cells go to; empty: the context's handler.
   void SetHandler(CellHandler handler) { handler_ = std::move(handler); }
   // Control words of the sheet kind (not owned; may be null).
   void SetControlHook(CellsControlHook* hook) { hook_ = hook; }
@@ -370,6 +376,7 @@ class Sheet {
   const FontRecord& FontOf(const CellRecord& cell) const;
   int32_t Scaled(int32_t pixels) const;
 
+  const SheetContext& context_;
   TextStore* store_;
   std::string name_;
   std::optional<CellCapsule> owner_;

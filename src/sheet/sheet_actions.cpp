@@ -62,7 +62,7 @@ std::string ApplyEditorLimits(const std::string& text, const EditorLimits& limit
 }
 
 int Sheet::CallHandler(CellCapsule& capsule, int mode) {
-  return RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, mode);
+  return RunCellHandler(handler_ ? handler_ : context_.handler, capsule, mode);
 }
 
 CellCapsule Sheet::MakeCapsule(int col, int row) {
@@ -113,7 +113,7 @@ void Sheet::Action(int col, int row, int code, int argument, const std::string* 
     if (again == 0 || repeat >= kMaxRepeats) break;
     if (pause > 0) {
       if (view_ != nullptr) view_->RepaintNow();
-      CurrentTimers().Sleep(static_cast<uint32_t>(pause));
+      context_.timers.Sleep(static_cast<uint32_t>(pause));
       pause = std::max(pause - kRepeatPauseStepMs, 0);
     }
     const GridCell current = grid_.Current();
@@ -135,7 +135,7 @@ void Sheet::Action(int col, int row, int code, int argument, const std::string* 
   // sees no change presses the key again and changes the value back.
   InvalidateCellAndFollowers(acted);
   if (grid_.Current() != acted) InvalidateCellAndFollowers(grid_.Current());
-  CurrentEventManager().Send(kEvCommandStates);
+  context_.events.Send(kEvCommandStates);
 }
 
 int Sheet::RunOneAction(int col, int row, int code, int argument, const std::string* text,
@@ -300,8 +300,8 @@ void Sheet::DestroyPopupMenu() {
   if (!popup_menu_) return;
   popup_menu_.reset();
   popup_name_.clear();
-  const int32_t mirror = CurrentSheetSettings().popup_mirror_label;
-  if (mirror != kNoLabel) CurrentEventManager().Send(kEvUnmirror, 0, mirror);
+  const int32_t mirror = context_.settings.popup_mirror_label;
+  if (mirror != kNoLabel) context_.events.Send(kEvUnmirror, 0, mirror);
 }
 
 void Sheet::UpdatePopupMenu(bool force) {
@@ -310,23 +310,23 @@ void Sheet::UpdatePopupMenu(bool force) {
   const GridCell current = grid_.Current();
   const std::string* found = At(current.col, current.row).cell.PopupMenuName();
   const std::string wanted = found != nullptr ? *found : std::string();
-  const int32_t mirror = CurrentSheetSettings().popup_mirror_label;
+  const int32_t mirror = context_.settings.popup_mirror_label;
   if (wanted != popup_name_ || (!wanted.empty() && !popup_menu_)) {
     popup_menu_.reset();
-    if (mirror != kNoLabel) CurrentEventManager().Send(kEvUnmirror, 0, mirror);
+    if (mirror != kNoLabel) context_.events.Send(kEvUnmirror, 0, mirror);
     popup_name_ = wanted;
     if (!wanted.empty()) {
-      popup_menu_ = std::make_unique<MenuModel>(*store_, wanted, [this](MenuItem& item) {
+      popup_menu_ = std::make_unique<MenuModel>(context_, wanted, [this](MenuItem& item) {
         if (item.cell) PopupCommand(item.cell->label);
       });
       popup_menu_->SetHandler(handler_);
       popup_menu_->Build();
       if (mirror != kNoLabel) {
-        CurrentEventManager().SendText(kEvMirror, EvObjectArg(popup_menu_.get()), mirror, wanted);
+        context_.events.SendText(kEvMirror, EvObjectArg(popup_menu_.get()), mirror, wanted);
       }
     }
   }
-  CurrentEventManager().Send(kEvCommandStates);
+  context_.events.Send(kEvCommandStates);
 }
 
 void Sheet::PopupCommand(int32_t label) {

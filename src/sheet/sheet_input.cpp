@@ -14,8 +14,8 @@ constexpr Colour kClBtnFace = 0x8000000Fu;
 }  // namespace
 
 void Sheet::ClearStatus() {
-  CurrentEventManager().SendText(kEvStatusText, static_cast<intptr_t>(clWindowText),
-                                 static_cast<intptr_t>(kClBtnFace), "");
+  context_.events.SendText(kEvStatusText, static_cast<intptr_t>(clWindowText),
+                           static_cast<intptr_t>(kClBtnFace), "");
 }
 
 void Sheet::InvalidateRow(int row) {
@@ -48,7 +48,7 @@ bool Sheet::TrySetCurrent(GridCell to) {
   if (to != from) {
     const CellRecord& cell = At(to.col, to.row).cell;
     const int32_t key[3] = {cell.category, cell.label, cell.index};
-    CurrentEventManager().Post(kEvCurrentCellChanged, 0, 0, key, sizeof key);
+    context_.events.Post(kEvCurrentCellChanged, 0, 0, key, sizeof key);
   }
   if (to.row != from.row && !drop_down_) {
     InvalidateRow(from.row);
@@ -304,7 +304,7 @@ void Sheet::FocusChanged(bool focused) {
     UpdatePopupMenu(true);
   } else {
     DestroyPopupMenu();
-    CurrentEventManager().Send(kEvCommandStates);
+    context_.events.Send(kEvCommandStates);
   }
   if (view_ != nullptr) view_->InvalidateAll();
 }

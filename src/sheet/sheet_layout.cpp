@@ -83,7 +83,7 @@ void Sheet::ReadBase() {
   if (base_font_height_ != 0) {
     fonts += "{(Font=,,," + std::to_string(base_font_height_) + ",,,)}";
   } else {
-    fonts += "{(Font=,,,%" + std::to_string(CurrentSheetSettings().font_size_percentage) + ",,,)}";
+    fonts += "{(Font=,,,%" + std::to_string(context_.settings.font_size_percentage) + ",,,)}";
   }
   if (target_ != SheetTarget::kScreen && style_.print_font_ratio != 100) {
     fonts += "{(Font=,,,%" + std::to_string(style_.print_font_ratio) + ",,,)}";
@@ -137,7 +137,7 @@ void Sheet::MakeCells() {
   } else if (!drop_down_) {
     if (reset_widths_) {
       reset_widths_ = false;
-      if (ColumnWidthStore* store = CurrentSheetSettings().widths) {
+      if (ColumnWidthStore* store = context_.settings.widths) {
         for (const auto& entry : WidthList(*store_)) {
           store->DeleteKey(kSettingsRootKey, WidthSubkey(entry.second));
         }
@@ -229,7 +229,7 @@ std::string Sheet::WidthRegistryName() {
 }
 
 void Sheet::LoadColumnWidths() {
-  ColumnWidthStore* store = CurrentSheetSettings().widths;
+  ColumnWidthStore* store = context_.settings.widths;
   if (store == nullptr || cells_.empty()) return;
   const std::string registry_name = WidthRegistryName();
   if (registry_name.empty()) return;
@@ -237,7 +237,7 @@ void Sheet::LoadColumnWidths() {
   const int row = grid_.FixedRows();
   // Stored widths are screen pixels at the user's font size; on paper they scale with the
   // printer font and the resolution.
-  const SheetSettings& settings = CurrentSheetSettings();
+  const SheetSettings& settings = context_.settings;
   const int32_t font_sixteenths = settings.font_size_percentage * 16 / 100;
   const double paper = settings.printer_font_size *
                        (static_cast<double>(canvas_ppi_) / screen_ppi_) * 16.0 /
@@ -261,7 +261,7 @@ void Sheet::LoadColumnWidths() {
 
 void Sheet::SaveColumnWidths() {
   widths_unsaved_ = false;
-  ColumnWidthStore* store = CurrentSheetSettings().widths;
+  ColumnWidthStore* store = context_.settings.widths;
   if (store == nullptr || cells_.empty() || target_ != SheetTarget::kScreen || drop_down_) return;
   const std::string registry_name = WidthRegistryName();
   if (registry_name.empty()) return;

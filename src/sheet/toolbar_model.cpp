@@ -8,13 +8,13 @@
 #include "sheet/cells_entry.h"
 #include "sheet/sheet_definition.h"
 
-ToolBarModel::ToolBarModel(TextStore& store, std::string name)
-    : store_(&store), name_(std::move(name)) {
-  CurrentEventManager().Subscribe(&ToolBarModel::OnEvent, this);
+ToolBarModel::ToolBarModel(const SheetContext& context, std::string name)
+    : context_(context), store_(&context.texts), name_(std::move(name)) {
+  context_.events.Subscribe(&ToolBarModel::OnEvent, this);
 }
 
 ToolBarModel::~ToolBarModel() {
-  CurrentEventManager().Unsubscribe(&ToolBarModel::OnEvent, this);
+  context_.events.Unsubscribe(&ToolBarModel::OnEvent, this);
 }
 
 void ToolBarModel::Build(Click click) {
@@ -64,7 +64,7 @@ void ToolBarModel::RefreshStates() {
     }
     CellCapsule capsule;
     capsule.cell = entry.cell.get();
-    RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, kHandlerDraw);
+    RunCellHandler(handler_ ? handler_ : context_.handler, capsule, kHandlerDraw);
     const bool checked = entry.cell->UserFlag(kUserFlagChecked);
     entry.check_style = checked;
     entry.pressed = checked;
@@ -86,7 +86,7 @@ void ToolBarModel::ClickEntry(size_t index) {
   CellCapsule capsule;
   capsule.cell = entry.cell.get();
   capsule.action = kActionEnter;
-  RunCellHandler(handler_ ? handler_ : InstalledCellHandler(), capsule, kHandlerDraw);
+  RunCellHandler(handler_ ? handler_ : context_.handler, capsule, kHandlerDraw);
 }
 
 void ToolBarModel::OnEvent(void* self, const Event& event) {

@@ -19,6 +19,7 @@
 #include "base/text_store.h"
 #include "sheet/cell_handler.h"
 #include "sheet/cell_record.h"
+#include "sheet/sheet_context.h"
 
 enum class ToolEntryKind { kButton, kSeparator, kWrap };
 
@@ -36,6 +37,9 @@ struct ToolEntry {
 
 class ToolBarModel {
  public:
+  // The context the model was made with.
+  const SheetContext& Context() const { return context_; }
+
   using Click = std::function<void(ToolEntry& entry)>;
 
   // Indent of the first button and whether the buttons are flat, as the toolbar shows them.
@@ -44,7 +48,7 @@ class ToolBarModel {
 
   // A toolbar named name (its "_BasicCell" and "_Body" entries) read from the store, which
   // must outlive it. Subscribes to event 20.
-  ToolBarModel(TextStore& store, std::string name);
+  ToolBarModel(const SheetContext& context, std::string name);
   ~ToolBarModel();
   ToolBarModel(const ToolBarModel&) = delete;
   ToolBarModel& operator=(const ToolBarModel&) = delete;
@@ -68,6 +72,7 @@ class ToolBarModel {
  private:
   static void OnEvent(void* self, const Event& event);
 
+  const SheetContext& context_;
   TextStore* store_;
   std::string name_;
   CellHandler handler_;

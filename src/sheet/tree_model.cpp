@@ -57,14 +57,14 @@ bool MarkIn(const std::vector<std::unique_ptr<TreeNode>>& nodes,
 
 }  // namespace
 
-TreeModel::TreeModel(TextStore& store, std::string name, const void* parent)
-    : store_(&store), name_(std::move(name)), parent_(parent) {
-  CurrentEventManager().Subscribe(&TreeModel::OnEvent, this);
+TreeModel::TreeModel(const SheetContext& context, std::string name, const void* parent)
+    : context_(context), store_(&context.texts), name_(std::move(name)), parent_(parent) {
+  context_.events.Subscribe(&TreeModel::OnEvent, this);
   subscribed_ = true;
 }
 
 TreeModel::~TreeModel() {
-  if (subscribed_) CurrentEventManager().Unsubscribe(&TreeModel::OnEvent, this);
+  if (subscribed_) context_.events.Unsubscribe(&TreeModel::OnEvent, this);
 }
 
 void TreeModel::Build() {
@@ -110,9 +110,9 @@ void TreeModel::HandleEvent(const Event& event) {
   switch (event.type) {
     case kEvAskTreeCaption:
       if (selected_ != nullptr && selected_->cell) {
-        CurrentEventManager().AnswerText(selected_->caption);
+        context_.events.AnswerText(selected_->caption);
       } else {
-        CurrentEventManager().Answer(nullptr, 0);
+        context_.events.Answer(nullptr, 0);
       }
       break;
     case kEvSelectTreeNode:
@@ -120,7 +120,7 @@ void TreeModel::HandleEvent(const Event& event) {
       break;
     case kEvGoingAway:
       if (parent_ != nullptr && event.second == EvObjectArg(parent_)) {
-        CurrentEventManager().Unsubscribe(&TreeModel::OnEvent, this);
+        context_.events.Unsubscribe(&TreeModel::OnEvent, this);
         subscribed_ = false;
         // The handler may free the tree: nothing of it is touched afterwards.
         const std::function<void()> gone = on_parent_gone_;

@@ -17,6 +17,7 @@
 #include "base/event_manager.h"
 #include "base/text_store.h"
 #include "sheet/cell_record.h"
+#include "sheet/sheet_context.h"
 
 struct TreeNode {
   std::unique_ptr<CellRecord> cell;  // owned; its parent is the tree's base cell
@@ -39,7 +40,7 @@ class TreeModel {
   // A tree named name (its "_BasicCell" and "_Body" entries) read from the store, which must
   // outlive it. parent: the object whose going away (event 1) ends the tree. Subscribes to
   // events 1, 25 and 26.
-  TreeModel(TextStore& store, std::string name, const void* parent = nullptr);
+  TreeModel(const SheetContext& context, std::string name, const void* parent = nullptr);
   ~TreeModel();
   TreeModel(const TreeModel&) = delete;
   TreeModel& operator=(const TreeModel&) = delete;
@@ -52,6 +53,8 @@ class TreeModel {
   // The tree's background and font: the base cell's.
   Colour BackgroundColour() const { return colour_; }
   const FontRecord& Font() const { return font_; }
+  // The context the tree was made with (its sheet settings scale the font on the screen).
+  const SheetContext& Context() const { return context_; }
 
   TreeNode* Selected() const { return selected_; }
   // The selected node's record; null when nothing is selected.
@@ -80,6 +83,7 @@ class TreeModel {
   static void OnEvent(void* self, const Event& event);
   void HandleEvent(const Event& event);
 
+  const SheetContext& context_;
   TextStore* store_;
   std::string name_;
   const void* parent_;

@@ -66,7 +66,6 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  InstallSimTexts();
   EepromImage image;
   if (!options.image_path.empty()) {
     if (!LoadSimImage(options.image_path, &image)) return 2;

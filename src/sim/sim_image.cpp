@@ -9,49 +9,53 @@
 #include "base/text_store.h"
 #include "file/icf_file.h"
 #include "platform/data_folder.h"
-#include "platform/ui_service.h"
+#include "platform/stderr_ui.h"
 #include "radio/image_fields.h"
 
-void InstallSimTexts() {
-  static TextStore* store = [] {
-    auto* texts = new TextStore;
-    texts->SetLines({
-        "#GI_Sys_AppTitle",
-        "ps-t58a-sim",
-        "#GI_Mess_FileErr_Headline",
-        "The clone file cannot be used.",
-        "#GI_Mess_FileErr_FileOpen",
-        "The file cannot be opened.",
-        "#GI_Mess_FileErr_FileAccess",
-        "The file cannot be written.",
-        "#GI_Mess_FileErr_Model",
-        "The file is for another radio.",
-        "#GI_Mess_FileErr_Extra",
-        "The file is for another variant of the radio.",
-        "#GI_Mess_FileErr_MapRev",
-        "The file has an unknown map revision.",
-        "#GI_Mess_FileErr_Format",
-        "The file is not a clone file.",
-        "#GI_Mess_FileErr_Coverage",
-        "The file does not hold the whole memory.",
-        "#GI_Mess_FileErr_Data",
-        "The file holds addresses outside the memory.",
-        "#GI_Mess_FileErr_Newer",
-        "The file was made by a newer program.",
-        "#End_Of_Ovl",
-    });
-    return texts;
-  }();
-  InstallTextStore(store);
+namespace {
+
+// The few overlay texts the clone file code shows when a file cannot be read or written, so
+// that the simulator does not depend on the program's overlay files.
+void FillSimTexts(TextStore& texts) {
+  texts.SetLines({
+      "#GI_Sys_AppTitle",
+      "ps-t58a-sim",
+      "#GI_Mess_FileErr_Headline",
+      "The clone file cannot be used.",
+      "#GI_Mess_FileErr_FileOpen",
+      "The file cannot be opened.",
+      "#GI_Mess_FileErr_FileAccess",
+      "The file cannot be written.",
+      "#GI_Mess_FileErr_Model",
+      "The file is for another radio.",
+      "#GI_Mess_FileErr_Extra",
+      "The file is for another variant of the radio.",
+      "#GI_Mess_FileErr_MapRev",
+      "The file has an unknown map revision.",
+      "#GI_Mess_FileErr_Format",
+      "The file is not a clone file.",
+      "#GI_Mess_FileErr_Coverage",
+      "The file does not hold the whole memory.",
+      "#GI_Mess_FileErr_Data",
+      "The file holds addresses outside the memory.",
+      "#GI_Mess_FileErr_Newer",
+      "The file was made by a newer program.",
+      "#End_Of_Ovl",
+  });
 }
 
-// Shows the message of a clone-file result through the installed UI (stderr); true for 0.
-static bool Reported(IcfResult code) {
+// Shows the message of a clone-file result on stderr; true for 0.
+bool Reported(IcfResult code) {
   if (code == IcfResult::kOk) return true;
-  CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code), MsgIcon::Warning,
-                          MsgButtons::Ok);
+  TextStore texts;
+  FillSimTexts(texts);
+  StderrUi ui;
+  ui.ShowMessage(AppTitle(texts), IcfFile::ResultMessage(texts, code), MsgIcon::Warning,
+                 MsgButtons::Ok);
   return false;
 }
+
+}  // namespace
 
 bool LoadSimImage(const std::string& path, EepromImage* image) {
   image->SetSize(kImageSize);

@@ -6,11 +6,6 @@
 #include "platform/data_folder.h"
 #include "radio/eeprom_image.h"
 
-// Installs the few overlay texts the clone file code shows when a file cannot be read or
-// written, so that the simulator does not depend on the program's overlay files. The
-// store lives until the process ends.
-void InstallSimTexts();
-
 // Loads an ICF clone file (the radio's model code, map revision 1, the clone area) into the
 // image, which gets kImageSize bytes. False when the file is refused (its message has been
 // shown on stderr).

@@ -139,8 +139,8 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
     document_.reset();
     controller_.reset();
     settings_->model_type = m;
-    controller_ = std::make_unique<MainController>(*settings_, program_dir, events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, program_dir, services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
@@ -152,7 +152,7 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
       return found == check_bits_.end() ? 0 : found->second;
     };
     workspace_ = std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                             std::move(device), options, clock_, events_);
+                                             std::move(device), options, services_);
     workspace_->SetFormHost(&form_);
     workspace_->SetView(&form_);
     workspace_->Attach();
@@ -177,7 +177,7 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
     workspace_->NoteEdit();
   }
 
-  std::string Title(const std::string& name) { return name + " - " + AppTitle(); }
+  std::string Title(const std::string& name) { return name + " - " + AppTitle(overlay_); }
 
   std::vector<std::string> ShownTexts() const {
     std::vector<std::string> texts;
@@ -588,7 +588,7 @@ TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
   clock_.Advance(Workspace::kPeriodicIntervalMs);
   ASSERT_NE(ws().CurrentSheet(), nullptr);
   EXPECT_EQ(ws().CurrentSheetKey(), "GI_Sheet_IntCh");
-  EXPECT_EQ(CurrentSheetSettings().font_size_percentage, 150);
+  EXPECT_EQ(workspace_->Context().settings.font_size_percentage, 150);
   // A hidden form reopens nothing.
   ws().CloseSheet();
   form_.visible = false;
@@ -873,7 +873,8 @@ TEST_F(MainWindowTest, CloneInfoOpensTheInformationWindow) {
   radio_->info_reply = InfoReply(0x00, "1234");
   clone().Information();
   EXPECT_EQ(RunClone(), CloneResultCode::kOk);
-  EXPECT_EQ(form_.information, (std::vector<std::string>{AppTitle() + "|GI_Sheet_CloneInfo"}));
+  EXPECT_EQ(form_.information,
+            (std::vector<std::string>{AppTitle(overlay_) + "|GI_Sheet_CloneInfo"}));
   EXPECT_EQ(clone().RadioVersionNumber(), 1234);
   EXPECT_EQ(clone().info()[23], 0);
 }

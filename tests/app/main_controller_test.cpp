@@ -13,12 +13,14 @@
 #include "base/cell_tables.h"
 #include "base/help_store.h"
 #include "base/overlays.h"
+#include "base/services.h"
 #include "file/icf_file.h"
 #include "platform/fatal.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "sheet/body_definition.h"
 #include "sheet/cell_record.h"
+#include "support/fake_port_scanner.h"
 #include "support/manual_clock.h"
 #include "support/result_printers.h"
 #include "support/scripted_ui.h"
@@ -40,8 +42,10 @@ class FakeTree : public ChannelSheetHost {
     std::vector<Node> children;
   };
 
+  explicit FakeTree(TextStore& texts) : texts_(texts) {}
+
   void Build() {
-    body_ = ReadBody(CurrentTextStore(), "GI_Tree_Main");
+    body_ = ReadBody(texts_, "GI_Tree_Main");
     const BodyItem& root = body_.items.at(0);
     root_ = MakeNode(root);
     built_ = true;
@@ -60,8 +64,7 @@ class FakeTree : public ChannelSheetHost {
   }
 
   void InsertRootChild(const std::string& body_line, int position) override {
-    std::vector<BodyItem> items =
-        ParseBodyLines({body_line}, body_.base.get(), &CurrentTextStore());
+    std::vector<BodyItem> items = ParseBodyLines({body_line}, body_.base.get(), &texts_);
     ASSERT_EQ(items.size(), 1u);
     auto at =
         root_.children.begin() + std::min(static_cast<size_t>(position), root_.children.size());
@@ -119,6 +122,7 @@ class FakeTree : public ChannelSheetHost {
     return false;
   }
 
+  TextStore& texts_;
   BodyDefinition body_;
   Node root_;
   bool built_ = false;
@@ -127,11 +131,11 @@ class FakeTree : public ChannelSheetHost {
 // The window's side: its tree build ends with event 27, as the main window's does.
 class FakeWindow : public MainWindowHost {
  public:
-  explicit FakeWindow(FakeTree* tree) : tree_(tree) {}
+  FakeWindow(FakeTree* tree, EventManager& events) : tree_(tree), events_(events) {}
   void BuildTree() override {
     ++tree_builds;
     tree_->Build();
-    CurrentEventManager().Send(kEvRebuildChannelSheets);
+    events_.Send(kEvRebuildChannelSheets);
   }
   void DocumentReset() override { ++document_resets; }
   bool SaveChangesBeforeReset() override { return true; }
@@ -145,6 +149,7 @@ class FakeWindow : public MainWindowHost {
 
  private:
   FakeTree* tree_;
+  EventManager& events_;
 };
 
 EepromImage ReadClone(const std::string& path) {
@@ -169,22 +174,17 @@ class ControllerTest : public ::testing::Test {
       : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
         machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly),
         events_(clock_),
-        window_(&tree_) {
+        tree_(overlay_),
+        window_(&tree_, events_) {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    InstallSettingsStores(&user_, &machine_);
     settings_ = std::make_unique<ProgramSettings>("PST controller test", "Software\\Test",
-                                                  "Software\\Test");
+                                                  "Software\\Test", settings_context_);
     overlay_.SetFile(kDataDir + "/PST58A_T312.OVL");
-    InstallTextStore(&overlay_);
-    InstallEventManager(&events_);
   }
   ~ControllerTest() override {
     controller_.reset();
-    InstallEventManager(nullptr);
-    InstallTextStore(nullptr);
     settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
     if (old_runtime_) {
       setenv("XDG_RUNTIME_DIR", old_runtime_->c_str(), 1);
     } else {
@@ -196,7 +196,7 @@ class ControllerTest : public ::testing::Test {
   // tree and window doubles attached.
   MainController& Start(int m, bool with_hosts = true, const std::string& program_dir = kDataDir) {
     settings_->model_type = m;
-    controller_ = std::make_unique<MainController>(*settings_, program_dir, events_);
+    controller_ = std::make_unique<MainController>(*settings_, program_dir, services_);
     if (with_hosts) {
       controller_->SetSheetHost(&tree_);
       controller_->SetWindowHost(&window_);
@@ -215,6 +215,11 @@ class ControllerTest : public ::testing::Test {
   ManualClock clock_;
   EventManager events_;
   ScriptedUi ui_;
+  HelpStore help_;
+  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  FakePortScanner ports_;
+  const SettingsContext settings_context_{{user_, machine_}, ui_, screen_};
+  const Services services_{overlay_, events_, clock_, ui_, help_, screen_, ports_};
   FakeTree tree_;
   FakeWindow window_;
   std::unique_ptr<MainController> controller_;
@@ -342,7 +347,7 @@ TEST_F(ControllerTest, ChangeModelAsksOnlyForAnotherModelAndResetsTheDocumentOnO
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Warning);
   EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::OkCancel);
-  EXPECT_EQ(ui_.shown()[0].text, CurrentTextStore().GetMultiLine("GI_AppMess_ChangeModel"));
+  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_AppMess_ChangeModel"));
   EXPECT_EQ(controller.ModelType(), 7);
   EXPECT_EQ(controller.working_image().GetByte(0x0D60), 'X');
 
@@ -361,13 +366,9 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
   MainController& controller = Start(7, false);
   std::string empty_dir = (dir_.path() / "empty").string();
   fs::create_directories(empty_dir);
-  MainController elsewhere(*settings_, empty_dir, events_);
-  EXPECT_EXIT(
-      {
-        SetUiService(nullptr);  // the stderr service, so that the message can be matched
-        elsewhere.LoadDefaultImage(3);
-      },
-      ::testing::ExitedWithCode(kFatalExitStatus), "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
+  MainController elsewhere(*settings_, empty_dir, services_);
+  EXPECT_EXIT(elsewhere.LoadDefaultImage(3), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
 
   // A readable file whose image is refused ends it the same way.
   EepromImage refused;
@@ -376,12 +377,8 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
   IcfFile writer;
   writer.Attach(&refused);
   ASSERT_EQ(writer.Write(empty_dir + "/PST58A_T312_03.icf", kIcfFileRanges), IcfResult::kOk);
-  EXPECT_EXIT(
-      {
-        SetUiService(nullptr);
-        elsewhere.LoadDefaultImage(3);
-      },
-      ::testing::ExitedWithCode(kFatalExitStatus), "Cannot open '.*PST58A_T312_03.icf'\\.");
+  EXPECT_EXIT(elsewhere.LoadDefaultImage(3), ::testing::ExitedWithCode(kFatalExitStatus),
+              "Cannot open '.*PST58A_T312_03.icf'\\.");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -403,7 +400,7 @@ TEST_F(ControllerTest, PlanBitsDecideWhichChannelSheetsFollowTheIntSheet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.bits));
     SetPlans(controller, c.bits);
-    CurrentEventManager().Send(kEvRebuildChannelSheets);
+    events_.Send(kEvRebuildChannelSheets);
     std::vector<std::string> sheets = tree_.RootSheets();
     std::vector<std::string> front(sheets.begin(), sheets.begin() + c.channel_sheets.size());
     EXPECT_EQ(front, c.channel_sheets);
@@ -418,12 +415,12 @@ TEST_F(ControllerTest, WxSheetComesBackAfterThePresentUsaAndCanSheets) {
   EXPECT_FALSE(tree_.ShowsSheet("GI_Sheet_WxCh"));
 
   SetPlans(controller, 0x07);
-  CurrentEventManager().Send(kEvRebuildChannelSheets);
+  events_.Send(kEvRebuildChannelSheets);
   EXPECT_EQ(tree_.RootChildShowing("GI_Sheet_WxCh"), 3);
   EXPECT_EQ(tree_.RootChildShowing("GI_Sheet_CanCh"), 2);
 
   // A second event changes nothing: every sheet is there once.
-  CurrentEventManager().Send(kEvRebuildChannelSheets);
+  events_.Send(kEvRebuildChannelSheets);
   EXPECT_EQ(tree_.RootSheets().size(), 8u);
 }
 
@@ -447,7 +444,7 @@ TEST_F(ControllerTest, ModelAndMakerModeDecideTheOtherOptionalSheets) {
 
 TEST_F(ControllerTest, WithoutATreeEvent27DoesNothing) {
   Start(7, false);
-  CurrentEventManager().Send(kEvRebuildChannelSheets);
+  events_.Send(kEvRebuildChannelSheets);
   EXPECT_FALSE(tree_.HasTree());
 }
 
@@ -506,7 +503,7 @@ TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
 
   // Outside a channel table the sheet is re-opened where it was.
   tree_.current_channel.reset();
-  CurrentEventManager().Send(kEvReopenChannelSheet, 0, 1);
+  events_.Send(kEvReopenChannelSheet, 0, 1);
   EXPECT_FALSE(settings_->ch_list_type);
   EXPECT_EQ(tree_.reopened.back(), std::nullopt);
 }
@@ -515,17 +512,14 @@ TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
 // Help contexts.
 
 TEST_F(ControllerTest, HelpContextComesFromTheLabelsTopic) {
-  HelpStore help;
-  help.SetLines({"#GI_AppItem_Topic_ID", "CL_ChList_Comment\tchannels", "#",
-                 "#GI_AppItem_Context_ID", "channels\t1200", "#", "#End_Of_Ovl"});
-  InstallHelpStore(&help);
+  help_.SetLines({"#GI_AppItem_Topic_ID", "CL_ChList_Comment\tchannels", "#",
+                  "#GI_AppItem_Context_ID", "channels\t1200", "#", "#End_Of_Ovl"});
   MainController& controller = Start(7, false);
   CellRecord cell;
   cell.label = CL_ChList_Comment;
   EXPECT_EQ(controller.LookupHelpContext(cell), 1200);
   cell.label = CL_ChList_Tag;  // no topic line
   EXPECT_EQ(controller.LookupHelpContext(cell), 0);
-  InstallHelpStore(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -538,8 +532,8 @@ TEST_F(ControllerTest, MakerSwitchEntersMakerModeAfterTheCaution) {
   controller.ScanCommandLine(args);
 
   ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, CurrentTextStore().GetMultiLine("GI_Mess_Maker_Caution"));
-  EXPECT_EQ(ui_.shown()[0].caption, AppTitle());
+  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_Maker_Caution"));
+  EXPECT_EQ(ui_.shown()[0].caption, AppTitle(overlay_));
   EXPECT_EQ(ui_.shown()[0].buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(controller.IsMakerMode());
   EXPECT_EQ(controller.maker_status_text(), "Maker mode");

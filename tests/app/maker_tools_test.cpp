@@ -59,13 +59,13 @@ class MakerForm : public HeadlessWindow {
 class MakerToolsTest : public ::testing::Test, protected ProgramEnvironment {
  protected:
   MakerToolsTest() {
-    controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, kDataDir, services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+                                    std::make_unique<MemoryLine>(clock_), options, services_);
     workspace_->SetView(&form_);
     workspace_->SetFormHost(&form_);
     workspace_->Attach();
@@ -97,7 +97,8 @@ class MakerToolsTest : public ::testing::Test, protected ProgramEnvironment {
   EepromImage& Reference() { return controller_->compare_image(); }
 
   MemoryWindow& OpenMemory() {
-    memory_ = std::make_unique<MemoryWindow>(overlay_, Working(), workspace_->Handler());
+    memory_ =
+        std::make_unique<MemoryWindow>(workspace_->Context(), Working(), workspace_->Handler());
     return *memory_;
   }
 
@@ -178,16 +179,16 @@ TEST_F(MakerToolsTest, SettingTheReferenceSaysSoInTheStatusLine) {
 TEST_F(MakerToolsTest, CompareLinesAreSavedAsATextFile) {
   const std::string path = (dir_.path() / "compare.txt").string();
   ui_.QueueFile(path);
-  ASSERT_TRUE(SaveDebugCompareLines({"0010 : 01 -> AB", "0011 : 00 -> 01"}));
+  ASSERT_TRUE(SaveDebugCompareLines(ui_, overlay_, {"0010 : 01 -> AB", "0011 : 00 -> 01"}));
   std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_EQ(text.str(), "0010 : 01 -> AB\n0011 : 00 -> 01\n");
 
   ui_.QueueFile(std::nullopt);
-  EXPECT_FALSE(SaveDebugCompareLines({"x"})) << "cancelled";
+  EXPECT_FALSE(SaveDebugCompareLines(ui_, overlay_, {"x"})) << "cancelled";
   ui_.QueueFile((dir_.path() / "no-folder" / "compare.txt").string());
-  EXPECT_FALSE(SaveDebugCompareLines({"x"}));
+  EXPECT_FALSE(SaveDebugCompareLines(ui_, overlay_, {"x"}));
   ASSERT_FALSE(ui_.shown().empty());
   EXPECT_EQ(ui_.shown().back().icon, MsgIcon::Error);
 }
@@ -453,7 +454,6 @@ TEST_F(MakerToolsTest, CheckMarkDrawModePaintsTheSixPointMark) {
 TEST(LogWindowTest, ShowsOneLinePerFrameOfACloneWhileOpen) {
   ManualClock clock;
   EventManager events(clock);
-  InstallEventManager(&events);
   auto device = std::make_unique<MemoryLine>(clock);
   MemoryLine* line = device.get();
   line->SetEcho(false);  // the radio echoes
@@ -487,7 +487,7 @@ TEST(LogWindowTest, ShowsOneLinePerFrameOfACloneWhileOpen) {
 
   EXPECT_FALSE(driver.IsTracing());
   {
-    LogWindow log(driver, clock);
+    LogWindow log(driver, clock, events);
     EXPECT_TRUE(driver.IsTracing());
     std::vector<std::string> shown;
     log.SetAppendedHandler([&](const std::string& text) { shown.push_back(text); });
@@ -514,7 +514,6 @@ TEST(LogWindowTest, ShowsOneLinePerFrameOfACloneWhileOpen) {
   }
   EXPECT_FALSE(driver.IsTracing()) << "closed, the log takes no trace";
   read();
-  InstallEventManager(nullptr);
 }
 
 }  // namespace

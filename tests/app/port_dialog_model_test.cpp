@@ -25,7 +25,7 @@ class PortDialogModelTest : public ::testing::Test, protected ProgramEnvironment
   }
 
   std::unique_ptr<PortDialogModel> Open(int kind) {
-    auto model = std::make_unique<PortDialogModel>(kind, *settings_, scanner_, clock_, events_);
+    auto model = std::make_unique<PortDialogModel>(kind, *settings_, services_);
     model->Refill();
     return model;
   }
@@ -34,7 +34,6 @@ class PortDialogModelTest : public ::testing::Test, protected ProgramEnvironment
     return model.Selected() < 0 ? "(none)" : model.Items()[static_cast<size_t>(model.Selected())];
   }
 
-  FakePortScanner scanner_;
   int port_events_ = 0;
 };
 
@@ -63,11 +62,11 @@ TEST_F(PortDialogModelTest, TypedNumberIsTakenOnlyFrom1To256) {
 }
 
 TEST_F(PortDialogModelTest, PortListOffersTheNumbersPresentAndKeepsWhatWasTyped) {
-  scanner_.Replace({AcmDevice(0), LegacyPort(1, false), FtdiAdapter(9, "A1"), LegacyPort(0, true)});
+  ports_.Replace({AcmDevice(0), LegacyPort(1, false), FtdiAdapter(9, "A1"), LegacyPort(0, true)});
   auto model = Open(PortDialogModel::kPortList);
   EXPECT_EQ(model->Items(), (std::vector<std::string>{"1", "42", "65"}));
   model->SetFieldText("5");
-  scanner_.Unplug("/dev/ttyACM0");
+  ports_.Unplug("/dev/ttyACM0");
   model->Refill();
   EXPECT_EQ(model->Items(), (std::vector<std::string>{"1", "42"}));
   EXPECT_EQ(model->FieldText(), "5");
@@ -78,7 +77,7 @@ TEST_F(PortDialogModelTest, PortListOffersTheNumbersPresentAndKeepsWhatWasTyped)
 TEST_F(PortDialogModelTest, DeviceListShowsNamedDevicesInNumberOrder) {
   SerialPortRecord nameless;
   nameless.device = "/dev/ttyUSB3";
-  scanner_.Replace({LegacyPort(4, true), LegacyPort(2, false), nameless, LegacyPort(0, true)});
+  ports_.Replace({LegacyPort(4, true), LegacyPort(2, false), nameless, LegacyPort(0, true)});
   settings_->com_port = 5;
   auto model = Open(PortDialogModel::kDeviceList);
   EXPECT_EQ(model->Items(), (std::vector<std::string>{"1: /dev/ttyS0 — 16550A UART",
@@ -86,7 +85,7 @@ TEST_F(PortDialogModelTest, DeviceListShowsNamedDevicesInNumberOrder) {
   EXPECT_EQ(SelectedLine(*model), "5: /dev/ttyS4 — 16550A UART");
   EXPECT_EQ(model->Notice(), overlay_.GetMultiLine("GI_AppInd_Opt_ComSel_DeviceNotice"));
 
-  scanner_.Replace({});
+  ports_.Replace({});
   model->Refill();
   EXPECT_TRUE(model->Items().empty());
   EXPECT_FALSE(model->CanAccept()) << "nothing to choose";
@@ -96,32 +95,32 @@ TEST_F(PortDialogModelTest, DeviceListShowsNamedDevicesInNumberOrder) {
 }
 
 TEST_F(PortDialogModelTest, DeviceListFollowsCablesPluggedInAndOut) {
-  scanner_.Replace({LegacyPort(0, true), FtdiAdapter(0, "A1")});
+  ports_.Replace({LegacyPort(0, true), FtdiAdapter(0, "A1")});
   settings_->com_port = 33;
   auto model = Open(PortDialogModel::kDeviceList);
   int changes = 0;
   model->StartWatching([&] { ++changes; });
 
   // A second adapter: listed at the system's notice; the choice stays on the first one.
-  scanner_.Plug(AcmDevice(0));
+  ports_.Plug(AcmDevice(0));
   clock_.Advance(PortDialogModel::kNoticeIntervalMs);
   EXPECT_EQ(changes, 1);
   ASSERT_EQ(model->Items().size(), 3u);
   EXPECT_EQ(SelectedLine(*model), "33: /dev/ttyUSB0 — FTDI FT232R USB UART (A1)");
 
   // The chosen cable is pulled: nothing is selected and OK cannot run; it comes back selected.
-  scanner_.Unplug("/dev/ttyUSB0");
+  ports_.Unplug("/dev/ttyUSB0");
   clock_.Advance(PortDialogModel::kNoticeIntervalMs);
   EXPECT_EQ(SelectedLine(*model), "(none)");
   EXPECT_FALSE(model->CanAccept());
-  scanner_.Plug(FtdiAdapter(0, "A1"));
+  ports_.Plug(FtdiAdapter(0, "A1"));
   clock_.Advance(PortDialogModel::kNoticeIntervalMs);
   EXPECT_EQ(SelectedLine(*model), "33: /dev/ttyUSB0 — FTDI FT232R USB UART (A1)");
   EXPECT_EQ(changes, 3);
 
   // A system without notices is scanned every second; nothing new, nothing to tell.
-  scanner_.SetNotices(false);
-  scanner_.Unplug("/dev/ttyACM0");
+  ports_.SetNotices(false);
+  ports_.Unplug("/dev/ttyACM0");
   clock_.Advance(PortDialogModel::kRescanIntervalMs - PortDialogModel::kNoticeIntervalMs);
   EXPECT_EQ(model->Items().size(), 3u);
   clock_.Advance(PortDialogModel::kNoticeIntervalMs);
@@ -131,15 +130,15 @@ TEST_F(PortDialogModelTest, DeviceListFollowsCablesPluggedInAndOut) {
   EXPECT_EQ(changes, 4);
 
   model->StopWatching();
-  const int scans = scanner_.scans();
+  const int scans = ports_.scans();
   clock_.Advance(5 * PortDialogModel::kRescanIntervalMs);
-  EXPECT_EQ(scanner_.scans(), scans);
+  EXPECT_EQ(ports_.scans(), scans);
 }
 
 // The chosen cable is kept by its by-id link: after it moved to another USB socket (and
 // another adapter took its ttyUSB name) port 33 still opens it, and the messages name it.
 TEST_F(PortDialogModelTest, ChosenCableKeepsItsNumberWhenItMovesSocket) {
-  scanner_.Replace({FtdiAdapter(0, "A1"), LegacyPort(0, true)});
+  ports_.Replace({FtdiAdapter(0, "A1"), LegacyPort(0, true)});
   auto model = Open(PortDialogModel::kDeviceList);
   model->Select(1);
   ASSERT_EQ(SelectedLine(*model), "33: /dev/ttyUSB0 — FTDI FT232R USB UART (A1)");
@@ -150,8 +149,8 @@ TEST_F(PortDialogModelTest, ChosenCableKeepsItsNumberWhenItMovesSocket) {
 
   // The by-id link is made from the adapter's serial number: the same in any socket.
   const SerialPortRecord moved = FtdiAdapter(1, "A1");
-  scanner_.Replace({FtdiAdapter(0, "B2"), moved, LegacyPort(0, true)});
-  const ClonePort port = ChosenClonePort(*settings_, scanner_);
+  ports_.Replace({FtdiAdapter(0, "B2"), moved, LegacyPort(0, true)});
+  const ClonePort port = ChosenClonePort(*settings_, ports_);
   EXPECT_EQ(port.number, 33);
   EXPECT_EQ(port.device, moved.by_id);
   EXPECT_EQ(port.label, "/dev/ttyUSB1 (FTDI FT232R USB UART)");
@@ -175,7 +174,7 @@ TEST_F(PortDialogModelTest, DeviceWithoutNumberOrLinkIsMappedByItsPath) {
   SerialPortRecord board_uart;
   board_uart.device = "/dev/ttyAMA0";
   board_uart.product = "UART";
-  scanner_.Replace({board_uart, LegacyPort(0, true), AcmDevice(0)});
+  ports_.Replace({board_uart, LegacyPort(0, true), AcmDevice(0)});
   settings_->port_map[97] = "/tmp/radio";  // taken, though not present
   auto model = Open(PortDialogModel::kDeviceList);
   ASSERT_EQ(model->Items().back(), "98: /dev/ttyAMA0 — UART");
@@ -191,9 +190,9 @@ TEST_F(PortDialogModelTest, DeviceWithoutNumberOrLinkIsMappedByItsPath) {
 }
 
 TEST_F(PortDialogModelTest, ClonePortOfAMissingDeviceListsThePresentPorts) {
-  scanner_.Replace({LegacyPort(1, false), LegacyPort(0, true), FtdiAdapter(2, "A1")});
+  ports_.Replace({LegacyPort(1, false), LegacyPort(0, true), FtdiAdapter(2, "A1")});
   settings_->com_port = 33;
-  const ClonePort port = ChosenClonePort(*settings_, scanner_);
+  const ClonePort port = ChosenClonePort(*settings_, ports_);
   EXPECT_EQ(port.device, "/dev/ttyUSB0");
   EXPECT_EQ(port.label, "/dev/ttyUSB0");
   EXPECT_EQ(port.present_ports,

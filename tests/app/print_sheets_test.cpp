@@ -43,13 +43,13 @@ class PrintSheetsTest : public ::testing::Test, protected ProgramEnvironment {
  protected:
   PrintSheetsTest() {
     settings_->model_type = 7;
-    controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, kDataDir, services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+                                    std::make_unique<MemoryLine>(clock_), options, services_);
     workspace_->SetFormHost(&form_);
     workspace_->Attach();
   }
@@ -68,7 +68,7 @@ class PrintSheetsTest : public ::testing::Test, protected ProgramEnvironment {
 
 TEST_F(PrintSheetsTest, EverySheetOfTheTreePrintsAsThePreviewShowsIt) {
   RecordingPrintDevice device;  // A4 at 600 pixels per inch
-  Paginator paginator(overlay_, *workspace_, device, 10);
+  Paginator paginator(workspace_->Context(), *workspace_, device, 10);
   const std::vector<std::string> sheets = workspace_->SheetNames();
   ASSERT_FALSE(sheets.empty());
   int laid_out = 0;

@@ -152,12 +152,8 @@ class ProgramSettingsTest : public ::testing::Test {
     fs::create_directories(UserFile().parent_path());
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
     setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
-    InstallSettingsStores(&user_, &machine_);
-    InstallScreenQuery(&screen_);
   }
   ~ProgramSettingsTest() override {
-    InstallSettingsStores(nullptr, nullptr);
-    InstallScreenQuery(nullptr);
     if (old_runtime_) {
       setenv("XDG_RUNTIME_DIR", old_runtime_->c_str(), 1);
     } else {
@@ -168,8 +164,8 @@ class ProgramSettingsTest : public ::testing::Test {
   fs::path UserFile() const { return dir_.path() / "config" / "settings.json"; }
   fs::path MachineFile() const { return dir_.path() / "etc" / "settings.json"; }
 
-  static std::unique_ptr<ProgramSettings> Start() {
-    return std::make_unique<ProgramSettings>(kMutex, kKey, kKey);
+  std::unique_ptr<ProgramSettings> Start() {
+    return std::make_unique<ProgramSettings>(kMutex, kKey, kKey, context_);
   }
 
   void StoreUser(const std::vector<Stored>& values) {
@@ -198,7 +194,9 @@ class ProgramSettingsTest : public ::testing::Test {
   TempDir dir_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
-  FixedScreenQuery screen_;
+  FixedScreenQuery screen_;  // a case may put another screen here
+  ScriptedUi ui_;
+  const SettingsContext context_{{user_, machine_}, ui_, screen_};
   std::optional<std::string> old_runtime_;
 };
 
@@ -236,15 +234,14 @@ TEST_F(ProgramSettingsTest, DefaultWindowBoundsFollowTheWorkArea) {
   };
   auto env = Start();
   for (const Case& c : cases) {
-    FixedScreenQuery screen(c.screen_width, c.screen_height, c.work);
-    InstallScreenQuery(&screen);
+    screen_ = FixedScreenQuery(c.screen_width, c.screen_height, c.work);
     env->ApplyDefaults();
     EXPECT_EQ(std::vector<int>({env->left, env->top, env->width, env->height}),
               std::vector<int>({c.left, c.top, c.width, c.height}))
         << c.screen_width << " x " << c.screen_height << " from " << c.work.left << ","
         << c.work.top;
   }
-  InstallScreenQuery(&screen_);
+  screen_ = FixedScreenQuery(1920, 1080);
   env.reset();
 
   // The size stored by an earlier run, smaller than a first start's, on the large screen.
@@ -432,7 +429,7 @@ TEST_F(ProgramSettingsTest, SafetySettingsAreReadOnTheirOwnAndKept) {
 }
 
 TEST_F(ProgramSettingsTest, UnusableStoreGivesTheDefaultsSilently) {
-  ScriptedUi ui;
+  ScriptedUi& ui = ui_;
   StoreMachine("Ann", "Boats Ltd");
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
@@ -499,7 +496,7 @@ TEST_F(ProgramSettingsTest, SettingsThatCannotBeSavedAtExitKeepTheOldFileAndAreR
       }
       std::string report;
       {
-        ScriptedUi ui;
+        ScriptedUi& ui = ui_;
         {
           auto env = Start();
           env->com_port = 99;
@@ -564,7 +561,7 @@ TEST_F(ProgramSettingsTest, EverySettingSurvivesARoundTrip) {
 TEST_F(ProgramSettingsTest, ExitWritesAllTenRecentValuesAndKeepsForeignKeys) {
   StoreUser(CompleteStore());
   const std::string widths = kKey + "\\Display\\Channels\\colwidth";
-  ASSERT_TRUE(ProgramSettings::WriteInteger(widths, 55, "3"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(user_, widths, 55, "3"));
   auto env = Start();
   env->recent.Clear();
   env->recent.AddToTop("/r/only.icf");
@@ -579,7 +576,7 @@ TEST_F(ProgramSettingsTest, ExitWritesAllTenRecentValuesAndKeepsForeignKeys) {
     EXPECT_EQ(*tree.FindValue(recent, "Recent" + std::to_string(i)), Str("")) << i;
   }
   EXPECT_EQ(*tree.FindValue(kKey + "\\Global", "BBT"), Int(753951));
-  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "3"), 55);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, widths, "3"), 55);
   // The removed mapping is gone; the empty key stays as a place to add mappings.
   EXPECT_TRUE(tree.HasKey(kKey + "\\PortMap"));
   EXPECT_TRUE(tree.ValueNames(kKey + "\\PortMap").empty());
@@ -596,26 +593,26 @@ TEST_F(ProgramSettingsTest, StaticUtilitiesReadWriteAndDeleteKeys) {
   const std::string display = kKey + "\\Display";
   const std::string widths = display + "\\Channels\\colwidth";
 
-  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), -1);  // no store at all
-  EXPECT_FALSE(ProgramSettings::DeleteKey(display, "Channels\\colwidth"));
-  ASSERT_TRUE(ProgramSettings::WriteInteger(widths, 64, "0"));
-  ASSERT_TRUE(ProgramSettings::WriteInteger(widths, -2, "1"));
-  ASSERT_TRUE(ProgramSettings::WriteInteger(display + "\\DSC\\colwidth", 70, "0"));
-  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), 64);
-  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "1"), -2);
-  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "2"), -1);
-  EXPECT_EQ(ProgramSettings::ReadInteger(display + "\\Other", "0"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, widths, "0"), -1);  // no store at all
+  EXPECT_FALSE(ProgramSettings::DeleteKey(user_, display, "Channels\\colwidth"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(user_, widths, 64, "0"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(user_, widths, -2, "1"));
+  ASSERT_TRUE(ProgramSettings::WriteInteger(user_, display + "\\DSC\\colwidth", 70, "0"));
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, widths, "0"), 64);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, widths, "1"), -2);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, widths, "2"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, display + "\\Other", "0"), -1);
 
-  EXPECT_FALSE(ProgramSettings::DeleteKey(display, "Missing"));
-  EXPECT_FALSE(ProgramSettings::DeleteKey(kKey + "\\Missing", "Channels"));
-  EXPECT_FALSE(ProgramSettings::DeleteKey(display, ""));
-  EXPECT_FALSE(ProgramSettings::WriteInteger("", 1, "x"));
-  EXPECT_TRUE(ProgramSettings::DeleteKey(kKey, "Display\\Channels\\colwidth"));
-  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), -1);
-  EXPECT_EQ(ProgramSettings::ReadInteger(display + "\\DSC\\colwidth", "0"), 70);
+  EXPECT_FALSE(ProgramSettings::DeleteKey(user_, display, "Missing"));
+  EXPECT_FALSE(ProgramSettings::DeleteKey(user_, kKey + "\\Missing", "Channels"));
+  EXPECT_FALSE(ProgramSettings::DeleteKey(user_, display, ""));
+  EXPECT_FALSE(ProgramSettings::WriteInteger(user_, "", 1, "x"));
+  EXPECT_TRUE(ProgramSettings::DeleteKey(user_, kKey, "Display\\Channels\\colwidth"));
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, widths, "0"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, display + "\\DSC\\colwidth", "0"), 70);
   EXPECT_TRUE(StoredUser().HasKey(display + "\\Channels"));
 
-  // A string value is not an integer; an explicit root is used instead of the installed one.
+  // A string value is not an integer; another store than the settings' own.
   JsonSettingsFile other((dir_.path() / "other.json").string(),
                          JsonSettingsFile::Access::kReadWrite);
   ASSERT_TRUE(other.Update([&](SettingsTree& tree) {
@@ -625,7 +622,7 @@ TEST_F(ProgramSettingsTest, StaticUtilitiesReadWriteAndDeleteKeys) {
   EXPECT_EQ(ProgramSettings::ReadInteger(other, widths, "0"), -1);
   ASSERT_TRUE(ProgramSettings::WriteInteger(other, widths, 9, "0"));
   EXPECT_EQ(ProgramSettings::ReadInteger(other, widths, "0"), 9);
-  EXPECT_EQ(ProgramSettings::ReadInteger(widths, "0"), -1);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, widths, "0"), -1);
 }
 
 // --- Two processes ---------------------------------------------------------------------------
@@ -686,7 +683,7 @@ TEST_F(ProgramSettingsTest, SecondProcessDetectsTheFirstAndTouchesNothing) {
   // Once the first one has ended, the next process is the first and reads what it wrote.
   first.reset();
   EXPECT_EQ(RunChildProcess(dir_.path()), "first port=9 model=3 recent=3 marker=753951 user=Ann");
-  EXPECT_EQ(ProgramSettings::ReadInteger(kKey + "\\Global", "ComPort"), 77);
+  EXPECT_EQ(ProgramSettings::ReadInteger(user_, kKey + "\\Global", "ComPort"), 77);
 }
 
 TEST_F(ProgramSettingsTest, ReadOnlySettingsReadBesideARunningProgramAndAreNeverWritten) {
@@ -697,7 +694,7 @@ TEST_F(ProgramSettingsTest, ReadOnlySettingsReadBesideARunningProgramAndAreNever
   FileIdentity before = IdentityOf(UserFile());
   {
     // A second instance would read nothing; the tool reads everything.
-    ProgramSettings tool(ProgramSettings::ReadOnly{}, kKey, kKey);
+    ProgramSettings tool(ProgramSettings::ReadOnly{}, kKey, kKey, context_);
     EXPECT_EQ(FieldsOf(tool), CompleteFields("Ann", "Boats Ltd"));
     tool.com_port = 42;
     tool.port_map[42] = "/dev/pts/9";
@@ -714,16 +711,17 @@ TEST(ProgramSettingsChildProcess, DISABLED_Run) {
                         JsonSettingsFile::Access::kReadWrite);
   JsonSettingsFile machine((root / "etc" / "settings.json").string(),
                            JsonSettingsFile::Access::kReadOnly);
-  InstallSettingsStores(&user, &machine);
+  ScriptedUi ui;
+  const FixedScreenQuery screen(1920, 1080);
+  const SettingsContext context{{user, machine}, ui, screen};
   {
-    ProgramSettings env(kMutex, kKey, kKey);
+    ProgramSettings env(kMutex, kKey, kKey, context);
     std::ofstream out(root / "child-result", std::ios::trunc);
     out << (env.IsFirstInstance() ? "first" : "second") << " port=" << env.com_port
         << " model=" << env.model_type << " recent=" << env.recent.Count()
         << " marker=" << env.marker << " user=" << env.user_name;
     env.com_port = 77;  // written at exit only if this process is the first
   }
-  InstallSettingsStores(nullptr, nullptr);
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ class RadioOverviewTest : public ::testing::Test, protected ProgramEnvironment {
     settings_->model_type = model;
     // The sheets list every channel position, so that their Use cells can be counted.
     settings_->ch_list_type = false;
-    controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, kDataDir, services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+                                    std::make_unique<MemoryLine>(clock_), options, services_);
     workspace_->Attach();
     ui_.Clear();
   }
@@ -254,7 +254,7 @@ TEST_F(RadioOverviewTest, SaysWhereTheImageCameFromAndWhatTheRunKnows) {
   for (const Case& c : cases) {
     OverviewFacts facts;
     facts.origin = c.origin;
-    EXPECT_EQ(RadioOverview(image, 7, facts, {}).Value(OverviewItem::kOrigin), c.shown);
+    EXPECT_EQ(RadioOverview(overlay_, image, 7, facts, {}).Value(OverviewItem::kOrigin), c.shown);
   }
   OverviewFacts facts;
   facts.modified = true;
@@ -265,16 +265,16 @@ TEST_F(RadioOverviewTest, SaysWhereTheImageCameFromAndWhatTheRunKnows) {
     facts.radio_info[memory_map::kCloneInfoRevision + i] = static_cast<uint8_t>(revision[i]);
   }
   facts.newest_backup = "2026-12-13_143000_type09.icf";
-  const RadioOverview overview(image, 9, facts, {});
+  const RadioOverview overview(overlay_, image, 9, facts, {});
   EXPECT_EQ(overview.Value(OverviewItem::kUnsaved), "Yes: not saved in a clone file yet");
   EXPECT_EQ(
       overview.Value(OverviewItem::kRadioInfo).rfind("Handheld, United Kingdom, firmware 1.234", 0),
       0u)
       << overview.Value(OverviewItem::kRadioInfo);
   EXPECT_EQ(overview.Value(OverviewItem::kNewestBackup), "2026-12-13_143000_type09.icf");
-  EXPECT_EQ(RadioOverview(image, 9, {}, {}).Value(OverviewItem::kRadioInfo),
+  EXPECT_EQ(RadioOverview(overlay_, image, 9, {}, {}).Value(OverviewItem::kRadioInfo),
             "Not asked since the program started");
-  EXPECT_EQ(RadioOverview(image, 9, {}, {}).Value(OverviewItem::kNewestBackup), "None");
+  EXPECT_EQ(RadioOverview(overlay_, image, 9, {}, {}).Value(OverviewItem::kNewestBackup), "None");
 }
 
 }  // namespace

@@ -74,15 +74,15 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
     settings_->model_type = m;
     // The cases count the rows of every channel position.
     settings_->ch_list_type = false;
-    controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, kDataDir, services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     options.widths = &widths_;
     options.measure = &measure_;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+                                    std::make_unique<MemoryLine>(clock_), options, services_);
     workspace_->SetView(&view_);
     workspace_->Attach();
     ui_.Clear();
@@ -321,8 +321,7 @@ TEST_F(WorkspaceTest, CellTipsExplainMarksHeadingsAndCodes) {
   Sheet& weather = Open("GI_Sheet_WxCh");
   const std::optional<GridCell> use = Find(weather, CL_WX_ChAtr, 0);
   ASSERT_TRUE(use);
-  EXPECT_EQ(weather.CellTip(use->col, use->row),
-            CurrentTextStore().GetLine("GI_Sheet_MarkTips", 1));
+  EXPECT_EQ(weather.CellTip(use->col, use->row), overlay_.GetLine("GI_Sheet_MarkTips", 1));
 }
 
 TEST_F(WorkspaceTest, ColumnWidthsAreKeptInTheSettings) {

@@ -259,15 +259,4 @@ TEST(EventManagerLifetimeTest, QueuedEventsAreDroppedWithTheManager) {
   EXPECT_EQ(clock.TimerCount(), 0u);
 }
 
-TEST(EventManagerLifetimeTest, InstalledManagerIsTheProcessWideOne) {
-  ManualClock clock;
-  EventManager man(clock);
-  EventManager* fallback = &CurrentEventManager();
-  InstallEventManager(&man);
-  EXPECT_EQ(&CurrentEventManager(), &man);
-  InstallEventManager(nullptr);
-  EXPECT_EQ(&CurrentEventManager(), fallback);
-  EXPECT_NE(fallback, &man);
-}
-
 }  // namespace

@@ -113,15 +113,6 @@ TEST(HelpStoreTest, ReadsTheHelpOverlayBesideTheProgram) {
   EXPECT_FALSE(help.SetProgramFolder("/elsewhere/"));
 }
 
-TEST(HelpStoreTest, InstalledStoreIsTheProcessWideOne) {
-  HelpStore help;
-  HelpStore* fallback = &CurrentHelpStore();
-  InstallHelpStore(&help);
-  EXPECT_EQ(&CurrentHelpStore(), &help);
-  InstallHelpStore(nullptr);
-  EXPECT_EQ(&CurrentHelpStore(), fallback);
-}
-
 TEST(HelpStoreDeathTest, MissingListOrFileIsFatal) {
   HelpStore no_topics;
   no_topics.SetLines(WithEnd({"#GI_AppItem_Context_ID", "Units\t1", "#"}));

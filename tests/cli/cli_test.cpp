@@ -261,13 +261,14 @@ class CliCommandTest : public ::testing::Test {
   CliCommandTest()
       : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
         machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly) {
-    InstallSettingsStores(&user_, &machine_);
     settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Test",
-                                                  "Software\\Test");
+                                                  "Software\\Test", settings_context_);
     overlay_.SetFile(kDataDir + "PST58A_T312.OVL");
-    InstallTextStore(&overlay_);
     out_ = tmpfile();
     context_.data_dir = kDataDir;
+    context_.texts = &overlay_;
+    context_.ui = &ui_;
+    context_.timers = &clock_;
     context_.out = out_;
     context_.make_device = [this] {
       ++devices_;
@@ -277,9 +278,7 @@ class CliCommandTest : public ::testing::Test {
   }
   ~CliCommandTest() override {
     std::fclose(out_);
-    InstallTextStore(nullptr);
     settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
   }
 
   int RunCli(std::vector<std::string> args) {
@@ -332,6 +331,8 @@ class CliCommandTest : public ::testing::Test {
   TextStore overlay_;
   ManualClock clock_;
   ScriptedUi ui_;
+  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  const SettingsContext settings_context_{{user_, machine_}, ui_, screen_};
   FILE* out_ = nullptr;
   int devices_ = 0;
   int opens_ = 0;

@@ -71,7 +71,7 @@ Bytes ReadStream(const Bytes& memory, const ReadReply& reply) {
 class CloneDriverTest : public ::testing::Test {
  protected:
   CloneDriverTest() {
-    auto device = std::make_unique<MemoryLine>();
+    auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
     driver_ = std::make_unique<CloneDriver>(std::move(device), clock_);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/overlays.h"
+#include "base/services.h"
 #include "fake_radio.h"
+#include "support/fake_port_scanner.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
 #include "support/result_printers.h"
@@ -84,20 +86,17 @@ class CloneManagerTest : public ::testing::Test {
  protected:
   CloneManagerTest() : ui_(&log_), view_(&log_) {
     overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
-    InstallTextStore(&overlay_);
     auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     radio_ = std::make_unique<FakeRadio>(*line_);
     radio_->info_reply = InfoReply();
-    manager_ = std::make_unique<CloneManager>([this] { return port_; }, std::move(device), clock_);
+    manager_ =
+        std::make_unique<CloneManager>([this] { return port_; }, std::move(device), services_);
     manager_->SetView(&view_);
     manager_->SetModelCode(0x3338, 0);
     manager_->SetImageSize(kImageSize);
   }
-  ~CloneManagerTest() override {
-    manager_.reset();
-    InstallTextStore(nullptr);
-  }
+  ~CloneManagerTest() override { manager_.reset(); }
 
   // Runs the clock until the operation's completion callback ran; returns its final code.
   std::optional<CloneResultCode> RunToEnd() {
@@ -123,6 +122,11 @@ class CloneManagerTest : public ::testing::Test {
   ManualClock clock_;
   std::vector<std::string> log_;
   LoggingUi ui_;
+  EventManager events_{clock_};
+  HelpStore help_;
+  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  FakePortScanner ports_;
+  const Services services_{overlay_, events_, clock_, ui_, help_, screen_, ports_};
   RecordingView view_;
   MemoryLine* line_ = nullptr;
   std::unique_ptr<FakeRadio> radio_;
@@ -249,7 +253,7 @@ TEST_F(CloneManagerTest, SilentRadioShowsTheTimeOutMessage) {
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].text,
             Head(5) + "\n\n" + Check(0) + "\n" + Check(1) + "\n" + Check(2) + "\n" + Check(3));
-  EXPECT_EQ(ui_.shown()[0].caption, AppTitle());
+  EXPECT_EQ(ui_.shown()[0].caption, AppTitle(overlay_));
   EXPECT_EQ(log_.back(), "done 5");
 }
 
@@ -365,7 +369,8 @@ TEST_F(CloneManagerTest, ProgressTextCountsBytesAndTheTimeLeft) {
       {CloneDriver::kInformation, 0, 0, 0, "Asking the radio for its information"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CloneManager::ProgressText(c.operation, c.data, c.expected, c.elapsed_ms), c.text);
+    EXPECT_EQ(CloneManager::ProgressText(overlay_, c.operation, c.data, c.expected, c.elapsed_ms),
+              c.text);
   }
   EXPECT_EQ(CloneManager::GroupThousands(1234567), "1,234,567");
   EXPECT_EQ(CloneManager::GroupThousands(999), "999");

@@ -65,7 +65,7 @@ TEST(CommSetup, ParsesTheFourFields) {
 class CommTest : public ::testing::Test {
  protected:
   CommTest() {
-    auto device = std::make_unique<MemoryLine>();
+    auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     line_->SetEcho(false);
     comm_ = std::make_unique<SerialPort>(std::move(device), clock_);

@@ -25,11 +25,7 @@ std::string Stem(const std::string& key, const std::string& tail) {
 
 class ProgramOverlay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    store_.SetFile(DataDir() + "/PST58A_T312.OVL");
-    InstallTextStore(&store_);
-  }
-  void TearDown() override { InstallTextStore(nullptr); }
+  void SetUp() override { store_.SetFile(DataDir() + "/PST58A_T312.OVL"); }
 
   const OverlayEntries& entries() {
     static const OverlayEntries overlay = ReadOverlay(DataDir() + "/PST58A_T312.OVL");

@@ -48,11 +48,7 @@ int Bit(const EepromImage& image, int32_t address, int bit) {
 
 class InitialFile : public testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    overlay_.SetFile(DataDir() + "/PST58A_T312.OVL");
-    InstallTextStore(&overlay_);
-  }
-  void TearDown() override { InstallTextStore(nullptr); }
+  void SetUp() override { overlay_.SetFile(DataDir() + "/PST58A_T312.OVL"); }
 
   ScriptedUi ui_;
   TextStore overlay_;

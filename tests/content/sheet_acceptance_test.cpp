@@ -66,14 +66,14 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
 
   void Start(int model, bool maker) {
     settings_->model_type = model;
-    controller_ = std::make_unique<MainController>(*settings_, DataDir(), events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, DataDir(), services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = DataDir();
     options.measure = &canvas_;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+                                    std::make_unique<MemoryLine>(clock_), options, services_);
     workspace_->Attach();
     if (maker) {
       ui_.QueueAnswer(MsgAnswer::Ok);  // the maker caution

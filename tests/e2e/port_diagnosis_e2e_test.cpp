@@ -11,9 +11,11 @@
 #include <string>
 
 #include "base/overlays.h"
+#include "base/services.h"
 #include "base/text_store.h"
 #include "comm/clone_manager.h"
 #include "platform/poll_loop.h"
+#include "support/fake_port_scanner.h"
 #include "support/result_printers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -22,11 +24,7 @@ namespace {
 
 class PortDiagnosisTest : public ::testing::Test {
  protected:
-  PortDiagnosisTest() {
-    overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
-    InstallTextStore(&overlay_);
-  }
-  ~PortDiagnosisTest() override { InstallTextStore(nullptr); }
+  PortDiagnosisTest() { overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL"); }
 
   // The message shown when an information exchange on this device fails to open it.
   std::string MessageFor(const std::string& device) {
@@ -34,7 +32,7 @@ class PortDiagnosisTest : public ::testing::Test {
     port.number = 33;
     port.device = device;
     port.present_ports = {"1: /dev/ttyS0 \u2014 16550A UART"};
-    CloneManager manager([&] { return port; }, MakeSystemSerialDevice(), loop_);
+    CloneManager manager([&] { return port; }, MakeSystemSerialDevice(), services_);
     bool done = false;
     CloneResultCode code = CloneResultCode::kOk;
     EXPECT_TRUE(manager.Information([&](CloneResult& result) {
@@ -54,6 +52,11 @@ class PortDiagnosisTest : public ::testing::Test {
   TextStore overlay_;
   PollLoop loop_;
   ScriptedUi ui_;
+  EventManager events_{loop_};
+  HelpStore help_;
+  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  FakePortScanner ports_;
+  const Services services_{overlay_, events_, loop_, ui_, help_, screen_, ports_};
   TempDir dir_;
 };
 

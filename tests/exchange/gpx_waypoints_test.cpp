@@ -71,13 +71,13 @@ class GpxWaypointsTest : public ::testing::Test, protected ProgramEnvironment {
   Sheet& Start() {
     Stop();
     settings_->model_type = 7;
-    controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, kDataDir, services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+                                    std::make_unique<MemoryLine>(clock_), options, services_);
     workspace_->Attach();
     EXPECT_TRUE(workspace_->OpenTreeSheet("GI_Sheet_Waypt"));
     return *workspace_->CurrentSheet();

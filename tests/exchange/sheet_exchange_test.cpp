@@ -125,13 +125,13 @@ class SheetExchangeTest : public ::testing::Test, protected ProgramEnvironment {
     Stop();
     settings_->model_type = 7;
     settings_->ch_list_type = false;  // every channel listed
-    controller_ = std::make_unique<MainController>(*settings_, kDataDir, events_);
-    document_ = std::make_unique<Document>(*controller_, *settings_, events_);
+    controller_ = std::make_unique<MainController>(*settings_, kDataDir, services_);
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
-                                    std::make_unique<MemoryLine>(clock_), options, clock_, events_);
+                                    std::make_unique<MemoryLine>(clock_), options, services_);
     workspace_->Attach();
     ui_.Clear();
   }

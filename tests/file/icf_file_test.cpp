@@ -261,7 +261,7 @@ TEST_F(IcfFileTest, EachResultCodeFromTheSmallestFileThatCausesIt) {
     }
     EXPECT_TRUE(image_.IsEqual(before)) << "a failed read must restore the image";
     EXPECT_TRUE(ui_.shown().empty()) << "the caller shows the message";
-    EXPECT_EQ(IcfFile::ResultMessage(code), MessageOf(c.message));
+    EXPECT_EQ(IcfFile::ResultMessage(overlay_.store(), code), MessageOf(c.message));
   }
 }
 
@@ -360,7 +360,7 @@ TEST_F(IcfFileTest, MessagesUseTheOverlayKeyOfEachCode) {
       {0, nullptr},       {-1, nullptr},       {10, nullptr},
   };
   for (auto [code, message] : cases) {
-    EXPECT_EQ(IcfFile::ResultMessage(static_cast<IcfResult>(code)),
+    EXPECT_EQ(IcfFile::ResultMessage(overlay_.store(), static_cast<IcfResult>(code)),
               message == nullptr ? "" : MessageOf(message))
         << code;
   }
@@ -410,7 +410,8 @@ TEST_F(IcfFileTest, AFailedSaveKeepsThePreviousFileAndLeavesNothingBehind) {
     EXPECT_EQ(icf_.Write(path, kIcfFileRanges), IcfResult::kFileAccess);
     EXPECT_EQ(TempDir::ReadFile(path), old_bytes);
     EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"keep.icf"});
-    EXPECT_EQ(IcfFile::ResultMessage(IcfResult::kFileAccess), MessageOf("cannot write"));
+    EXPECT_EQ(IcfFile::ResultMessage(overlay_.store(), IcfResult::kFileAccess),
+              MessageOf("cannot write"));
   }
 }
 
@@ -435,13 +436,14 @@ TEST_F(IcfFileTest, AWriteThatFailsOnDiskKeepsThePreviousFile) {
   EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"limit.icf"});
   // The message says why, as the system put it, and names the file.
   EXPECT_EQ(icf_.WriteError(), EFBIG);
-  EXPECT_EQ(IcfFile::ResultMessage(code, icf_.WriteError(), path),
+  EXPECT_EQ(IcfFile::ResultMessage(overlay_.store(), code, icf_.WriteError(), path),
             MessageOf("cannot write") + "\n\nFile too large: " + path);
 
   // The next save that works forgets the reason.
   ASSERT_EQ(icf_.Write(path, kIcfFileRanges), IcfResult::kOk);
   EXPECT_EQ(icf_.WriteError(), 0);
-  EXPECT_EQ(IcfFile::ResultMessage(IcfResult::kFileAccess, 0, path), MessageOf("cannot write"));
+  EXPECT_EQ(IcfFile::ResultMessage(overlay_.store(), IcfResult::kFileAccess, 0, path),
+            MessageOf("cannot write"));
 }
 
 TEST_F(IcfFileTest, ASaveIntoAMissingFolderFailsToOpen) {

@@ -166,6 +166,21 @@ class PaintRecorder : public QObject {
 
 }  // namespace
 
+// The system's serial ports, or a fake a test puts in their place for a while.
+class SwitchablePortScanner : public SerialPortScanner {
+ public:
+  // The fake (not owned; null: the system's again) stays in place until the next call.
+  void Use(SerialPortScanner* fake) { fake_ = fake; }
+  std::vector<SerialPortRecord> Scan() override { return Current().Scan(); }
+  bool TakeChangeNotice() override { return Current().TakeChangeNotice(); }
+
+ private:
+  SerialPortScanner& Current() { return fake_ != nullptr ? *fake_ : *system_; }
+
+  std::unique_ptr<SerialPortScanner> system_ = MakeSystemSerialPortScanner();
+  SerialPortScanner* fake_ = nullptr;
+};
+
 class GuiTest : public QObject {
   Q_OBJECT
 
@@ -179,7 +194,10 @@ class GuiTest : public QObject {
   }
 
   std::unique_ptr<ScriptedUi> ui_;
+  SwitchablePortScanner ports_;
   std::unique_ptr<Program> program_;
+
+  TextStore& Texts() { return program_->services().texts; }
 
   MainForm& Form() { return program_->Form(); }
 
@@ -257,7 +275,7 @@ class GuiTest : public QObject {
  private slots:
   void init() {
     ui_ = std::make_unique<ScriptedUi>();
-    program_ = std::make_unique<Program>(ProgramFolder(), false);
+    program_ = std::make_unique<Program>(ProgramFolder(), ProgramReplacements{ui_.get(), &ports_});
     QVERIFY(program_->IsFirstInstance());
     std::vector<std::string> arguments{"ps-t58a"};
     const QString test = QTest::currentTestFunction();
@@ -287,7 +305,7 @@ class GuiTest : public QObject {
 
   void startsUntitled() {
     QCOMPARE(Form().windowTitle(),
-             QStringLiteral("Untitled - ") + QString::fromStdString(AppTitle()));
+             QStringLiteral("Untitled - ") + QString::fromStdString(AppTitle(Texts())));
     QVERIFY(!Form().IsModified());
     QVERIFY(Form().menuBar()->actions().size() >= 6);
     QVERIFY(ui_->shown().empty());
@@ -639,17 +657,18 @@ class GuiTest : public QObject {
     // The width is stored in the settings when the drag ends, not on every mouse move.
     const std::string key = std::string(kSettingsRootKey) + "\\Display\\IntCh\\colwidth";
     const std::string column = std::to_string(cell->col);
-    const int stored = ProgramSettings::ReadInteger(key, column);
+    const int stored = ProgramSettings::ReadInteger(program_->Settings().UserStore(), key, column);
     QTest::mousePress(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border);
     QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)),
                      Grid()->viewport()->mapToGlobal(QPointF(border + QPoint(40, 0))),
                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Grid()->viewport(), &move);
     QCOMPARE(grid.ColWidth(cell->col), width + 40);
-    QCOMPARE(ProgramSettings::ReadInteger(key, column), stored);
+    QCOMPARE(ProgramSettings::ReadInteger(program_->Settings().UserStore(), key, column), stored);
     QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
     QCOMPARE(grid.ColWidth(cell->col), width + 40);
-    QCOMPARE(ProgramSettings::ReadInteger(key, column), width + 40);
+    QCOMPARE(ProgramSettings::ReadInteger(program_->Settings().UserStore(), key, column),
+             width + 40);
   }
 
   void cloneWindows() {
@@ -662,8 +681,9 @@ class GuiTest : public QObject {
     QVERIFY(!progress.close());
     QVERIFY(progress.isVisible());
 
-    auto* info = new CloneInfoWindow(&Form(), QString::fromStdString(AppTitle()),
-                                     "GI_Sheet_CloneInfo", Form().Palette(), nullptr);
+    auto* info = new CloneInfoWindow(&Form(), QString::fromStdString(AppTitle(Texts())),
+                                     program_->workspace().Context(), "GI_Sheet_CloneInfo",
+                                     Form().Palette(), nullptr);
     QPointer<CloneInfoWindow> guard(info);
     QVERIFY(info->isVisible());
     QVERIFY(info->SheetModel().Built());
@@ -790,7 +810,7 @@ class GuiTest : public QObject {
     LogWindowView* log = Form().LogView();
     QVERIFY(log != nullptr && log->isVisible());
     QVERIFY(driver.IsTracing());
-    CurrentEventManager().SendText(kEvDebugLine, 0, 0, "a line for the log");
+    program_->Events().SendText(kEvDebugLine, 0, 0, "a line for the log");
     QVERIFY(log->Text()->toPlainText().contains(QStringLiteral("a line for the log")));
     log->close();
     Pump(20);
@@ -995,8 +1015,7 @@ class GuiTest : public QObject {
     QVERIFY(Form().InputEnabled());
     QVERIFY(program_->Controller().working_image().IsEqual(before));
     QVERIFY(!Form().IsModified());
-    QCOMPARE(program_->workspace().status_text(),
-             CurrentTextStore().GetText("GI_AppMess_ReadCancelled"));
+    QCOMPARE(program_->workspace().status_text(), Texts().GetText("GI_AppMess_ReadCancelled"));
     QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
   }
 #endif
@@ -1036,8 +1055,7 @@ class GuiTest : public QObject {
     Pump();  // the menu bar is rebuilt after the port-change event
     QVERIFY(stayed_open);
     QCOMPARE(static_cast<int>(ui_->shown().size()), 1);
-    QCOMPARE(ui_->shown()[0].text,
-             CurrentTextStore().GetMultiLine("GI_AppInd_Opt_ComSel_OutofRange"));
+    QCOMPARE(ui_->shown()[0].text, Texts().GetMultiLine("GI_AppInd_Opt_ComSel_OutofRange"));
     QCOMPARE(program_->Settings().com_port, 12);
     QAction* other = Form().MenuBridge()->ActionForLabel(CL_Menu_Port_Usb);
     QVERIFY(other != nullptr);
@@ -1062,10 +1080,11 @@ class GuiTest : public QObject {
     cable.by_id = link;
     cable.links = {link};
     scanner.Replace({LegacyPort(0, true), cable});
-    InstallSerialPortScanner(&scanner);
+    ports_.Use(&scanner);
     struct Uninstall {
-      ~Uninstall() { InstallSerialPortScanner(nullptr); }
-    } uninstall;
+      SwitchablePortScanner& ports;
+      ~Uninstall() { ports.Use(nullptr); }
+    } uninstall{ports_};
 
     QStringList listed;
     QString selected_first;
@@ -1498,7 +1517,7 @@ class GuiTest : public QObject {
     QTest::keyClick(Grid(), Qt::Key_Space);
     Pump(50);
     QCOMPARE(Form().windowTitle(),
-             QStringLiteral("*Untitled - ") + QString::fromStdString(AppTitle()));
+             QStringLiteral("*Untitled - ") + QString::fromStdString(AppTitle(Texts())));
   }
 
   // The channel tables open in the usable view; View > Show all channel positions and its
@@ -1610,14 +1629,12 @@ class GuiTest : public QObject {
     Grid()->setFocus();
     QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
     Pump(50);
-    QCOMPARE(program_->workspace().status_text(),
-             CurrentTextStore().GetLine("GI_AppMess_NoRowCommand", 0));
+    QCOMPARE(program_->workspace().status_text(), Texts().GetLine("GI_AppMess_NoRowCommand", 0));
     QVERIFY(OpenFromTree("GI_Sheet_Waypt") != nullptr);
     Grid()->setFocus();
     QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);  // nothing copied yet
     Pump(50);
-    QCOMPARE(program_->workspace().status_text(),
-             CurrentTextStore().GetLine("GI_AppMess_NoRowCommand", 1));
+    QCOMPARE(program_->workspace().status_text(), Texts().GetLine("GI_AppMess_NoRowCommand", 1));
   }
 
   void screenshots() {
@@ -1732,7 +1749,7 @@ class GuiTest : public QObject {
     QVERIFY(first.waitForFinished(5000));
     QVERIFY(QFile::exists(socket));
 
-    program_ = std::make_unique<Program>(ProgramFolder(), false);
+    program_ = std::make_unique<Program>(ProgramFolder(), ProgramReplacements{ui_.get(), &ports_});
     QVERIFY(program_->IsFirstInstance());
     program_->Start({"ps-t58a"});
     Pump();

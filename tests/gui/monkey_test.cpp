@@ -119,10 +119,7 @@ void OnCrash(int signal_number) {
 class MonkeyUi : public UiService {
  public:
   MonkeyUi(std::mt19937& random, std::filesystem::path folder)
-      : random_(random), folder_(std::move(folder)) {
-    SetUiService(this);
-  }
-  ~MonkeyUi() override { SetUiService(nullptr); }
+      : random_(random), folder_(std::move(folder)) {}
 
   MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                         MsgButtons buttons) override {
@@ -633,7 +630,8 @@ class Monkey : public QObject {
   std::mt19937& random_;
   long events_;
   bool stopped_ = false;
-  int tree_delay_ = std::atoi(CurrentTextStore().GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
+  int tree_delay_ =
+      std::atoi(program_.services().texts.GetLine("GI_Sys_TreeChangeDelay", 0).c_str());
   std::chrono::steady_clock::time_point settle_until_;
   std::vector<uint8_t> outside_;
   CloneInfoRecord clone_info_{};
@@ -744,7 +742,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     MonkeyUi ui(random, files);
-    Program program(ProgramFolder(), false);
+    Program program(ProgramFolder(), ProgramReplacements{&ui, nullptr});
     if (!program.IsFirstInstance()) {
       std::fprintf(stderr, "monkey: another instance holds the lock\n");
       return 1;

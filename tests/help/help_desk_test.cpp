@@ -10,6 +10,7 @@
 #include "app/main_controller.h"
 #include "base/cell_tables.h"
 #include "base/help_store.h"
+#include "base/overlays.h"
 #include "sheet/cell_record.h"
 #include "support/program_environment.h"
 
@@ -21,18 +22,15 @@ class HelpDeskTest : public ::testing::Test, protected ProgramEnvironment {
  protected:
   HelpDeskTest() {
     help_.SetProgramFolder(kDataDir);
-    InstallHelpStore(&help_);
-    help_file_ = kDataDir + CurrentTextStore().GetLine("GI_Sys_MyHelpFile", 0);
+    help_file_ = kDataDir + overlay_.GetLine("GI_Sys_MyHelpFile", 0);
   }
-  ~HelpDeskTest() override { InstallHelpStore(nullptr); }
 
-  HelpStore help_;
   std::string help_file_;
 };
 
 TEST_F(HelpDeskTest, CellLabelLeadsThroughItsTopicToThePage) {
-  MainController controller(*settings_, kDataDir, events_);
-  HelpDesk desk;
+  MainController controller(*settings_, kDataDir, services_);
+  HelpDesk desk(help_, overlay_, ui_);
   const struct {
     int32_t label;
     HelpLocation expected;
@@ -57,7 +55,7 @@ TEST_F(HelpDeskTest, CellLabelLeadsThroughItsTopicToThePage) {
 }
 
 TEST_F(HelpDeskTest, NoPageForTheItemIsResultTwoWithItsMessage) {
-  MainController controller(*settings_, kDataDir, events_);
+  MainController controller(*settings_, kDataDir, services_);
   CellRecord no_topic;
   no_topic.label = CL_Menu_File_New;
   // A help overlay whose topics have no page, or no number.
@@ -65,8 +63,8 @@ TEST_F(HelpDeskTest, NoPageForTheItemIsResultTwoWithItsMessage) {
   other.SetLines({"#GI_AppItem_Topic_ID", "CL_ComConf_Unit\tno_such_heading",
                   "CL_ComConf_Horn\tunnumbered", "#", "#GI_AppItem_Context_ID",
                   "no_such_heading\t77", "unnumbered\t", "#", "#End_Of_Ovl"});
-  HelpDesk desk;
-  HelpDesk other_desk(&other);
+  HelpDesk desk(help_, overlay_, ui_);
+  HelpDesk other_desk(other, overlay_, ui_);
   const struct {
     const char* what;
     HelpDesk* desk;
@@ -82,7 +80,7 @@ TEST_F(HelpDeskTest, NoPageForTheItemIsResultTwoWithItsMessage) {
     const HelpTarget target = c.desk->OpenTopic(help_file_, c.context);
     EXPECT_EQ(target.result, HelpResult::kTopicMissing) << c.what;
     ASSERT_EQ(ui_.shown().size(), 1u) << c.what;
-    EXPECT_EQ(ui_.shown()[0].caption, AppTitle());
+    EXPECT_EQ(ui_.shown()[0].caption, AppTitle(overlay_));
     EXPECT_EQ(ui_.shown()[0].text, "There is no help page for this item.");
     EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Warning);
   }
@@ -90,7 +88,7 @@ TEST_F(HelpDeskTest, NoPageForTheItemIsResultTwoWithItsMessage) {
 
 TEST_F(HelpDeskTest, MissingHelpFileIsResultOneNamingThePath) {
   const std::string missing = (dir_.path() / "help" / "index.html").string();
-  HelpDesk desk;
+  HelpDesk desk(help_, overlay_, ui_);
   EXPECT_EQ(desk.OpenContents(missing).result, HelpResult::kFileMissing);
   EXPECT_EQ(desk.OpenTopic(missing, 1013).result, HelpResult::kFileMissing);
   EXPECT_EQ(desk.OpenName(missing, "dsc_self_id").result, HelpResult::kFileMissing);
@@ -98,7 +96,7 @@ TEST_F(HelpDeskTest, MissingHelpFileIsResultOneNamingThePath) {
   for (const ScriptedUi::Shown& shown : ui_.shown()) {
     EXPECT_EQ(shown.text, "The help file '" + missing + "' was not found.");
     EXPECT_EQ(shown.icon, MsgIcon::Error);
-    EXPECT_EQ(shown.caption, AppTitle());
+    EXPECT_EQ(shown.caption, AppTitle(overlay_));
   }
   EXPECT_EQ(desk.Index(), nullptr);
 }
@@ -109,7 +107,7 @@ TEST_F(HelpDeskTest, HelpFileThatWentAwayIsMissingAgain) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(kDataDir + "help/index.html", folder / "index.html");
   const std::string file = (folder / "index.html").string();
-  HelpDesk desk;
+  HelpDesk desk(help_, overlay_, ui_);
   EXPECT_EQ(desk.OpenContents(file).location, (HelpLocation{"index.html", ""}));
   std::filesystem::remove(folder / "index.html");
   EXPECT_EQ(desk.OpenContents(file).result, HelpResult::kFileMissing);
@@ -118,7 +116,7 @@ TEST_F(HelpDeskTest, HelpFileThatWentAwayIsMissingAgain) {
 }
 
 TEST_F(HelpDeskTest, NamesAreLabelsPagesOrTopics) {
-  HelpDesk desk;
+  HelpDesk desk(help_, overlay_, ui_);
   const struct {
     const char* name;
     HelpResult result;

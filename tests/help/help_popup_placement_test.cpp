@@ -73,9 +73,7 @@ TEST(HelpPopupPlacement, FirstSizeComesFromTheOverlayWithAFloor) {
     TextStore overlay;
     overlay.SetLines({"#GI_Sys_HtmlHelp_Popup_Width", c.width, "#GI_Sys_HtmlHelp_Popup_Height",
                       c.height, "#End_Of_Ovl"});
-    InstallTextStore(&overlay);
-    const HelpPopupSize size = HelpPopupSizeFromOverlay();
-    InstallTextStore(nullptr);
+    const HelpPopupSize size = HelpPopupSizeFromOverlay(overlay);
     EXPECT_EQ(size.width, c.expected.width) << c.width;
     EXPECT_EQ(size.height, c.expected.height) << c.height;
   }

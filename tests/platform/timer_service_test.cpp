@@ -143,13 +143,4 @@ INSTANTIATE_TEST_SUITE_P(Services, TimerServiceTest, ::testing::Values(Kind::kMa
                            return param_info.param == Kind::kManual ? "ManualClock" : "PollLoop";
                          });
 
-TEST(ManualClockTest, InstallsItselfForItsLifetime) {
-  TimerService* before = &CurrentTimers();
-  {
-    ManualClock clock;
-    EXPECT_EQ(&CurrentTimers(), &clock);
-  }
-  EXPECT_EQ(&CurrentTimers(), before);
-}
-
 }  // namespace

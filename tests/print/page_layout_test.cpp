@@ -98,7 +98,7 @@ TEST_F(PageFrameTest, ALongTitleKeepsTheHeaderReadable) {
 TEST_F(PageFrameTest, ThePreviewShowsThePageAtScreenResolution) {
   SetOverlay(TableSheet("GI_Sheet_T", 3), "10, 10, 10, 10");
   RecordingPrintDevice device(600, kA4At600);
-  Paginator paginator(store(), *sheets_, device, 10, 96);
+  Paginator paginator(context(), *sheets_, device, 10, 96);
   const PageRect margins = paginator.DeviceMargins();
   EXPECT_EQ(margins, (PageRect{236, 236, 4724, 6780}));
 

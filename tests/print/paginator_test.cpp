@@ -22,7 +22,7 @@ class PaginatorTest : public PrintTest {
   // A device `width` pixels wide and 1000 high, and a paginator at 10 points on it.
   Paginator& Make(int32_t width = 4000) {
     device_ = std::make_unique<RecordingPrintDevice>(600, CanvasSize{width, 1000});
-    paginator_ = std::make_unique<Paginator>(store(), *sheets_, *device_, 10);
+    paginator_ = std::make_unique<Paginator>(context(), *sheets_, *device_, 10);
     return *paginator_;
   }
   PageRect Margins() const { return paginator_->DeviceMargins(); }

@@ -38,7 +38,7 @@ class PrintJobTest : public PrintTest {
     options.font_size = 10;
     options.pdf_name = "boat.pdf";
     options.pdf_folder = "/home/skipper";
-    job_ = std::make_unique<PrintJob>(store(), *sheets_, printers_, view_, options, clock_);
+    job_ = std::make_unique<PrintJob>(context(), *sheets_, printers_, view_, options);
     return *job_;
   }
 

@@ -20,7 +20,7 @@ class PreviewTest : public PrintTest {
   PrintPreviewModel& Make(int rows) {
     SetOverlay(TableSheet("GI_Sheet_T", rows));
     device_ = std::make_unique<RecordingPrintDevice>(600, CanvasSize{3000, 1000});
-    paginator_ = std::make_unique<Paginator>(store(), *sheets_, *device_, 10);
+    paginator_ = std::make_unique<Paginator>(context(), *sheets_, *device_, 10);
     preview_ = std::make_unique<PrintPreviewModel>(*paginator_, paginator_->DeviceMargins());
     preview_->AddPages(paginator_->LayOutPages("GI_Sheet_T", paginator_->DeviceMargins()));
     return *preview_;
@@ -128,7 +128,7 @@ TEST_F(PreviewTest, ThePageIsDrawnAsPrintedAtScreenScale) {
   SetOverlay(lines);
   // 1100 pixels wide: four data columns (996 pixels) to the first page.
   RecordingPrintDevice device(600, CanvasSize{1100, 1000});
-  Paginator paginator(store(), *sheets_, device, 10);
+  Paginator paginator(context(), *sheets_, device, 10);
   PrintPreviewModel preview(paginator, paginator.DeviceMargins());
   preview.AddPages(paginator.LayOutPages("GI_Sheet_R", paginator.DeviceMargins()));
   ASSERT_EQ(preview.PageCount(), 2);
@@ -163,7 +163,7 @@ TEST_F(PreviewTest, ThePageIsDrawnAsPrintedAtScreenScale) {
 TEST_F(PreviewTest, AJobWithoutPagesShowsABlankPage) {
   SetOverlay(TableSheet("GI_Sheet_T", 3, 1, "(NoPrint)"));
   RecordingPrintDevice device(600, CanvasSize{3000, 1000});
-  Paginator paginator(store(), *sheets_, device, 10);
+  Paginator paginator(context(), *sheets_, device, 10);
   PrintPreviewModel preview(paginator, paginator.DeviceMargins());
   preview.AddPages(paginator.LayOutPages("GI_Sheet_T", paginator.DeviceMargins()));
   EXPECT_EQ(preview.PageCount(), 0);

@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "base/event_manager.h"
+#include "base/help_store.h"
 #include "base/overlays.h"
 #include "base/text_store.h"
 #include "print/print_job.h"
 #include "print/sheet_source.h"
 #include "sheet/column_width_store.h"
+#include "sheet/sheet_context.h"
+#include "support/fake_port_scanner.h"
 #include "support/manual_clock.h"
 #include "support/recording_print_device.h"
 #include "support/scripted_ui.h"
@@ -54,17 +57,18 @@ inline std::vector<std::string> TableSheet(const std::string& name, int rows, in
 // made.
 class PlainSheets : public SheetSource {
  public:
-  explicit PlainSheets(TextStore& store) : store_(store) {}
+  // The context must outlive the source.
+  explicit PlainSheets(const SheetContext& context) : context_(context) {}
   PrintableSheet MakeSheet(const std::string& name) override {
     ++made;
     PrintableSheet sheet;
-    sheet.sheet = std::make_unique<Sheet>(store_, name);
+    sheet.sheet = std::make_unique<Sheet>(context_, name);
     return sheet;
   }
   int made = 0;
 
  private:
-  TextStore& store_;
+  const SheetContext& context_;
 };
 
 // Printers on request: a recording device from the set-up dialog (none: cancelled) and for
@@ -144,15 +148,6 @@ class FakeJobView : public PrintJobView {
 
 class PrintTest : public ::testing::Test {
  protected:
-  PrintTest() {
-    InstallEventManager(&events_);
-    CurrentSheetSettings() = SheetSettings{};
-  }
-  ~PrintTest() override {
-    CurrentSheetSettings() = SheetSettings{};
-    InstallEventManager(nullptr);
-  }
-
   // The frame texts with these margins (millimetres) and the sheets' lines.
   void SetOverlay(const std::vector<std::string>& sheet_lines,
                   const std::string& margins = "0, 0, 0, 0") {
@@ -180,18 +175,23 @@ class PrintTest : public ::testing::Test {
     lines.push_back("#End_Of_Ovl");
     store_ = std::make_unique<TextStore>();
     store_->SetLines(std::move(lines));
-    InstallTextStore(store_.get());
-    sheets_ = std::make_unique<PlainSheets>(*store_);
+    context_ = std::make_unique<SheetContext>(
+        SheetContext{{*store_, events_, clock_, ui_, help_, screen_, ports_}, settings_, handler_});
+    sheets_ = std::make_unique<PlainSheets>(*context_);
   }
 
   TextStore& store() { return *store_; }
+  const SheetContext& context() { return *context_; }
 
   ManualClock clock_;
   EventManager events_{clock_};
   ScriptedUi ui_;
+  HelpStore help_;
+  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  FakePortScanner ports_;
+  SheetSettings settings_;
+  const CellHandler handler_;  // none: the sheets draw their texts
   std::unique_ptr<TextStore> store_;
+  std::unique_ptr<SheetContext> context_;
   std::unique_ptr<PlainSheets> sheets_;
-  struct StoreUninstaller {
-    ~StoreUninstaller() { InstallTextStore(nullptr); }
-  } uninstall_store_;
 };

@@ -16,7 +16,9 @@
 
 #include "app/program_settings.h"
 #include "base/event_manager.h"
+#include "base/help_store.h"
 #include "base/overlays.h"
+#include "base/services.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
 #include "radio/cell_host.h"
@@ -26,6 +28,7 @@
 #include "radio/position_record.h"
 #include "sheet/cell_record.h"
 #include "sheet/selection_list_cache.h"
+#include "support/fake_port_scanner.h"
 #include "support/manual_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -45,11 +48,14 @@ class FakeClipboard : public RowClipboard {
 // Records every operation it is asked for as one line ("LoadDocument /a.icf").
 class FakeCellHost : public CellHost {
  public:
-  explicit FakeCellHost(ProgramSettings& settings) : settings_(settings) {
+  // Settings and services must outlive the host.
+  FakeCellHost(ProgramSettings& settings, const Services& services)
+      : lists(services.texts), settings_(settings), services_(services) {
     working.SetSize(kImageSize);
     compare.SetSize(kImageSize);
   }
 
+  const Services& services() const override { return services_; }
   EepromImage& WorkingImage() override { return working; }
   const EepromImage& CompareImage() const override { return compare; }
   // The user's choices live in real program settings, so that tests can set them directly.
@@ -163,6 +169,7 @@ class FakeCellHost : public CellHost {
   }
 
   ProgramSettings& settings_;
+  const Services& services_;
 };
 
 // One event as a subscriber saw it.
@@ -199,24 +206,18 @@ class CellHostTest : public ::testing::Test {
         events_(clock_) {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    InstallSettingsStores(&user_, &machine_);
-    settings_ =
-        std::make_unique<ProgramSettings>("PST handler test", "Software\\Test", "Software\\Test");
+    settings_ = std::make_unique<ProgramSettings>("PST handler test", "Software\\Test",
+                                                  "Software\\Test", settings_context_);
     // The channel cases are written for the view of every position.
     settings_->ch_list_type = false;
     overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
-    InstallTextStore(&overlay_);
-    InstallEventManager(&events_);
     events_.Subscribe(&CellHostTest::OnEvent, this);
-    host_ = std::make_unique<FakeCellHost>(*settings_);
+    host_ = std::make_unique<FakeCellHost>(*settings_, services_);
   }
   ~CellHostTest() override {
     events_.Unsubscribe(&CellHostTest::OnEvent, this);
     host_.reset();
-    InstallEventManager(nullptr);
-    InstallTextStore(nullptr);
     settings_.reset();
-    InstallSettingsStores(nullptr, nullptr);
     if (old_runtime_) {
       setenv("XDG_RUNTIME_DIR", old_runtime_->c_str(), 1);
     } else {
@@ -281,6 +282,9 @@ class CellHostTest : public ::testing::Test {
   EepromImage& image() { return host_->working; }
   FakeCellHost& host() { return *host_; }
   ProgramSettings& settings() { return *settings_; }
+  TextStore& texts() { return overlay_; }
+  ScriptedUi& ui() { return ui_; }
+  const Services& services() const { return services_; }
 
  private:
   static void OnEvent(void* self, const Event& event) {
@@ -297,6 +301,11 @@ class CellHostTest : public ::testing::Test {
   ManualClock clock_;
   EventManager events_;
   ScriptedUi ui_;
+  HelpStore help_;
+  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  FakePortScanner ports_;
+  const SettingsContext settings_context_{{user_, machine_}, ui_, screen_};
+  const Services services_{overlay_, events_, clock_, ui_, help_, screen_, ports_};
   std::unique_ptr<FakeCellHost> host_;
   std::vector<SeenEvent> seen_;
 };

@@ -21,7 +21,7 @@ class ClipboardHost : public FakeCellHost {
  public:
   using FakeCellHost::FakeCellHost;
   RowClipboard* Clipboard() override { return &rows; }
-  ChannelClipboard rows;
+  ChannelClipboard rows{services()};
 };
 
 constexpr int32_t kWaypoints = 0x3AA0;
@@ -33,13 +33,12 @@ int32_t WaypointAddress(int32_t p) {
 
 class ChannelClipboardTest : public CellHostTest {
  protected:
-  ChannelClipboardTest() : host_(settings()) {
+  ChannelClipboardTest() : host_(settings(), services()) {
     for (int32_t p = 0; p < kWaypointCount; ++p) MakeUnused(p);
   }
 
   EepromImage& image() { return host_.working; }
   ChannelClipboard& clipboard() { return host_.rows; }
-  ScriptedUi& ui() { return ui_; }
 
   void MakeUnused(int32_t p) {
     for (int32_t i = 0; i < 20; ++i) {
@@ -137,7 +136,6 @@ class ChannelClipboardTest : public CellHostTest {
   }
 
   ClipboardHost host_;
-  ScriptedUi ui_;
 };
 
 TEST_F(ChannelClipboardTest, RowsPastedNearTheEndStopAtTheLastWaypoint) {
@@ -201,8 +199,8 @@ TEST_F(ChannelClipboardTest, OverwriteIsAskedOnlyWhenATargetRowIsInUse) {
   const EepromImage before = image();
   Command(CT_Waypoint, 40, CL_PMenu_Paste);
   ASSERT_EQ(ui().shown().size(), 1u);
-  EXPECT_EQ(ui().shown()[0].text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Overwrite"));
-  EXPECT_EQ(ui().shown()[0].caption, AppTitle());
+  EXPECT_EQ(ui().shown()[0].text, texts().GetMultiLine("GI_AppMess_Conv_Overwrite"));
+  EXPECT_EQ(ui().shown()[0].caption, AppTitle(texts()));
   EXPECT_EQ(ui().shown()[0].icon, MsgIcon::Warning);
   EXPECT_EQ(ui().shown()[0].buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(image().IsEqual(before));
@@ -221,7 +219,7 @@ TEST_F(ChannelClipboardTest, ClearingAsksAndWritesTheUnusedForm) {
   Command(CT_Waypoint, 6, CL_PMenu_Clear, {{6, 7}});
   EXPECT_TRUE(image().IsEqual(before));
   ASSERT_EQ(ui().shown().size(), 1u);
-  EXPECT_EQ(ui().shown()[0].text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Clear"));
+  EXPECT_EQ(ui().shown()[0].text, texts().GetMultiLine("GI_AppMess_Conv_Clear"));
   TakeSeen();
 
   ui().QueueAnswer(MsgAnswer::Ok);
@@ -277,7 +275,7 @@ TEST_F(ChannelClipboardTest, DeleteMovesTheRowsBelowUpAndBlanksTheTail) {
   for (int32_t p = 0; p < kWaypointCount; ++p) PutWaypoint(p);
   ui().QueueAnswer(MsgAnswer::Ok);
   const CellCapsule deleted = Command(CT_Waypoint, 11, CL_PMenu_Delete, {{10, 12}});
-  EXPECT_EQ(ui().shown().at(0).text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Delete"));
+  EXPECT_EQ(ui().shown().at(0).text, texts().GetMultiLine("GI_AppMess_Conv_Delete"));
   EXPECT_EQ(Name(9), "WP9");
   for (int32_t p = 10; p <= 47; ++p) EXPECT_EQ(Name(p), "WP" + std::to_string(p + 3));
   for (int32_t p = 48; p <= 50; ++p) EXPECT_TRUE(Unused(p)) << p;
@@ -309,7 +307,7 @@ TEST_F(ChannelClipboardTest, InsertPushesRowsDownAndAsksBeforeLosingAny) {
   ui().QueueAnswer(MsgAnswer::Cancel);
   const EepromImage before = image();
   Command(CT_Waypoint, 0, CL_PMenu_Insert);
-  EXPECT_EQ(ui().shown().at(0).text, CurrentTextStore().GetMultiLine("GI_AppMess_Conv_Overflow"));
+  EXPECT_EQ(ui().shown().at(0).text, texts().GetMultiLine("GI_AppMess_Conv_Overflow"));
   EXPECT_TRUE(image().IsEqual(before));
 }
 

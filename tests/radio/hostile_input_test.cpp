@@ -48,7 +48,7 @@ void ExpectDisplayConsistent(const CellCapsule& capsule, const std::string& type
 TEST(HostileInput, NumbersStayWithinTheirLimits) {
   TestOverlay overlay({"#GI_AppInd_TimerOff", "OFF"});
   const IntegerFormat integer = IntegerFormat(-50, 50).WithStep(5);
-  const TimerFormat timer = TimerFormat(10, 50, 255).WithOff();
+  const TimerFormat timer = TimerFormat(10, 50, 255).WithOff("OFF");
   for (const std::string& typed : HostileTexts()) {
     CellCapsule a = CommitCapsule(typed);
     if (const auto value = FormatInteger(a, 5, integer).value) {

@@ -28,7 +28,7 @@ class ListFormatTest : public ::testing::Test {
       "|{(%Flex0[4])}Show all channels|",
       "#",
   }};
-  SelectionListCache cache_;
+  SelectionListCache cache_{overlay_.store()};
 };
 
 TEST_F(ListFormatTest, ShowsTheChoiceOfTheValue) {

@@ -166,7 +166,7 @@ TEST_F(TimerFormatTest, DisplayTrimsTrailingZeros) {
 }
 
 TEST_F(TimerFormatTest, OffShowsOnlyWhenAllowedAndDrawn) {
-  const TimerFormat off = TimerFormat(1, 0, 255).WithOff().Trimmed(3);
+  const TimerFormat off = TimerFormat(1, 0, 255).WithOff("OFF").Trimmed(3);
   CellCapsule drawn = DrawCapsule();
   FormatTimer(drawn, 0, off);
   EXPECT_EQ(drawn.display_text, "OFF");
@@ -182,7 +182,7 @@ TEST_F(TimerFormatTest, OffShowsOnlyWhenAllowedAndDrawn) {
 
 TEST_F(TimerFormatTest, CommitScalesClampsAndReadsOff) {
   const TimerFormat pow_save = TimerFormat(10, 50, 255).Trimmed(3);
-  const TimerFormat off = TimerFormat(1, 0, 255).WithOff();
+  const TimerFormat off = TimerFormat(1, 0, 255).WithOff("OFF");
   const TimerFormat scan(1000, 50, 200);
   const TimerFormat mute(1000, 0, 255);
   struct Case {

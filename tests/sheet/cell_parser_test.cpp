@@ -12,12 +12,12 @@
 namespace {
 
 // Every cell of a row line, each parsed into its own record with the given parent.
-std::vector<CellRecord> ParseRow(std::string_view row, const CellRecord* parent = nullptr,
-                                 ChannelVars* vars = nullptr) {
+std::vector<CellRecord> ParseRow(TextStore& store, std::string_view row,
+                                 const CellRecord* parent = nullptr, ChannelVars* vars = nullptr) {
   std::vector<CellRecord> cells;
   while (!row.empty()) {
     cells.emplace_back();
-    row = ParseCell(&cells.back(), row, parent, vars, false);
+    row = ParseCell(&cells.back(), row, parent, vars, false, &store);
   }
   return cells;
 }
@@ -61,7 +61,7 @@ TEST_F(CellParserTest, RowsSplitAtUnescapedBars) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
-    for (const CellRecord& cell : ParseRow(c.row)) texts.push_back(TextOf(cell));
+    for (const CellRecord& cell : ParseRow(overlay_.store(), c.row)) texts.push_back(TextOf(cell));
     EXPECT_EQ(texts, c.texts) << c.row;
     EXPECT_EQ(CountCells(c.row), static_cast<int>(c.texts.size())) << c.row;
   }
@@ -98,7 +98,7 @@ TEST_F(CellParserTest, TextEscapes) {
 }
 
 TEST_F(CellParserTest, BracesSplitAttributesFromText) {
-  const auto cells = ParseRow("a{S}b{W}c{");
+  const auto cells = ParseRow(overlay_.store(), "a{S}b{W}c{");
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(TextOf(cells[0]), "abc");
   EXPECT_TRUE(cells[0].Selectable());
@@ -138,32 +138,33 @@ TEST_F(CellParserTest, FlagsAndTheirNegation) {
   };
   for (const Case& c : cases) {
     CellRecord cell;
-    ApplyAttributes(&cell, c.attributes);
+    ApplyAttributes(&cell, c.attributes, &overlay_.store());
     EXPECT_EQ(cell.layout, c.layout) << c.attributes;
     EXPECT_EQ(cell.lines, c.lines) << c.attributes;
   }
   CellRecord cell;
-  ApplyAttributes(&cell, "(Flag7=1)(Flag4=1)");
+  ApplyAttributes(&cell, "(Flag7=1)(Flag4=1)", &overlay_.store());
   EXPECT_EQ(cell.more_user_flags, 0x09);
   EXPECT_TRUE(cell.UserFlag(7));
 }
 
 TEST_F(CellParserTest, GroupsSetColourImageAndPopupMenu) {
   CellRecord cell;
-  ApplyAttributes(&cell, "(Color=clRed)(ImageIndex=7)(PopupMenu=GI_PMenu_Edit)");
+  ApplyAttributes(&cell, "(Color=clRed)(ImageIndex=7)(PopupMenu=GI_PMenu_Edit)", &overlay_.store());
   EXPECT_EQ(cell.colour, 0x0000FFu);
   EXPECT_EQ(cell.image_index, 7);
   EXPECT_EQ(cell.popup_menu, "GI_PMenu_Edit");
   // Unknown colour names, the correctly spelt highlight text included, change nothing.
-  ApplyAttributes(&cell, "(Color=clHighlightText)(Color=clred)(Colour=clBlue)(Unknown)");
+  ApplyAttributes(&cell, "(Color=clHighlightText)(Color=clred)(Colour=clBlue)(Unknown)",
+                  &overlay_.store());
   EXPECT_EQ(cell.colour, 0x0000FFu);
-  ApplyAttributes(&cell, "(Color=clHightlightText)");
+  ApplyAttributes(&cell, "(Color=clHightlightText)", &overlay_.store());
   EXPECT_EQ(cell.colour, 0x8000000Eu);
 }
 
 TEST_F(CellParserTest, ModelsNestAndApplyInPlace) {
   CellRecord cell;
-  ApplyAttributes(&cell, "(Color=clBlue)($Outer)Q");
+  ApplyAttributes(&cell, "(Color=clBlue)($Outer)Q", &overlay_.store());
   EXPECT_EQ(cell.colour, 0x0000FFu);  // the model's colour comes later and wins
   EXPECT_EQ(cell.RightRule(), 2);
   EXPECT_TRUE(cell.Selectable());
@@ -199,7 +200,7 @@ TEST_F(CellParserTest, CellReferences) {
   };
   for (const Case& c : cases) {
     CellRecord cell;
-    ParseCell(&cell, c.cell, &parent, &vars, false);
+    ParseCell(&cell, c.cell, &parent, &vars, false, &overlay_.store());
     EXPECT_EQ(cell.category, c.category) << c.cell;
     EXPECT_EQ(cell.label, c.label) << c.cell;
     EXPECT_EQ(cell.index, c.index) << c.cell;
@@ -210,7 +211,8 @@ TEST_F(CellParserTest, CellReferences) {
 TEST_F(CellParserTest, ChannelVariablesCarryFromCellToCell) {
   ChannelVars vars{};
   vars[0] = 7;
-  const auto cells = ParseRow("{(@ch0++)(@ch0++)}\\(@ch0)|{(@ch5= 17)(%CL_Dummy[@ch5])}\\(@ch5+1)",
+  const auto cells = ParseRow(overlay_.store(),
+                              "{(@ch0++)(@ch0++)}\\(@ch0)|{(@ch5= 17)(%CL_Dummy[@ch5])}\\(@ch5+1)",
                               nullptr, &vars);
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(TextOf(cells[0]), "9");  // attributes act before the text is read
@@ -223,20 +225,21 @@ TEST_F(CellParserTest, ChannelVariablesCarryFromCellToCell) {
 
 TEST_F(CellParserTest, FontGroupStartsFromTheParentsFont) {
   CellRecord parent;
-  ApplyAttributes(&parent, "(Font=DEFAULT_CHARSET,,clWindowText,-17,,fsItalic+fsUnderline,)");
+  ApplyAttributes(&parent, "(Font=DEFAULT_CHARSET,,clWindowText,-17,,fsItalic+fsUnderline,)",
+                  &overlay_.store());
   ASSERT_TRUE(parent.font);
   EXPECT_EQ(parent.font->height, -17);
   EXPECT_EQ(parent.font->face, "MS Sans Serif");
 
   CellRecord cell;
-  ParseCell(&cell, "{(Font=,,,%50,,,)}", &parent, nullptr, false);
+  ParseCell(&cell, "{(Font=,,,%50,,,)}", &parent, nullptr, false, &overlay_.store());
   ASSERT_TRUE(cell.font);
   EXPECT_EQ(cell.font->height, -8);
   EXPECT_EQ(cell.font->style, kFontItalic | kFontUnderline);
   EXPECT_EQ(parent.font->height, -17);  // the parent's font is copied, not changed
 
   CellRecord plain;
-  ParseCell(&plain, "x", &parent, nullptr, false);
+  ParseCell(&plain, "x", &parent, nullptr, false, &overlay_.store());
   EXPECT_FALSE(plain.font);
   EXPECT_EQ(plain.EffectiveFont(), &*parent.font);
 }
@@ -252,26 +255,29 @@ TEST_F(CellParserDeathTest, BadChannelVariablesAreFatal) {
   };
   for (const char* text : cells) {
     CellRecord cell;
-    EXPECT_EXIT(ParseCell(&cell, text, nullptr, &vars, false),
+    EXPECT_EXIT(ParseCell(&cell, text, nullptr, &vars, false, &overlay_.store()),
                 ::testing::ExitedWithCode(kFatalExitStatus), "Ch No. Error")
         << text;
   }
   // Without variables every name is bad.
   CellRecord cell;
-  EXPECT_EXIT(ParseCell(&cell, "\\(@ch0)", nullptr, nullptr, false),
+  EXPECT_EXIT(ParseCell(&cell, "\\(@ch0)", nullptr, nullptr, false, &overlay_.store()),
               ::testing::ExitedWithCode(kFatalExitStatus), "Ch No. Error");
 }
 
 TEST_F(CellParserDeathTest, UnknownNamesAndModelsAreFatal) {
   CellRecord cell;
-  EXPECT_EXIT(ApplyAttributes(&cell, "(%CT_Nope.CL_Dummy)"),
+  EXPECT_EXIT(ApplyAttributes(&cell, "(%CT_Nope.CL_Dummy)", &overlay_.store()),
               ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified category.\n'CT_Nope'");
-  EXPECT_EXIT(ApplyAttributes(&cell, "(%CL_Nope[1])"), ::testing::ExitedWithCode(kFatalExitStatus),
+  EXPECT_EXIT(ApplyAttributes(&cell, "(%CL_Nope[1])", &overlay_.store()),
+              ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot use the specified cell.\n'CL_Nope'");
-  EXPECT_EXIT(ApplyAttributes(&cell, "($Missing)"), ::testing::ExitedWithCode(kFatalExitStatus),
+  EXPECT_EXIT(ApplyAttributes(&cell, "($Missing)", &overlay_.store()),
+              ::testing::ExitedWithCode(kFatalExitStatus),
               "The index 'CellModel_Missing' was not found.");
-  EXPECT_EXIT(ApplyAttributes(&cell, "($Self)"), ::testing::ExitedWithCode(kFatalExitStatus),
+  EXPECT_EXIT(ApplyAttributes(&cell, "($Self)", &overlay_.store()),
+              ::testing::ExitedWithCode(kFatalExitStatus),
               "Cell models nest too deeply.\n'CellModel_Self'");
 }
 

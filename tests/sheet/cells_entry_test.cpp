@@ -83,13 +83,13 @@ TEST(CellsEntry, HookAddsControlWords) {
 TEST(CellsEntry, RepeatedOneLineRowsAreCopiedWithTheNextIndex) {
   TestOverlay overlay({"#CellModel_Sel", "S(Color=clYellow)", "#"});
   CellRecord base;
-  ApplyAttributes(&base, "($Sel)");
+  ApplyAttributes(&base, "($Sel)", &overlay.store());
   ChannelVars vars{};
   const CellsLayout layout = LayOutCells(
       {":(LoopFrom 3)", "|{(%CL_Dummy[5])}x|", ":(LoopTo)", ":(LoopFrom 2)",
        "{(@ch0++)(%CL_Model[@ch0])}\\(@ch0)", "{(%CL_Model[@ch0])}", ":(LoopTo)", "only one"},
       nullptr);
-  const auto rows = BuildCellRows(layout, &base, &vars, nullptr);
+  const auto rows = BuildCellRows(layout, &base, &vars, &overlay.store());
   ASSERT_EQ(rows.size(), 8u);
   for (const auto& row : rows) ASSERT_EQ(row.size(), 2u);
   std::vector<int> indexes;

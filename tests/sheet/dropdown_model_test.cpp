@@ -36,7 +36,7 @@ class DropDownTest : public SheetTest {
     requester_.sheet = &opener_;
   }
   std::unique_ptr<DropDownModel> Open(int32_t value) {
-    auto dropdown = std::make_unique<DropDownModel>(requester_, CL_ChList_Tag, value, store(),
+    auto dropdown = std::make_unique<DropDownModel>(requester_, CL_ChList_Tag, value, context(),
                                                     "GI_Sheet_Sel_Test", &canvas_);
     dropdown->SetClosedHandler([this](bool chosen) { closed_.push_back(chosen); });
     return dropdown;

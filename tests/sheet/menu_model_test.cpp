@@ -41,7 +41,7 @@ class MenuModelTest : public SheetTest {
  protected:
   MenuModelTest() {
     SetOverlay(MenuLines());
-    menu_ = std::make_unique<MenuModel>(store(), "GI_Menu_Main");
+    menu_ = std::make_unique<MenuModel>(context(), "GI_Menu_Main");
     menu_->Build();
   }
   MenuItem& Item(std::initializer_list<size_t> path) {
@@ -104,7 +104,7 @@ TEST_F(MenuModelTest, ASubMenuWhoseItemsAreAllHiddenIsHidden) {
   SetOverlay({"#GI_Menu_T_BasicCell", "{}", "#GI_Menu_T_Body", "+&Tools",
               " +&One{(%CL_Menu_Debug_Compare)}", " +-", " +&Two{(%CL_Menu_Debug_Window)}",
               "+&Help{(%CL_Help_About)}", "#"});
-  MenuModel menu(store(), "GI_Menu_T");
+  MenuModel menu(context(), "GI_Menu_T");
   menu.Build();
   bool hide_one = true;
   handler_.respond = [&](CellCapsule& capsule, int) {
@@ -134,7 +134,7 @@ TEST_F(MenuModelTest, DefaultClickRunsTheCommandAndRefreshesTheStates) {
 }
 
 TEST_F(MenuModelTest, ASheetsPopupMenuIsMirroredUnderTheEditItem) {
-  CurrentSheetSettings().popup_mirror_label = CL_Menu_Edit_Top;
+  settings_.popup_mirror_label = CL_Menu_Edit_Top;
   auto sheet = Build("GI_Sheet_P");
   sheet->FocusChanged(true);
   MenuItem* edit = menu_->FindByLabel(CL_Menu_Edit_Top);

@@ -45,7 +45,7 @@ TestOverlay MakeOverlay() {
 class SelectionCacheTest : public ::testing::Test {
  protected:
   TestOverlay overlay_ = MakeOverlay();
-  SelectionListCache cache_;
+  SelectionListCache cache_{overlay_.store()};
 };
 
 TEST_F(SelectionCacheTest, OneColumnListStepsWithWrapAndShowsError) {
@@ -116,7 +116,7 @@ TEST_F(SelectionCacheTest, ListIsBuiltOnceAndKeptForTheLifeOfTheCache) {
 
 TEST(SelectionCacheDeathTest, MissingListIsAFaultOfTheOverlay) {
   TestOverlay overlay = MakeOverlay();
-  SelectionListCache cache;
+  SelectionListCache cache(overlay.store());
   EXPECT_EXIT(cache.Text("GI_Sheet_Sel_Nowhere", CL_ComConf_Unit, 0),
               ::testing::ExitedWithCode(kFatalExitStatus), "GI_Sheet_Sel_Nowhere_Cells");
 }

@@ -288,7 +288,7 @@ TEST_F(SheetActionsTest, PopupMenuIsNotMirroredWhenNoMenuItemIsNamed) {
 }
 
 TEST_F(SheetActionsTest, PopupMenuFollowsTheCurrentCellWhileFocused) {
-  CurrentSheetSettings().popup_mirror_label = CL_Menu_Edit_Top;
+  settings_.popup_mirror_label = CL_Menu_Edit_Top;
   ClearEvents();
   sheet_->KeyDown(kKeyDown, 0);
   EXPECT_EQ(sheet_->PopupMenu(), nullptr);  // not focused: nothing built
@@ -398,7 +398,7 @@ TEST_F(SheetActionsTest, RepaintRequestsAndEventsInvalidateMatchingCells) {
 }
 
 TEST_F(SheetActionsTest, DestroyingTheSheetSaysSoAndRemovesItsMirroredItems) {
-  CurrentSheetSettings().popup_mirror_label = CL_Menu_Edit_Top;
+  settings_.popup_mirror_label = CL_Menu_Edit_Top;
   sheet_->FocusChanged(true);
   const Sheet* address = sheet_.get();
   ClearEvents();

@@ -105,7 +105,7 @@ TEST_F(SheetBuildTest, RepeatedOneLineBlockCopiesTheRowAboveWithTheNextIndex) {
 TEST_F(SheetBuildTest, PrinterScaleGrowsMarginsAndDefaultSizes) {
   SetOverlay(GrowLines());
   RecordingCanvas paper(SystemPalette(), 288);
-  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_G");
+  auto sheet = std::make_unique<Sheet>(context(), "GI_Sheet_G");
   sheet->SetMeasureCanvas(&paper);
   sheet->SetPrinter(288, 96);
   sheet->Build();
@@ -121,7 +121,7 @@ TEST_F(SheetBuildTest, PrinterScaleGrowsMarginsAndDefaultSizes) {
 
 TEST_F(SheetBuildTest, BaseFontFollowsTheFontSizeSettingUnlessAHeightIsGiven) {
   SetOverlay(GrowLines());
-  CurrentSheetSettings().font_size_percentage = 150;
+  settings_.font_size_percentage = 150;
   auto scaled = Build("GI_Sheet_G");
   ASSERT_TRUE(scaled->BaseCell().font);
   EXPECT_EQ(scaled->BaseCell().font->height, -15);
@@ -150,12 +150,12 @@ std::vector<std::string> ListLines() {
 TEST_F(SheetBuildTest, InitialChoiceMakesTheMatchingCellCurrent) {
   SetOverlay(ListLines());
   auto sheet =
-      std::make_unique<Sheet>(store(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 2});
+      std::make_unique<Sheet>(context(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 2});
   sheet->Build();
   EXPECT_EQ(sheet->Current(), (GridCell{1, 3}));
 
   auto missing =
-      std::make_unique<Sheet>(store(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 99});
+      std::make_unique<Sheet>(context(), "GI_Sheet_L", nullptr, InitialChoice{CL_ChList_Tag, 99});
   missing->Build();
   EXPECT_EQ(missing->Current(), (GridCell{1, 1}));
 }
@@ -277,7 +277,7 @@ TEST_F(SheetBuildTest, CellOutsideTheGridIsFatal) {
   auto sheet = Build("GI_Sheet_L");
   EXPECT_EXIT(sheet->Cell(2, 0), ::testing::ExitedWithCode(kFatalExitStatus),
               "Illegal Cell selection");
-  Sheet unbuilt(store(), "GI_Sheet_L");
+  Sheet unbuilt(context(), "GI_Sheet_L");
   EXPECT_EXIT(unbuilt.Cell(0, 0), ::testing::ExitedWithCode(kFatalExitStatus),
               "Illegal Cell selection");
 }

@@ -175,8 +175,8 @@ TEST_F(ColumnWidthsTest, OnPaperStoredWidthsScaleWithFontAndResolutionAndOnlyShr
       {100, 10, 100, 31},  // never wider than measured: 3 x 5 + 16
   };
   for (const Case& c : cases) {
-    CurrentSheetSettings().font_size_percentage = c.percentage;
-    CurrentSheetSettings().printer_font_size = c.printer_font;
+    settings_.font_size_percentage = c.percentage;
+    settings_.printer_font_size = c.printer_font;
     Stored() = {{"1", c.stored}};
     RecordingCanvas paper(SystemPalette(), 192);
     auto sheet = Make([&](Sheet& s) {

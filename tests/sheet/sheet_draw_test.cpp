@@ -141,7 +141,7 @@ TEST_F(SheetDrawTest, TheCurrentRowTakesTheSelectLineColourAndTCellsFollowIt) {
 
 TEST_F(SheetDrawTest, OnPaperColoursAreBlackAndWhiteAndDarkGrey) {
   SetOverlay(DrawLines(""));
-  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_D");
+  auto sheet = std::make_unique<Sheet>(context(), "GI_Sheet_D");
   sheet->SetMeasureCanvas(&canvas_);
   sheet->SetPreview(96, 96);
   sheet->Build();
@@ -182,7 +182,7 @@ class SheetMarkTest : public SheetDrawTest {
 
 TEST_F(SheetMarkTest, OnTheScreenTheMarkImageGoesAfterTheTextOrLeft) {
   SetOverlay(DrawLines(""));
-  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
+  auto sheet = std::make_unique<Sheet>(context(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
   sheet->SetMeasureCanvas(&canvas_);
   sheet->Build();
   struct Case {
@@ -215,7 +215,7 @@ TEST_F(SheetMarkTest, OnTheScreenTheMarkImageGoesAfterTheTextOrLeft) {
 
 TEST_F(SheetMarkTest, OnPaperTheMarksArePolygonsHalfTheCellHigh) {
   SetOverlay(DrawLines(""));
-  auto sheet = std::make_unique<Sheet>(store(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
+  auto sheet = std::make_unique<Sheet>(context(), "GI_Sheet_D", nullptr, std::nullopt, &images_);
   sheet->SetMeasureCanvas(&canvas_);
   sheet->SetPreview(96, 96);
   sheet->Build();

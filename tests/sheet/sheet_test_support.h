@@ -20,8 +20,11 @@
 #include "sheet/cell_handler.h"
 #include "sheet/column_width_store.h"
 #include "sheet/sheet.h"
+#include "sheet/sheet_context.h"
+#include "support/fake_port_scanner.h"
 #include "support/manual_clock.h"
 #include "support/recording_canvas.h"
+#include "support/scripted_ui.h"
 
 // One call of the handler as it was made.
 struct HandlerCall {
@@ -163,36 +166,33 @@ struct SeenEvent {
   std::string text;
 };
 
-// Installs a manual clock and an event manager on it, the sheet settings' width store and
-// the handler for the life of the test, and records every event.
+// A manual clock with an event manager on it, the sheet settings with the width store, and the
+// recording handler: the context the test's sheets and models are made in. Records every
+// event.
 class SheetTest : public ::testing::Test {
  protected:
   SheetTest() {
-    InstallEventManager(&man_);
     man_.Subscribe(&SheetTest::Record, this);
-    CurrentSheetSettings() = SheetSettings{};
-    CurrentSheetSettings().widths = &widths_;
-    InstallCellHandler(handler_.Handler());
+    settings_.widths = &widths_;
   }
-  ~SheetTest() override {
-    InstallCellHandler({});
-    CurrentSheetSettings() = SheetSettings{};
-    man_.Unsubscribe(&SheetTest::Record, this);
-    InstallEventManager(nullptr);
-  }
+  ~SheetTest() override { man_.Unsubscribe(&SheetTest::Record, this); }
 
-  // Uses the lines (an overlay file without its end line) as the store.
+  // Uses the lines (an overlay file without its end line) as the store, and makes the
+  // context on it.
   void SetOverlay(std::vector<std::string> lines) {
     lines.push_back("#End_Of_Ovl");
     store_ = std::make_unique<TextStore>();
     store_->SetLines(std::move(lines));
+    context_ = std::make_unique<SheetContext>(
+        SheetContext{{*store_, man_, clock_, ui_, help_, screen_, ports_}, settings_, handler_fn_});
   }
   TextStore& store() { return *store_; }
+  const SheetContext& context() { return *context_; }
 
   // A sheet on the recording canvas and the fake view, built.
   std::unique_ptr<Sheet> Build(const std::string& name,
                                const std::function<void(Sheet&)>& setup = nullptr) {
-    auto sheet = std::make_unique<Sheet>(*store_, name);
+    auto sheet = std::make_unique<Sheet>(*context_, name);
     sheet->SetView(&view_);
     sheet->SetMeasureCanvas(&canvas_);
     if (setup) setup(*sheet);
@@ -221,9 +221,16 @@ class SheetTest : public ::testing::Test {
   ManualClock clock_;
   EventManager man_{clock_};
   FakeHandler handler_{&clock_};
+  CellHandler handler_fn_ = handler_.Handler();
   MemoryWidthStore widths_;
+  SheetSettings settings_;
+  ScriptedUi ui_;
+  HelpStore help_;
+  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
+  FakePortScanner ports_;
   RecordingCanvas canvas_;
   FakeView view_;
   std::unique_ptr<TextStore> store_;
+  std::unique_ptr<SheetContext> context_;
   std::vector<SeenEvent> events_;
 };

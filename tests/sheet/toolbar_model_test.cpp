@@ -24,7 +24,7 @@ class ToolBarModelTest : public SheetTest {
         "+C{(%CL_Menu_Clone_Read)}",
         "#",
     });
-    bar_ = std::make_unique<ToolBarModel>(store(), "GI_ToolBar_Main");
+    bar_ = std::make_unique<ToolBarModel>(context(), "GI_ToolBar_Main");
   }
   std::unique_ptr<ToolBarModel> bar_;
 };

@@ -26,7 +26,7 @@ class TreeModelTest : public SheetTest {
  protected:
   TreeModelTest() {
     SetOverlay(TreeLines());
-    tree_ = std::make_unique<TreeModel>(store(), "GI_Tree_Main", &parent_);
+    tree_ = std::make_unique<TreeModel>(context(), "GI_Tree_Main", &parent_);
     tree_->Build();
   }
   TreeNode& Node(std::initializer_list<size_t> path) {

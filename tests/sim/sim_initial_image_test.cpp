@@ -11,7 +11,6 @@ namespace {
 const std::string kDataDir = std::string(PST_SOURCE_DATA_DIR) + "/";
 
 TEST(SimInitialImage, ServesTheInitialCloneFileTheOverlayNamesForTheModel) {
-  InstallSimTexts();
   ScriptedUi ui;
   for (int model : {0, 7, 14}) {
     EepromImage image;
@@ -28,7 +27,6 @@ TEST(SimInitialImage, ServesTheInitialCloneFileTheOverlayNamesForTheModel) {
 }
 
 TEST(SimInitialImage, MissingDataOrFileIsReportedNotFatal) {
-  InstallSimTexts();
   ScriptedUi ui;
   TempDir dir;
   const std::string data = dir.path().string() + "/";

@@ -184,7 +184,7 @@ TEST(SimRadio, SwitchesSpeedAfterTheSpeedSwitchUntilTheReadEnds) {
 class DriverAgainstSim : public ::testing::Test {
  protected:
   void Connect(const SimRadioConfig& config, const EepromImage& image) {
-    auto device = std::make_unique<MemoryLine>();
+    auto device = std::make_unique<MemoryLine>(clock_);
     line_ = device.get();
     line_->SetEcho(false);  // the radio echoes
     radio_ = std::make_unique<SimRadio>(image, config);

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-ManualClock::ManualClock(uint32_t start_tick) : start_(start_tick), now_(start_tick) {
-  SetTimerService(this);
-}
+ManualClock::ManualClock(uint32_t start_tick) : start_(start_tick), now_(start_tick) {}
 
-ManualClock::~ManualClock() {
-  SetTimerService(nullptr);
-}
+ManualClock::~ManualClock() = default;
 
 TimerService::TimerId ManualClock::StartTimer(uint32_t interval_ms,
                                               std::function<void()> callback) {

@@ -1,5 +1,4 @@
-// A timer service whose time moves only when the test says so. Installs itself as the
-// current service for the life of the object.
+// A timer service whose time moves only when the test says so.
 //
 // Advance(ms) moves time forward and fires every timer that falls due on the way, in order
 // of due time, with the clock standing at each timer's due time while it runs. Sleep(ms)

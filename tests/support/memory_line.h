@@ -37,7 +37,7 @@ class MemoryLine : public SerialDevice {
   };
 
   // The paced drain runs on the given timer service, which must outlive the line.
-  explicit MemoryLine(TimerService& timers = CurrentTimers());
+  explicit MemoryLine(TimerService& timers);
   ~MemoryLine() override;
 
   // SerialDevice.

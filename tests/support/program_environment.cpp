@@ -10,20 +10,14 @@ ProgramEnvironment::ProgramEnvironment()
   // The automatic backups of clone reads go into the test's folder, never the user's.
   if (const char* old = std::getenv("XDG_STATE_HOME")) old_state_home_ = old;
   setenv("XDG_STATE_HOME", (dir_.path() / "state").c_str(), 1);
-  InstallSettingsStores(&user_, &machine_);
   settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Test",
-                                                "Software\\Test");
+                                                "Software\\Test", settings_context_);
   settings_->current_directory = dir_.path().string();
   overlay_.SetFile(std::string(PST_SOURCE_DATA_DIR) + "/PST58A_T312.OVL");
-  InstallTextStore(&overlay_);
-  InstallEventManager(&events_);
 }
 
 ProgramEnvironment::~ProgramEnvironment() {
-  InstallEventManager(nullptr);
-  InstallTextStore(nullptr);
   settings_.reset();
-  InstallSettingsStores(nullptr, nullptr);
   if (old_state_home_) {
     setenv("XDG_STATE_HOME", old_state_home_->c_str(), 1);
   } else {

@@ -1,13 +1,5 @@
 #include "support/scripted_ui.h"
 
-ScriptedUi::ScriptedUi() : previous_(&CurrentUi()) {
-  SetUiService(this);
-}
-
-ScriptedUi::~ScriptedUi() {
-  SetUiService(nullptr);
-}
-
 MsgAnswer ScriptedUi::ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                                   MsgButtons buttons) {
   shown_.push_back(Shown{caption, text, icon, buttons});

@@ -22,10 +22,6 @@ class ScriptedUi : public UiService {
     FileDialogRequest request;
   };
 
-  // Installs itself as the current service for the life of the object.
-  ScriptedUi();
-  ~ScriptedUi() override;
-
   // Answers the next question with this; when the queue is empty the answer is Ok for an
   // Ok box and Cancel otherwise.
   void QueueAnswer(MsgAnswer answer) { answers_.push_back(answer); }
@@ -53,7 +49,6 @@ class ScriptedUi : public UiService {
  private:
   std::optional<std::string> NextFile(bool save, const FileDialogRequest& request);
 
-  UiService* previous_ = nullptr;
   std::deque<MsgAnswer> answers_;
   std::deque<std::optional<std::string>> files_;
   std::vector<Shown> shown_;

@@ -1,10 +1,10 @@
-// A main overlay store built from lines for one test, installed for the life of the object.
+// A main overlay store built from lines for one test.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "base/overlays.h"
+#include "base/text_store.h"
 
 class TestOverlay {
  public:
@@ -12,9 +12,7 @@ class TestOverlay {
   explicit TestOverlay(std::vector<std::string> lines) {
     lines.push_back("#End_Of_Ovl");
     store_.SetLines(std::move(lines));
-    InstallTextStore(&store_);
   }
-  ~TestOverlay() { InstallTextStore(nullptr); }
   TestOverlay(const TestOverlay&) = delete;
   TestOverlay& operator=(const TestOverlay&) = delete;
 
