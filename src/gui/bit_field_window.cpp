@@ -18,26 +18,16 @@ namespace {
 constexpr int kPanelBorder = 5;
 constexpr int kButtonGap = 8;
 
-QPointer<BitFieldWindow>& CurrentWindow() {
-  static QPointer<BitFieldWindow> current;
-  return current;
-}
-
 }  // namespace
 
-BitFieldWindow* BitFieldWindow::Open(Sheet& sheet, const CellCapsule& capsule, const QRect& cell,
+BitFieldWindow* BitFieldWindow::Open(BitFieldWindow* open_before, Sheet& sheet,
+                                     const CellCapsule& capsule, const QRect& cell,
                                      const SystemPalette& palette, CellHandler general) {
-  if (BitFieldWindow* open = Current()) open->Model().Apply();
+  if (open_before != nullptr && open_before->IsOpen()) open_before->Model().Apply();
   auto* window = new BitFieldWindow(sheet, capsule, palette, std::move(general));
-  CurrentWindow() = window;
   ShowNextToCell(*window, cell);
   window->grid_->setFocus(Qt::PopupFocusReason);
   return window;
-}
-
-BitFieldWindow* BitFieldWindow::Current() {
-  BitFieldWindow* window = CurrentWindow().data();
-  return window != nullptr && !window->closing_ ? window : nullptr;
 }
 
 BitFieldWindow::BitFieldWindow(Sheet& sheet, const CellCapsule& capsule,

@@ -19,11 +19,12 @@ class BitFieldWindow : public QFrame {
  public:
   // Opens the dialog for the capsule's bit-editor request (the value in popup.value) of a
   // cell of the sheet, next to the cell's rectangle on the screen; other cells of the dialog
-  // run through `general`. A dialog already open applies first. Frees itself when done.
-  static BitFieldWindow* Open(Sheet& sheet, const CellCapsule& capsule, const QRect& cell,
-                              const SystemPalette& palette, CellHandler general);
-  // The dialog open now, or null.
-  static BitFieldWindow* Current();
+  // run through `general`. `open_before`, the dialog the caller opened before (may be null or
+  // done), applies first. Frees itself when done.
+  static BitFieldWindow* Open(BitFieldWindow* open_before, Sheet& sheet, const CellCapsule& capsule,
+                              const QRect& cell, const SystemPalette& palette, CellHandler general);
+  // Whether the dialog is still open (not done and closing).
+  bool IsOpen() const { return !closing_; }
 
   ~BitFieldWindow() override;
 

@@ -13,28 +13,18 @@ namespace {
 // The raised edge (1) and the border (2) around the list, on each side.
 constexpr int kFrame = 3;
 
-QPointer<DropDownWindow>& CurrentWindow() {
-  static QPointer<DropDownWindow> current;
-  return current;
-}
-
 }  // namespace
 
-DropDownWindow* DropDownWindow::Open(const CellCapsule& requester, const SheetContext& context,
-                                     const QRect& cell, const SystemPalette& palette) {
-  if (DropDownWindow* open = Current()) open->DropDown().Close(false);
+DropDownWindow* DropDownWindow::Open(DropDownWindow* open_before, const CellCapsule& requester,
+                                     const SheetContext& context, const QRect& cell,
+                                     const SystemPalette& palette) {
+  if (open_before != nullptr && open_before->IsOpen()) open_before->DropDown().Close(false);
   auto* window = new DropDownWindow(requester, context, palette);
-  CurrentWindow() = window;
   window->Place(cell);
   window->show();
   window->activateWindow();
   window->grid_->setFocus(Qt::PopupFocusReason);
   return window;
-}
-
-DropDownWindow* DropDownWindow::Current() {
-  DropDownWindow* window = CurrentWindow().data();
-  return window != nullptr && !window->closing_ ? window : nullptr;
 }
 
 DropDownWindow::DropDownWindow(const CellCapsule& requester, const SheetContext& context,

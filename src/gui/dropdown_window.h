@@ -20,11 +20,13 @@ class DropDownWindow : public QFrame {
  public:
   // Opens the list the capsule's popup request names for the requesting cell, made in the
   // requesting sheet's context (which must outlive the window), next to the cell's rectangle
-  // on the screen, and shows it. The window frees itself when closed.
-  static DropDownWindow* Open(const CellCapsule& requester, const SheetContext& context,
-                              const QRect& cell, const SystemPalette& palette);
-  // The drop-down that is open now (closed ones wait to be freed), or null.
-  static DropDownWindow* Current();
+  // on the screen, and shows it. `open_before`, the list the caller opened before (may be null
+  // or closed), closes first. The window frees itself when closed.
+  static DropDownWindow* Open(DropDownWindow* open_before, const CellCapsule& requester,
+                              const SheetContext& context, const QRect& cell,
+                              const SystemPalette& palette);
+  // Whether the list is still open (closed ones wait to be freed).
+  bool IsOpen() const { return !closing_; }
 
   ~DropDownWindow() override;
   DropDownModel& DropDown() { return *dropdown_; }

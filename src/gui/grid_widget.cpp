@@ -185,13 +185,13 @@ void GridWidget::OpenPendingPopup() {
   const QRect cell = CellScreenRect(current.col, current.row);
   switch (capsule.popup.kind) {
     case kPopupSelectionList:
-      DropDownWindow::Open(capsule, sheet_->Context(), cell, palette_);
+      dropdown_ = DropDownWindow::Open(dropdown_, capsule, sheet_->Context(), cell, palette_);
       break;
     case kPopupValueDialog:
-      ValueEditWindow::Open(*sheet_, capsule, cell);
+      value_editor_ = ValueEditWindow::Open(value_editor_, *sheet_, capsule, cell);
       break;
     case kPopupBitEditor:
-      BitFieldWindow::Open(*sheet_, capsule, cell, palette_, handler_);
+      bit_field_ = BitFieldWindow::Open(bit_field_, *sheet_, capsule, cell, palette_, handler_);
       break;
     default:
       break;
@@ -203,17 +203,23 @@ void GridWidget::AfterInput() {
   SyncFromModel();
 }
 
-QPointer<GridWidget>& GridWidget::HelpKeyGrid() {
-  static QPointer<GridWidget> grid;
-  return grid;
+std::optional<QPoint> GridWidget::HelpKeyPoint() const {
+  if (!in_help_key_ || sheet_ == nullptr) return std::nullopt;
+  const GridCell current = sheet_->Current();
+  const QRect cell = CellScreenRect(current.col, current.row);
+  return QPoint(cell.center().x(), cell.bottom() + 1);
 }
 
-std::optional<QPoint> GridWidget::HelpKeyPoint() {
-  const GridWidget* grid = HelpKeyGrid().data();
-  if (grid == nullptr || grid->sheet_ == nullptr) return std::nullopt;
-  const GridCell current = grid->sheet_->Current();
-  const QRect cell = grid->CellScreenRect(current.col, current.row);
-  return QPoint(cell.center().x(), cell.bottom() + 1);
+DropDownWindow* GridWidget::OpenDropDown() const {
+  return dropdown_ && dropdown_->IsOpen() ? dropdown_.data() : nullptr;
+}
+
+ValueEditWindow* GridWidget::OpenValueEditor() const {
+  return value_editor_ && value_editor_->IsOpen() ? value_editor_.data() : nullptr;
+}
+
+BitFieldWindow* GridWidget::OpenBitField() const {
+  return bit_field_ && bit_field_->IsOpen() ? bit_field_.data() : nullptr;
 }
 
 QRect GridWidget::CellScreenRect(int col, int row) const {
@@ -468,9 +474,9 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
   }
   QPointer<GridWidget> self(this);
   if (key == kKeyF1) {
-    HelpKeyGrid() = this;
+    in_help_key_ = true;
     sheet_->KeyDown(key, modifiers);
-    HelpKeyGrid() = nullptr;
+    if (self) in_help_key_ = false;
   } else if (key != 0) {
     sheet_->KeyDown(key, modifiers);
   }

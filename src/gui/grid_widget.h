@@ -20,8 +20,11 @@
 #include "gui/qt_canvas.h"
 #include "sheet/sheet.h"
 
+class BitFieldWindow;
+class DropDownWindow;
 class QLineEdit;
 class QValidator;
+class ValueEditWindow;
 
 class GridWidget : public QAbstractScrollArea, public SheetView {
   Q_OBJECT
@@ -45,9 +48,14 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   // Keys the widget's owner wants first (the drop-down takes Escape): true when taken.
   void SetKeyFilter(std::function<bool(int key)> filter) { key_filter_ = std::move(filter); }
 
-  // While a grid handles F1 (help on its current cell): the point below the middle of that
+  // While this grid handles F1 (help on its current cell): the point below the middle of that
   // cell, in screen coordinates, where the help pop-up goes. Nothing at other times.
-  static std::optional<QPoint> HelpKeyPoint();
+  std::optional<QPoint> HelpKeyPoint() const;
+
+  // The windows this grid opened for its cells that are still open; null for none.
+  DropDownWindow* OpenDropDown() const;
+  ValueEditWindow* OpenValueEditor() const;
+  BitFieldWindow* OpenBitField() const;
 
   // The size the grid needs to show every cell without scroll bars.
   QSize FullSize() const;
@@ -89,8 +97,6 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   // The column whose right border is under x in a fixed row (for sizing); -1 when none.
   int SizingColumnAt(const QPoint& point) const;
   void OnScrollBar();
-  // The grid handling F1 now, if any.
-  static QPointer<GridWidget>& HelpKeyGrid();
 
   Sheet* sheet_;
   SystemPalette palette_;
@@ -98,6 +104,11 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   QLineEdit* editor_;
   QValidator* editor_limits_ = nullptr;  // owned by the editor; holds it to the field's limits
   std::function<bool(int)> key_filter_;
+  bool in_help_key_ = false;  // F1 is being handled
+  // The last window of each kind opened for a cell (freed on their own; the pointers clear).
+  QPointer<DropDownWindow> dropdown_;
+  QPointer<ValueEditWindow> value_editor_;
+  QPointer<BitFieldWindow> bit_field_;
   std::optional<CellCapsule> pending_popup_;
   bool syncing_ = false;
   bool editor_syncing_ = false;

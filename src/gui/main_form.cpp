@@ -332,7 +332,14 @@ void MainForm::FocusTree() {
 }
 
 void MainForm::ShowHelpTopic(const std::string& help_file, int32_t context) {
-  help_.ShowTopic(help_file, context, GridWidget::HelpKeyPoint().value_or(QCursor::pos()));
+  // F1 on a grid (this window's or a maker window's) puts the help under its current cell;
+  // otherwise it goes where the mouse is.
+  std::optional<QPoint> at;
+  for (QWidget* widget = QApplication::focusWidget(); widget != nullptr && !at;
+       widget = widget->parentWidget()) {
+    if (const auto* grid = qobject_cast<const GridWidget*>(widget)) at = grid->HelpKeyPoint();
+  }
+  help_.ShowTopic(help_file, context, at.value_or(QCursor::pos()));
 }
 
 void MainForm::ShowHelpContents(const std::string& help_file) {

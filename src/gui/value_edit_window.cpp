@@ -20,11 +20,6 @@
 
 namespace {
 
-QPointer<ValueEditWindow>& CurrentWindow() {
-  static QPointer<ValueEditWindow> current;
-  return current;
-}
-
 QFont DialogFont(TextStore& texts) {
   FontRecord record;
   ParseFont(texts.GetText("CellModel_BasicDialog"), &record);
@@ -94,19 +89,13 @@ void MaskedField::mouseReleaseEvent(QMouseEvent* event) {
   window_.ShowModel();
 }
 
-ValueEditWindow* ValueEditWindow::Open(Sheet& sheet, const CellCapsule& capsule,
-                                       const QRect& cell) {
-  if (ValueEditWindow* open = Current()) open->Commit();
+ValueEditWindow* ValueEditWindow::Open(ValueEditWindow* open_before, Sheet& sheet,
+                                       const CellCapsule& capsule, const QRect& cell) {
+  if (open_before != nullptr && open_before->IsOpen()) open_before->Commit();
   auto* window = new ValueEditWindow(sheet, capsule);
-  CurrentWindow() = window;
   ShowNextToCell(*window, cell);
   window->field_->setFocus(Qt::PopupFocusReason);
   return window;
-}
-
-ValueEditWindow* ValueEditWindow::Current() {
-  ValueEditWindow* window = CurrentWindow().data();
-  return window != nullptr && !window->done_ ? window : nullptr;
 }
 
 ValueEditWindow::ValueEditWindow(Sheet& sheet, const CellCapsule& capsule)

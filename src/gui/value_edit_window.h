@@ -39,10 +39,12 @@ class ValueEditWindow : public QFrame {
   Q_OBJECT
  public:
   // Opens the dialog for the capsule's popup request (text, mask kind, opening key) of a cell
-  // of the sheet, next to the cell's rectangle on the screen. Frees itself when closed.
-  static ValueEditWindow* Open(Sheet& sheet, const CellCapsule& capsule, const QRect& cell);
-  // The dialog that is open now, or null.
-  static ValueEditWindow* Current();
+  // of the sheet, next to the cell's rectangle on the screen. `open_before`, the dialog the
+  // caller opened before (may be null or done), commits first. Frees itself when closed.
+  static ValueEditWindow* Open(ValueEditWindow* open_before, Sheet& sheet,
+                               const CellCapsule& capsule, const QRect& cell);
+  // Whether the dialog is still open (not committed or cancelled).
+  bool IsOpen() const { return !done_; }
 
   ~ValueEditWindow() override;
 

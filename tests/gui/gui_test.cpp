@@ -374,7 +374,7 @@ class GuiTest : public QObject {
 
     // Enter opens the list next to the cell with the current value chosen.
     QTest::keyClick(Grid(), Qt::Key_Return);
-    DropDownWindow* list = DropDownWindow::Current();
+    DropDownWindow* list = Grid()->OpenDropDown();
     QVERIFY(list != nullptr);
     QVERIFY(list->isVisible());
     const QRect cell_rect = Grid()->CellScreenRect(cell->col, cell->row);
@@ -390,17 +390,17 @@ class GuiTest : public QObject {
     const std::string wanted = choices.CellText(other.col, other.row);
     QTest::keyClick(list->Grid(), Qt::Key_Return);
     Pump();
-    QVERIFY(DropDownWindow::Current() == nullptr);
+    QVERIFY(Grid()->OpenDropDown() == nullptr);
     QCOMPARE(SheetModel().CellText(cell->col, cell->row), wanted);
 
     // Escape closes the list without a choice.
     QTest::keyClick(Grid(), Qt::Key_Return);
-    list = DropDownWindow::Current();
+    list = Grid()->OpenDropDown();
     QVERIFY(list != nullptr);
     QTest::keyClick(list->Grid(), Qt::Key_Down);
     QTest::keyClick(list->Grid(), Qt::Key_Escape);
     Pump();
-    QVERIFY(DropDownWindow::Current() == nullptr);
+    QVERIFY(Grid()->OpenDropDown() == nullptr);
     QCOMPARE(SheetModel().CellText(cell->col, cell->row), wanted);
   }
 
@@ -414,7 +414,7 @@ class GuiTest : public QObject {
 
     // A digit opens the window with that digit as the first degree digit.
     QTest::keyClick(Grid(), Qt::Key_5);
-    ValueEditWindow* window = ValueEditWindow::Current();
+    ValueEditWindow* window = Grid()->OpenValueEditor();
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QCOMPARE(window->geometry().top(), Grid()->CellScreenRect(cell->col, cell->row).bottom() + 1);
@@ -428,7 +428,7 @@ class GuiTest : public QObject {
     QCOMPARE(window->ProblemLabel()->text(), QStringLiteral("Latitude is at most 90\u00B0"));
     SaveShot(*window, QStringLiteral("value-edit-refused.png"));
     QTest::keyClick(window->Field(), Qt::Key_Return);
-    QVERIFY(ValueEditWindow::Current() == window);
+    QVERIFY(Grid()->OpenValueEditor() == window);
 
     // 45 degrees 30.5000 minutes north, taken with OK.
     QTest::keyClick(window->Field(), Qt::Key_Home);
@@ -438,7 +438,7 @@ class GuiTest : public QObject {
     SaveShot(*window, QStringLiteral("value-edit.png"));
     QTest::mouseClick(window->OkButton(), Qt::LeftButton);
     Pump();
-    QVERIFY(ValueEditWindow::Current() == nullptr);
+    QVERIFY(Grid()->OpenValueEditor() == nullptr);
     const std::string after = SheetModel().CellText(cell->col, cell->row);
     QVERIFY2(after != before, after.c_str());
     QVERIFY2(after.find("45") != std::string::npos, after.c_str());
@@ -446,12 +446,12 @@ class GuiTest : public QObject {
 
     // Cancel sends nothing.
     QTest::keyClick(Grid(), Qt::Key_Return);
-    window = ValueEditWindow::Current();
+    window = Grid()->OpenValueEditor();
     QVERIFY(window != nullptr);
     QTest::keyClicks(window->Field(), "1");
     QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
     Pump();
-    QVERIFY(ValueEditWindow::Current() == nullptr);
+    QVERIFY(Grid()->OpenValueEditor() == nullptr);
     QCOMPARE(SheetModel().CellText(cell->col, cell->row), after);
   }
 
@@ -749,7 +749,7 @@ class GuiTest : public QObject {
     // Enter opens the bit-field dialog on the byte; Space sets its bit 7, OK writes it.
     QTest::keyClick(memory->Grid(), Qt::Key_Return);
     Pump(20);
-    BitFieldWindow* bits = BitFieldWindow::Current();
+    BitFieldWindow* bits = memory->Grid()->OpenBitField();
     QVERIFY(bits != nullptr && bits->isVisible());
     QVERIFY(!bits->Model().Bit(1) && bits->Model().Bit(2) && bits->Model().Bit(8));
     QTest::keyClick(bits->Grid(), Qt::Key_Space);
@@ -772,7 +772,7 @@ class GuiTest : public QObject {
     QTest::mouseClick(bits->OkButton(), Qt::LeftButton);
     Pump(20);
     QCOMPARE(working.GetByte(0x0D60), uint8_t{0xC1});
-    QVERIFY(BitFieldWindow::Current() == nullptr);
+    QVERIFY(memory->Grid()->OpenBitField() == nullptr);
 
     // The compare lists the one change, copies it, and moves the reference on.
     QString caption;
@@ -1617,8 +1617,8 @@ class GuiTest : public QObject {
       Choose(Form().MenuBridge()->ActionForLabel(import.label));
       Pump(20);
       QVERIFY2(Form().IsModified(), import.file);
-      QVERIFY2(DropDownWindow::Current() == nullptr, import.file);
-      QVERIFY2(ValueEditWindow::Current() == nullptr, import.file);
+      QVERIFY2(Grid()->OpenDropDown() == nullptr, import.file);
+      QVERIFY2(Grid()->OpenValueEditor() == nullptr, import.file);
       QVERIFY2(QApplication::activePopupWidget() == nullptr, import.file);
     }
   }
@@ -1649,7 +1649,7 @@ class GuiTest : public QObject {
     QVERIFY(use.has_value());
     ClickCell(*use);
     QTest::keyClick(Grid(), Qt::Key_Return);
-    DropDownWindow* list = DropDownWindow::Current();
+    DropDownWindow* list = Grid()->OpenDropDown();
     QVERIFY(list != nullptr && list->isVisible());
     Pump(50);
     QVERIFY(QFileInfo(SaveShot(ComposedWithPopup(*list), QStringLiteral("use-list.png"))).size() >
