@@ -64,12 +64,12 @@ void CloneCommands::HandleRead(CloneResult& result) {
   }
 }
 
-void CloneCommands::End(int outcome) {
+void CloneCommands::End(CloneOutcome outcome) {
   outcome_ = outcome;
   running_ = false;
 }
 
-void CloneCommands::Refuse(int outcome) {
+void CloneCommands::Refuse(CloneOutcome outcome) {
   // A command refused while another runs must not overwrite the running one's state.
   if (!running_) outcome_ = outcome;
 }
@@ -77,14 +77,15 @@ void CloneCommands::Refuse(int outcome) {
 void CloneCommands::StartInformation(void (CloneCommands::*next)(CloneResult&)) {
   manager_.SetModelCode(static_cast<int>(kRadioModelCodeHigh), 0);
   if (!manager_.Information([this, next](CloneResult& result) { (this->*next)(result); })) {
-    return Refuse(kCloneCommandBusy);
+    return Refuse(CloneOutcome::Kind::kBusy);
   }
   running_ = true;
 }
 
 void CloneCommands::Read() {
-  if (document_.AskSaveChanges(false) == MsgAnswer::Cancel) return Refuse(kCloneCommandCancelled);
-  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
+  if (document_.AskSaveChanges(false) == MsgAnswer::Cancel)
+    return Refuse(CloneOutcome::Kind::kCancelled);
+  if (manager_.IsBusy()) return Refuse(CloneOutcome::Kind::kBusy);
   StartInformation(&CloneCommands::ReadAfterInformation);
 }
 
@@ -96,7 +97,7 @@ void CloneCommands::ReadAfterInformation(CloneResult& result) {
   }
   manager_.SetImageSize(controller_.working_image().GetSize());
   if (!manager_.Read(memory_map::kCloneAreaRanges, [this](CloneResult& read) { ReadDone(read); }))
-    End(kCloneCommandBusy);
+    End(CloneOutcome::Kind::kBusy);
 }
 
 void CloneCommands::ReadDone(CloneResult& result) {
@@ -163,14 +164,14 @@ void CloneCommands::Write() {
   document_.CommitEdit();
   if (host_.CountSheetsWithErrors() > 0) {
     ShowOverlayMessage("GI_Mess_DataError", MsgIcon::Error);
-    return Refuse(kCloneCommandDataError);
+    return Refuse(CloneOutcome::Kind::kDataError);
   }
-  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
-  if (!controller_.ConfirmMakerAction()) return Refuse(kCloneCommandCancelled);
+  if (manager_.IsBusy()) return Refuse(CloneOutcome::Kind::kBusy);
+  if (!controller_.ConfirmMakerAction()) return Refuse(CloneOutcome::Kind::kCancelled);
   if (CurrentUi().ShowMessage(AppTitle(),
                               CurrentTextStore().GetMultiLine("GI_Mess_Confirm_CloneWrite"),
                               MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok) {
-    return Refuse(kCloneCommandCancelled);
+    return Refuse(CloneOutcome::Kind::kCancelled);
   }
   StartInformation(&CloneCommands::WriteAfterInformation);
 }
@@ -187,9 +188,9 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
   // A radio of the same family but another region would silently get this model's channel
   // plans and model byte.
   if (info_[memory_map::kCloneInfoModelByte] != controller_.ModelType() && !ConfirmOtherModel()) {
-    return End(kCloneCommandCancelled);
+    return End(CloneOutcome::Kind::kCancelled);
   }
-  if (manager_.IsBusy()) return End(kCloneCommandBusy);
+  if (manager_.IsBusy()) return End(CloneOutcome::Kind::kBusy);
   EepromImage& working = controller_.working_image();
   manager_.SetImageSize(working.GetSize());
 
@@ -210,7 +211,7 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
   if (verify_) written_.CopyFrom(working);
   if (!manager_.Write(working, ranges, [this](CloneResult& write) { WriteDone(write); })) {
     manager_.SetPhase("");
-    End(kCloneCommandBusy);
+    End(CloneOutcome::Kind::kBusy);
   }
 }
 
@@ -249,7 +250,7 @@ void CloneCommands::WriteDone(CloneResult& result) {
                      [this](CloneResult& read) { VerifyDone(read); })) {
     verifying_ = false;
     manager_.SetPhase("");
-    End(kCloneCommandBusy);
+    End(CloneOutcome::Kind::kBusy);
   }
 }
 
@@ -291,7 +292,7 @@ void CloneCommands::VerifyDone(CloneResult& result) {
 }
 
 void CloneCommands::Information() {
-  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
+  if (manager_.IsBusy()) return Refuse(CloneOutcome::Kind::kBusy);
   StartInformation(&CloneCommands::InfoDone);
 }
 

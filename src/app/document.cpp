@@ -57,19 +57,16 @@ void ShowFileError(IcfResult code) {
                           MsgButtons::Ok);
 }
 
-DocumentResult FileFailure(IcfResult code, int* file_result) {
+DocumentFileResult FileFailure(IcfResult code) {
   ShowFileError(code);
-  if (file_result != nullptr) *file_result = static_cast<int>(code);
-  return DocumentResult::kFileError;
+  return {DocumentResult::kFileError, code};
 }
 
 // A save that failed: the message says why, as the system reported it, and names the file.
-DocumentResult SaveFailure(const IcfFile& file, IcfResult code, const std::string& path,
-                           int* file_result) {
+DocumentFileResult SaveFailure(const IcfFile& file, IcfResult code, const std::string& path) {
   CurrentUi().ShowMessage(AppTitle(), IcfFile::ResultMessage(code, file.WriteError(), path),
                           MsgIcon::Warning, MsgButtons::Ok);
-  if (file_result != nullptr) *file_result = static_cast<int>(code);
-  return DocumentResult::kFileError;
+  return {DocumentResult::kFileError, code};
 }
 
 }  // namespace
@@ -154,7 +151,7 @@ MsgAnswer Document::AskSaveChanges(bool write_another) {
       CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNoCancel);
   if (answer == MsgAnswer::Yes) {
     const DocumentResult saved =
-        IsUntitled() || write_another ? SaveDocumentAs() : SaveDocument(path_);
+        IsUntitled() || write_another ? SaveDocumentAs() : SaveDocument(path_).result;
     if (saved != DocumentResult::kDone) answer = MsgAnswer::Cancel;
   }
   return answer == MsgAnswer::Yes || answer == MsgAnswer::No ? answer : MsgAnswer::Cancel;
@@ -190,7 +187,7 @@ DocumentResult Document::OpenDocument() {
   CommitEdit();
   std::optional<std::string> chosen = CurrentUi().ChooseOpenFile(DialogRequest(""));
   if (!chosen) return DocumentResult::kCancelled;
-  return LoadDocument(*chosen);
+  return LoadDocument(*chosen).result;
 }
 
 DocumentResult Document::OpenBackup(const std::string& folder) {
@@ -204,7 +201,7 @@ DocumentResult Document::OpenBackup(const std::string& folder) {
   const RecentFiles recent = settings_.recent;
   const std::string directory = current_directory_;
   const std::string directory_setting = settings_.current_directory;
-  const DocumentResult result = LoadDocument(*chosen);
+  const DocumentResult result = LoadDocument(*chosen).result;
   if (result == DocumentResult::kDone) {
     settings_.recent = recent;
     current_directory_ = directory;
@@ -222,10 +219,11 @@ void Document::BecomeDocument(const std::string& path) {
   settings_.recent.AddToTop(path);
 }
 
-DocumentResult Document::LoadDocument(const std::string& path_given, int* file_result) {
+DocumentFileResult Document::LoadDocument(const std::string& path_given) {
   const std::string path = AbsolutePath(path_given);
   const bool same_file = SameFile(path, GetDocumentPath());
-  if (AskSaveChanges(same_file) == MsgAnswer::Cancel) return DocumentResult::kCancelled;
+  if (AskSaveChanges(same_file) == MsgAnswer::Cancel)
+    return {DocumentResult::kCancelled, IcfResult::kOk};
 
   EepromImage scratch;
   scratch.SetSize(controller_.working_image().GetSize());
@@ -245,7 +243,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
       code = file.CheckCoverage(kIcfFileRanges);
     }
   }
-  if (code != IcfResult::kOk) return FileFailure(code, file_result);
+  if (code != IcfResult::kOk) return FileFailure(code);
 
   Replacing();
   BecomeDocument(path);
@@ -255,17 +253,17 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
   SetModified(false);
   StartHistory();
   events_.Send(kEvRebuildChannelSheets);
-  return DocumentResult::kDone;
+  return {DocumentResult::kDone, IcfResult::kOk};
 }
 
 DocumentResult Document::SaveDocumentAs() {
   std::optional<std::string> chosen =
       CurrentUi().ChooseSaveFile(DialogRequest(FileNameOf(GetDocumentPath())));
   if (!chosen) return DocumentResult::kCancelled;
-  return SaveDocument(*chosen);
+  return SaveDocument(*chosen).result;
 }
 
-DocumentResult Document::SaveDocument(const std::string& path_given, int* file_result) {
+DocumentFileResult Document::SaveDocument(const std::string& path_given) {
   const std::string path = AbsolutePath(path_given);
   CommitEdit();
   EepromImage& working = controller_.working_image();
@@ -279,15 +277,15 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   file.SetComment(ImageCloneComment(working));
   BusyCursor busy;
   const IcfResult code = file.Write(path, kIcfFileRanges);
-  if (code != IcfResult::kOk) return SaveFailure(file, code, path, file_result);
+  if (code != IcfResult::kOk) return SaveFailure(file, code, path);
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
   SetModified(false);
-  return DocumentResult::kDone;
+  return {DocumentResult::kDone, IcfResult::kOk};
 }
 
 DocumentResult Document::SaveCommand() {
-  return IsUntitled() ? SaveDocumentAs() : SaveDocument(path_);
+  return IsUntitled() ? SaveDocumentAs() : SaveDocument(path_).result;
 }
 
 void Document::Reset() {

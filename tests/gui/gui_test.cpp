@@ -940,7 +940,7 @@ class GuiTest : public QObject {
     Pump(100);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
+    QVERIFY(program_->workspace().clone_commands().LastOutcome().Succeeded());
     QVERIFY(saw_progress);
     QVERIFY(Form().ProgressWindow() == nullptr);
     QVERIFY(Form().InputEnabled());
@@ -989,8 +989,8 @@ class GuiTest : public QObject {
     Pump(20);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(),
-             static_cast<int>(CloneResultCode::kCancelled));
+    QVERIFY(program_->workspace().clone_commands().LastOutcome() ==
+            CloneOutcome(CloneResultCode::kCancelled));
     QVERIFY(Form().ProgressWindow() == nullptr);
     QVERIFY(Form().InputEnabled());
     QVERIFY(program_->Controller().working_image().IsEqual(before));
@@ -1092,7 +1092,7 @@ class GuiTest : public QObject {
     Pump(50);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
+    QVERIFY(program_->workspace().clone_commands().LastOutcome().Succeeded());
     QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
   }
 #endif
@@ -1807,7 +1807,7 @@ class GuiTest : public QObject {
     Pump(200);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
+    QVERIFY(program_->workspace().clone_commands().LastOutcome().Succeeded());
 
     QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Overview"));
     // The values are read only, not cells to move to.
