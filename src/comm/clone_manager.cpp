@@ -84,10 +84,10 @@ std::string PortLine(int line, const std::string& value) {
 
 // What the user can do about a port the system named a reason for; empty when the reason
 // says nothing the cable checks do not.
-std::string PortAdvice(CommOpenError error, const ClonePort& port) {
+std::string PortAdvice(SerialOpenResult error, const ClonePort& port) {
   const std::string device = port.device.empty() ? DefaultSerialPortPath(port.number) : port.device;
   switch (error) {
-    case CommOpenError::kNotFound: {
+    case SerialOpenResult::kNotFound: {
       std::string text = device.empty()
                              ? Substitute(CurrentTextStore().GetLine("GI_Mess_CloneErr_Port",
                                                                      kPortNumberWithoutDevice),
@@ -98,9 +98,9 @@ std::string PortAdvice(CommOpenError error, const ClonePort& port) {
       for (const std::string& present : port.present_ports) text += "\n    " + present;
       return text;
     }
-    case CommOpenError::kPermissionDenied:
+    case SerialOpenResult::kPermissionDenied:
       return PortLine(kPortPermission, device);
-    case CommOpenError::kBusy: {
+    case SerialOpenResult::kBusy: {
       std::string holders;
       for (const DeviceHolder& holder : FindDeviceHolders(device)) {
         if (!holders.empty()) holders += ", ";
@@ -110,7 +110,7 @@ std::string PortAdvice(CommOpenError error, const ClonePort& port) {
       return PortLine(kPortBusy, device) + "\n" +
              (holders.empty() ? PortLine(kPortBusyProbe, "") : PortLine(kPortHeldBy, holders));
     }
-    case CommOpenError::kNotSerialPort:
+    case SerialOpenResult::kNotSerialPort:
       return PortLine(kPortNotSerial, device);
     default:
       return "";
