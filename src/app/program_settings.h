@@ -32,7 +32,7 @@
 // Writing (at destruction, first instance only): every section is written, all at once; ten
 // recent values always, empty ones beyond the list; the port map is replaced as a whole.
 // Other keys and values in the store (column widths, anything unknown) stay. A store that
-// cannot be written stays as it was, and nothing is reported.
+// cannot be written stays as it was, and the user is told once (see the destructor).
 #pragma once
 
 #include <map>

@@ -118,7 +118,11 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
   SheetSettings& sheet_settings = CurrentSheetSettings();
   sheet_settings.font_size_percentage = settings_.font_size_percentage;
   sheet_settings.printer_font_size = settings_.printer_font_size;
-  sheet_settings.widths = options_.widths;
+  if (options_.widths != nullptr) {
+    widths_ = std::make_unique<ReportingWidthStore>(
+        *options_.widths, [this](const std::string& text) { ShowWarning(text); });
+  }
+  sheet_settings.widths = widths_.get();
   sheet_settings.popup_mirror_label = CL_Menu_Edit_Top;
 
   reaper_->SetCallback(&Workspace::OnReaperTick, this);
@@ -146,6 +150,8 @@ Workspace::~Workspace() {
     periodic_->Stop();
     PeriodicTask::DestroyLater(std::move(periodic_));
   }
+  // The widths of the sheets freed now are stored as ever, but nobody would read a warning.
+  if (widths_) widths_->SetWarn(nullptr);
   if (sheet_) RetireSheet();
   if (tree_) RetireTree();
   FreeRetired();

@@ -14,7 +14,8 @@
 //
 // Sheets are built with the channel sheet kind (radio/channel_sheet_kind.h): row conditions on
 // the model and the radio, the usable-channels view of the INT, USA and CAN tables. Column
-// widths go to the width store given (none: they are neither read nor stored) and columns grow
+// widths go to the width store given (none: they are neither read nor stored; a write the store
+// refuses is a warning on the status line, once until a write succeeds again) and columns grow
 // to fit their texts on the measuring canvas given (none: they keep their default widths).
 //
 // A window shows the workspace through a WorkspaceView, lends it a MainFormHost for its title,
@@ -43,6 +44,7 @@
 #include "app/document.h"
 #include "app/exchange_commands.h"
 #include "app/radio_overview.h"
+#include "app/reporting_width_store.h"
 #include "app/window_hosts.h"
 #include "base/countdown.h"
 #include "base/event_manager.h"
@@ -395,6 +397,9 @@ class Workspace : public CellHost,
   MainFormHost* form_ = nullptr;
   WorkspaceView* view_ = nullptr;
   SheetSettings saved_sheet_settings_;
+  // Between the sheets and options_.widths; declared before the sheets, which store their
+  // widths through it until they are freed.
+  std::unique_ptr<ReportingWidthStore> widths_;
 
   CellHandler handler_;
   SelectionListCache selection_lists_;
