@@ -114,7 +114,7 @@ class Document {
   // write): not a step of the user's.
   void NoteProgramChange();
 
-  // Commits a pending cell edit (event 21).
+  // Commits a pending cell edit (kEvCommitEditors).
   void CommitEdit();
 
   // Before unsaved changes would be lost: Yes without a question when the document is not

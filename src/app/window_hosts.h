@@ -51,7 +51,7 @@ class MainFormHost {
   // Adds the maker panel showing the text just before the status bar's last panel.
   virtual void AddMakerPanel(const std::string&) = 0;
 
-  // The About box (event 3).
+  // The About box (kEvAbout).
   virtual void ShowAbout() = 0;
 
   // The COM port dialog of the given kind (0, 1 or 2).

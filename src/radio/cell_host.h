@@ -193,7 +193,7 @@ class WindowCommands {
   virtual void ChangeModel(int model, bool ask) = 0;
   // Opens a sheet by its reference (the tree's event text).
   virtual void OpenSheet(const std::string& reference) = 0;
-  // The main menu object that the Edit menu's mirrored items belong to (event 11).
+  // The main menu object that the Edit menu's mirrored items belong to (kEvMirror).
   virtual const void* MainMenu() const = 0;
   // The number of items the Edit menu holds at present.
   virtual int EditMenuItemCount() const = 0;

@@ -124,7 +124,7 @@ class FakeTree : public ChannelSheetHost {
   bool built_ = false;
 };
 
-// The window's side: its tree build ends with event 27, as the main window's does.
+// The window's side: its tree build ends with kEvRebuildChannelSheets, as the main window's does.
 class FakeWindow : public MainWindowHost {
  public:
   explicit FakeWindow(FakeTree* tree) : tree_(tree) {}
@@ -385,7 +385,7 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Event 27: the channel sheets of the tree.
+// kEvRebuildChannelSheets: the channel sheets of the tree.
 
 TEST_F(ControllerTest, PlanBitsDecideWhichChannelSheetsFollowTheIntSheet) {
   struct Case {
@@ -452,7 +452,7 @@ TEST_F(ControllerTest, WithoutATreeEvent27DoesNothing) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Event 28: re-opening the channel sheet.
+// kEvReopenChannelSheet: re-opening the channel sheet.
 
 TEST_F(ControllerTest, ReopeningMovesToTheNearestUsableChannel) {
   constexpr int32_t kIntBits = 0x0420;

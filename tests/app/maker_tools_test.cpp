@@ -376,7 +376,7 @@ TEST_F(MakerToolsTest, BitFieldDialogAppliesOnFocusLossAndEventTwentyOneButNotAf
   };
   const Case cases[] = {
       {"focus lost", [](BitFieldDialog& d) { d.FocusLost(); }, true},
-      {"event 21", [this](BitFieldDialog&) { events_.Send(kEvCommitEditors); }, true},
+      {"kEvCommitEditors", [this](BitFieldDialog&) { events_.Send(kEvCommitEditors); }, true},
       {"cancel", [](BitFieldDialog& d) { d.Cancel(); }, false},
       {"cancel, then focus lost",
        [](BitFieldDialog& d) {

@@ -276,8 +276,8 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
 }
 
 // The usable view shows only the channels in use (and the priority and call channels), each
-// row's cells those of its channel, and says so in the title; switching it (event 28) keeps
-// the cursor on its channel.
+// row's cells those of its channel, and says so in the title; switching it (kEvReopenChannelSheet)
+// keeps the cursor on its channel.
 TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChannel) {
   Start(7);                    // every position, then the switch to the usable view
   const int32_t skipped = 21;  // channel 10A
