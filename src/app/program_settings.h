@@ -121,7 +121,7 @@ class ProgramSettings {
   int backups_kept = 0;                 // automatic backups of reads kept; 0: none made
   bool verify_after_write = false;      // a clone write reads back and compares
 
-  // Registry-style utilities over a store (the per-user store when none is given). Key paths
+  // Key and value utilities over a store (the per-user store when none is given). Key paths
   // are "\"-separated, as in "Software\Vesk\PS-T58A/T312\Display\Channels\colwidth". Each call
   // reads the store afresh; writing and deleting store the result at once.
   //
