@@ -590,9 +590,9 @@ void Workspace::ShowHelpContents(const std::string& help_file) {
   if (view_ != nullptr) view_->ShowHelpContents(help_file);
 }
 
-void Workspace::PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) {
+void Workspace::PaintRect(CellCapsule& capsule, const CanvasRect& rect, uint32_t colour) {
   if (capsule.canvas != nullptr) {
-    capsule.canvas->FillRect({rect.left, rect.top, rect.right, rect.bottom}, colour);
+    capsule.canvas->FillRect(rect, colour);
   }
 }
 
@@ -604,10 +604,9 @@ void Workspace::PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t 
 // ---------------------------------------------------------------------------------------
 // The sheet area
 
-std::optional<GridPosition> Workspace::SheetPosition() const {
+std::optional<SheetPosition> Workspace::CurrentSheetPosition() const {
   if (!sheet_ || !sheet_->Built()) return std::nullopt;
-  const ::SheetPosition position = sheet_->Position();
-  return GridPosition{position.col, position.row, position.left_col, position.top_row};
+  return sheet_->Position();
 }
 
 void Workspace::DestroySheet() {
@@ -615,7 +614,7 @@ void Workspace::DestroySheet() {
 }
 
 void Workspace::CreateSheet(const std::string& reference,
-                            const std::optional<GridPosition>& position, bool font_size_changed) {
+                            const std::optional<SheetPosition>& position, bool font_size_changed) {
   DestroySheet();
   // Whatever opens first after a document was replaced settles what is shown.
   end_on_overview_ = false;
@@ -629,9 +628,7 @@ void Workspace::CreateSheet(const std::string& reference,
   sheet->SetHandler(handler_);
   sheet->SetControlHook(kind.get());
   sheet->SetMeasureCanvas(options_.measure);
-  if (position) {
-    sheet->SetSavedPosition({position->col, position->row, position->left_col, position->top_row});
-  }
+  if (position) sheet->SetSavedPosition(*position);
   // A new font size lays the columns out afresh.
   if (font_size_changed) sheet->ResetColumnWidths();
   sheet->Build();
@@ -891,10 +888,10 @@ bool Workspace::QueryClose() {
   if (document_.AskSaveChanges(false) == MsgAnswer::Cancel) return false;
   if (form_ != nullptr) {
     if (std::optional<WindowPlacement> placement = form_->NormalPlacement()) {
-      settings_.left = placement->left;
-      settings_.top = placement->top;
-      settings_.width = placement->width;
-      settings_.height = placement->height;
+      settings_.left = placement->bounds.left;
+      settings_.top = placement->bounds.top;
+      settings_.width = placement->bounds.width;
+      settings_.height = placement->bounds.height;
       settings_.splitter_v = placement->left_panel_width;
     }
   }
@@ -916,7 +913,7 @@ std::string Workspace::SheetKeyOf(const std::string& reference) {
 
 void Workspace::CloseSheet() {
   if (!sheet_) return;
-  if (std::optional<GridPosition> position = SheetPosition()) {
+  if (std::optional<SheetPosition> position = CurrentSheetPosition()) {
     const std::string key = sheet_key_;
     std::erase_if(saved_positions_,
                   [&key](const SavedPosition& saved) { return saved.sheet == key; });
@@ -929,7 +926,7 @@ void Workspace::CloseSheet() {
 void Workspace::OpenSheet(const std::string& reference) {
   CloseSheet();
   const std::string key = SheetKeyOf(reference);
-  std::optional<GridPosition> position;
+  std::optional<SheetPosition> position;
   for (const SavedPosition& saved : saved_positions_) {
     if (saved.sheet == key) {
       position = saved.position;

@@ -201,7 +201,7 @@ class Workspace : public CellHost,
   // --- Sheets ---
   struct SavedPosition {
     std::string sheet;  // the sheet key
-    GridPosition position;
+    SheetPosition position;
   };
   // Remembers the open sheet's position (one record per sheet key, most recent first) and
   // whether the focus was away from the tree, then closes the sheet.
@@ -215,7 +215,7 @@ class Workspace : public CellHost,
   static std::string SheetKeyOf(const std::string& reference);
   // The grid position of the open sheet; none when no sheet is open or its grid is not
   // (yet) valid.
-  std::optional<GridPosition> SheetPosition() const;
+  std::optional<SheetPosition> CurrentSheetPosition() const;
   // Focus: the open sheet's grid (false when it cannot take the focus), or the tree.
   bool FocusSheet();
   void FocusTree();
@@ -314,7 +314,7 @@ class Workspace : public CellHost,
   int32_t HelpContext(const CellRecord& cell) const override;
   void ShowHelpTopic(const std::string& help_file, int32_t context) override;
   void ShowHelpContents(const std::string& help_file) override;
-  void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) override;
+  void PaintRect(CellCapsule& capsule, const CanvasRect& rect, uint32_t colour) override;
   void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour) override;
 
@@ -364,7 +364,7 @@ class Workspace : public CellHost,
   static void OnPeriodicTick(void* self);
   static void OnEvent(void* self, const Event& event);
   void PeriodicTick();
-  void CreateSheet(const std::string& reference, const std::optional<GridPosition>& position,
+  void CreateSheet(const std::string& reference, const std::optional<SheetPosition>& position,
                    bool font_size_changed);
   void DestroySheet();
   void RebuildTreeModel();

@@ -26,7 +26,7 @@ namespace {
 // How near a column's right border the mouse must be to resize it.
 constexpr int kSizingGrip = 3;
 
-QRect ToQRect(const CellRect& rect) {
+QRect ToQRect(const CanvasRect& rect) {
   return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
 }
 
@@ -218,7 +218,7 @@ std::optional<QPoint> GridWidget::HelpKeyPoint() {
 
 QRect GridWidget::CellScreenRect(int col, int row) const {
   if (sheet_ == nullptr) return {};
-  const std::optional<CellRect> rect = sheet_->Grid().CellRectOf(col, row);
+  const std::optional<CanvasRect> rect = sheet_->Grid().CellRectOf(col, row);
   if (!rect) return QRect(viewport()->mapToGlobal(QPoint(0, 0)), QSize(1, 1));
   const QRect local = ToQRect(*rect);
   return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -303,7 +303,7 @@ int GridWidget::SizingColumnAt(const QPoint& point) const {
 
 void GridWidget::InvalidateCell(int col, int row) {
   if (sheet_ == nullptr) return;
-  const std::optional<CellRect> rect = sheet_->Grid().CellRectOf(col, row);
+  const std::optional<CanvasRect> rect = sheet_->Grid().CellRectOf(col, row);
   if (!rect) return;
   // A cell joined to its neighbours is drawn over their width: repaint the whole row band.
   viewport()->update(QRect(0, rect->top, viewport()->width(), rect->bottom - rect->top + 1));
@@ -399,7 +399,7 @@ void GridWidget::paintEvent(QPaintEvent* event) {
     if (r >= grid.FixedRows() && r < grid.TopRow()) r = grid.TopRow();
     for (int c = 0; c <= last_col && c < grid.ColCount(); ++c) {
       if (c >= grid.FixedCols() && c < grid.LeftCol()) c = grid.LeftCol();
-      const std::optional<CellRect> rect = grid.CellRectOf(c, r);
+      const std::optional<CanvasRect> rect = grid.CellRectOf(c, r);
       if (!rect || rect->right < rect->left || rect->bottom < rect->top) continue;
       if (!event->region().intersects(ToQRect(*rect))) {
         // A joined cell further right repaints this one; it is drawn when its own turn comes.

@@ -463,7 +463,7 @@ void MainForm::ShowDebugCompare(const std::vector<std::string>& lines) {
 
 std::optional<WindowPlacement> MainForm::NormalPlacement() const {
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-  return WindowPlacement{normal.left(), normal.top(), normal.width(), normal.height(),
+  return WindowPlacement{{normal.left(), normal.top(), normal.width(), normal.height()},
                          left_panel_ != nullptr ? left_panel_->width() : 0};
 }
 

@@ -221,7 +221,7 @@ class HelpCommands {
 class CellPainter {
  public:
   virtual ~CellPainter() = default;
-  virtual void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) = 0;
+  virtual void PaintRect(CellCapsule& capsule, const CanvasRect& rect, uint32_t colour) = 0;
   virtual void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                          uint32_t colour) = 0;
 };

@@ -130,13 +130,13 @@ std::string Sheet::CellTip(int col, int row) {
   return "";
 }
 
-void Sheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
+void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) {
   if (building_ || cells_.empty()) return;
   Cell(col, row);
   if (grid_.ColWidth(col) == 0 || grid_.RowHeight(row) == 0) return;
 
   // A joined cell is drawn as one with the cells on its left, showing the first one's record.
-  CellRect rect = given;
+  CanvasRect rect = given;
   int drawn = col;
   while (drawn > 0 && (At(drawn, row).cell.layout & kLayoutJoinLeft)) {
     --drawn;
@@ -239,7 +239,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
     x = std::max(x, rect.left);
     if (!lines[i].empty()) {
       const bool fits = x + width + 1 < rect.right;
-      if (!fits) canvas.SetClip(CanvasRect{rect.left, rect.top, rect.right, rect.bottom});
+      if (!fits) canvas.SetClip(rect);
       canvas.Text(x, y, lines[i], font, text_colour);
       if (!fits) canvas.SetClip(std::nullopt);
       text_end = std::max(text_end, x + width);

@@ -426,7 +426,7 @@ TEST_F(MakerToolsTest, CheckMarkDrawModePaintsTheSixPointMark) {
     const std::optional<GridCell> cell = BitCell(bits, column);
     ASSERT_TRUE(cell.has_value());
     canvas.Clear();
-    const CellRect rect{10, 20, 29, 35};
+    const CanvasRect rect{10, 20, 29, 35};
     bits.DrawCell(canvas, cell->col, cell->row, rect);
     const std::vector<RecordingCanvas::Call> marks = canvas.CallsOf(RecordingCanvas::Op::kPolygon);
     EXPECT_EQ(bits.CellText(cell->col, cell->row), "") << "no letter in this mode";

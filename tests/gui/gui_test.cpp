@@ -248,7 +248,7 @@ class GuiTest : public QObject {
 #endif
 
   void ClickCell(GridCell cell) {
-    const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
+    const std::optional<CanvasRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
     QVERIFY(rect.has_value());
     const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
@@ -633,7 +633,7 @@ class GuiTest : public QObject {
     QVERIFY(cell.has_value());
     const GridModel& grid = SheetModel().Grid();
     const int32_t width = grid.ColWidth(cell->col);
-    const std::optional<CellRect> heading = grid.CellRectOf(cell->col, 0);
+    const std::optional<CanvasRect> heading = grid.CellRectOf(cell->col, 0);
     QVERIFY(heading.has_value());
     const QPoint border(heading->right + 1, (heading->top + heading->bottom) / 2);
     // The width is stored in the settings when the drag ends, not on every mouse move.
@@ -1410,7 +1410,7 @@ class GuiTest : public QObject {
     QCOMPARE(sheet.CellText(receive->col, receive->row), std::string("161.60000"));
     QCOMPARE(sheet.CellText(simplex->col, simplex->row), std::string("Duplex"));
     const auto rect_of = [&](GridCell cell) {
-      const CellRect r = *sheet.Grid().CellRectOf(cell.col, cell.row);
+      const CanvasRect r = *sheet.Grid().CellRectOf(cell.col, cell.row);
       return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
     };
     Grid()->setFocus();
@@ -1826,7 +1826,8 @@ class GuiTest : public QObject {
              std::string("Error: DSC settings and alarms: DSC self ID (your MMSI)"));
     QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("overview.png"))).size() > 0);
 
-    const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(warning->col, warning->row);
+    const std::optional<CanvasRect> rect =
+        SheetModel().Grid().CellRectOf(warning->col, warning->row);
     QVERIFY(rect.has_value());
     const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
     ClickCell(*warning);
@@ -1890,7 +1891,7 @@ class GuiTest : public QObject {
     for (const QSize size : {QSize(1600, 900), QSize(1250, 800), QSize(1700, 700)}) {
       Form().resize(size);
       Pump(20);
-      const std::optional<CellRect> rect =
+      const std::optional<CanvasRect> rect =
           SheetModel().Grid().CellRectOf(all_clear->col, all_clear->row);
       QVERIFY(rect.has_value());
       QCOMPARE(rect->right + 1, Grid()->viewport()->width());

@@ -160,7 +160,7 @@ TEST_F(SheetEditorTest, OpensOverTheCellOneLineHighAtItsAlignment) {
   EXPECT_EQ(editor.caret, 1);
   EXPECT_EQ(editor.selection_length, 3);
   EXPECT_EQ(editor.font.height, -10);
-  const CellRect cell = *sheet_->Grid().CellRectOf(1, 2);
+  const CanvasRect cell = *sheet_->Grid().CellRectOf(1, 2);
   // Bottom aligned in a cell three lines high: its top one line and a pixel above the
   // cell's bottom.
   EXPECT_EQ(editor.rect.top, cell.bottom - 10 - 1);
