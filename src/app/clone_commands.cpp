@@ -8,6 +8,7 @@
 #include "app/factory_merge.h"
 #include "app/main_controller.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/ui_service.h"
 #include "radio/memory_map.h"
 #include "radio/model_types.h"
@@ -123,13 +124,10 @@ std::string CloneCommands::TransferNotice(const char* key,
     bytes += int64_t{range.last} - range.first + 1;
   }
   const std::string count = CloneManager::GroupThousands(bytes);
-  std::string text = CurrentTextStore().GetLine(key, 0);
-  if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, count);
   const int model = controller_.ModelType();
   const std::string name =
       IsModelType(model) ? CurrentTextStore().GetLine("GI_AppInd_Model", model) : "";
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
-  return text;
+  return FillPlaceholders(CurrentTextStore().GetLine(key, 0), {name}, {count});
 }
 
 bool CloneCommands::SaveBackup(const EepromImage& image) {
@@ -138,8 +136,8 @@ bool CloneCommands::SaveBackup(const EepromImage& image) {
   const BackupResult saved = backups_().Save(image, std::time(nullptr));
   last_backup_ = saved.path;
   if (saved.saved || saved.error.empty()) return true;
-  std::string text = CurrentTextStore().GetLine("GI_AppMess_BackupFailed", 0);
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, saved.error);
+  const std::string text =
+      FillPlaceholders(CurrentTextStore().GetLine("GI_AppMess_BackupFailed", 0), {saved.error});
   host_.ShowWarning(text);
   std::fprintf(stderr, "%s\n", text.c_str());
   return false;
@@ -221,11 +219,9 @@ bool CloneCommands::ConfirmOtherModel() const {
     if (IsModelType(model)) text = CurrentTextStore().GetLine("GI_AppInd_Model", model);
     return text;
   };
-  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_Confirm_OtherModel");
-  for (const std::string& model :
-       {name(info_[memory_map::kCloneInfoModelByte]), name(controller_.ModelType())}) {
-    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, model);
-  }
+  const std::string text = FillPlaceholders(
+      CurrentTextStore().GetMultiLine("GI_Mess_Confirm_OtherModel"),
+      {name(info_[memory_map::kCloneInfoModelByte]), name(controller_.ModelType())});
   return CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNo) ==
          MsgAnswer::Yes;
 }
@@ -281,11 +277,8 @@ void CloneCommands::VerifyDone(CloneResult& result) {
     return End(CloneResultCode::kOk);
   }
   if (differences > kShownDifferences) lines += "\n...";
-  std::string text = CurrentTextStore().GetMultiLine("GI_Mess_VerifyError");
-  if (const size_t at = text.find("%d"); at != std::string::npos) {
-    text.replace(at, 2, std::to_string(differences));
-  }
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, lines);
+  const std::string text = FillPlaceholders(CurrentTextStore().GetMultiLine("GI_Mess_VerifyError"),
+                                            {lines}, {std::to_string(differences)});
   result.result = CloneResultCode::kVerifyFailed;
   CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Error, MsgButtons::Ok);
   End(CloneResultCode::kVerifyFailed);

@@ -12,6 +12,7 @@
 #include "app/program_settings.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/file_identity.h"
 #include "platform/user_folders.h"
 #include "radio/image_fields.h"
@@ -26,14 +27,6 @@ constexpr const char* kUntitled = "Untitled";
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Replaces the first occurrence of `marker` in an overlay text; the value (a file name the
-// user chose) is never read as a format.
-std::string Substitute(std::string text, const std::string& marker, const std::string& value) {
-  const size_t at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), value);
-  return text;
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -145,8 +138,8 @@ MsgAnswer Document::AskSaveChanges(bool write_another) {
   if (!modified_) return MsgAnswer::Yes;
   const std::string text =
       write_another ? CurrentTextStore().GetLine("GI_Mess_Confirm_WriteAnother", 0)
-                    : Substitute(CurrentTextStore().GetLine("GI_Mess_Confirm_WriteFile", 0), "%s",
-                                 FileNameOf(GetDocumentPath()));
+                    : FillPlaceholders(CurrentTextStore().GetLine("GI_Mess_Confirm_WriteFile", 0),
+                                       FileNameOf(GetDocumentPath()));
   MsgAnswer answer =
       CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNoCancel);
   if (answer == MsgAnswer::Yes) {

@@ -7,6 +7,7 @@
 #include "app/program_settings.h"
 #include "base/help_store.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "file/icf_file.h"
 #include "platform/fatal.h"
 #include "platform/program_path.h"
@@ -88,11 +89,9 @@ bool MainController::AdoptImage(EepromImage& image) {
   // The model follows the image first, so that the factory values come from the default
   // image of the image's own model.
   if (ChangeModel(image.GetByte(memory_map::kModelByte), false) && window_ != nullptr) {
-    std::string text = CurrentTextStore().GetLine("GI_AppMess_ModelFollows", 0);
-    if (const size_t at = text.find("%s"); at != std::string::npos) {
-      text.replace(at, 2, CurrentTextStore().GetLine("GI_AppInd_Model", settings_.model_type));
-    }
-    window_->ShowNotice(text);
+    window_->ShowNotice(
+        FillPlaceholders(CurrentTextStore().GetLine("GI_AppMess_ModelFollows", 0),
+                         {CurrentTextStore().GetLine("GI_AppInd_Model", settings_.model_type)}));
   }
   MergeDefaults(image, MergeMode::kAfterLoad);
   events_.Send(kEvRebuildChannelSheets);

@@ -26,6 +26,7 @@
 #include "app/window_bounds.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "gui/clone_windows.h"
 #include "gui/compare_window.h"
 #include "gui/deferred_delete.h"
@@ -398,13 +399,10 @@ void MainForm::AddMakerPanel(const std::string& text) {
 }
 
 void MainForm::ShowAbout() {
-  QString text = QString::fromStdString(CurrentTextStore().GetMultiLine("GI_App_About_Label_Reg"));
   // "Registered to:" the installer's names, or the account's full name when there are none.
-  for (const std::string& value : {settings_.RegisteredName(), settings_.company_name}) {
-    const qsizetype at = text.indexOf(QStringLiteral("%s"));
-    if (at >= 0) text.replace(at, 2, QString::fromStdString(value));
-  }
-  text.replace(QStringLiteral("%s"), QString());
+  const QString text = QString::fromStdString(
+      FillPlaceholders(CurrentTextStore().GetMultiLine("GI_App_About_Label_Reg"),
+                       {settings_.RegisteredName(), settings_.company_name}));
   AboutBox box(controller_,
                QString::fromStdString(CurrentTextStore().GetLine("GI_App_About_Caption", 0)), text,
                this);

@@ -4,6 +4,7 @@
 
 #include "base/event_manager.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/fatal.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
@@ -84,11 +85,10 @@ void MarkCell(CellCall& call, uint8_t flag, const std::string& why) {
 }
 
 void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number) {
-  std::string why = CurrentTextStore().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason));
-  if (const size_t at = why.find("%d"); at != std::string::npos) {
-    why.replace(at, 2, std::to_string(number));
-  }
-  MarkCell(call, flag, why);
+  MarkCell(
+      call, flag,
+      FillPlaceholders(CurrentTextStore().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason)),
+                       {}, {std::to_string(number)}));
 }
 
 void PostStatusText(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "base/text_store.h"
 
 namespace {
@@ -13,17 +14,6 @@ bool AllDigits(std::string_view text) {
     if (c < '0' || c > '9') return false;
   }
   return true;
-}
-
-// The overlay line with its first "%s" replaced by each value in turn.
-std::string Filled(const std::string& key, int line, std::initializer_list<std::string> values) {
-  std::string text = CurrentTextStore().GetLine(key, line);
-  for (const std::string& value : values) {
-    const size_t at = text.find("%s");
-    if (at == std::string::npos) break;
-    text.replace(at, 2, value);
-  }
-  return text;
 }
 
 int Number(std::string_view digits) {
@@ -90,8 +80,8 @@ std::string SelfIdWarningText(std::string_view digits, bool handheld) {
   const MaritimeId id = ClassifyMaritimeId(digits);
   const int line = SelfIdWarningLine(id, handheld);
   if (line < 0) return "";
-  return Filled("GI_MaritimeIdSelfWarnings", line,
-                {line == 0 ? std::to_string(id.mid) : MaritimeIdWords(id.kind)});
+  return FillPlaceholders(CurrentTextStore().GetLine("GI_MaritimeIdSelfWarnings", line),
+                          {line == 0 ? std::to_string(id.mid) : MaritimeIdWords(id.kind)});
 }
 
 std::string AtisIdWarningText(std::string_view atis, std::string_view self_id, bool inland) {
@@ -102,5 +92,6 @@ std::string AtisIdWarningText(std::string_view atis, std::string_view self_id, b
 std::string MaritimeIdShownText(std::string_view digits) {
   const MaritimeId id = ClassifyMaritimeId(digits);
   if (id.kind == MaritimeIdKind::kNone) return "";
-  return Filled("GI_MaritimeIdShown", 0, {std::string(digits), MaritimeIdWords(id.kind)});
+  return FillPlaceholders(CurrentTextStore().GetLine("GI_MaritimeIdShown", 0),
+                          {digits, MaritimeIdWords(id.kind)});
 }
