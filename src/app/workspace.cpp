@@ -25,8 +25,6 @@ namespace {
 // The sheet key of the waypoint table.
 constexpr const char* kWaypointSheet = "GI_Sheet_Waypt";
 
-// The system button-face colour, the status line's first background.
-constexpr Colour kButtonFace = 0x8000000Fu;
 // Warnings on the status line: dark red text (0x00BBGGRR).
 constexpr Colour kWarningText = 0x000090u;
 
@@ -95,7 +93,7 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       events_(events),
       saved_sheet_settings_(CurrentSheetSettings()),
       status_text_colour_(clWindowText),
-      status_background_(kButtonFace),
+      status_background_(clBtnFace),
       periodic_(std::make_unique<PeriodicTask>(timers)),
       reaper_(std::make_unique<PeriodicTask>(timers)) {
   clone_ = std::make_unique<CloneCommands>(
@@ -993,7 +991,7 @@ void Workspace::PostNotice(const std::string& text, bool warning) {
   pending_notice_ = text;
   pending_warning_ = warning;
   events_.PostText(kEvStatusText, static_cast<intptr_t>(warning ? kWarningText : clWindowText),
-                   static_cast<intptr_t>(kButtonFace), text);
+                   static_cast<intptr_t>(clBtnFace), text);
 }
 
 void Workspace::ExplainUnusedRowKey(bool paste) {
@@ -1070,7 +1068,7 @@ void Workspace::PeriodicTick() {
     const std::string text = std::exchange(pending_notice_, "");
     events_.PostText(kEvStatusText,
                      static_cast<intptr_t>(pending_warning_ ? kWarningText : clWindowText),
-                     static_cast<intptr_t>(kButtonFace), text);
+                     static_cast<intptr_t>(clBtnFace), text);
   }
   if (warning_countdown_ && warning_countdown_->Remaining() == 0) {
     warning_countdown_.reset();

@@ -43,12 +43,9 @@
 #include "gui/tree_view.h"
 #include "sheet/canvas_font.h"
 #include "sheet/cell_parser.h"
+#include "sheet/colour_table.h"
 
 namespace {
-
-// Colours of the message panel until a status text sets its own.
-constexpr uint32_t kClWindowText = 0x80000008u;
-constexpr uint32_t kClBtnFace = 0x8000000Fu;
 
 // The smallest left panel the splitter leaves.
 constexpr int kMinLeftPanel = 8;
@@ -79,7 +76,7 @@ class AboutBox : public QMessageBox {
 // --- Status bar ---
 
 StatusMessagePanel::StatusMessagePanel(const SystemPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette), text_colour_(kClWindowText), background_(kClBtnFace) {}
+    : QWidget(parent), palette_(palette), text_colour_(clWindowText), background_(clBtnFace) {}
 
 void StatusMessagePanel::SetMessage(const std::string& text, uint32_t text_colour,
                                     uint32_t background) {

@@ -92,7 +92,6 @@ void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number) {
 }
 
 void PostStatusText(const std::string& text) {
-  static const Colour button_face = ParseColour("clBtnFace").value_or(0x8000000Fu);
   CurrentEventManager().PostText(kEvStatusText, static_cast<intptr_t>(clWindowText),
-                                 static_cast<intptr_t>(button_face), text);
+                                 static_cast<intptr_t>(clBtnFace), text);
 }

@@ -15,7 +15,6 @@ constexpr Colour kSilver = 0xC0C0C0u;
 constexpr Colour kPrintDark = 0x606060u;
 constexpr Colour kClHighlight = 0x8000000Du;
 constexpr Colour kClHighlightText = 0x8000000Eu;
-constexpr Colour kClBtnFace = 0x8000000Fu;
 constexpr int32_t kErrorImage = 5;
 constexpr int32_t kWarningImage = 4;
 
@@ -188,7 +187,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) 
   if (!printing && selected && !editor_.open) {
     if (background == kClHighlight) {
       text_colour = kClHighlightText;
-    } else if (text_colour == kClBtnFace || text_colour == inactive || text_colour == kSilver ||
+    } else if (text_colour == clBtnFace || text_colour == inactive || text_colour == kSilver ||
                text_colour == clGrayText) {
       text_colour = clWindow;
     }
