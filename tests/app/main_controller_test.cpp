@@ -445,7 +445,7 @@ TEST_F(ControllerTest, ModelAndMakerModeDecideTheOtherOptionalSheets) {
   EXPECT_TRUE(tree_.ShowsSheet("GI_Sheet_Maker"));
 }
 
-TEST_F(ControllerTest, WithoutATreeEvent27DoesNothing) {
+TEST_F(ControllerTest, WithoutATreeRebuildingTheChannelSheetsDoesNothing) {
   Start(7, false);
   CurrentEventManager().Send(kEvRebuildChannelSheets);
   EXPECT_FALSE(tree_.HasTree());
@@ -488,7 +488,7 @@ TEST_F(ControllerTest, ReopeningMovesToTheNearestUsableChannel) {
   }
 }
 
-TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
+TEST_F(ControllerTest, APostedReopenTogglesTheUsableViewOnlyWhenAsked) {
   Start(7);
   settings_->ch_list_type = false;
   tree_.current_channel = {{kPosUsa, 0}};
