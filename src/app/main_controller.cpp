@@ -227,16 +227,13 @@ void MainController::ReopenChannelSheet(bool toggle_usable_view) {
     events_.Send(kEvToolbarStates);
   }
   if (sheets_ == nullptr) return;
-  int category = 0;
-  int n = 0;
-  int table = -1;
-  if (sheets_->CurrentChannel(&category, &n))
-    table = channel_map::TableIndex(static_cast<PositionCategory>(category));
+  const std::optional<ChannelSheetHost::ChannelPlace> channel = sheets_->CurrentChannel();
+  const int table = channel ? channel_map::TableIndex(channel->category) : -1;
   if (table < 0) {
     sheets_->ReopenCurrentSheet(std::nullopt);
     return;
   }
-  n = std::clamp(n, 0, kLastChannelPosition);
+  const int n = std::clamp(channel->position, 0, kLastChannelPosition);
   std::optional<int> found;
   for (int p = n; p <= kLastChannelPosition && !found; ++p) {
     if (channel_map::IsUsableChannel(working_, table, p)) found = p;

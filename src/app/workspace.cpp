@@ -753,14 +753,12 @@ void Workspace::AppendRootText(const std::string& text) {
   if (view_ != nullptr) view_->TreeChanged();
 }
 
-bool Workspace::CurrentChannel(int* position_category, int* position) const {
-  if (!sheet_ || !sheet_->Built()) return false;
+std::optional<ChannelSheetHost::ChannelPlace> Workspace::CurrentChannel() const {
+  if (!sheet_ || !sheet_->Built()) return std::nullopt;
   const PositionCategory category = CategoryOfSheet(sheet_key_);
-  if (category == kPosNone) return false;
+  if (category == kPosNone) return std::nullopt;
   const GridCell current = sheet_->Current();
-  *position_category = category;
-  *position = sheet_->Cell(current.col, current.row).index;
-  return true;
+  return ChannelPlace{category, sheet_->Cell(current.col, current.row).index};
 }
 
 void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
@@ -973,9 +971,7 @@ void Workspace::DocumentReplacing() {
 }
 
 int Workspace::CountSheetsWithErrors() {
-  int errors = 0;
-  CheckWarnings(&errors);
-  return errors;
+  return CheckWarnings().errors;
 }
 
 void Workspace::ShowCloneInformation() {
@@ -1017,9 +1013,8 @@ std::string Workspace::BackupFolderPath() const {
 // ---------------------------------------------------------------------------------------
 // The warning check and the periodic task
 
-void Workspace::CheckWarnings(int* errors, int* warnings) {
-  int error_count = 0;
-  int warning_count = 0;
+Workspace::WarningCheckCounts Workspace::CheckWarnings() {
+  WarningCheckCounts counts;
   if (tree_) {
     std::vector<std::string> error_sheets;
     std::vector<std::string> warning_sheets;
@@ -1039,12 +1034,11 @@ void Workspace::CheckWarnings(int* errors, int* warnings) {
     }
     if (last_names_sheet) {
       ClearOverlayMarks();
-      warning_count = MarkSheets(warning_sheets, kOverlayMarkWarning);
-      error_count = MarkSheets(error_sheets, kOverlayMarkError);
+      counts.warnings = MarkSheets(warning_sheets, kOverlayMarkWarning);
+      counts.errors = MarkSheets(error_sheets, kOverlayMarkError);
     }
   }
-  if (errors != nullptr) *errors = error_count;
-  if (warnings != nullptr) *warnings = warning_count;
+  return counts;
 }
 
 void Workspace::OnPeriodicTick(void* self) {

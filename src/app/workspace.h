@@ -220,10 +220,15 @@ class Workspace : public CellHost,
   bool FocusSheet();
   void FocusTree();
 
+  // How many sheets the warning check marked.
+  struct WarningCheckCounts {
+    int errors = 0;    // sheets marked with an error
+    int warnings = 0;  // sheets marked with a warning (and no error)
+  };
   // Evaluates every line of GI_WarningCheckList with the handler and, when the last line
-  // names a sheet, marks the tree: warnings with overlay mark 1, then errors with mark 0. The
-  // counts are the numbers of marked nodes; both 0 without a tree.
-  void CheckWarnings(int* errors = nullptr, int* warnings = nullptr);
+  // names a sheet, marks the tree: warnings with overlay mark 1, then errors with mark 0.
+  // Returns the numbers of marked nodes; both 0 without a tree.
+  WarningCheckCounts CheckWarnings();
 
   // The overview page of the tree's root (kOverviewSheet): gathered afresh from the document,
   // the clone commands, the backups and the warning check's marked cells each time the page
@@ -325,7 +330,7 @@ class Workspace : public CellHost,
   void InsertRootChild(const std::string& body_line, int position) override;
   bool RemoveFirstNodeWithUserFlag(int flag) override;
   void AppendRootText(const std::string& text) override;
-  bool CurrentChannel(int* position_category, int* position) const override;
+  std::optional<ChannelPlace> CurrentChannel() const override;
   void ReopenCurrentSheet(std::optional<int> channel_position) override;
 
   // --- MainWindowHost ---

@@ -72,12 +72,7 @@ class FakeTree : public ChannelSheetHost {
 
   void AppendRootText(const std::string& text) override { root_.caption += text; }
 
-  bool CurrentChannel(int* category, int* position) const override {
-    if (!current_channel) return false;
-    *category = current_channel->first;
-    *position = current_channel->second;
-    return true;
-  }
+  std::optional<ChannelPlace> CurrentChannel() const override { return current_channel; }
 
   void ReopenCurrentSheet(std::optional<int> position) override { reopened.push_back(position); }
 
@@ -90,7 +85,7 @@ class FakeTree : public ChannelSheetHost {
   }
   const std::string& RootCaption() const { return root_.caption; }
 
-  std::optional<std::pair<int, int>> current_channel;
+  std::optional<ChannelPlace> current_channel;
   std::vector<std::optional<int>> reopened;
 
  private:

@@ -242,11 +242,9 @@ TEST_F(WorkspaceTest, TypingAChannelCommentChangesTheImageAndTheModifiedState) {
 // collapsed DSC node above it, with a warning until the node is expanded.
 TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
   Start(7);
-  int errors = -1;
-  int warnings = -1;
-  workspace_->CheckWarnings(&errors, &warnings);
-  EXPECT_EQ(errors, 0);
-  EXPECT_EQ(warnings, 0);
+  Workspace::WarningCheckCounts counts = workspace_->CheckWarnings();
+  EXPECT_EQ(counts.errors, 0);
+  EXPECT_EQ(counts.warnings, 0);
 
   Sheet& ints = Open("GI_Sheet_IntCh");
   const int32_t priority = WorkingImage().GetByte(kIntPriority);
@@ -264,9 +262,9 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
                                 'P', ' ', ' ', ' ', ' ', ' ', ' ', 0};
     for (int i = 0; i < 16; ++i) WorkingImage().SetByte(kDscIdBase + 16 * p + i, record[i]);
   }
-  workspace_->CheckWarnings(&errors, &warnings);
-  EXPECT_EQ(errors, 1);
-  EXPECT_EQ(warnings, 1);
+  counts = workspace_->CheckWarnings();
+  EXPECT_EQ(counts.errors, 1);
+  EXPECT_EQ(counts.warnings, 1);
   const TreeNode* ids = Node("GI_Sheet_DscId");
   EXPECT_EQ(ids->overlay, kTreeWarningOverlay);
   EXPECT_EQ(ids->parent->overlay, kTreeWarningOverlay);
