@@ -18,6 +18,7 @@
 #include "gui/deferred_delete.h"
 #include "gui/dropdown_window.h"
 #include "gui/menu_bridge.h"
+#include "gui/qt_canvas.h"
 #include "gui/value_edit_window.h"
 #include "sheet/canvas_font.h"
 
@@ -25,10 +26,6 @@ namespace {
 
 // How near a column's right border the mouse must be to resize it.
 constexpr int kSizingGrip = 3;
-
-QRect ToQRect(const CanvasRect& rect) {
-  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
-}
 
 // The first scrolled column (row) that still shows the last one fully, given the client size.
 int LastScrollStart(const std::vector<int32_t>& sizes, int fixed, int32_t client) {
