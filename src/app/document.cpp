@@ -139,7 +139,7 @@ MsgAnswer Document::AskSaveChanges(bool write_another) {
   const std::string text =
       write_another ? CurrentTextStore().GetLine("GI_Mess_Confirm_WriteAnother", 0)
                     : FillPlaceholders(CurrentTextStore().GetLine("GI_Mess_Confirm_WriteFile", 0),
-                                       FileNameOf(GetDocumentPath()));
+                                       {FileNameOf(GetDocumentPath())});
   MsgAnswer answer =
       CurrentUi().ShowMessage(AppTitle(), text, MsgIcon::Warning, MsgButtons::YesNoCancel);
   if (answer == MsgAnswer::Yes) {
