@@ -143,7 +143,7 @@ std::unique_ptr<Sheet> BuildSheet(BenchCanvas& canvas) {
 void DrawRows(Sheet& sheet, BenchCanvas& canvas, int first, int last) {
   for (int r = first; r <= last; ++r) {
     for (int c = 0; c < sheet.Columns(); ++c) {
-      if (const std::optional<CellRect> rect = sheet.Grid().CellRectOf(c, r)) {
+      if (const std::optional<CanvasRect> rect = sheet.Grid().CellRectOf(c, r)) {
         sheet.DrawCell(canvas, c, r, *rect);
       }
     }

@@ -27,7 +27,7 @@ class FuzzLine : public SerialDevice {
   void SetDriver(const CloneDriver* driver) { driver_ = driver; }
 
   SerialOpenResult Open(const std::string&, const SerialSettings&) override {
-    if (open_) return SerialOpenResult::kFailed;
+    if (open_) return SerialOpenResult::kAlreadyOpen;
     open_ = true;
     input_.clear();
     return SerialOpenResult::kOk;

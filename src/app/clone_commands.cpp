@@ -8,6 +8,7 @@
 #include "app/factory_merge.h"
 #include "app/main_controller.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/ui_service.h"
 #include "radio/memory_map.h"
 #include "radio/model_types.h"
@@ -66,12 +67,12 @@ void CloneCommands::HandleRead(CloneResult& result) {
   }
 }
 
-void CloneCommands::End(int outcome) {
+void CloneCommands::End(CloneOutcome outcome) {
   outcome_ = outcome;
   running_ = false;
 }
 
-void CloneCommands::Refuse(int outcome) {
+void CloneCommands::Refuse(CloneOutcome outcome) {
   // A command refused while another runs must not overwrite the running one's state.
   if (!running_) outcome_ = outcome;
 }
@@ -79,14 +80,15 @@ void CloneCommands::Refuse(int outcome) {
 void CloneCommands::StartInformation(void (CloneCommands::*next)(CloneResult&)) {
   manager_.SetModelCode(static_cast<int>(kRadioModelCodeHigh), 0);
   if (!manager_.Information([this, next](CloneResult& result) { (this->*next)(result); })) {
-    return Refuse(kCloneCommandBusy);
+    return Refuse(CloneOutcome::Kind::kBusy);
   }
   running_ = true;
 }
 
 void CloneCommands::Read() {
-  if (document_.AskSaveChanges(false) == MsgAnswer::Cancel) return Refuse(kCloneCommandCancelled);
-  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
+  if (document_.AskSaveChanges(false) == MsgAnswer::Cancel)
+    return Refuse(CloneOutcome::Kind::kCancelled);
+  if (manager_.IsBusy()) return Refuse(CloneOutcome::Kind::kBusy);
   StartInformation(&CloneCommands::ReadAfterInformation);
 }
 
@@ -98,7 +100,7 @@ void CloneCommands::ReadAfterInformation(CloneResult& result) {
   }
   manager_.SetImageSize(controller_.working_image().GetSize());
   if (!manager_.Read(memory_map::kCloneAreaRanges, [this](CloneResult& read) { ReadDone(read); }))
-    End(kCloneCommandBusy);
+    End(CloneOutcome::Kind::kBusy);
 }
 
 void CloneCommands::ReadDone(CloneResult& result) {
@@ -124,13 +126,10 @@ std::string CloneCommands::TransferNotice(const char* key,
     bytes += int64_t{range.last} - range.first + 1;
   }
   const std::string count = CloneManager::GroupThousands(bytes);
-  std::string text = services_.texts.GetLine(key, 0);
-  if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, count);
   const int model = controller_.ModelType();
   const std::string name =
       IsModelType(model) ? services_.texts.GetLine("GI_AppInd_Model", model) : "";
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
-  return text;
+  return FillPlaceholders(services_.texts.GetLine(key, 0), {name}, {count});
 }
 
 bool CloneCommands::SaveBackup(const EepromImage& image) {
@@ -139,8 +138,8 @@ bool CloneCommands::SaveBackup(const EepromImage& image) {
   const BackupResult saved = backups_().Save(image, std::time(nullptr));
   last_backup_ = saved.path;
   if (saved.saved || saved.error.empty()) return true;
-  std::string text = services_.texts.GetLine("GI_AppMess_BackupFailed", 0);
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, saved.error);
+  const std::string text =
+      FillPlaceholders(services_.texts.GetLine("GI_AppMess_BackupFailed", 0), {saved.error});
   host_.ShowWarning(text);
   std::fprintf(stderr, "%s\n", text.c_str());
   return false;
@@ -165,14 +164,14 @@ void CloneCommands::Write() {
   document_.CommitEdit();
   if (host_.CountSheetsWithErrors() > 0) {
     ShowOverlayMessage(services_, "GI_Mess_DataError", MsgIcon::Error);
-    return Refuse(kCloneCommandDataError);
+    return Refuse(CloneOutcome::Kind::kDataError);
   }
-  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
-  if (!controller_.ConfirmMakerAction()) return Refuse(kCloneCommandCancelled);
+  if (manager_.IsBusy()) return Refuse(CloneOutcome::Kind::kBusy);
+  if (!controller_.ConfirmMakerAction()) return Refuse(CloneOutcome::Kind::kCancelled);
   if (services_.ui.ShowMessage(AppTitle(services_.texts),
                                services_.texts.GetMultiLine("GI_Mess_Confirm_CloneWrite"),
                                MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok) {
-    return Refuse(kCloneCommandCancelled);
+    return Refuse(CloneOutcome::Kind::kCancelled);
   }
   StartInformation(&CloneCommands::WriteAfterInformation);
 }
@@ -189,9 +188,9 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
   // A radio of the same family but another region would silently get this model's channel
   // plans and model byte.
   if (info_[memory_map::kCloneInfoModelByte] != controller_.ModelType() && !ConfirmOtherModel()) {
-    return End(kCloneCommandCancelled);
+    return End(CloneOutcome::Kind::kCancelled);
   }
-  if (manager_.IsBusy()) return End(kCloneCommandBusy);
+  if (manager_.IsBusy()) return End(CloneOutcome::Kind::kBusy);
   EepromImage& working = controller_.working_image();
   manager_.SetImageSize(working.GetSize());
 
@@ -212,7 +211,7 @@ void CloneCommands::WriteAfterInformation(CloneResult& result) {
   if (verify_) written_.CopyFrom(working);
   if (!manager_.Write(working, ranges, [this](CloneResult& write) { WriteDone(write); })) {
     manager_.SetPhase("");
-    End(kCloneCommandBusy);
+    End(CloneOutcome::Kind::kBusy);
   }
 }
 
@@ -222,11 +221,9 @@ bool CloneCommands::ConfirmOtherModel() const {
     if (IsModelType(model)) text = services_.texts.GetLine("GI_AppInd_Model", model);
     return text;
   };
-  std::string text = services_.texts.GetMultiLine("GI_Mess_Confirm_OtherModel");
-  for (const std::string& model :
-       {name(info_[memory_map::kCloneInfoModelByte]), name(controller_.ModelType())}) {
-    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, model);
-  }
+  const std::string text = FillPlaceholders(
+      services_.texts.GetMultiLine("GI_Mess_Confirm_OtherModel"),
+      {name(info_[memory_map::kCloneInfoModelByte]), name(controller_.ModelType())});
   return services_.ui.ShowMessage(AppTitle(services_.texts), text, MsgIcon::Warning,
                                   MsgButtons::YesNo) == MsgAnswer::Yes;
 }
@@ -251,7 +248,7 @@ void CloneCommands::WriteDone(CloneResult& result) {
                      [this](CloneResult& read) { VerifyDone(read); })) {
     verifying_ = false;
     manager_.SetPhase("");
-    End(kCloneCommandBusy);
+    End(CloneOutcome::Kind::kBusy);
   }
 }
 
@@ -282,18 +279,15 @@ void CloneCommands::VerifyDone(CloneResult& result) {
     return End(CloneResultCode::kOk);
   }
   if (differences > kShownDifferences) lines += "\n...";
-  std::string text = services_.texts.GetMultiLine("GI_Mess_VerifyError");
-  if (const size_t at = text.find("%d"); at != std::string::npos) {
-    text.replace(at, 2, std::to_string(differences));
-  }
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, lines);
+  const std::string text = FillPlaceholders(services_.texts.GetMultiLine("GI_Mess_VerifyError"),
+                                            {lines}, {std::to_string(differences)});
   result.result = CloneResultCode::kVerifyFailed;
   services_.ui.ShowMessage(AppTitle(services_.texts), text, MsgIcon::Error, MsgButtons::Ok);
   End(CloneResultCode::kVerifyFailed);
 }
 
 void CloneCommands::Information() {
-  if (manager_.IsBusy()) return Refuse(kCloneCommandBusy);
+  if (manager_.IsBusy()) return Refuse(CloneOutcome::Kind::kBusy);
   StartInformation(&CloneCommands::InfoDone);
 }
 

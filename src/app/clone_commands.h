@@ -26,10 +26,31 @@
 class Document;
 class MainController;
 
-// How a clone command ended when it did not end with a clone result code (0-17).
-inline constexpr int kCloneCommandCancelled = -1;  // the user said no to a question
-inline constexpr int kCloneCommandBusy = -2;       // a clone operation was running
-inline constexpr int kCloneCommandDataError = -3;  // the warning check found errors
+// How a clone command ended: either the clone manager ran its operation to a result, or the
+// command stopped before anything was sent, for one of the reasons of Kind.
+struct CloneOutcome {
+  enum class Kind {
+    kFinished,   // the clone manager ran the operation; `result` says how it ended
+    kCancelled,  // the user said no to a question
+    kBusy,       // a clone operation was running
+    kDataError,  // the warning check found errors
+  };
+
+  // A command that ran to this result (kOk by default). Implicit, so that a driver's result
+  // stands for the outcome of the command that ran it.
+  constexpr CloneOutcome(CloneResultCode code = CloneResultCode::kOk) : result(code) {}
+  // A command that ended for this reason; with Kind::kFinished the result is kOk.
+  constexpr CloneOutcome(Kind why) : kind(why) {}
+
+  // True for a command that ran and whose result was kOk.
+  constexpr bool Succeeded() const {
+    return kind == Kind::kFinished && result == CloneResultCode::kOk;
+  }
+  bool operator==(const CloneOutcome&) const = default;
+
+  Kind kind = Kind::kFinished;
+  CloneResultCode result = CloneResultCode::kOk;  // kOk unless kind is kFinished
+};
 
 // What the clone commands need from the sheets and the window.
 class CloneCommandHost {
@@ -63,8 +84,8 @@ class CloneCommands {
   CloneCommands(const CloneCommands&) = delete;
   CloneCommands& operator=(const CloneCommands&) = delete;
 
-  // Each runs its sequence and ends with LastOutcome set: the final clone result code, or
-  // kCloneCommandCancelled, kCloneCommandBusy or kCloneCommandDataError when it sent nothing.
+  // Each runs its sequence and ends with LastOutcome set: the final clone result, or the
+  // reason (cancelled, busy, data error) when it sent nothing.
   // A command refused while another one runs leaves the running one's state alone. Messages
   // are shown as the clone manager and the commands decide.
   // Read: asks about unsaved changes, exchanges information, refuses a radio that does not
@@ -76,7 +97,7 @@ class CloneCommands {
   // Write: refuses when the warning check finds errors (GI_Mess_DataError, nothing sent),
   // asks the maker caution in maker mode and the write confirmation, exchanges information,
   // refuses a radio of the other family (code 13, GI_Mess_ModelError), asks before writing
-  // into a radio of another model type of the same family (kCloneCommandCancelled on No,
+  // into a radio of another model type of the same family (Kind::kCancelled on No,
   // nothing sent), merges the factory values (before-save mode; the merge alone never marks
   // the document modified) and writes the wide range list in maker mode or to older radio
   // firmware, else the narrow list. With the verify source saying so, a good write is
@@ -99,7 +120,8 @@ class CloneCommands {
   void SetVerifySource(std::function<bool()> source) { verify_source_ = std::move(source); }
 
   bool IsRunning() const { return running_; }
-  int LastOutcome() const { return outcome_; }
+  // How the last command ended (a kOk result before the first).
+  CloneOutcome LastOutcome() const { return outcome_; }
   // The radio's identification record of the last accepted information exchange (zeros
   // before one), and the model code it reported.
   const CloneInfoRecord& info() const { return info_; }
@@ -125,9 +147,8 @@ class CloneCommands {
   void VerifyDone(CloneResult& result);
   void WriteSucceeded(const char* message_key);
   void InfoDone(CloneResult& result);
-  void End(int outcome);
-  void End(CloneResultCode result) { End(static_cast<int>(result)); }
-  void Refuse(int outcome);
+  void End(CloneOutcome outcome);
+  void Refuse(CloneOutcome outcome);
   void StartInformation(void (CloneCommands::*next)(CloneResult&));
   // Saves the backup of a read; false when it failed (the warning is then on the status line).
   bool SaveBackup(const EepromImage& image);
@@ -144,7 +165,7 @@ class CloneCommands {
   CloneCommandHost& host_;
   CloneManager manager_;
   bool running_ = false;
-  int outcome_ = 0;
+  CloneOutcome outcome_;
   CloneInfoRecord info_{};
   bool has_info_ = false;
   int model_high_ = 0;

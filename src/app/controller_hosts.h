@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "base/cell_tables.h"
+
 // The navigation tree and the current sheet.
 //
 // A tree node shows a sheet when its cell's event text is the sheet's name (the text after
@@ -43,10 +45,15 @@ class ChannelSheetHost {
   virtual void AppendRootText(const std::string& text) = 0;
 
   // --- Current sheet ---
-  // The channel table (position category kPosInt, kPosUsa or kPosCan) and position of the
-  // current sheet's active cell. False when no sheet is open or its active cell is not in
-  // one of the three channel tables.
-  virtual bool CurrentChannel(int* position_category, int* position) const = 0;
+  // A channel of a channel table: the table's position category (kPosInt, kPosUsa or kPosCan)
+  // and the channel's position in it.
+  struct ChannelPlace {
+    PositionCategory category = kPosNone;
+    int position = 0;
+  };
+  // The channel of the current sheet's active cell. None when no sheet is open or its active
+  // cell is not in one of the three channel tables.
+  virtual std::optional<ChannelPlace> CurrentChannel() const = 0;
 
   // Closes the current sheet and opens it again, so that it lays its rows out anew (after a
   // change of the usable-channels view, for example). With a position, the cursor moves to

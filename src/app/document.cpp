@@ -12,6 +12,7 @@
 #include "app/program_settings.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/file_identity.h"
 #include "platform/user_folders.h"
 #include "radio/image_fields.h"
@@ -26,14 +27,6 @@ constexpr const char* kUntitled = "Untitled";
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Replaces the first occurrence of `marker` in an overlay text; the value (a file name the
-// user chose) is never read as a format.
-std::string Substitute(std::string text, const std::string& marker, const std::string& value) {
-  const size_t at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), value);
-  return text;
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -60,20 +53,18 @@ void ShowFileError(const Services& services, IcfResult code) {
                           MsgIcon::Warning, MsgButtons::Ok);
 }
 
-DocumentResult FileFailure(const Services& services, IcfResult code, int* file_result) {
+DocumentFileResult FileFailure(const Services& services, IcfResult code) {
   ShowFileError(services, code);
-  if (file_result != nullptr) *file_result = static_cast<int>(code);
-  return DocumentResult::kFileError;
+  return {DocumentResult::kFileError, code};
 }
 
 // A save that failed: the message says why, as the system reported it, and names the file.
-DocumentResult SaveFailure(const Services& services, const IcfFile& file, IcfResult code,
-                           const std::string& path, int* file_result) {
+DocumentFileResult SaveFailure(const Services& services, const IcfFile& file, IcfResult code,
+                               const std::string& path) {
   services.ui.ShowMessage(AppTitle(services.texts),
                           IcfFile::ResultMessage(services.texts, code, file.WriteError(), path),
                           MsgIcon::Warning, MsgButtons::Ok);
-  if (file_result != nullptr) *file_result = static_cast<int>(code);
-  return DocumentResult::kFileError;
+  return {DocumentResult::kFileError, code};
 }
 
 }  // namespace
@@ -150,15 +141,15 @@ void Document::CommitEdit() {
 MsgAnswer Document::AskSaveChanges(bool write_another) {
   CommitEdit();
   if (!modified_) return MsgAnswer::Yes;
-  const std::string text = write_another
-                               ? services_.texts.GetLine("GI_Mess_Confirm_WriteAnother", 0)
-                               : Substitute(services_.texts.GetLine("GI_Mess_Confirm_WriteFile", 0),
-                                            "%s", FileNameOf(GetDocumentPath()));
+  const std::string text =
+      write_another ? services_.texts.GetLine("GI_Mess_Confirm_WriteAnother", 0)
+                    : FillPlaceholders(services_.texts.GetLine("GI_Mess_Confirm_WriteFile", 0),
+                                       {FileNameOf(GetDocumentPath())});
   MsgAnswer answer = services_.ui.ShowMessage(AppTitle(services_.texts), text, MsgIcon::Warning,
                                               MsgButtons::YesNoCancel);
   if (answer == MsgAnswer::Yes) {
     const DocumentResult saved =
-        IsUntitled() || write_another ? SaveDocumentAs() : SaveDocument(path_);
+        IsUntitled() || write_another ? SaveDocumentAs() : SaveDocument(path_).result;
     if (saved != DocumentResult::kDone) answer = MsgAnswer::Cancel;
   }
   return answer == MsgAnswer::Yes || answer == MsgAnswer::No ? answer : MsgAnswer::Cancel;
@@ -194,7 +185,7 @@ DocumentResult Document::OpenDocument() {
   CommitEdit();
   std::optional<std::string> chosen = services_.ui.ChooseOpenFile(DialogRequest(""));
   if (!chosen) return DocumentResult::kCancelled;
-  return LoadDocument(*chosen);
+  return LoadDocument(*chosen).result;
 }
 
 DocumentResult Document::OpenBackup(const std::string& folder) {
@@ -208,7 +199,7 @@ DocumentResult Document::OpenBackup(const std::string& folder) {
   const RecentFiles recent = settings_.recent;
   const std::string directory = current_directory_;
   const std::string directory_setting = settings_.current_directory;
-  const DocumentResult result = LoadDocument(*chosen);
+  const DocumentResult result = LoadDocument(*chosen).result;
   if (result == DocumentResult::kDone) {
     settings_.recent = recent;
     current_directory_ = directory;
@@ -226,10 +217,11 @@ void Document::BecomeDocument(const std::string& path) {
   settings_.recent.AddToTop(path);
 }
 
-DocumentResult Document::LoadDocument(const std::string& path_given, int* file_result) {
+DocumentFileResult Document::LoadDocument(const std::string& path_given) {
   const std::string path = AbsolutePath(path_given);
   const bool same_file = SameFile(path, GetDocumentPath());
-  if (AskSaveChanges(same_file) == MsgAnswer::Cancel) return DocumentResult::kCancelled;
+  if (AskSaveChanges(same_file) == MsgAnswer::Cancel)
+    return {DocumentResult::kCancelled, IcfResult::kOk};
 
   EepromImage scratch;
   scratch.SetSize(controller_.working_image().GetSize());
@@ -249,7 +241,7 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
       code = file.CheckCoverage(kIcfFileRanges);
     }
   }
-  if (code != IcfResult::kOk) return FileFailure(services_, code, file_result);
+  if (code != IcfResult::kOk) return FileFailure(services_, code);
 
   Replacing();
   BecomeDocument(path);
@@ -259,17 +251,17 @@ DocumentResult Document::LoadDocument(const std::string& path_given, int* file_r
   SetModified(false);
   StartHistory();
   events_.Send(kEvRebuildChannelSheets);
-  return DocumentResult::kDone;
+  return {DocumentResult::kDone, IcfResult::kOk};
 }
 
 DocumentResult Document::SaveDocumentAs() {
   std::optional<std::string> chosen =
       services_.ui.ChooseSaveFile(DialogRequest(FileNameOf(GetDocumentPath())));
   if (!chosen) return DocumentResult::kCancelled;
-  return SaveDocument(*chosen);
+  return SaveDocument(*chosen).result;
 }
 
-DocumentResult Document::SaveDocument(const std::string& path_given, int* file_result) {
+DocumentFileResult Document::SaveDocument(const std::string& path_given) {
   const std::string path = AbsolutePath(path_given);
   CommitEdit();
   EepromImage& working = controller_.working_image();
@@ -283,15 +275,15 @@ DocumentResult Document::SaveDocument(const std::string& path_given, int* file_r
   file.SetComment(ImageCloneComment(working));
   BusyCursor busy(services_.ui);
   const IcfResult code = file.Write(path, kIcfFileRanges);
-  if (code != IcfResult::kOk) return SaveFailure(services_, file, code, path, file_result);
+  if (code != IcfResult::kOk) return SaveFailure(services_, file, code, path);
   BecomeDocument(path);
   controller_.baseline_image().CopyFrom(working);
   SetModified(false);
-  return DocumentResult::kDone;
+  return {DocumentResult::kDone, IcfResult::kOk};
 }
 
 DocumentResult Document::SaveCommand() {
-  return IsUntitled() ? SaveDocumentAs() : SaveDocument(path_);
+  return IsUntitled() ? SaveDocumentAs() : SaveDocument(path_).result;
 }
 
 void Document::Reset() {

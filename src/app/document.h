@@ -34,6 +34,14 @@ enum class DocumentResult {
   kFileError,  // the clone file could not be read or written; its message was shown
 };
 
+// How opening or saving a clone file ended: the command's result and, when the file could not
+// be read or written, the clone file's own code that says why.
+struct DocumentFileResult {
+  DocumentResult result = DocumentResult::kDone;
+  IcfResult file = IcfResult::kOk;  // kOk unless result is kFileError
+  bool operator==(DocumentResult other) const { return result == other; }
+};
+
 // Where the working image came from, for the overview page.
 struct ImageOrigin {
   enum class Kind {
@@ -107,7 +115,7 @@ class Document {
   // write): not a step of the user's.
   void NoteProgramChange();
 
-  // Commits a pending cell edit (event 21).
+  // Commits a pending cell edit (kEvCommitEditors).
   void CommitEdit();
 
   // Before unsaved changes would be lost: Yes without a question when the document is not
@@ -133,16 +141,16 @@ class Document {
   // document: not modified, in the recent-file list, its folder the dialogs' folder (and the
   // Current Directory setting), its image adopted by the controller (model type and factory
   // values follow it). Opening the open file again offers to save it under another name
-  // first. `file_result` (when given) receives the clone-file code of a kFileError.
-  [[nodiscard]] DocumentResult LoadDocument(const std::string& path, int* file_result = nullptr);
+  // first. A kFileError result carries the clone-file code of the failure.
+  [[nodiscard]] DocumentFileResult LoadDocument(const std::string& path);
   // The save dialog (proposing the document's file name), then SaveDocument.
   [[nodiscard]] DocumentResult SaveDocumentAs();
   // Merges the factory values into the working image (before-save mode), writes the
   // clone-file ranges with the image's clone comment as the file's comment; on success the
   // file becomes the document path and enters the recent list, and the document is not
   // modified. A failed save leaves path, baseline and flag unchanged (the merged values stay
-  // in the image).
-  [[nodiscard]] DocumentResult SaveDocument(const std::string& path, int* file_result = nullptr);
+  // in the image). A kFileError result carries the clone-file code of the failure.
+  [[nodiscard]] DocumentFileResult SaveDocument(const std::string& path);
   // File > Save: Save As when untitled, else a save to the document path.
   [[nodiscard]] DocumentResult SaveCommand();
 

@@ -4,6 +4,7 @@
 
 #include "base/cell_tables.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "sheet/sheet.h"
 
 namespace {
@@ -15,19 +16,6 @@ constexpr int kChange = 6;
 
 std::string UndoText(TextStore& texts, int line) {
   return texts.GetLine("GI_AppInd_Undo", line);
-}
-
-// Fills the "%s" of an overlay format in turn; the values (cell texts) are never read as
-// formats.
-std::string Fill(std::string format, std::initializer_list<std::string> values) {
-  size_t from = 0;
-  for (const std::string& value : values) {
-    const size_t at = format.find("%s", from);
-    if (at == std::string::npos) break;
-    format.replace(at, 2, value);
-    from = at + value.size();
-  }
-  return format;
 }
 
 // A cell text on one line: line feeds become blanks, blanks at the ends go. A text that is only
@@ -105,9 +93,10 @@ EditStepInfo DescribeEdit(TextStore& texts, Sheet* sheet, const std::string& she
   if (popup_command >= CL_PMenu_Copy && popup_command <= CL_PMenu_Insert) {
     const std::string command =
         texts.GetLine("GI_AppInd_Undo_RowCommands", popup_command - CL_PMenu_Copy);
-    info.name = row.empty() ? command : Fill(UndoText(texts, kCommandAtRow), {command, row});
+    info.name =
+        row.empty() ? command : FillPlaceholders(UndoText(texts, kCommandAtRow), {command, row});
   } else if (!column.empty() && !row.empty()) {
-    info.name = Fill(UndoText(texts, kColumnOfRow), {column, row});
+    info.name = FillPlaceholders(UndoText(texts, kColumnOfRow), {column, row});
   } else if (!row.empty() || !column.empty()) {
     info.name = row.empty() ? column : row;
   } else {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "base/text_store.h"
 #include "exchange/gpx_waypoints.h"
 #include "exchange/sheet_exchange.h"
@@ -23,13 +24,7 @@ constexpr size_t kListedLines = 25;
 
 std::string Text(const Services& s, const std::string& key, const std::string& value = {},
                  const std::string& second = {}) {
-  std::string text = s.texts.GetText(key);
-  for (const std::string* v : {&value, &second}) {
-    const size_t at = text.find("%s");
-    if (at == std::string::npos) break;
-    text.replace(at, 2, *v);
-  }
-  return text;
+  return FillPlaceholders(s.texts.GetText(key), {value, second});
 }
 
 std::string FileName(const std::string& path) {

@@ -7,6 +7,7 @@
 #include "app/program_settings.h"
 #include "base/help_store.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "file/icf_file.h"
 #include "platform/fatal.h"
 #include "platform/program_path.h"
@@ -91,11 +92,9 @@ bool MainController::AdoptImage(EepromImage& image) {
   // The model follows the image first, so that the factory values come from the default
   // image of the image's own model.
   if (ChangeModel(image.GetByte(memory_map::kModelByte), false) && window_ != nullptr) {
-    std::string text = services_.texts.GetLine("GI_AppMess_ModelFollows", 0);
-    if (const size_t at = text.find("%s"); at != std::string::npos) {
-      text.replace(at, 2, services_.texts.GetLine("GI_AppInd_Model", settings_.model_type));
-    }
-    window_->ShowNotice(text);
+    window_->ShowNotice(
+        FillPlaceholders(services_.texts.GetLine("GI_AppMess_ModelFollows", 0),
+                         {services_.texts.GetLine("GI_AppInd_Model", settings_.model_type)}));
   }
   MergeDefaults(image, MergeMode::kAfterLoad);
   events_.Send(kEvRebuildChannelSheets);
@@ -231,16 +230,13 @@ void MainController::ReopenChannelSheet(bool toggle_usable_view) {
     events_.Send(kEvToolbarStates);
   }
   if (sheets_ == nullptr) return;
-  int category = 0;
-  int n = 0;
-  int table = -1;
-  if (sheets_->CurrentChannel(&category, &n))
-    table = channel_map::TableIndex(static_cast<PositionCategory>(category));
+  const std::optional<ChannelSheetHost::ChannelPlace> channel = sheets_->CurrentChannel();
+  const int table = channel ? channel_map::TableIndex(channel->category) : -1;
   if (table < 0) {
     sheets_->ReopenCurrentSheet(std::nullopt);
     return;
   }
-  n = std::clamp(n, 0, kLastChannelPosition);
+  const int n = std::clamp(channel->position, 0, kLastChannelPosition);
   std::optional<int> found;
   for (int p = n; p <= kLastChannelPosition && !found; ++p) {
     if (channel_map::IsUsableChannel(working_, table, p)) found = p;

@@ -93,7 +93,7 @@ class MainController {
   // working image): the model type follows the model byte without a question (loading that
   // model's default image and rebuilding the tree, and telling the user through the window's
   // status line, GI_AppMess_ModelFollows), the factory values of that model are merged in
-  // (mode 0), and event 27 is sent. A refused image (IsImageRefused) is not
+  // (mode 0), and kEvRebuildChannelSheets is sent. A refused image (IsImageRefused) is not
   // adopted: false, and nothing changes.
   bool AdoptImage(EepromImage& image);
 
@@ -117,8 +117,8 @@ class MainController {
   // '<path>'.". There is no use in going on without the factory values.
   void LoadDefaultImage(int m);
 
-  // Rebuilds the tree through the window (which sends event 27) and appends the model
-  // type's name, line m of GI_AppInd_Model, to the root node's caption. Without a window
+  // Rebuilds the tree through the window (which sends kEvRebuildChannelSheets) and appends the
+  // model type's name, line m of GI_AppInd_Model, to the root node's caption. Without a window
   // nothing happens.
   void BuildTree();
 
@@ -148,19 +148,19 @@ class MainController {
   static int MessagePanelWidth(int bar_width, std::span<const int> other_panel_widths);
 
   // --- Events ---
-  // Event 27: with a tree, puts the USA, CAN and WX channel sheets in place after the INT
-  // sheet when the plan switches of the working image enable them (memory_map::kUsaPlanOn,
+  // kEvRebuildChannelSheets: with a tree, puts the USA, CAN and WX channel sheets in place after
+  // the INT sheet when the plan switches of the working image enable them (memory_map::kUsaPlanOn,
   // kCanPlanOn, kWxPlanOn), and removes them (user flags 1, 2, 3) when not; removes the
   // nodes for models without extra sheets (user flag 4), for the low family (user flag 5)
   // and, outside maker mode, the maker sheets (user flag 0).
   void RebuildChannelSheets();
 
-  // Event 28: with `toggle_usable_view`, switches the usable-channels view (ChListType);
-  // then re-opens the current sheet on the first usable channel from the current one
+  // kEvReopenChannelSheet: with `toggle_usable_view`, switches the usable-channels view
+  // (ChListType); then re-opens the current sheet on the first usable channel from the current one
   // onwards, else the last usable one before it (position 0 when there is none).
   void ReopenChannelSheet(bool toggle_usable_view);
 
-  // Posts event 28 as the channel attribute cell does.
+  // Posts kEvReopenChannelSheet as the channel attribute cell does.
   static void PostReopenChannelSheet(bool toggle_usable_view, EventManager& events);
 
  private:

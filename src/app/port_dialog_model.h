@@ -17,7 +17,7 @@
 // /dev/serial/by-id link stores the port number -> link in the port map, so that the number
 // keeps meaning that cable when it is plugged into another USB socket and gets another
 // ttyUSB name; a device offered under a free number is mapped the same way (to its path when
-// it has no link). Every accepted choice sends the port-change event (2), so that the menu
+// it has no link). Every accepted choice sends kEvPortChanged, so that the menu
 // and toolbar show the new port. Cancel changes nothing.
 //
 // Texts come from the installed overlay: GI_AppInd_Opt_ComSel_Caption, _Notice (kinds 0, 1),

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Reads the values of one key the way the registry reader did: an integer must be there and
+// Reads the values of one key strictly: an integer must be there and
 // be an integer; a missing string reads as empty, a string of the wrong type is a failure.
 class KeyReader {
  public:

@@ -32,7 +32,7 @@
 // Writing (at destruction, first instance only): every section is written, all at once; ten
 // recent values always, empty ones beyond the list; the port map is replaced as a whole.
 // Other keys and values in the store (column widths, anything unknown) stay. A store that
-// cannot be written stays as it was, and nothing is reported.
+// cannot be written stays as it was, and the user is told once (see the destructor).
 #pragma once
 
 #include <map>
@@ -136,7 +136,7 @@ class ProgramSettings {
   int backups_kept = 0;                 // automatic backups of reads kept; 0: none made
   bool verify_after_write = false;      // a clone write reads back and compares
 
-  // Registry-style utilities over a store (UserStore() for the program's own). Key paths
+  // Key and value utilities over a store (UserStore() for the program's own). Key paths
   // are "\"-separated, as in "Software\Vesk\PS-T58A/T312\Display\Channels\colwidth". Each call
   // reads the store afresh; writing and deleting store the result at once.
   //

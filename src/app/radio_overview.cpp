@@ -6,6 +6,7 @@
 
 #include "app/edit_naming.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "radio/handle_cell.h"
 #include "radio/image_fields.h"
 #include "radio/maritime_id.h"
@@ -43,16 +44,8 @@ std::string Words(TextStore& texts, int line) {
 }
 
 // The overlay line with each "%s" replaced by the next argument.
-std::string Fill(TextStore& texts, int line, std::initializer_list<std::string> arguments) {
-  std::string text = Words(texts, line);
-  size_t from = 0;
-  for (const std::string& argument : arguments) {
-    const size_t at = text.find("%s", from);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, argument);
-    from = at + argument.size();
-  }
-  return text;
+std::string Fill(TextStore& texts, int line, std::initializer_list<std::string_view> arguments) {
+  return FillPlaceholders(Words(texts, line), arguments);
 }
 
 std::string ModelName(TextStore& texts, int model_type) {

@@ -15,6 +15,8 @@ class SettingsWidthStore : public ColumnWidthStore {
   bool WriteIntegers(const std::string& key_path,
                      const std::vector<std::pair<std::string, int>>& values) override;
   bool DeleteKey(const std::string& key_path, const std::string& subkey_name) override;
+  // The settings store's place (its file).
+  std::string Location() const override { return store_->Location(); }
 
  private:
   SettingsStore* store_;

@@ -8,24 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/window_bounds.h"
 #include "radio/cell_host.h"
 
-// Where the cursor of a sheet's grid stood: its current cell and its first visible cell.
-struct GridPosition {
-  int col = 0;
-  int row = 0;
-  int left_col = 0;
-  int top_row = 0;
-  bool operator==(const GridPosition&) const = default;
-};
-
-// The window's left, top, width and height in its normal (restored) placement, and the
-// width of its left panel.
+// The window's outer rectangle in its normal (restored) placement, and the width of its left
+// panel.
 struct WindowPlacement {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
+  WindowBounds bounds;
   int left_panel_width = 0;
 };
 
@@ -51,7 +40,7 @@ class MainFormHost {
   // Adds the maker panel showing the text just before the status bar's last panel.
   virtual void AddMakerPanel(const std::string&) = 0;
 
-  // The About box (event 3).
+  // The About box (kEvAbout).
   virtual void ShowAbout() = 0;
 
   // The COM port dialog of the given kind (0, 1 or 2).

@@ -25,8 +25,6 @@ namespace {
 // The sheet key of the waypoint table.
 constexpr const char* kWaypointSheet = "GI_Sheet_Waypt";
 
-// The system button-face colour, the status line's first background.
-constexpr Colour kButtonFace = 0x8000000Fu;
 // Warnings on the status line: dark red text (0x00BBGGRR).
 constexpr Colour kWarningText = 0x000090u;
 
@@ -101,7 +99,7 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       selection_lists_(services.texts),
       clipboard_(services),
       status_text_colour_(clWindowText),
-      status_background_(kButtonFace),
+      status_background_(clBtnFace),
       periodic_(std::make_unique<PeriodicTask>(services.timers)),
       reaper_(std::make_unique<PeriodicTask>(services.timers)) {
   clone_ = std::make_unique<CloneCommands>(
@@ -118,7 +116,11 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
   sheet_settings_.font_size_percentage = settings_.font_size_percentage;
   sheet_settings_.printer_font_size = settings_.printer_font_size;
-  sheet_settings_.widths = options_.widths;
+  if (options_.widths != nullptr) {
+    widths_ = std::make_unique<ReportingWidthStore>(
+        *options_.widths, [this](const std::string& text) { ShowWarning(text); });
+  }
+  sheet_settings_.widths = widths_.get();
   sheet_settings_.popup_mirror_label = CL_Menu_Edit_Top;
 
   reaper_->SetCallback(&Workspace::OnReaperTick, this);
@@ -146,6 +148,8 @@ Workspace::~Workspace() {
     periodic_->Stop();
     PeriodicTask::DestroyLater(std::move(periodic_));
   }
+  // The widths of the sheets freed now are stored as ever, but nobody would read a warning.
+  if (widths_) widths_->SetWarn(nullptr);
   if (sheet_) RetireSheet();
   if (tree_) RetireTree();
   FreeRetired();
@@ -583,9 +587,9 @@ void Workspace::ShowHelpContents(const std::string& help_file) {
   if (view_ != nullptr) view_->ShowHelpContents(help_file);
 }
 
-void Workspace::PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) {
+void Workspace::PaintRect(CellCapsule& capsule, const CanvasRect& rect, uint32_t colour) {
   if (capsule.canvas != nullptr) {
-    capsule.canvas->FillRect({rect.left, rect.top, rect.right, rect.bottom}, colour);
+    capsule.canvas->FillRect(rect, colour);
   }
 }
 
@@ -597,10 +601,9 @@ void Workspace::PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t 
 // ---------------------------------------------------------------------------------------
 // The sheet area
 
-std::optional<GridPosition> Workspace::SheetPosition() const {
+std::optional<SheetPosition> Workspace::CurrentSheetPosition() const {
   if (!sheet_ || !sheet_->Built()) return std::nullopt;
-  const ::SheetPosition position = sheet_->Position();
-  return GridPosition{position.col, position.row, position.left_col, position.top_row};
+  return sheet_->Position();
 }
 
 void Workspace::DestroySheet() {
@@ -608,7 +611,7 @@ void Workspace::DestroySheet() {
 }
 
 void Workspace::CreateSheet(const std::string& reference,
-                            const std::optional<GridPosition>& position, bool font_size_changed) {
+                            const std::optional<SheetPosition>& position, bool font_size_changed) {
   DestroySheet();
   // Whatever opens first after a document was replaced settles what is shown.
   end_on_overview_ = false;
@@ -621,9 +624,7 @@ void Workspace::CreateSheet(const std::string& reference,
   sheet->SetHandler(handler_);
   sheet->SetControlHook(kind.get());
   sheet->SetMeasureCanvas(options_.measure);
-  if (position) {
-    sheet->SetSavedPosition({position->col, position->row, position->left_col, position->top_row});
-  }
+  if (position) sheet->SetSavedPosition(*position);
   // A new font size lays the columns out afresh.
   if (font_size_changed) sheet->ResetColumnWidths();
   sheet->Build();
@@ -750,14 +751,12 @@ void Workspace::AppendRootText(const std::string& text) {
   if (view_ != nullptr) view_->TreeChanged();
 }
 
-bool Workspace::CurrentChannel(int* position_category, int* position) const {
-  if (!sheet_ || !sheet_->Built()) return false;
+std::optional<ChannelSheetHost::ChannelPlace> Workspace::CurrentChannel() const {
+  if (!sheet_ || !sheet_->Built()) return std::nullopt;
   const PositionCategory category = CategoryOfSheet(sheet_key_);
-  if (category == kPosNone) return false;
+  if (category == kPosNone) return std::nullopt;
   const GridCell current = sheet_->Current();
-  *position_category = category;
-  *position = sheet_->Cell(current.col, current.row).index;
-  return true;
+  return ChannelPlace{category, sheet_->Cell(current.col, current.row).index};
 }
 
 void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
@@ -882,10 +881,10 @@ bool Workspace::QueryClose() {
   if (document_.AskSaveChanges(false) == MsgAnswer::Cancel) return false;
   if (form_ != nullptr) {
     if (std::optional<WindowPlacement> placement = form_->NormalPlacement()) {
-      settings_.left = placement->left;
-      settings_.top = placement->top;
-      settings_.width = placement->width;
-      settings_.height = placement->height;
+      settings_.left = placement->bounds.left;
+      settings_.top = placement->bounds.top;
+      settings_.width = placement->bounds.width;
+      settings_.height = placement->bounds.height;
       settings_.splitter_v = placement->left_panel_width;
     }
   }
@@ -907,7 +906,7 @@ std::string Workspace::SheetKeyOf(const std::string& reference) {
 
 void Workspace::CloseSheet() {
   if (!sheet_) return;
-  if (std::optional<GridPosition> position = SheetPosition()) {
+  if (std::optional<SheetPosition> position = CurrentSheetPosition()) {
     const std::string key = sheet_key_;
     std::erase_if(saved_positions_,
                   [&key](const SavedPosition& saved) { return saved.sheet == key; });
@@ -920,7 +919,7 @@ void Workspace::CloseSheet() {
 void Workspace::OpenSheet(const std::string& reference) {
   CloseSheet();
   const std::string key = SheetKeyOf(reference);
-  std::optional<GridPosition> position;
+  std::optional<SheetPosition> position;
   for (const SavedPosition& saved : saved_positions_) {
     if (saved.sheet == key) {
       position = saved.position;
@@ -969,9 +968,7 @@ void Workspace::DocumentReplacing() {
 }
 
 int Workspace::CountSheetsWithErrors() {
-  int errors = 0;
-  CheckWarnings(&errors);
-  return errors;
+  return CheckWarnings().errors;
 }
 
 void Workspace::ShowCloneInformation() {
@@ -988,7 +985,7 @@ void Workspace::PostNotice(const std::string& text, bool warning) {
   pending_notice_ = text;
   pending_warning_ = warning;
   events_.PostText(kEvStatusText, static_cast<intptr_t>(warning ? kWarningText : clWindowText),
-                   static_cast<intptr_t>(kButtonFace), text);
+                   static_cast<intptr_t>(clBtnFace), text);
 }
 
 void Workspace::ExplainUnusedRowKey(bool paste) {
@@ -1014,9 +1011,8 @@ std::string Workspace::BackupFolderPath() const {
 // ---------------------------------------------------------------------------------------
 // The warning check and the periodic task
 
-void Workspace::CheckWarnings(int* errors, int* warnings) {
-  int error_count = 0;
-  int warning_count = 0;
+Workspace::WarningCheckCounts Workspace::CheckWarnings() {
+  WarningCheckCounts counts;
   if (tree_) {
     std::vector<std::string> error_sheets;
     std::vector<std::string> warning_sheets;
@@ -1036,12 +1032,11 @@ void Workspace::CheckWarnings(int* errors, int* warnings) {
     }
     if (last_names_sheet) {
       ClearOverlayMarks();
-      warning_count = MarkSheets(warning_sheets, kOverlayMarkWarning);
-      error_count = MarkSheets(error_sheets, kOverlayMarkError);
+      counts.warnings = MarkSheets(warning_sheets, kOverlayMarkWarning);
+      counts.errors = MarkSheets(error_sheets, kOverlayMarkError);
     }
   }
-  if (errors != nullptr) *errors = error_count;
-  if (warnings != nullptr) *warnings = warning_count;
+  return counts;
 }
 
 void Workspace::OnPeriodicTick(void* self) {
@@ -1065,7 +1060,7 @@ void Workspace::PeriodicTick() {
     const std::string text = std::exchange(pending_notice_, "");
     events_.PostText(kEvStatusText,
                      static_cast<intptr_t>(pending_warning_ ? kWarningText : clWindowText),
-                     static_cast<intptr_t>(kButtonFace), text);
+                     static_cast<intptr_t>(clBtnFace), text);
   }
   if (warning_countdown_ && warning_countdown_->Remaining() == 0) {
     warning_countdown_.reset();

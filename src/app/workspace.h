@@ -14,7 +14,8 @@
 //
 // Sheets are built with the channel sheet kind (radio/channel_sheet_kind.h): row conditions on
 // the model and the radio, the usable-channels view of the INT, USA and CAN tables. Column
-// widths go to the width store given (none: they are neither read nor stored) and columns grow
+// widths go to the width store given (none: they are neither read nor stored; a write the store
+// refuses is a warning on the status line, once until a write succeeds again) and columns grow
 // to fit their texts on the measuring canvas given (none: they keep their default widths).
 //
 // A window shows the workspace through a WorkspaceView, lends it a MainFormHost for its title,
@@ -43,6 +44,7 @@
 #include "app/document.h"
 #include "app/exchange_commands.h"
 #include "app/radio_overview.h"
+#include "app/reporting_width_store.h"
 #include "app/window_hosts.h"
 #include "base/countdown.h"
 #include "base/event_manager.h"
@@ -203,7 +205,7 @@ class Workspace : public CellHost,
   // --- Sheets ---
   struct SavedPosition {
     std::string sheet;  // the sheet key
-    GridPosition position;
+    SheetPosition position;
   };
   // Remembers the open sheet's position (one record per sheet key, most recent first) and
   // whether the focus was away from the tree, then closes the sheet.
@@ -217,15 +219,20 @@ class Workspace : public CellHost,
   static std::string SheetKeyOf(const std::string& reference);
   // The grid position of the open sheet; none when no sheet is open or its grid is not
   // (yet) valid.
-  std::optional<GridPosition> SheetPosition() const;
+  std::optional<SheetPosition> CurrentSheetPosition() const;
   // Focus: the open sheet's grid (false when it cannot take the focus), or the tree.
   bool FocusSheet();
   void FocusTree();
 
+  // How many sheets the warning check marked.
+  struct WarningCheckCounts {
+    int errors = 0;    // sheets marked with an error
+    int warnings = 0;  // sheets marked with a warning (and no error)
+  };
   // Evaluates every line of GI_WarningCheckList with the handler and, when the last line
-  // names a sheet, marks the tree: warnings with overlay mark 1, then errors with mark 0. The
-  // counts are the numbers of marked nodes; both 0 without a tree.
-  void CheckWarnings(int* errors = nullptr, int* warnings = nullptr);
+  // names a sheet, marks the tree: warnings with overlay mark 1, then errors with mark 0.
+  // Returns the numbers of marked nodes; both 0 without a tree.
+  WarningCheckCounts CheckWarnings();
 
   // The overview page of the tree's root (kOverviewSheet): gathered afresh from the document,
   // the clone commands, the backups and the warning check's marked cells each time the page
@@ -316,7 +323,7 @@ class Workspace : public CellHost,
   int32_t HelpContext(const CellRecord& cell) const override;
   void ShowHelpTopic(const std::string& help_file, int32_t context) override;
   void ShowHelpContents(const std::string& help_file) override;
-  void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) override;
+  void PaintRect(CellCapsule& capsule, const CanvasRect& rect, uint32_t colour) override;
   void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour) override;
 
@@ -327,7 +334,7 @@ class Workspace : public CellHost,
   void InsertRootChild(const std::string& body_line, int position) override;
   bool RemoveFirstNodeWithUserFlag(int flag) override;
   void AppendRootText(const std::string& text) override;
-  bool CurrentChannel(int* position_category, int* position) const override;
+  std::optional<ChannelPlace> CurrentChannel() const override;
   void ReopenCurrentSheet(std::optional<int> channel_position) override;
 
   // --- MainWindowHost ---
@@ -366,7 +373,7 @@ class Workspace : public CellHost,
   static void OnPeriodicTick(void* self);
   static void OnEvent(void* self, const Event& event);
   void PeriodicTick();
-  void CreateSheet(const std::string& reference, const std::optional<GridPosition>& position,
+  void CreateSheet(const std::string& reference, const std::optional<SheetPosition>& position,
                    bool font_size_changed);
   void DestroySheet();
   void RebuildTreeModel();
@@ -399,6 +406,9 @@ class Workspace : public CellHost,
   EventManager& events_;
   MainFormHost* form_ = nullptr;
   WorkspaceView* view_ = nullptr;
+  // Between the sheets and options_.widths; declared before the sheets, which store their
+  // widths through it until they are freed.
+  std::unique_ptr<ReportingWidthStore> widths_;
 
   // What every sheet, menu and tree of this window is made with.
   SheetSettings sheet_settings_;

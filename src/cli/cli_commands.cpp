@@ -32,21 +32,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The outcome of a clone command that succeeded (the commands end with a clone result or a
-// code of their own).
-constexpr int kCloneSucceeded = static_cast<int>(CloneResultCode::kOk);
-
-// A clone command's outcome as the tool's exit status.
-int ExitOfOutcome(int outcome) {
-  switch (outcome) {
-    case kCloneCommandCancelled:
-    case kCloneCommandBusy:
+// A clone command's outcome as the tool's exit status: the clone result code of a command
+// that ran, else the status of its reason.
+int ExitOfOutcome(const CloneOutcome& outcome) {
+  switch (outcome.kind) {
+    case CloneOutcome::Kind::kCancelled:
+    case CloneOutcome::Kind::kBusy:
       return kExitCancelled;
-    case kCloneCommandDataError:
+    case CloneOutcome::Kind::kDataError:
       return kExitDataError;
-    default:
-      return outcome;
+    case CloneOutcome::Kind::kFinished:
+      break;
   }
+  return static_cast<int>(outcome.result);
 }
 
 // A model type as the program names it: "Handheld, USA (type 7)"; a number the program does
@@ -152,16 +150,16 @@ int Diff(const CliOptions& options, Workspace& workspace, CliContext& context) {
 }
 
 // The exit status of a file command: 0, kExitCancelled, or the clone-file code.
-int StatusOf(DocumentResult result, int file_code) {
-  switch (result) {
+int StatusOf(const DocumentFileResult& result) {
+  switch (result.result) {
     case DocumentResult::kDone:
       return 0;
     case DocumentResult::kCancelled:
       return kExitCancelled;
     case DocumentResult::kFileError:
-      return file_code;
+      break;
   }
-  return file_code;
+  return static_cast<int>(result.file);
 }
 
 // Opens or saves a clone file as the program does; the exit status of the command.
@@ -171,16 +169,12 @@ int LoadStatus(CliContext& context, Document& document, const std::string& path)
     ShowEmptyFile(context);
     return static_cast<int>(IcfResult::kFormat);
   }
-  int file_code = 0;
-  const DocumentResult result = document.LoadDocument(path, &file_code);
-  return StatusOf(result, file_code);
+  return StatusOf(document.LoadDocument(path));
 }
 
 int SaveStatus(CliContext& context, Document& document, const std::string& path) {
   MessageSubject subject(*context.messages, path);
-  int file_code = 0;
-  const DocumentResult result = document.SaveDocument(path, &file_code);
-  return StatusOf(result, file_code);
+  return StatusOf(document.SaveDocument(path));
 }
 
 // The sheets of the tree, one a line: the key, the short form and the caption, separated by
@@ -409,15 +403,15 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "info") {
     clone.Information();
     WaitForClone(clone, context);
-    if (clone.LastOutcome() == kCloneSucceeded)
+    if (clone.LastOutcome().Succeeded())
       PrintInformation(*context.texts, clone, options.raw, context.out);
     return ExitOfOutcome(clone.LastOutcome());
   }
   if (command == "read") {
     clone.Read();
     WaitForClone(clone, context);
-    const int outcome = clone.LastOutcome();
-    if (outcome != kCloneSucceeded) return ExitOfOutcome(outcome);
+    const CloneOutcome outcome = clone.LastOutcome();
+    if (!outcome.Succeeded()) return ExitOfOutcome(outcome);
     return SaveStatus(context, document, options.args[0]) == 0 ? 0 : kExitCantCreate;
   }
   if (command == "write") {

@@ -34,19 +34,18 @@ void ListSheets(const std::vector<std::string>& names) {
 int RunPrintCommand(const CliOptions& options, const ProgramSettings& settings,
                     MainController& controller, Workspace& workspace, CliContext& context) {
   const std::string& path = options.args[0];
-  int file_code = 0;
-  DocumentResult loaded;
+  DocumentFileResult loaded;
   {
     MessageSubject subject(*context.messages, path);
-    loaded = workspace.document().LoadDocument(path, &file_code);
+    loaded = workspace.document().LoadDocument(path);
   }
-  switch (loaded) {
+  switch (loaded.result) {
     case DocumentResult::kDone:
       break;
     case DocumentResult::kCancelled:
       return kExitCancelled;
     case DocumentResult::kFileError:
-      return file_code;
+      return static_cast<int>(loaded.file);
   }
 
   const std::vector<std::string> tree = workspace.SheetNames();

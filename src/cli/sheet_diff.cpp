@@ -41,12 +41,12 @@ SheetTexts TextsOf(Sheet& sheet) {
 
 bool Load(Workspace& workspace, SubjectUi& messages, const std::string& path, int* file_code) {
   MessageSubject subject(messages, path);
-  *file_code = 0;
-  const DocumentResult result = workspace.document().LoadDocument(path, file_code);
+  const DocumentFileResult result = workspace.document().LoadDocument(path);
+  *file_code = static_cast<int>(result.file);
   if (result == DocumentResult::kDone) return true;
   // A load the user was asked about and refused cannot happen with an unmodified document;
   // count it as a file that could not be opened.
-  if (*file_code == 0) *file_code = 1;
+  if (*file_code == 0) *file_code = static_cast<int>(IcfResult::kFileOpen);
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/device_holders.h"
 #include "platform/ui_service.h"
 
@@ -57,14 +58,6 @@ std::vector<int> CheckLinesOf(CloneResultCode code) {
 constexpr CloneResultCode kGeneralHeading = CloneResultCode::kFailed;
 constexpr CloneResultCode kLastResult = CloneResultCode::kCancelled;
 
-// Replaces the first occurrence of `marker` in the overlay text; the value is never read
-// as a format.
-std::string Substitute(std::string text, const std::string& marker, const std::string& value) {
-  const size_t at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), value);
-  return text;
-}
-
 // --- Why a port could not be opened, and what to do about it ---
 
 // Lines of GI_Mess_CloneErr_Port.
@@ -79,28 +72,28 @@ constexpr int kPortBusyProbe = 7;
 constexpr int kPortNotSerial = 8;
 
 std::string PortLine(TextStore& texts, int line, const std::string& value) {
-  return Substitute(texts.GetLine("GI_Mess_CloneErr_Port", line), "%s", value);
+  return FillPlaceholders(texts.GetLine("GI_Mess_CloneErr_Port", line), {value});
 }
 
 // What the user can do about a port the system named a reason for; empty when the reason
 // says nothing the cable checks do not.
-std::string PortAdvice(TextStore& texts, CommOpenError error, const ClonePort& port) {
+std::string PortAdvice(TextStore& texts, SerialOpenResult error, const ClonePort& port) {
   const std::string device = port.device.empty() ? DefaultSerialPortPath(port.number) : port.device;
   switch (error) {
-    case CommOpenError::kNotFound: {
+    case SerialOpenResult::kNotFound: {
       std::string text =
           device.empty()
-              ? Substitute(texts.GetLine("GI_Mess_CloneErr_Port", kPortNumberWithoutDevice), "%d",
-                           std::to_string(port.number))
+              ? FillPlaceholders(texts.GetLine("GI_Mess_CloneErr_Port", kPortNumberWithoutDevice),
+                                 {}, {std::to_string(port.number)})
               : PortLine(texts, kPortMissing, device);
       if (port.present_ports.empty()) return text + "\n\n" + PortLine(texts, kNoPortsPresent, "");
       text += "\n\n" + PortLine(texts, kPortsPresent, "");
       for (const std::string& present : port.present_ports) text += "\n    " + present;
       return text;
     }
-    case CommOpenError::kPermissionDenied:
+    case SerialOpenResult::kPermissionDenied:
       return PortLine(texts, kPortPermission, device);
-    case CommOpenError::kBusy: {
+    case SerialOpenResult::kBusy: {
       std::string holders;
       for (const DeviceHolder& holder : FindDeviceHolders(device)) {
         if (!holders.empty()) holders += ", ";
@@ -111,7 +104,7 @@ std::string PortAdvice(TextStore& texts, CommOpenError error, const ClonePort& p
              (holders.empty() ? PortLine(texts, kPortBusyProbe, "")
                               : PortLine(texts, kPortHeldBy, holders));
     }
-    case CommOpenError::kNotSerialPort:
+    case SerialOpenResult::kNotSerialPort:
       return PortLine(texts, kPortNotSerial, device);
     default:
       return "";
@@ -288,14 +281,13 @@ std::string CloneManager::ProgressText(TextStore& texts, int operation, int64_t 
   if (operation == CloneDriver::kInformation) return texts.GetLine("GI_AppInd_CloneProgress", 0);
   std::string text =
       texts.GetLine("GI_AppInd_CloneProgress", operation == CloneDriver::kWrite ? 2 : 1);
-  text = Substitute(text, "%s", GroupThousands(data_bytes));
-  text = Substitute(text, "%s", GroupThousands(expected_bytes));
+  text = FillPlaceholders(text, {GroupThousands(data_bytes), GroupThousands(expected_bytes)});
   // The rate of the first moments says little (the port opens, the radio starts): no
   // estimate before a second has passed.
   if (elapsed_ms >= 1000 && data_bytes > 0 && expected_bytes > data_bytes) {
     const int64_t left_ms = (expected_bytes - data_bytes) * int64_t{elapsed_ms} / data_bytes;
-    text += " " + Substitute(texts.GetLine("GI_AppInd_CloneProgress", 3), "%s",
-                             std::to_string((left_ms + 999) / 1000));
+    text += " " + FillPlaceholders(texts.GetLine("GI_AppInd_CloneProgress", 3),
+                                   {std::to_string((left_ms + 999) / 1000)});
   }
   return text;
 }
@@ -353,8 +345,7 @@ std::string CloneManager::ErrorMessage(CloneResultCode code) const {
       number >= 0 && number <= static_cast<int>(kLastResult) ? code : kGeneralHeading;
   std::string text = texts.GetLine("GI_Mess_CloneErr_Head", static_cast<int>(heading));
   if (code == CloneResultCode::kPortFailed) {
-    // The number first: a label is a path the user chose and may hold anything.
-    text = Substitute(Substitute(text, "%d", std::to_string(port_.number)), "%s", PortLabel());
+    text = FillPlaceholders(text, {PortLabel()}, {std::to_string(port_.number)});
     const std::string advice = PortAdvice(texts, driver_->Port().LastOpenError(), port_);
     if (!advice.empty()) return text + "\n\n" + advice;
   }

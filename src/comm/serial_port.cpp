@@ -33,26 +33,6 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
   }
 }
 
-CommOpenError ErrorOf(SerialOpenResult result) {
-  switch (result) {
-    case SerialOpenResult::kOk:
-      return CommOpenError::kNone;
-    case SerialOpenResult::kNotFound:
-      return CommOpenError::kNotFound;
-    case SerialOpenResult::kPermissionDenied:
-      return CommOpenError::kPermissionDenied;
-    case SerialOpenResult::kBusy:
-      return CommOpenError::kBusy;
-    case SerialOpenResult::kNotSerialPort:
-      return CommOpenError::kNotSerialPort;
-    case SerialOpenResult::kBadSettings:
-      return CommOpenError::kBadSettings;
-    case SerialOpenResult::kFailed:
-      break;
-  }
-  return CommOpenError::kFailed;
-}
-
 }  // namespace
 
 SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, TimerService& timers)
@@ -119,23 +99,23 @@ bool SerialPort::ParseSetup(std::string_view setup, SerialSettings* settings) {
 
 bool SerialPort::Open(int port_number, std::string_view setup) {
   if (IsOpen()) {
-    last_open_error_ = CommOpenError::kAlreadyOpen;
+    last_open_error_ = SerialOpenResult::kAlreadyOpen;
     return false;
   }
   port_number_ = port_number;
   write_failed_ = false;
   device_lost_ = false;
   if (!ParseSetup(setup, &settings_)) {
-    last_open_error_ = CommOpenError::kBadSetup;
+    last_open_error_ = SerialOpenResult::kBadSetup;
     return false;
   }
   const std::string path = resolver_ ? resolver_(port_number) : DefaultSerialPortPath(port_number);
   if (path.empty()) {
-    last_open_error_ = CommOpenError::kNotFound;
+    last_open_error_ = SerialOpenResult::kNotFound;
     return false;
   }
-  last_open_error_ = ErrorOf(device_->Open(path, settings_));
-  return last_open_error_ == CommOpenError::kNone;
+  last_open_error_ = device_->Open(path, settings_);
+  return last_open_error_ == SerialOpenResult::kOk;
 }
 
 void SerialPort::Close() {

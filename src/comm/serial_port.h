@@ -18,19 +18,6 @@
 #include "platform/serial_device.h"
 #include "platform/timer_service.h"
 
-// Why the last Open failed, so that the caller can tell the user what to do about it.
-enum class CommOpenError {
-  kNone,              // the last Open succeeded (or none was tried)
-  kAlreadyOpen,       // the port was open already; it was left as it was
-  kBadSetup,          // the setup string has fewer than four fields or a baud of 0
-  kNotFound,          // the port number names no device, or the device does not exist
-  kPermissionDenied,  // the user may not open the device (on Linux: the dialout group)
-  kBusy,              // another program holds the port
-  kNotSerialPort,     // the path names a file or device that is not a serial port
-  kBadSettings,       // the device refused the speed or the framing
-  kFailed,            // any other system error
-};
-
 class SerialPort {
  public:
   // Turns a port number into the path of its device; an empty path means there is none.
@@ -58,11 +45,12 @@ class SerialPort {
   // bits of the setup string, no flow control, DTR off and RTS on (where the device has
   // modem lines), both queues purged. False when the port is open already (nothing changes
   // then), when the setup string has fewer than four fields or a baud of 0, when the number
-  // names no device, or when the device cannot be opened; LastOpenError says which.
+  // names no device, or when the device cannot be opened; LastOpenError says which
+  // (kAlreadyOpen, kBadSetup, kNotFound, or what the device's Open gave).
   bool Open(int port_number, std::string_view setup);
 
-  // Why the last Open failed; kNone after a successful one.
-  CommOpenError LastOpenError() const { return last_open_error_; }
+  // Why the last Open failed; kOk after a successful one, and before the first.
+  SerialOpenResult LastOpenError() const { return last_open_error_; }
 
   // Stops the send timer, closes the device and drops the bytes not yet handed to the
   // system; clears the write-failure and device-lost flags. Harmless when closed.
@@ -120,7 +108,7 @@ class SerialPort {
   int port_number_ = 0;
   bool write_failed_ = false;
   bool device_lost_ = false;
-  CommOpenError last_open_error_ = CommOpenError::kNone;
+  SerialOpenResult last_open_error_ = SerialOpenResult::kOk;
   ByteBuffer transmit_;
   SerialSettings settings_;
   std::unique_ptr<PeriodicTask> send_timer_;

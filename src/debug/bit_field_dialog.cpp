@@ -99,7 +99,7 @@ std::vector<std::string> BitFieldDialog::OverlayLines(int first, int last, int h
   };
 }
 
-std::array<CanvasPoint, 6> BitFieldDialog::CheckMarkPoints(const CellRect& cell) {
+std::array<CanvasPoint, 6> BitFieldDialog::CheckMarkPoints(const CanvasRect& cell) {
   const int32_t width = cell.right - cell.left + 1;
   const int32_t height = cell.bottom - cell.top + 1;
   const double side = 0.7 * std::min(width, height);

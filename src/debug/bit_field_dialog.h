@@ -64,7 +64,7 @@ class BitFieldDialog {
 
   // The six corners of the check mark in a cell: a box of 0.7 times the cell's smaller side,
   // centred in it.
-  static std::array<CanvasPoint, 6> CheckMarkPoints(const CellRect& cell);
+  static std::array<CanvasPoint, 6> CheckMarkPoints(const CanvasRect& cell);
 
   Sheet& SheetModel() { return *sheet_; }
   // The dialog's own handler, which its sheet's cells run through (a view that wraps the

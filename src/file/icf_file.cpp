@@ -29,7 +29,7 @@ void AppendHex(std::string* out, unsigned long value, int width) {
   while (n > 0) out->push_back(digits[--n]);
 }
 
-// The number the way the old reader took it: optional blanks and sign, then decimal digits,
+// A decimal number read leniently: optional blanks and sign, then decimal digits,
 // 0 when there are none. Out-of-range values are held at the limits of int instead of
 // wrapping, so a huge number can never come out as an accepted revision.
 int ParseDecimal(const std::string& text, size_t from) {

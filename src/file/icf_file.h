@@ -44,7 +44,7 @@ class IcfFile {
  public:
   // Decides whether a file's map revision is acceptable. It receives the revision of the
   // "#MapRev=" line read before the first data line, or -1 when there was none. Whatever
-  // the caller's check needs (the old "user pointer") it captures.
+  // the caller's check needs it captures.
   using MapRevisionCheck = std::function<bool(int revision)>;
 
   // Makes the writer a save goes through; tests hand in one that fails on purpose.

@@ -18,6 +18,7 @@
 #include "gui/deferred_delete.h"
 #include "gui/dropdown_window.h"
 #include "gui/menu_bridge.h"
+#include "gui/qt_canvas.h"
 #include "gui/value_edit_window.h"
 #include "sheet/canvas_font.h"
 
@@ -25,10 +26,6 @@ namespace {
 
 // How near a column's right border the mouse must be to resize it.
 constexpr int kSizingGrip = 3;
-
-QRect ToQRect(const CellRect& rect) {
-  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
-}
 
 // The first scrolled column (row) that still shows the last one fully, given the client size.
 int LastScrollStart(const std::vector<int32_t>& sizes, int fixed, int32_t client) {
@@ -224,7 +221,7 @@ BitFieldWindow* GridWidget::OpenBitField() const {
 
 QRect GridWidget::CellScreenRect(int col, int row) const {
   if (sheet_ == nullptr) return {};
-  const std::optional<CellRect> rect = sheet_->Grid().CellRectOf(col, row);
+  const std::optional<CanvasRect> rect = sheet_->Grid().CellRectOf(col, row);
   if (!rect) return QRect(viewport()->mapToGlobal(QPoint(0, 0)), QSize(1, 1));
   const QRect local = ToQRect(*rect);
   return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -309,7 +306,7 @@ int GridWidget::SizingColumnAt(const QPoint& point) const {
 
 void GridWidget::InvalidateCell(int col, int row) {
   if (sheet_ == nullptr) return;
-  const std::optional<CellRect> rect = sheet_->Grid().CellRectOf(col, row);
+  const std::optional<CanvasRect> rect = sheet_->Grid().CellRectOf(col, row);
   if (!rect) return;
   // A cell joined to its neighbours is drawn over their width: repaint the whole row band.
   viewport()->update(QRect(0, rect->top, viewport()->width(), rect->bottom - rect->top + 1));
@@ -405,7 +402,7 @@ void GridWidget::paintEvent(QPaintEvent* event) {
     if (r >= grid.FixedRows() && r < grid.TopRow()) r = grid.TopRow();
     for (int c = 0; c <= last_col && c < grid.ColCount(); ++c) {
       if (c >= grid.FixedCols() && c < grid.LeftCol()) c = grid.LeftCol();
-      const std::optional<CellRect> rect = grid.CellRectOf(c, r);
+      const std::optional<CanvasRect> rect = grid.CellRectOf(c, r);
       if (!rect || rect->right < rect->left || rect->bottom < rect->top) continue;
       if (!event->region().intersects(ToQRect(*rect))) {
         // A joined cell further right repaints this one; it is drawn when its own turn comes.

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "gui/help_browser.h"
 #include "sheet/window_placement.h"
 
@@ -118,8 +119,8 @@ HelpWindow::HelpWindow(QWidget* owner, TextStore& texts)
   connect(browser_, &HelpBrowser::LinkChosen, this,
           [this](const HelpLocation& where) { ShowLocation(where); });
   connect(browser_, &HelpBrowser::LinkRefused, this, [this](const QString& href) {
-    notice_->setText(
-        HelpWindowText(texts_, HelpText::kLinkRefused).replace(QStringLiteral("%s"), href));
+    notice_->setText(QString::fromStdString(FillPlaceholders(
+        HelpWindowText(texts_, HelpText::kLinkRefused).toStdString(), {href.toStdString()})));
     notice_->show();
   });
   const auto open_item = [this](QTreeWidgetItem* item) {

@@ -26,6 +26,7 @@
 #include "app/window_bounds.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "gui/clone_windows.h"
 #include "gui/compare_window.h"
 #include "gui/deferred_delete.h"
@@ -42,12 +43,9 @@
 #include "gui/tree_view.h"
 #include "sheet/canvas_font.h"
 #include "sheet/cell_parser.h"
+#include "sheet/colour_table.h"
 
 namespace {
-
-// Colours of the message panel until a status text sets its own.
-constexpr uint32_t kClWindowText = 0x80000008u;
-constexpr uint32_t kClBtnFace = 0x8000000Fu;
 
 // The smallest left panel the splitter leaves.
 constexpr int kMinLeftPanel = 8;
@@ -78,7 +76,7 @@ class AboutBox : public QMessageBox {
 // --- Status bar ---
 
 StatusMessagePanel::StatusMessagePanel(const SystemPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette), text_colour_(kClWindowText), background_(kClBtnFace) {}
+    : QWidget(parent), palette_(palette), text_colour_(clWindowText), background_(clBtnFace) {}
 
 void StatusMessagePanel::SetMessage(const std::string& text, uint32_t text_colour,
                                     uint32_t background) {
@@ -407,13 +405,10 @@ void MainForm::AddMakerPanel(const std::string& text) {
 }
 
 void MainForm::ShowAbout() {
-  QString text = QString::fromStdString(services_.texts.GetMultiLine("GI_App_About_Label_Reg"));
   // "Registered to:" the installer's names, or the account's full name when there are none.
-  for (const std::string& value : {settings_.RegisteredName(), settings_.company_name}) {
-    const qsizetype at = text.indexOf(QStringLiteral("%s"));
-    if (at >= 0) text.replace(at, 2, QString::fromStdString(value));
-  }
-  text.replace(QStringLiteral("%s"), QString());
+  const QString text = QString::fromStdString(
+      FillPlaceholders(services_.texts.GetMultiLine("GI_App_About_Label_Reg"),
+                       {settings_.RegisteredName(), settings_.company_name}));
   AboutBox box(controller_,
                QString::fromStdString(services_.texts.GetLine("GI_App_About_Caption", 0)), text,
                this);
@@ -474,7 +469,7 @@ void MainForm::ShowDebugCompare(const std::vector<std::string>& lines) {
 
 std::optional<WindowPlacement> MainForm::NormalPlacement() const {
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-  return WindowPlacement{normal.left(), normal.top(), normal.width(), normal.height(),
+  return WindowPlacement{{normal.left(), normal.top(), normal.width(), normal.height()},
                          left_panel_ != nullptr ? left_panel_->width() : 0};
 }
 

@@ -190,7 +190,7 @@ class MainForm : public QMainWindow,
   QPointer<LogWindowView> log_view_;
 };
 
-// The status bar's message panel: the message text in its colours (event 4).
+// The status bar's message panel: the message text in its colours (kEvStatusText).
 class StatusMessagePanel : public QWidget {
   Q_OBJECT
  public:

@@ -73,11 +73,11 @@ CanvasColour FromQColor(const QColor& colour) {
          (static_cast<CanvasColour>(colour.blue()) << 16);
 }
 
+}  // namespace
+
 QRect ToQRect(const CanvasRect& rect) {
   return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
 }
-
-}  // namespace
 
 const QFont& ToQFont(const CanvasFont& font) {
   return Cached(font).font;

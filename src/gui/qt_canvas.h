@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QRect>
 #include <QRegion>
 #include <optional>
 #include <vector>
@@ -23,6 +24,9 @@
 // font.
 const QFont& ToQFont(const CanvasFont& font);
 const QFontMetrics& MetricsOf(const CanvasFont& font);
+
+// A rectangle with inclusive right and bottom edges as the toolkit's rectangle.
+QRect ToQRect(const CanvasRect& rect);
 
 // A plain 0x00BBGGRR colour as a QColor (system colours must be resolved first).
 QColor ToQColor(CanvasColour colour);

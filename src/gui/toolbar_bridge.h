@@ -20,7 +20,7 @@ class ToolBarBridge : public QObject {
   Q_OBJECT
  public:
   // Adds the model's rows as toolbars of the window (the model, images and window must outlive
-  // the bridge) and subscribes to event 20.
+  // the bridge) and subscribes to kEvToolbarStates.
   ToolBarBridge(ToolBarModel& model, const QtImageList& images, QMainWindow* window);
   ~ToolBarBridge() override;
 

@@ -1,8 +1,8 @@
 // The navigation tree widget over the tree model (TreeModel).
 //
 // Shows the model's nodes with their images and the warning and error overlay marks, follows
-// the model's selection (also when event 26 selects a node) and reports the user's selection
-// to its owner after the overlay's change delay, and expansion changes at once. What a
+// the model's selection (also when kEvSelectTreeNode selects a node) and reports the user's
+// selection to its owner after the overlay's change delay, and expansion changes at once. What a
 // selected node does, and what an expansion changes, is the owner's business.
 #pragma once
 

@@ -3,8 +3,8 @@
 //
 // The model decides what each typed key does to the text, where the caret goes, whether the
 // text is valid (OK is enabled only then) and what is sent back to the cell. The window sends
-// the result once: on OK, or when it loses the focus or event 21 arrives while not cancelled;
-// Cancel, Escape and event 1 for its sheet close it without sending anything.
+// the result once: on OK, or when it loses the focus or kEvCommitEditors arrives while not
+// cancelled; Cancel, Escape and kEvGoingAway for its sheet close it without sending anything.
 #pragma once
 
 #include <QFrame>

@@ -5,19 +5,13 @@
 
 #include "base/help_store.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/ui_service.h"
 
 namespace {
 
 constexpr const char* kErrorKey = "GI_Sys_HtmlHelp_Error";
 constexpr const char* kPageExtension = ".html";
-
-// The text with its first "%s" replaced by the value; a "%" in the value stays as it is.
-std::string WithValue(std::string text, const std::string& value) {
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
 
 }  // namespace
 
@@ -42,7 +36,7 @@ std::shared_ptr<const HelpIndex> HelpDesk::Load(const std::string& help_file) {
 
 HelpTarget HelpDesk::Failure(HelpResult result, const std::string& help_file) const {
   const int line = result == HelpResult::kFileMissing ? 0 : 1;
-  const std::string text = WithValue(texts_.GetLine(kErrorKey, line), help_file);
+  const std::string text = FillPlaceholders(texts_.GetLine(kErrorKey, line), {help_file});
   ui_.ShowMessage(AppTitle(texts_), text,
                   result == HelpResult::kFileMissing ? MsgIcon::Error : MsgIcon::Warning,
                   MsgButtons::Ok);

@@ -69,7 +69,7 @@ class PosixSerialDevice : public SerialDevice {
   ~PosixSerialDevice() override { Close(); }
 
   SerialOpenResult Open(const std::string& path, const SerialSettings& settings) override {
-    if (fd_ >= 0) return SerialOpenResult::kFailed;
+    if (fd_ >= 0) return SerialOpenResult::kAlreadyOpen;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       switch (errno) {

@@ -22,9 +22,14 @@ struct SerialSettings {
   bool rts = true;
 };
 
-// Why an open failed, so that the caller can tell the user what to do about it.
+// How opening a serial port ended: kOk, or why it failed, so that the caller can tell the
+// user what to do about it. A device's Open never gives kBadSetup; the numbered port above it
+// (comm/serial_port.h) gives it for a setup string it cannot use, and kNotFound also for a
+// port number that names no device.
 enum class SerialOpenResult {
-  kOk,
+  kOk,                // opened (also: no open was tried yet)
+  kAlreadyOpen,       // it was open already and was left as it was
+  kBadSetup,          // the setup string has fewer than four fields or a baud of 0
   kNotFound,          // no such device
   kPermissionDenied,  // the user may not open it (on Linux: not in the dialout group)
   kBusy,              // another program holds the port
@@ -44,7 +49,8 @@ class SerialDevice {
 
   // Opens the device at this path exclusively, in raw mode with the settings, no flow
   // control, and both queues purged. Modem lines are set where the device has them (a
-  // pseudo-terminal has none; that is not an error). Fails when already open.
+  // pseudo-terminal has none; that is not an error). Fails with kAlreadyOpen when open
+  // already.
   virtual SerialOpenResult Open(const std::string& path, const SerialSettings& settings) = 0;
 
   // Closes the device; bytes not yet sent may be dropped. Harmless when closed.

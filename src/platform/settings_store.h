@@ -1,4 +1,4 @@
-// Where settings are kept between runs: the program's stand-in for a registry hive.
+// Where settings are kept between runs: one whole tree of keys and values per store.
 //
 // The program keeps two hives: the per-user one (settings, column widths), which it reads and
 // writes, and the machine-wide one (the installer's user and company name), which it only

@@ -1,11 +1,12 @@
-// A registry-like tree of settings held in memory.
+// A tree of keys holding named settings, in memory.
 //
 // Keys are named by paths whose parts are separated by "\" ("Software\Vesk\PS-T58A/T312\Global";
 // a "/" is an ordinary character of a key name). Each key holds named values that are integers
 // (32-bit, signed) or strings. Key paths and value names compare without regard to ASCII letter
-// case, like the registry they stand in for; a key or value keeps the spelling it was created
-// with. Creating a key creates every key above it, and deleting a key leaves the keys above it
-// in place. The root key (the empty path) always exists and holds no values of its own here.
+// case (a hand-edited file that spells a name in other case still names the same setting); a key or
+// value keeps the spelling it was created with. Creating a key creates every key above it, and
+// deleting a key leaves the keys above it in place. The root key (the empty path) always exists and
+// holds no values of its own here.
 #pragma once
 
 #include <cstdint>

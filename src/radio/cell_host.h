@@ -194,7 +194,7 @@ class WindowCommands {
   virtual void ChangeModel(int model, bool ask) = 0;
   // Opens a sheet by its reference (the tree's event text).
   virtual void OpenSheet(const std::string& reference) = 0;
-  // The main menu object that the Edit menu's mirrored items belong to (event 11).
+  // The main menu object that the Edit menu's mirrored items belong to (kEvMirror).
   virtual const void* MainMenu() const = 0;
   // The number of items the Edit menu holds at present.
   virtual int EditMenuItemCount() const = 0;
@@ -222,7 +222,7 @@ class HelpCommands {
 class CellPainter {
  public:
   virtual ~CellPainter() = default;
-  virtual void PaintRect(CellCapsule& capsule, const CellRect& rect, uint32_t colour) = 0;
+  virtual void PaintRect(CellCapsule& capsule, const CanvasRect& rect, uint32_t colour) = 0;
   virtual void PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                          uint32_t colour) = 0;
 };

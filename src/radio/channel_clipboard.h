@@ -76,8 +76,9 @@ class ChannelClipboardRecord {
 // - Delete, Insert, Carry up, Carry down: move blocks of rows (the pop-up menu keeps these
 //   disabled, but they work when called).
 // Questions go to the user-interface service (OK / Cancel; only OK goes on). A command that
-// was carried out posts its status text (event 4) and repaint events (13 or 16), and asks the
-// sheet to select the rows it worked on through the capsule's range answer (kRangeRequest).
+// was carried out posts its status text (kEvStatusText) and repaint events (kEvRepaintBound or
+// kEvRepaintIndex), and asks the sheet to select the rows it worked on through the capsule's range
+// answer (kRangeRequest).
 class ChannelClipboard : public ChannelClipboardRecord, public RowClipboard {
  public:
   // Asks and reports through the services, which must outlive the clipboard.

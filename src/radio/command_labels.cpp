@@ -11,6 +11,7 @@
 #include "base/event_codes.h"
 #include "base/event_manager.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "radio/label_dispatch.h"
 #include "radio/value_format.h"
 
@@ -159,12 +160,9 @@ int EditUndoRedo(CellCall& call) {
   const bool can = redo ? document.CanRedo() : document.CanUndo();
   const std::string name = can ? (redo ? document.RedoStepName() : document.UndoStepName()) : "";
   const int line = (redo ? 2 : 0) + (name.empty() ? 0 : 1);
-  std::string caption = call.texts().GetLine("GI_AppInd_Undo", line);
-  if (const size_t at = caption.find("%s"); at != std::string::npos) {
-    // The name is a cell's text: an "&" in it must not become the item's hot key.
-    caption.replace(at, 2, TextStore::DoubleAmpersands(name));
-  }
-  ShowText(call.capsule, caption);
+  // The name is a cell's text: an "&" in it must not become the item's hot key.
+  ShowText(call.capsule, FillPlaceholders(call.texts().GetLine("GI_AppInd_Undo", line),
+                                          {TextStore::DoubleAmpersands(name)}));
   SetFlag(call, kUserFlagOwnCaption, true);
   SetFlag(call, kUserFlagDisabled, !can);
   if (!can) return kHandleDone;

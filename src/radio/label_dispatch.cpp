@@ -4,6 +4,7 @@
 
 #include "base/event_manager.h"
 #include "base/overlays.h"
+#include "base/placeholders.h"
 #include "platform/fatal.h"
 #include "radio/settings_labels.h"
 #include "radio/value_format.h"
@@ -84,15 +85,12 @@ void MarkCell(CellCall& call, uint8_t flag, const std::string& why) {
 }
 
 void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number) {
-  std::string why = call.texts().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason));
-  if (const size_t at = why.find("%d"); at != std::string::npos) {
-    why.replace(at, 2, std::to_string(number));
-  }
-  MarkCell(call, flag, why);
+  MarkCell(call, flag,
+           FillPlaceholders(call.texts().GetLine("GI_Sheet_MarkTips", static_cast<int>(reason)), {},
+                            {std::to_string(number)}));
 }
 
 void PostStatusText(EventManager& events, const std::string& text) {
-  static const Colour button_face = ParseColour("clBtnFace").value_or(0x8000000Fu);
   events.PostText(kEvStatusText, static_cast<intptr_t>(clWindowText),
-                  static_cast<intptr_t>(button_face), text);
+                  static_cast<intptr_t>(clBtnFace), text);
 }

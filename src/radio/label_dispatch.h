@@ -125,6 +125,6 @@ enum class MarkReason : int {
 void MarkCell(CellCall& call, uint8_t flag, const std::string& why);
 void MarkCell(CellCall& call, uint8_t flag, MarkReason reason, int64_t number = 0);
 
-// Posts a status-line text (event 4) in window text on button face; the empty text clears the
+// Posts a status-line text (kEvStatusText) in window text on button face; the empty text clears the
 // line.
 void PostStatusText(EventManager& events, const std::string& text);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/placeholders.h"
 #include "base/text_store.h"
 
 namespace {
@@ -12,18 +13,6 @@ bool AllDigits(std::string_view text) {
     if (c < '0' || c > '9') return false;
   }
   return true;
-}
-
-// The overlay line with its first "%s" replaced by each value in turn.
-std::string Filled(TextStore& texts, const std::string& key, int line,
-                   std::initializer_list<std::string> values) {
-  std::string text = texts.GetLine(key, line);
-  for (const std::string& value : values) {
-    const size_t at = text.find("%s");
-    if (at == std::string::npos) break;
-    text.replace(at, 2, value);
-  }
-  return text;
 }
 
 int Number(std::string_view digits) {
@@ -90,8 +79,8 @@ std::string SelfIdWarningText(TextStore& texts, std::string_view digits, bool ha
   const MaritimeId id = ClassifyMaritimeId(digits);
   const int line = SelfIdWarningLine(id, handheld);
   if (line < 0) return "";
-  return Filled(texts, "GI_MaritimeIdSelfWarnings", line,
-                {line == 0 ? std::to_string(id.mid) : MaritimeIdWords(texts, id.kind)});
+  return FillPlaceholders(texts.GetLine("GI_MaritimeIdSelfWarnings", line),
+                          {line == 0 ? std::to_string(id.mid) : MaritimeIdWords(texts, id.kind)});
 }
 
 std::string AtisIdWarningText(TextStore& texts, std::string_view atis, std::string_view self_id,
@@ -103,6 +92,6 @@ std::string AtisIdWarningText(TextStore& texts, std::string_view atis, std::stri
 std::string MaritimeIdShownText(TextStore& texts, std::string_view digits) {
   const MaritimeId id = ClassifyMaritimeId(digits);
   if (id.kind == MaritimeIdKind::kNone) return "";
-  return Filled(texts, "GI_MaritimeIdShown", 0,
-                {std::string(digits), MaritimeIdWords(texts, id.kind)});
+  return FillPlaceholders(texts.GetLine("GI_MaritimeIdShown", 0),
+                          {digits, MaritimeIdWords(texts, id.kind)});
 }

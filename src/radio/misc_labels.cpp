@@ -106,7 +106,7 @@ int ChannelNumber1(CellCall& call) {
 int QuarterPillar(CellCall& call) {
   ShowText(call.capsule, "");
   if (call.capsule.canvas != nullptr) {
-    CellRect pillar = call.capsule.rect;
+    CanvasRect pillar = call.capsule.rect;
     pillar.top = pillar.bottom - (pillar.bottom - pillar.top) * 3 / 10;
     call.painter().PaintRect(call.capsule, pillar, kGrey);
   }
@@ -116,7 +116,7 @@ int QuarterPillar(CellCall& call) {
 int CannotEdit(CellCall& call) {
   const int result = ShowReadOnly(call, "");
   if (call.capsule.canvas != nullptr) {
-    const CellRect& r = call.capsule.rect;
+    const CanvasRect& r = call.capsule.rect;
     call.painter().PaintLine(call.capsule, r.right, r.top, r.left, r.bottom, kGrey);
   }
   return result;

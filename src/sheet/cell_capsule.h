@@ -10,7 +10,8 @@
 #include <functional>
 #include <string>
 
-class Canvas;
+#include "platform/canvas.h"
+
 class CellRecord;
 
 // {category, label, index} of a cell, as copied from its cell record.
@@ -19,14 +20,6 @@ struct CellKey {
   int32_t label = 0;
   int32_t index = 0;
   bool operator==(const CellKey&) const = default;
-};
-
-// A cell's rectangle in canvas pixels; right and bottom are inclusive.
-struct CellRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
 };
 
 // Action codes: the engine's translation of keys and commands.
@@ -114,7 +107,7 @@ struct CellCapsule {
   // off-screen. Formatters react to action codes only while it is set.
   void* editing_host = nullptr;
   Canvas* canvas = nullptr;  // while drawing
-  CellRect rect;             // while drawing; also where dialogs are placed
+  CanvasRect rect;           // while drawing; also where dialogs are placed
   uint8_t flags = 0;         // kCapsule* bits
   int action = kActionDraw;  // kAction* or a typed character 1-126
   int popup_command = 0;     // label of the chosen pop-up item (64-72), else 0

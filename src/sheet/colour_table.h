@@ -14,6 +14,8 @@ using Colour = uint32_t;
 inline constexpr Colour clWindow = 0x80000005u;
 inline constexpr Colour clWindowText = 0x80000008u;
 inline constexpr Colour clGrayText = 0x80000011u;
+// The face of buttons and panels: the status line's background.
+inline constexpr Colour clBtnFace = 0x8000000Fu;
 
 // The colour of a name ("clRed", "clBtnFace"...), exact and case-sensitive, or nothing for a
 // name that is not in the table. The table (101 buckets) is filled on the first call.

@@ -4,7 +4,9 @@
 // as "Software\Vesk\PS-T58A/T312\Display\IntCh\colwidth". The settings module owns that
 // store; the sheet engine reaches it only through ColumnWidthStore, so that it can be built
 // and tested without it. The main window hands its sheets an adapter over the settings object
-// and keeps the font sizes in SheetSettings in line with the user's choice.
+// and keeps the font sizes in SheetSettings in line with the user's choice. A sheet does not tell
+// the user about a width it could not store; the workspace wraps the store in one that does
+// (app/reporting_width_store.h).
 #pragma once
 
 #include <string>
@@ -31,6 +33,10 @@ class ColumnWidthStore {
   // Deletes the subkey (a name or a "\"-separated path below key_path) and everything below
   // it. False when it does not exist or the store cannot be written.
   virtual bool DeleteKey(const std::string& key_path, const std::string& subkey_name) = 0;
+
+  // Where the widths are kept, for messages to the user (a file path); empty when the store
+  // has no place a user could look at.
+  virtual std::string Location() const { return {}; }
 };
 
 // The settings every sheet reads when it is built. Plain values, changed by the main window

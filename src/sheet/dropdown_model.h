@@ -5,7 +5,7 @@
 // mouse over a choice makes it current; Enter, a double click or releasing the left button
 // passes the choice to the owner's handler (the sheet does that) and closes the drop-down.
 // Escape closes it without a choice; so do losing the activation (the widget calls Close),
-// event 21, and event 1 naming the sheet that opened it.
+// kEvCommitEditors, and kEvGoingAway naming the sheet that opened it.
 #pragma once
 
 #include <cstdint>

@@ -96,7 +96,7 @@ std::optional<int32_t> GridModel::ColumnLeft(int col) const {
   return static_cast<int32_t>(*x);
 }
 
-std::optional<CellRect> GridModel::CellRectOf(int col, int row) const {
+std::optional<CanvasRect> GridModel::CellRectOf(int col, int row) const {
   if (!Contains(col, row)) return std::nullopt;
   const std::optional<int64_t> x = Offset(widths_, fixed_cols_, left_col_, col);
   const std::optional<int64_t> y = Offset(heights_, fixed_rows_, top_row_, row);
@@ -104,8 +104,8 @@ std::optional<CellRect> GridModel::CellRectOf(int col, int row) const {
   const int64_t right = *x + widths_[col] - 1;
   const int64_t bottom = *y + heights_[row] - 1;
   if (right > INT32_MAX || bottom > INT32_MAX) return std::nullopt;
-  return CellRect{static_cast<int32_t>(*x), static_cast<int32_t>(*y), static_cast<int32_t>(right),
-                  static_cast<int32_t>(bottom)};
+  return CanvasRect{static_cast<int32_t>(*x), static_cast<int32_t>(*y), static_cast<int32_t>(right),
+                    static_cast<int32_t>(bottom)};
 }
 
 std::optional<GridCell> GridModel::CellAt(int32_t x, int32_t y) const {

@@ -65,7 +65,7 @@ class GridModel {
 
   // The cell's rectangle in client coordinates (right and bottom inclusive), or nothing when
   // the cell is scrolled out of view to the left or top.
-  std::optional<CellRect> CellRectOf(int col, int row) const;
+  std::optional<CanvasRect> CellRectOf(int col, int row) const;
 
   // The cell under a client point, or nothing outside the cells.
   std::optional<GridCell> CellAt(int32_t x, int32_t y) const;

@@ -3,12 +3,12 @@
 // Each item is a cell record: its caption the display text, its shortcut the event text
 // (a shortcut name such as "Enter"), its image the image index, and its command the
 // category and label that the per-cell handler carries out. The handler also decides the
-// item's state: on event 9 every item asks it and takes checked (user flag 0), hidden (user
-// flag 1), disabled (user flag 2) and, with user flag 3, the handler's text as its caption.
+// item's state: on kEvCommandStates every item asks it and takes checked (user flag 0), hidden
+// (user flag 1), disabled (user flag 2) and, with user flag 3, the handler's text as its caption.
 //
-// A sheet's cell pop-up menu is a MenuModel too. The main menu mirrors it: on event 11 the item
+// A sheet's cell pop-up menu is a MenuModel too. The main menu mirrors it: on kEvMirror the item
 // whose label is the event's code receives the pop-up definition's items after its own, which
-// run the pop-up menu's click; event 10 removes them again and leaves its own.
+// run the pop-up menu's click; kEvUnmirror removes them again and leaves its own.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,7 @@ struct MenuItem {
   std::unique_ptr<CellRecord> cell;
   std::vector<std::unique_ptr<MenuItem>> items;
   MenuClick click;  // empty for an item with sub-items only
-  // The menu root whose sheet answers event 12 (the current cell) for this item's state.
+  // The menu root whose sheet answers kEvAskCurrentCell (the current cell) for this item's state.
   const void* state_root = nullptr;
   // The parent of the records of the sub-items when they came from another definition
   // (mirrored pop-up items).
@@ -52,10 +52,10 @@ class MenuModel {
   // The context the model was made with.
   const SheetContext& Context() const { return context_; }
 
-  // A menu named name (its "_BasicCell" and "_Body" entries) read from the store, which must
-  // outlive it. click: what choosing an item does; empty: the default click (the handler
-  // with Enter on the item's record, then every state refreshed). Subscribes to events 9, 10
-  // and 11.
+  // A menu named name (its "_BasicCell" and "_Body" entries) read from the context's store;
+  // the context must outlive it. click: what choosing an item does; empty: the default click (the
+  // handler with Enter on the item's record, then every state refreshed). Subscribes to
+  // kEvCommandStates, kEvUnmirror and kEvMirror.
   MenuModel(const SheetContext& context, std::string name, MenuClick click = {});
   ~MenuModel();
   MenuModel(const MenuModel&) = delete;
@@ -71,13 +71,13 @@ class MenuModel {
   const std::string& Name() const { return name_; }
   MenuItem& Root() { return root_; }
   const MenuItem& Root() const { return root_; }
-  // The identity the menu's owner answers event 12 for.
+  // The identity the menu's owner answers kEvAskCurrentCell for.
   const void* RootId() const { return &root_; }
 
   // The first item (depth first) whose record has this label; null when none has.
   MenuItem* FindByLabel(int32_t label);
 
-  // Asks the handler for the state of every item with a record (event 9 does the same).
+  // Asks the handler for the state of every item with a record (kEvCommandStates does the same).
   void RefreshStates();
 
   // Chooses an item: runs its click.
@@ -86,7 +86,7 @@ class MenuModel {
   // The click that items mirrored from this menu into another run.
   MenuClick MirrorClick() const;
 
-  // Whether the item came from another menu's definition (mirrored through event 11) rather
+  // Whether the item came from another menu's definition (mirrored through kEvMirror) rather
   // than from this menu's own.
   bool IsMirrored(const MenuItem& item) const { return item.state_root != &root_; }
 

@@ -92,7 +92,7 @@ struct SheetEditor {
   std::string text;  // at most kMaxEditorChars characters
   int caret = 0;     // selection start, in characters
   int selection_length = 0;
-  CellRect rect;        // where it goes, in grid client coordinates
+  CanvasRect rect;      // where it goes, in grid client coordinates
   FontRecord font;      // the edited cell's font
   EditorLimits limits;  // what the edited field takes
 };
@@ -243,7 +243,7 @@ class Sheet {
 
   // Draws one cell on the canvas in the given rectangle (canvas coordinates, right and bottom
   // inclusive); nothing while building or for a cell of zero size.
-  void DrawCell(Canvas& canvas, int col, int row, const CellRect& rect);
+  void DrawCell(Canvas& canvas, int col, int row, const CanvasRect& rect);
   // The text the cell shows (the handler's for a bound cell), lines joined by "\n".
   std::string CellText(int col, int row);
   // The tooltip of a cell: why it is marked or greyed when its handler says so, else the

@@ -214,7 +214,7 @@ void Sheet::OpenEditor(const std::string& text, int caret, int length, const Edi
   editor_.caret = std::clamp(caret, 0, chars);
   editor_.selection_length = std::clamp(length, 0, chars - editor_.caret);
   editor_.font = FontOf(cell);
-  CellRect rect = grid_.CellRectOf(current.col, current.row).value_or(CellRect{});
+  CanvasRect rect = grid_.CellRectOf(current.col, current.row).value_or(CanvasRect{});
   const int32_t cell_height = rect.bottom - rect.top + 1;
   int32_t line = cell_height;
   if (measure_ != nullptr) line = measure_->TextExtent("", ToCanvasFont(editor_.font)).height;

@@ -15,7 +15,6 @@ constexpr Colour kSilver = 0xC0C0C0u;
 constexpr Colour kPrintDark = 0x606060u;
 constexpr Colour kClHighlight = 0x8000000Du;
 constexpr Colour kClHighlightText = 0x8000000Eu;
-constexpr Colour kClBtnFace = 0x8000000Fu;
 constexpr int32_t kErrorImage = 5;
 constexpr int32_t kWarningImage = 4;
 
@@ -130,13 +129,13 @@ std::string Sheet::CellTip(int col, int row) {
   return "";
 }
 
-void Sheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
+void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) {
   if (building_ || cells_.empty()) return;
   Cell(col, row);
   if (grid_.ColWidth(col) == 0 || grid_.RowHeight(row) == 0) return;
 
   // A joined cell is drawn as one with the cells on its left, showing the first one's record.
-  CellRect rect = given;
+  CanvasRect rect = given;
   int drawn = col;
   while (drawn > 0 && (At(drawn, row).cell.layout & kLayoutJoinLeft)) {
     --drawn;
@@ -188,7 +187,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
   if (!printing && selected && !editor_.open) {
     if (background == kClHighlight) {
       text_colour = kClHighlightText;
-    } else if (text_colour == kClBtnFace || text_colour == inactive || text_colour == kSilver ||
+    } else if (text_colour == clBtnFace || text_colour == inactive || text_colour == kSilver ||
                text_colour == clGrayText) {
       text_colour = clWindow;
     }
@@ -239,7 +238,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CellRect& given) {
     x = std::max(x, rect.left);
     if (!lines[i].empty()) {
       const bool fits = x + width + 1 < rect.right;
-      if (!fits) canvas.SetClip(CanvasRect{rect.left, rect.top, rect.right, rect.bottom});
+      if (!fits) canvas.SetClip(rect);
       canvas.Text(x, y, lines[i], font, text_colour);
       if (!fits) canvas.SetClip(std::nullopt);
       text_end = std::max(text_end, x + width);

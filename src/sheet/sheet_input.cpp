@@ -4,18 +4,13 @@
 #include <cstring>
 
 #include "base/event_codes.h"
+#include "sheet/colour_table.h"
 #include "sheet/menu_model.h"
 #include "sheet/sheet.h"
 
-namespace {
-
-constexpr Colour kClBtnFace = 0x8000000Fu;
-
-}  // namespace
-
 void Sheet::ClearStatus() {
   context_.events.SendText(kEvStatusText, static_cast<intptr_t>(clWindowText),
-                           static_cast<intptr_t>(kClBtnFace), "");
+                           static_cast<intptr_t>(clBtnFace), "");
 }
 
 void Sheet::InvalidateRow(int row) {

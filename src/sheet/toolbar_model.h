@@ -3,9 +3,9 @@
 // Each body line is one entry, in line order: a line whose text is "-" is a separator 8
 // pixels wide, one whose text is "/" a separator 1 pixel wide after which the buttons start a
 // new row, any other line a button whose image is the image index, whose hint is the display
-// text and whose command is the cell's category and label. On event 20 every button asks the
-// handler for its state: a check button, pressed, while user flag 0 is set; disabled while
-// user flag 2 is set.
+// text and whose command is the cell's category and label. On kEvToolbarStates every button asks
+// the handler for its state: a check button, pressed, while user flag 0 is set; disabled while user
+// flag 2 is set.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +46,8 @@ class ToolBarModel {
   static constexpr int32_t kIndent = 4;
   static constexpr bool kFlat = false;
 
-  // A toolbar named name (its "_BasicCell" and "_Body" entries) read from the store, which
-  // must outlive it. Subscribes to event 20.
+  // A toolbar named name (its "_BasicCell" and "_Body" entries) read from the context's store;
+  // the context must outlive it. Subscribes to kEvToolbarStates.
   ToolBarModel(const SheetContext& context, std::string name);
   ~ToolBarModel();
   ToolBarModel(const ToolBarModel&) = delete;
@@ -63,7 +63,7 @@ class ToolBarModel {
   const std::vector<ToolEntry>& Entries() const { return entries_; }
   int RowCount() const;
 
-  // Asks the handler for every button's state (event 20 does the same).
+  // Asks the handler for every button's state (kEvToolbarStates does the same).
   void RefreshStates();
 
   // The user clicked entry i; separators and disabled buttons do nothing.

@@ -2,9 +2,9 @@
 //
 // Each node is a cell record: its caption the display text, its image the image index, and
 // its event text names what it stands for (a sheet name, matched by the warning check and by
-// event 26). Nodes may carry an overlay mark: 0 error (image 5 of the image list), 1 warning
-// (image 4). The tree answers event 25 with the selected node's caption, selects a node on
-// event 26 and reports when event 1 names its parent.
+// kEvSelectTreeNode). Nodes may carry an overlay mark: 0 error (image 5 of the image list), 1
+// warning (image 4). The tree answers kEvAskTreeCaption with the selected node's caption, selects a
+// node on kEvSelectTreeNode and reports when kEvGoingAway names its parent.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,9 @@ inline constexpr int32_t kTreeWarningImage = 4;
 
 class TreeModel {
  public:
-  // A tree named name (its "_BasicCell" and "_Body" entries) read from the store, which must
-  // outlive it. parent: the object whose going away (event 1) ends the tree. Subscribes to
-  // events 1, 25 and 26.
+  // A tree named name (its "_BasicCell" and "_Body" entries) read from the context's store;
+  // the context must outlive it. parent: the object whose going away (kEvGoingAway) ends the tree.
+  // Subscribes to kEvGoingAway, kEvAskTreeCaption and kEvSelectTreeNode.
   TreeModel(const SheetContext& context, std::string name, const void* parent = nullptr);
   ~TreeModel();
   TreeModel(const TreeModel&) = delete;
@@ -72,11 +72,11 @@ class TreeModel {
   // node with such a node below it. Returns the number of nodes whose event text matched.
   int Mark(const std::vector<std::string>& event_texts, int overlay);
 
-  // Called when the selection changes (by Select or event 26).
+  // Called when the selection changes (by Select or kEvSelectTreeNode).
   void SetSelectionHandler(std::function<void(TreeNode*)> handler) {
     on_select_ = std::move(handler);
   }
-  // Called once when event 1 names the parent; the tree stops listening. The owner frees it.
+  // Called once when kEvGoingAway names the parent; the tree stops listening. The owner frees it.
   void SetParentGoneHandler(std::function<void()> handler) { on_parent_gone_ = std::move(handler); }
 
  private:

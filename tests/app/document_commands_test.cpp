@@ -43,6 +43,13 @@
 
 namespace fs = std::filesystem;
 
+// A failed comparison names how the command ended instead of showing raw bytes.
+void PrintTo(const CloneOutcome& outcome, std::ostream* out) {
+  static constexpr const char* kKinds[] = {"finished", "cancelled", "busy", "data error"};
+  *out << kKinds[static_cast<int>(outcome.kind)] << ", CloneResultCode "
+       << static_cast<int>(outcome.result);
+}
+
 namespace {
 
 const std::string kDataDir = PST_SOURCE_DATA_DIR;
@@ -165,10 +172,10 @@ class MainWindowTest : public ::testing::Test, protected ProgramEnvironment {
   Workspace& ws() { return *workspace_; }
 
   // Runs the clock until the clone command has ended; returns its outcome.
-  CloneResultCode RunClone() {
+  CloneOutcome RunClone() {
     for (int i = 0; i < 20000 && clone().IsRunning(); ++i) clock_.Advance(10);
     EXPECT_FALSE(clone().IsRunning()) << "the clone command did not end";
-    return static_cast<CloneResultCode>(clone().LastOutcome());
+    return clone().LastOutcome();
   }
 
   // Changes one user byte of the working image the way an edit does.
@@ -292,7 +299,7 @@ TEST_F(MainWindowTest, ReopeningTheModifiedOpenFileOffersToSaveItUnderAnotherNam
 
     ui_.QueueAnswer(c.answer);
     if (c.answer == MsgAnswer::Yes) ui_.QueueFile(b);
-    const DocumentResult result = doc().LoadDocument(a);
+    const DocumentResult result = doc().LoadDocument(a).result;
 
     ASSERT_EQ(ui_.shown().size(), 1u);
     EXPECT_EQ(ui_.shown()[0].text, overlay_.GetLine("GI_Mess_Confirm_WriteAnother", 0));
@@ -399,9 +406,9 @@ TEST_F(MainWindowTest, FailedLoadShowsItsMessageAndLeavesTheDocument) {
     SCOPED_TRACE(c.path);
     ui_.Clear();
     ui_.QueueAnswer(MsgAnswer::No);
-    int file_code = 0;
-    EXPECT_EQ(doc().LoadDocument(c.path, &file_code), DocumentResult::kFileError);
-    EXPECT_EQ(file_code, static_cast<int>(c.code));
+    const DocumentFileResult loaded = doc().LoadDocument(c.path);
+    EXPECT_EQ(loaded.result, DocumentResult::kFileError);
+    EXPECT_EQ(loaded.file, c.code);
     ASSERT_EQ(ui_.shown().size(), 2u);  // the save question, then the file's message
     EXPECT_EQ(ui_.shown()[1].text, overlay_.GetLine("GI_Mess_FileErr_Headline", 0) + "\n\n" +
                                        overlay_.GetMultiLine(c.key));
@@ -475,9 +482,9 @@ TEST_F(MainWindowTest, SaveAfterTheOpenFileWasDeletedReplacedOrItsFolderRemoved)
       EXPECT_FALSE(doc().IsModified());
       continue;
     }
-    int file_code = 0;
-    EXPECT_EQ(doc().SaveDocument(doc().GetDocumentPath(), &file_code), DocumentResult::kFileError);
-    EXPECT_EQ(file_code, static_cast<int>(IcfResult::kFileOpen));
+    const DocumentFileResult saved = doc().SaveDocument(doc().GetDocumentPath());
+    EXPECT_EQ(saved.result, DocumentResult::kFileError);
+    EXPECT_EQ(saved.file, IcfResult::kFileOpen);
     ASSERT_EQ(ui_.shown().size(), 1u);
     EXPECT_NE(ui_.shown()[0].text.find(std::string(std::strerror(c.error)) + ": " + file.string()),
               std::string::npos)
@@ -751,7 +758,7 @@ TEST_F(MainWindowTest, UnwritableBackupFolderWarnsAndTheReadStillSucceeds) {
   radio_->read_reply = ReadReplyOf(radio_image);
   testing::internal::CaptureStderr();
   clone().Read();
-  const CloneResultCode outcome = RunClone();
+  const CloneOutcome outcome = RunClone();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(outcome, CloneResultCode::kOk);
   EXPECT_EQ(controller_->working_image().GetByte(kUserByte), 'R');
@@ -812,7 +819,7 @@ TEST_F(MainWindowTest, CloneReadCancelledAtTheSaveQuestionSendsNothing) {
   ui_.QueueAnswer(MsgAnswer::Cancel);
   clone().Read();
   EXPECT_FALSE(clone().IsRunning());
-  EXPECT_EQ(clone().LastOutcome(), kCloneCommandCancelled);
+  EXPECT_EQ(clone().LastOutcome(), CloneOutcome::Kind::kCancelled);
   EXPECT_TRUE(line_->opens().empty());
 }
 
@@ -883,7 +890,7 @@ TEST_F(MainWindowTest, WriteWithErrorsShowsTheDataErrorAndSendsNothing) {
   Start(7);
   check_bits_ = {{"CL_Check_Int_ChInh", 0x08}};
   clone().Write();
-  EXPECT_EQ(clone().LastOutcome(), kCloneCommandDataError);
+  EXPECT_EQ(clone().LastOutcome(), CloneOutcome::Kind::kDataError);
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_DataError"));
   EXPECT_EQ(ui_.shown()[0].icon, MsgIcon::Error);
@@ -894,7 +901,7 @@ TEST_F(MainWindowTest, WriteWithErrorsShowsTheDataErrorAndSendsNothing) {
   ui_.Clear();
   ui_.QueueAnswer(MsgAnswer::Cancel);
   clone().Write();
-  EXPECT_EQ(clone().LastOutcome(), kCloneCommandCancelled);
+  EXPECT_EQ(clone().LastOutcome(), CloneOutcome::Kind::kCancelled);
   ASSERT_EQ(ui_.shown().size(), 1u);
   EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_Confirm_CloneWrite"));
   EXPECT_TRUE(line_->opens().empty());
@@ -926,14 +933,13 @@ TEST_F(MainWindowTest, WriteToARadioOfAnotherModelTypeAsksFirst) {
     int document;
     uint8_t radio;
     std::optional<MsgAnswer> answer;  // none: no question expected
-    CloneResultCode outcome;
+    CloneOutcome outcome;
     bool written;
   } cases[] = {
-      {8, 7, MsgAnswer::No, static_cast<CloneResultCode>(kCloneCommandCancelled), false},
+      {8, 7, MsgAnswer::No, CloneOutcome::Kind::kCancelled, false},
       {8, 7, MsgAnswer::Yes, CloneResultCode::kOk, true},
       {7, 7, std::nullopt, CloneResultCode::kOk, true},
-      {2, 99, MsgAnswer::No, static_cast<CloneResultCode>(kCloneCommandCancelled),
-       false},  // a type this program lacks
+      {2, 99, MsgAnswer::No, CloneOutcome::Kind::kCancelled, false},  // a type this program lacks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.document) + " into " + std::to_string(c.radio));

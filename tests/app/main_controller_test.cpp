@@ -75,12 +75,7 @@ class FakeTree : public ChannelSheetHost {
 
   void AppendRootText(const std::string& text) override { root_.caption += text; }
 
-  bool CurrentChannel(int* category, int* position) const override {
-    if (!current_channel) return false;
-    *category = current_channel->first;
-    *position = current_channel->second;
-    return true;
-  }
+  std::optional<ChannelPlace> CurrentChannel() const override { return current_channel; }
 
   void ReopenCurrentSheet(std::optional<int> position) override { reopened.push_back(position); }
 
@@ -93,7 +88,7 @@ class FakeTree : public ChannelSheetHost {
   }
   const std::string& RootCaption() const { return root_.caption; }
 
-  std::optional<std::pair<int, int>> current_channel;
+  std::optional<ChannelPlace> current_channel;
   std::vector<std::optional<int>> reopened;
 
  private:
@@ -128,7 +123,7 @@ class FakeTree : public ChannelSheetHost {
   bool built_ = false;
 };
 
-// The window's side: its tree build ends with event 27, as the main window's does.
+// The window's side: its tree build ends with kEvRebuildChannelSheets, as the main window's does.
 class FakeWindow : public MainWindowHost {
  public:
   FakeWindow(FakeTree* tree, EventManager& events) : tree_(tree), events_(events) {}
@@ -382,7 +377,7 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Event 27: the channel sheets of the tree.
+// kEvRebuildChannelSheets: the channel sheets of the tree.
 
 TEST_F(ControllerTest, PlanBitsDecideWhichChannelSheetsFollowTheIntSheet) {
   struct Case {
@@ -442,14 +437,14 @@ TEST_F(ControllerTest, ModelAndMakerModeDecideTheOtherOptionalSheets) {
   EXPECT_TRUE(tree_.ShowsSheet("GI_Sheet_Maker"));
 }
 
-TEST_F(ControllerTest, WithoutATreeEvent27DoesNothing) {
+TEST_F(ControllerTest, WithoutATreeRebuildingTheChannelSheetsDoesNothing) {
   Start(7, false);
   events_.Send(kEvRebuildChannelSheets);
   EXPECT_FALSE(tree_.HasTree());
 }
 
 // ---------------------------------------------------------------------------------------
-// Event 28: re-opening the channel sheet.
+// kEvReopenChannelSheet: re-opening the channel sheet.
 
 TEST_F(ControllerTest, ReopeningMovesToTheNearestUsableChannel) {
   constexpr int32_t kIntBits = 0x0420;
@@ -485,7 +480,7 @@ TEST_F(ControllerTest, ReopeningMovesToTheNearestUsableChannel) {
   }
 }
 
-TEST_F(ControllerTest, PostedEvent28TogglesTheUsableViewOnlyWhenAsked) {
+TEST_F(ControllerTest, APostedReopenTogglesTheUsableViewOnlyWhenAsked) {
   Start(7);
   settings_->ch_list_type = false;
   tree_.current_channel = {{kPosUsa, 0}};

@@ -377,7 +377,7 @@ TEST_F(MakerToolsTest, BitFieldDialogAppliesOnFocusLossAndEventTwentyOneButNotAf
   };
   const Case cases[] = {
       {"focus lost", [](BitFieldDialog& d) { d.FocusLost(); }, true},
-      {"event 21", [this](BitFieldDialog&) { events_.Send(kEvCommitEditors); }, true},
+      {"kEvCommitEditors", [this](BitFieldDialog&) { events_.Send(kEvCommitEditors); }, true},
       {"cancel", [](BitFieldDialog& d) { d.Cancel(); }, false},
       {"cancel, then focus lost",
        [](BitFieldDialog& d) {
@@ -427,7 +427,7 @@ TEST_F(MakerToolsTest, CheckMarkDrawModePaintsTheSixPointMark) {
     const std::optional<GridCell> cell = BitCell(bits, column);
     ASSERT_TRUE(cell.has_value());
     canvas.Clear();
-    const CellRect rect{10, 20, 29, 35};
+    const CanvasRect rect{10, 20, 29, 35};
     bits.DrawCell(canvas, cell->col, cell->row, rect);
     const std::vector<RecordingCanvas::Call> marks = canvas.CallsOf(RecordingCanvas::Op::kPolygon);
     EXPECT_EQ(bits.CellText(cell->col, cell->row), "") << "no letter in this mode";

@@ -14,6 +14,7 @@
 #include "app/document.h"
 #include "app/main_controller.h"
 #include "app/program_settings.h"
+#include "app/reporting_width_store.h"
 #include "app/settings_width_store.h"
 #include "base/cell_tables.h"
 #include "base/overlays.h"
@@ -57,6 +58,27 @@ class RecordingView : public WorkspaceView {
   std::vector<std::string> log;
 };
 
+// Settings kept in memory that refuse every change while `refuse` is set, as a settings file
+// in a folder that cannot be written does.
+class RefusingSettings : public SettingsStore {
+ public:
+  bool Load(SettingsTree* tree) const override {
+    *tree = tree_;
+    return true;
+  }
+  bool Update(const std::function<bool(SettingsTree&)>& change) override {
+    SettingsTree changed = tree_;
+    if (refuse || !change(changed)) return false;
+    tree_ = std::move(changed);
+    return true;
+  }
+  std::string Location() const override { return "/read-only/settings.json"; }
+  bool refuse = true;
+
+ private:
+  SettingsTree tree_;
+};
+
 class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
  protected:
   WorkspaceTest() : widths_(user_) { measure_.SetKeepCalls(false); }
@@ -78,7 +100,7 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
     document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     WorkspaceOptions options;
     options.program_dir = kDataDir;
-    options.widths = &widths_;
+    options.widths = width_store_;
     options.measure = &measure_;
     workspace_ =
         std::make_unique<Workspace>(*controller_, *document_, *settings_,
@@ -122,6 +144,7 @@ class WorkspaceTest : public ::testing::Test, protected ProgramEnvironment {
   EepromImage& WorkingImage() { return controller_->working_image(); }
 
   SettingsWidthStore widths_;
+  ColumnWidthStore* width_store_ = &widths_;  // what Start hands the workspace
   RecordingCanvas measure_;
   RecordingView view_;
   std::unique_ptr<MainController> controller_;
@@ -219,11 +242,9 @@ TEST_F(WorkspaceTest, TypingAChannelCommentChangesTheImageAndTheModifiedState) {
 // collapsed DSC node above it, with a warning until the node is expanded.
 TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
   Start(7);
-  int errors = -1;
-  int warnings = -1;
-  workspace_->CheckWarnings(&errors, &warnings);
-  EXPECT_EQ(errors, 0);
-  EXPECT_EQ(warnings, 0);
+  Workspace::WarningCheckCounts counts = workspace_->CheckWarnings();
+  EXPECT_EQ(counts.errors, 0);
+  EXPECT_EQ(counts.warnings, 0);
 
   Sheet& ints = Open("GI_Sheet_IntCh");
   const int32_t priority = WorkingImage().GetByte(kIntPriority);
@@ -241,9 +262,9 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
                                 'P', ' ', ' ', ' ', ' ', ' ', ' ', 0};
     for (int i = 0; i < 16; ++i) WorkingImage().SetByte(kDscIdBase + 16 * p + i, record[i]);
   }
-  workspace_->CheckWarnings(&errors, &warnings);
-  EXPECT_EQ(errors, 1);
-  EXPECT_EQ(warnings, 1);
+  counts = workspace_->CheckWarnings();
+  EXPECT_EQ(counts.errors, 1);
+  EXPECT_EQ(counts.warnings, 1);
   const TreeNode* ids = Node("GI_Sheet_DscId");
   EXPECT_EQ(ids->overlay, kTreeWarningOverlay);
   EXPECT_EQ(ids->parent->overlay, kTreeWarningOverlay);
@@ -253,8 +274,8 @@ TEST_F(WorkspaceTest, TheWarningCheckMarksTheTree) {
 }
 
 // The usable view shows only the channels in use (and the priority and call channels), each
-// row's cells those of its channel, and says so in the title; switching it (event 28) keeps
-// the cursor on its channel.
+// row's cells those of its channel, and says so in the title; switching it (kEvReopenChannelSheet)
+// keeps the cursor on its channel.
 TEST_F(WorkspaceTest, TheUsableViewShowsTheChannelsInUseAndKeepsTheCursorsChannel) {
   Start(7);                    // every position, then the switch to the usable view
   const int32_t skipped = 21;  // channel 10A
@@ -334,6 +355,40 @@ TEST_F(WorkspaceTest, ColumnWidthsAreKeptInTheSettings) {
             77);
   Open("GI_Sheet_IntCh");
   EXPECT_EQ(Open("GI_Sheet_FreeCh").Grid().ColWidth(1), 77);
+}
+
+// Widths the settings refuse to keep are a warning on the status line: once for a run of
+// refused writes (every drag of a column border writes), and again after a write succeeded.
+TEST_F(WorkspaceTest, ColumnWidthsTheSettingsRefuseAreAWarningOncePerRunOfRefusals) {
+  RefusingSettings settings;
+  SettingsWidthStore refusing(settings);
+  width_store_ = &refusing;
+  Start(7);
+  const std::string warning = ReportingWidthStore::WidthsNotSavedText("/read-only/settings.json");
+  Sheet& free_channels = Open("GI_Sheet_FreeCh");
+  int width = 70;
+  const auto resize = [&] {
+    free_channels.SetColumnWidth(1, ++width);
+    free_channels.EndColumnResize();
+    clock_.Advance(EventManager::kPostIntervalMs);
+  };
+  resize();
+  EXPECT_EQ(workspace_->status_text(), warning);
+
+  workspace_->ShowNotice("something else");
+  clock_.Advance(EventManager::kPostIntervalMs);
+  resize();
+  EXPECT_EQ(workspace_->status_text(), "something else") << "the same run of refusals";
+
+  settings.refuse = false;
+  resize();
+  EXPECT_EQ(ProgramSettings::ReadInteger(
+                settings, std::string(kSettingsRootKey) + "\\Display\\FreeCh\\colwidth", "1"),
+            width);
+  settings.refuse = true;
+  resize();
+  EXPECT_EQ(workspace_->status_text(), warning) << "a new run after a kept write";
+  workspace_.reset();  // its sheets use the stores above
 }
 
 // The focused sheet's pop-up menu appears in the main menu's Edit menu, and its rows can be

@@ -506,7 +506,7 @@ TEST_F(CloneDriverTest, PortFailuresEndWithTheirCodes) {
   ASSERT_TRUE(driver_->StartRead(kReadRanges, Done()));
   RunToEnd();
   EXPECT_EQ(result_.result, CloneResultCode::kPortFailed);
-  EXPECT_EQ(driver_->Port().LastOpenError(), CommOpenError::kPermissionDenied);
+  EXPECT_EQ(driver_->Port().LastOpenError(), SerialOpenResult::kPermissionDenied);
   EXPECT_TRUE(line_->wire().empty());
 
   // The system takes only part of a chunk: the send failed.

@@ -86,7 +86,7 @@ class CommTest : public ::testing::Test {
 TEST_F(CommTest, OpensTheResolvedDeviceWithTheCableLines) {
   ASSERT_TRUE(comm_->Open(3, "9600,N,8,1"));
   EXPECT_TRUE(comm_->IsOpen());
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kNone);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kOk);
   ASSERT_EQ(line_->opens().size(), 1u);
   EXPECT_EQ(line_->opens()[0].path, "/dev/test3");
   const SerialSettings& settings = line_->opens()[0].settings;
@@ -96,7 +96,7 @@ TEST_F(CommTest, OpensTheResolvedDeviceWithTheCableLines) {
 
   // A second Open fails and leaves the open port as it was.
   EXPECT_FALSE(comm_->Open(4, "38400,N,8,1"));
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kAlreadyOpen);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kAlreadyOpen);
   EXPECT_TRUE(comm_->IsOpen());
   EXPECT_EQ(comm_->PortNumber(), 3);
   EXPECT_EQ(comm_->Settings().baud, 9600u);
@@ -105,27 +105,27 @@ TEST_F(CommTest, OpensTheResolvedDeviceWithTheCableLines) {
 
 TEST_F(CommTest, OpenFailuresSayWhy) {
   EXPECT_FALSE(comm_->Open(1, "0,N,8,1"));
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kBadSetup);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kBadSetup);
   EXPECT_FALSE(comm_->Open(1, "9600,N,8"));
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kBadSetup);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kBadSetup);
   EXPECT_TRUE(line_->opens().empty()) << "a bad setup string never reaches the device";
 
   line_->SetOpenResult(SerialOpenResult::kPermissionDenied);
   EXPECT_FALSE(comm_->Open(1, "9600,N,8,1"));
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kPermissionDenied);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kPermissionDenied);
   line_->SetOpenResult(SerialOpenResult::kBusy);
   EXPECT_FALSE(comm_->Open(1, "9600,N,8,1"));
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kBusy);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kBusy);
   line_->SetOpenResult(SerialOpenResult::kNotSerialPort);
   EXPECT_FALSE(comm_->Open(1, "9600,N,8,1"));
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kNotSerialPort);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kNotSerialPort);
   EXPECT_FALSE(comm_->IsOpen());
 
   // The default mapping knows no device for port 200.
   comm_->SetPortResolver(nullptr);
   line_->SetOpenResult(SerialOpenResult::kOk);
   EXPECT_FALSE(comm_->Open(200, "9600,N,8,1"));
-  EXPECT_EQ(comm_->LastOpenError(), CommOpenError::kNotFound);
+  EXPECT_EQ(comm_->LastOpenError(), SerialOpenResult::kNotFound);
   EXPECT_TRUE(comm_->Open(33, "9600,N,8,1"));
   EXPECT_EQ(line_->opens().back().path, "/dev/ttyUSB0");
 }

@@ -183,11 +183,9 @@ TEST_P(SheetAcceptance, EverySheetOfTheTreeShowsEveryCellWithoutFault) {
 TEST_P(SheetAcceptance, TheWarningCheckFindsNothingOnTheDefaultImage) {
   const auto [model, maker] = GetParam();
   Start(model, maker);
-  int errors = -1;
-  int warnings = -1;
-  workspace_->CheckWarnings(&errors, &warnings);
-  EXPECT_EQ(errors, 0);
-  EXPECT_EQ(warnings, 0);
+  const Workspace::WarningCheckCounts counts = workspace_->CheckWarnings();
+  EXPECT_EQ(counts.errors, 0);
+  EXPECT_EQ(counts.warnings, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModelTypes, SheetAcceptance,

@@ -370,7 +370,7 @@ TEST(CloneEndToEnd, APortThatMayNotBeOpenedSaysSo) {
   chmod(port.c_str(), 0);
   Clone clone(port);
   EXPECT_EQ(clone.Information(), CloneResultCode::kPortFailed);
-  EXPECT_EQ(clone.driver().Port().LastOpenError(), CommOpenError::kPermissionDenied);
+  EXPECT_EQ(clone.driver().Port().LastOpenError(), SerialOpenResult::kPermissionDenied);
 }
 
 }  // namespace

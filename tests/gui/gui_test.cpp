@@ -266,7 +266,7 @@ class GuiTest : public QObject {
 #endif
 
   void ClickCell(GridCell cell) {
-    const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
+    const std::optional<CanvasRect> rect = SheetModel().Grid().CellRectOf(cell.col, cell.row);
     QVERIFY(rect.has_value());
     const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
@@ -651,7 +651,7 @@ class GuiTest : public QObject {
     QVERIFY(cell.has_value());
     const GridModel& grid = SheetModel().Grid();
     const int32_t width = grid.ColWidth(cell->col);
-    const std::optional<CellRect> heading = grid.CellRectOf(cell->col, 0);
+    const std::optional<CanvasRect> heading = grid.CellRectOf(cell->col, 0);
     QVERIFY(heading.has_value());
     const QPoint border(heading->right + 1, (heading->top + heading->bottom) / 2);
     // The width is stored in the settings when the drag ends, not on every mouse move.
@@ -960,7 +960,7 @@ class GuiTest : public QObject {
     Pump(100);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
+    QVERIFY(program_->workspace().clone_commands().LastOutcome().Succeeded());
     QVERIFY(saw_progress);
     QVERIFY(Form().ProgressWindow() == nullptr);
     QVERIFY(Form().InputEnabled());
@@ -1009,8 +1009,8 @@ class GuiTest : public QObject {
     Pump(20);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(),
-             static_cast<int>(CloneResultCode::kCancelled));
+    QVERIFY(program_->workspace().clone_commands().LastOutcome() ==
+            CloneOutcome(CloneResultCode::kCancelled));
     QVERIFY(Form().ProgressWindow() == nullptr);
     QVERIFY(Form().InputEnabled());
     QVERIFY(program_->Controller().working_image().IsEqual(before));
@@ -1111,7 +1111,7 @@ class GuiTest : public QObject {
     Pump(50);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
+    QVERIFY(program_->workspace().clone_commands().LastOutcome().Succeeded());
     QVERIFY2(ui_->shown().empty(), ui_->shown().empty() ? "" : ui_->shown().front().text.c_str());
   }
 #endif
@@ -1429,7 +1429,7 @@ class GuiTest : public QObject {
     QCOMPARE(sheet.CellText(receive->col, receive->row), std::string("161.60000"));
     QCOMPARE(sheet.CellText(simplex->col, simplex->row), std::string("Duplex"));
     const auto rect_of = [&](GridCell cell) {
-      const CellRect r = *sheet.Grid().CellRectOf(cell.col, cell.row);
+      const CanvasRect r = *sheet.Grid().CellRectOf(cell.col, cell.row);
       return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
     };
     Grid()->setFocus();
@@ -1824,7 +1824,7 @@ class GuiTest : public QObject {
     Pump(200);
     sim.terminate();
     sim.waitForFinished(5000);
-    QCOMPARE(program_->workspace().clone_commands().LastOutcome(), 0);
+    QVERIFY(program_->workspace().clone_commands().LastOutcome().Succeeded());
 
     QCOMPARE(program_->workspace().CurrentSheetKey(), std::string("GI_Sheet_Overview"));
     // The values are read only, not cells to move to.
@@ -1843,7 +1843,8 @@ class GuiTest : public QObject {
              std::string("Error: DSC settings and alarms: DSC self ID (your MMSI)"));
     QVERIFY(QFileInfo(SaveShot(Form(), QStringLiteral("overview.png"))).size() > 0);
 
-    const std::optional<CellRect> rect = SheetModel().Grid().CellRectOf(warning->col, warning->row);
+    const std::optional<CanvasRect> rect =
+        SheetModel().Grid().CellRectOf(warning->col, warning->row);
     QVERIFY(rect.has_value());
     const QPoint centre((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
     ClickCell(*warning);
@@ -1907,7 +1908,7 @@ class GuiTest : public QObject {
     for (const QSize size : {QSize(1600, 900), QSize(1250, 800), QSize(1700, 700)}) {
       Form().resize(size);
       Pump(20);
-      const std::optional<CellRect> rect =
+      const std::optional<CanvasRect> rect =
           SheetModel().Grid().CellRectOf(all_clear->col, all_clear->row);
       QVERIFY(rect.has_value());
       QCOMPARE(rect->right + 1, Grid()->viewport()->width());

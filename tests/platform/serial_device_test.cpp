@@ -106,7 +106,7 @@ TEST(SerialDevice, OpenRefusesASecondUserAndASecondOpen) {
   PseudoTerminal radio;
   auto first = MakeSystemSerialDevice();
   ASSERT_EQ(first->Open(radio.path(), SerialSettings{}), SerialOpenResult::kOk);
-  EXPECT_NE(first->Open(radio.path(), SerialSettings{}), SerialOpenResult::kOk);
+  EXPECT_EQ(first->Open(radio.path(), SerialSettings{}), SerialOpenResult::kAlreadyOpen);
   EXPECT_TRUE(first->IsOpen());
   auto second = MakeSystemSerialDevice();
   EXPECT_EQ(second->Open(radio.path(), SerialSettings{}), SerialOpenResult::kBusy);

@@ -45,7 +45,7 @@ TEST(SettingsTreeTest, DeleteKeyRemovesTheSubtreeOnly) {
   EXPECT_TRUE(tree.DeleteKey("a\\B"));
   EXPECT_EQ(Paths(tree), (std::vector<std::string>{"A", "A\\B C", "A\\BC", "A\\Z"}));
 
-  // A deleted leaf leaves the keys above it, as the registry does.
+  // A deleted leaf leaves the keys above it.
   EXPECT_TRUE(tree.DeleteKey("A\\Z"));
   EXPECT_TRUE(tree.HasKey("A"));
   EXPECT_FALSE(tree.DeleteKey("A\\Z"));

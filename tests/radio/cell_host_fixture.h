@@ -127,7 +127,7 @@ class FakeCellHost : public CellHost {
     Log("ShowHelpTopic " + file + " " + std::to_string(context));
   }
   void ShowHelpContents(const std::string& file) override { Log("ShowHelpContents " + file); }
-  void PaintRect(CellCapsule&, const CellRect& r, uint32_t colour) override {
+  void PaintRect(CellCapsule&, const CanvasRect& r, uint32_t colour) override {
     Log("PaintRect " + Numbers({r.left, r.top, r.right, r.bottom, static_cast<int64_t>(colour)}));
   }
   void PaintLine(CellCapsule&, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -353,7 +353,7 @@ TEST_F(CommandLabelsTest, PaintedCellsPaintOnlyWithACanvas) {
   int surface = 0;
   const auto on_canvas = [&](CellCapsule& c) {
     c.canvas = reinterpret_cast<Canvas*>(&surface);
-    c.rect = CellRect{10, 20, 49, 39};
+    c.rect = CanvasRect{10, 20, 49, 39};
   };
   Run(CT_Null, CL_Misc_QuarterPillar, 0, on_canvas);
   CellRun cannot = Run(CT_Null, CL_CannotEdit, 0, on_canvas);

@@ -98,13 +98,14 @@ TEST_F(DropDownTest, EscapeEventTwentyOneAndTheOpenerGoingAwayClose) {
   int stranger = 0;
   const Case cases[] = {
       {"Escape", [](DropDownModel& f, EventManager&, int*) { f.KeyDown(kKeyEscape, 0); }, true},
-      {"event 21", [](DropDownModel&, EventManager& m, int*) { m.Send(kEvCommitEditors); }, true},
-      {"event 1 for the opener",
+      {"kEvCommitEditors", [](DropDownModel&, EventManager& m, int*) { m.Send(kEvCommitEditors); },
+       true},
+      {"kEvGoingAway for the opener",
        [this](DropDownModel&, EventManager& m, int*) {
          m.Send(kEvGoingAway, 0, EvObjectArg(&opener_));
        },
        true},
-      {"event 1 for another object",
+      {"kEvGoingAway for another object",
        [](DropDownModel&, EventManager& m, int* other) {
          m.Send(kEvGoingAway, 0, EvObjectArg(other));
        },

@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-// The capsule's rectangle has no comparison of its own.
-inline bool operator==(const CellRect& a, const CellRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 namespace {
 
 // Columns 10, 20, 30, 40 wide with one fixed; rows 5 high with one fixed.
@@ -23,7 +18,7 @@ GridModel MakeGrid() {
 
 TEST(GridModelTest, CellsAndPointsWithAndWithoutScrolling) {
   GridModel grid = MakeGrid();
-  EXPECT_EQ(grid.CellRectOf(2, 1), (CellRect{30, 5, 59, 9}));
+  EXPECT_EQ(grid.CellRectOf(2, 1), (CanvasRect{30, 5, 59, 9}));
   EXPECT_EQ(grid.CellAt(30, 9), (GridCell{2, 1}));
   EXPECT_EQ(grid.CellAt(29, 4), (GridCell{1, 0}));
   EXPECT_FALSE(grid.CellAt(100, 0));
@@ -31,9 +26,9 @@ TEST(GridModelTest, CellsAndPointsWithAndWithoutScrolling) {
 
   grid.SetLeftCol(2);
   grid.SetTopRow(3);
-  EXPECT_FALSE(grid.CellRectOf(1, 1));                       // scrolled away
-  EXPECT_EQ(grid.CellRectOf(0, 0), (CellRect{0, 0, 9, 4}));  // fixed: stays
-  EXPECT_EQ(grid.CellRectOf(2, 3), (CellRect{10, 5, 39, 9}));
+  EXPECT_FALSE(grid.CellRectOf(1, 1));                         // scrolled away
+  EXPECT_EQ(grid.CellRectOf(0, 0), (CanvasRect{0, 0, 9, 4}));  // fixed: stays
+  EXPECT_EQ(grid.CellRectOf(2, 3), (CanvasRect{10, 5, 39, 9}));
   EXPECT_EQ(grid.CellAt(45, 12), (GridCell{3, 4}));
   EXPECT_EQ(grid.ColumnLeft(3), 40);
 }

@@ -1,4 +1,4 @@
-// MenuModel: items from a body definition, their states from the handler on event 9, the
+// MenuModel: items from a body definition, their states from the handler on kEvCommandStates, the
 // default click, and the mirroring of a sheet's pop-up menu into the main menu.
 #include "sheet/menu_model.h"
 

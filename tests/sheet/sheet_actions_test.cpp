@@ -160,7 +160,7 @@ TEST_F(SheetEditorTest, OpensOverTheCellOneLineHighAtItsAlignment) {
   EXPECT_EQ(editor.caret, 1);
   EXPECT_EQ(editor.selection_length, 3);
   EXPECT_EQ(editor.font.height, -10);
-  const CellRect cell = *sheet_->Grid().CellRectOf(1, 2);
+  const CanvasRect cell = *sheet_->Grid().CellRectOf(1, 2);
   // Bottom aligned in a cell three lines high: its top one line and a pixel above the
   // cell's bottom.
   EXPECT_EQ(editor.rect.top, cell.bottom - 10 - 1);
@@ -196,7 +196,10 @@ TEST_F(SheetEditorTest, EscapeKeepsTheValueAndCommitsSendTheText) {
        [](Sheet& s, EventManager&) { s.MouseDown(MouseButton::kLeft, 0, 4, 0); },
        1,
        {0, 4}},
-      {"event 21", [](Sheet&, EventManager& man) { man.Send(kEvCommitEditors); }, 1, {1, 2}},
+      {"kEvCommitEditors",
+       [](Sheet&, EventManager& man) { man.Send(kEvCommitEditors); },
+       1,
+       {1, 2}},
   };
   for (const Case& c : cases) {
     Open();
@@ -302,7 +305,7 @@ TEST_F(SheetActionsTest, PopupMenuFollowsTheCurrentCellWhileFocused) {
   EXPECT_EQ(EventsOf(kEvUnmirror).size(), 1u);
   EXPECT_FALSE(EventsOf(kEvCommandStates).empty());
 
-  // Same name: nothing is rebuilt; event 9 still goes out.
+  // Same name: nothing is rebuilt; kEvCommandStates still goes out.
   ClearEvents();
   MenuModel* menu = sheet_->PopupMenu();
   sheet_->KeyDown(kKeyDown, 0);
@@ -383,11 +386,15 @@ TEST_F(SheetActionsTest, RepaintRequestsAndEventsInvalidateMatchingCells) {
       {"index up to",
        [&] { repaint(kRepaintIndexUpTo); },
        {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}}},
-      {"event 15: label",
+      {"kEvRepaintLabel: label",
        [&] { man_.Post(kEvRepaintLabel, 0, CL_ChList_Tag); },
        {{0, 1}, {0, 2}, {0, 3}, {0, 4}}},
-      {"event 18: index from", [&] { man_.Post(kEvRepaintIndexFrom, 0, 3); }, {{0, 4}, {1, 4}}},
-      {"event 14: another category", [&] { man_.Post(kEvRepaintCategory, 0, CT_UsaCh); }, {}},
+      {"kEvRepaintIndexFrom: index from",
+       [&] { man_.Post(kEvRepaintIndexFrom, 0, 3); },
+       {{0, 4}, {1, 4}}},
+      {"kEvRepaintCategory: another category",
+       [&] { man_.Post(kEvRepaintCategory, 0, CT_UsaCh); },
+       {}},
   };
   for (const Case& c : cases) {
     view_.invalid.clear();

@@ -132,7 +132,7 @@ TEST_F(SheetCursorTest, EveryKeyClearsTheStatusText) {
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status[0].text, "");
   EXPECT_EQ(status[0].first, static_cast<intptr_t>(clWindowText));
-  EXPECT_EQ(status[0].second, static_cast<intptr_t>(0x8000000F));
+  EXPECT_EQ(status[0].second, static_cast<intptr_t>(clBtnFace));
 }
 
 std::vector<std::string> ColumnLines(const std::string& name) {

@@ -1,5 +1,5 @@
 // ToolBarModel: buttons, 8-pixel separators and wrapping separators in line order, states on
-// event 20 and clicks.
+// kEvToolbarStates and clicks.
 #include "sheet/toolbar_model.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// TreeModel: nodes from a body definition, overlay marks, and events 25, 26 and 1.
+// TreeModel: nodes from a body definition, overlay marks, and kEvAskTreeCaption, kEvSelectTreeNode
+// and kEvGoingAway.
 #include "sheet/tree_model.h"
 
 #include <gtest/gtest.h>

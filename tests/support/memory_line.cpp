@@ -9,7 +9,7 @@ MemoryLine::~MemoryLine() {
 }
 
 SerialOpenResult MemoryLine::Open(const std::string& path, const SerialSettings& settings) {
-  if (open_) return SerialOpenResult::kFailed;
+  if (open_) return SerialOpenResult::kAlreadyOpen;
   opens_.push_back({path, settings, wire_.size()});
   if (!plugged_in_) return SerialOpenResult::kNotFound;
   if (open_result_ != SerialOpenResult::kOk) return open_result_;
