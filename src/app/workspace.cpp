@@ -54,31 +54,6 @@ class OverviewSheetControls : public CellsControlHook {
   size_t rows_;
 };
 
-bool NodeShows(const TreeNode& node, const std::string& sheet_name) {
-  return node.cell && node.cell->event_text && *node.cell->event_text == sheet_name;
-}
-
-bool AnyShows(const std::vector<std::unique_ptr<TreeNode>>& nodes, const std::string& name) {
-  return std::any_of(nodes.begin(), nodes.end(), [&](const std::unique_ptr<TreeNode>& node) {
-    return NodeShows(*node, name) || AnyShows(node->children, name);
-  });
-}
-
-bool Contains(const TreeNode& node, const TreeNode* wanted) {
-  if (&node == wanted) return true;
-  return std::any_of(
-      node.children.begin(), node.children.end(),
-      [&](const std::unique_ptr<TreeNode>& child) { return Contains(*child, wanted); });
-}
-
-void CollectSheetNames(const std::vector<std::unique_ptr<TreeNode>>& nodes,
-                       std::vector<std::string>* names) {
-  for (const std::unique_ptr<TreeNode>& node : nodes) {
-    if (node->cell && node->cell->event_text) names->push_back(*node->cell->event_text);
-    CollectSheetNames(node->children, names);
-  }
-}
-
 }  // namespace
 
 Workspace::Workspace(MainController& controller, Document& document, ProgramSettings& settings,
@@ -683,72 +658,31 @@ int Workspace::MarkSheets(const std::vector<std::string>& sheet_names, int mark)
 }
 
 std::vector<std::string> Workspace::SheetNames() const {
-  std::vector<std::string> names;
-  if (tree_) CollectSheetNames(tree_->Nodes(), &names);
-  return names;
+  return tree_ ? tree_->SheetNames() : std::vector<std::string>{};
 }
 
 int Workspace::RootChildShowing(const std::string& sheet_name) const {
-  if (!tree_ || tree_->Nodes().empty()) return -1;
-  const auto& children = tree_->Nodes().front()->children;
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (NodeShows(*children[i], sheet_name)) return static_cast<int>(i);
-  }
-  return -1;
+  return tree_ ? tree_->RootChildShowing(sheet_name) : -1;
 }
 
 bool Workspace::ShowsSheet(const std::string& sheet_name) const {
-  return tree_ && AnyShows(tree_->Nodes(), sheet_name);
+  return tree_ && tree_->ShowsSheet(sheet_name);
 }
 
 void Workspace::InsertRootChild(const std::string& body_line, int position) {
-  if (!tree_ || tree_->Nodes().empty()) return;
-  TreeNode& root = *tree_->Nodes().front();
-  const CellRecord* base = root.cell ? root.cell->parent : nullptr;
-  std::vector<BodyItem> items = ParseBodyLines({body_line}, base, &services_.texts);
-  if (items.empty()) return;
-  auto node = std::make_unique<TreeNode>();
-  node->cell = std::make_unique<CellRecord>(std::move(items.front().cell));
-  node->cell->parent = base;
-  node->caption = node->cell->display_text.value_or("");
-  node->image_index = node->cell->image_index;
-  node->parent = &root;
-  const size_t at = std::min(static_cast<size_t>(std::max(position, 0)), root.children.size());
-  root.children.insert(root.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
-  if (view_ != nullptr) view_->TreeChanged();
+  if (tree_ && tree_->InsertRootChild(body_line, position) && view_ != nullptr) {
+    view_->TreeChanged();
+  }
 }
 
 bool Workspace::RemoveFirstNodeWithUserFlag(int flag) {
-  if (!tree_) return false;
-  std::function<bool(std::vector<std::unique_ptr<TreeNode>>&)> remove =
-      [&](std::vector<std::unique_ptr<TreeNode>>& nodes) {
-        for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-          if ((*it)->cell && (*it)->cell->UserFlag(flag)) {
-            // A selection inside the removed branch would point at freed nodes.
-            if (tree_->Selected() != nullptr && Contains(**it, tree_->Selected())) {
-              tree_->Select(nullptr);
-            }
-            nodes.erase(it);
-            return true;
-          }
-          if (remove((*it)->children)) return true;
-        }
-        return false;
-      };
-  // The tree keeps its root: only nodes below the top level are removed.
-  for (const std::unique_ptr<TreeNode>& top : tree_->Nodes()) {
-    if (remove(top->children)) {
-      if (view_ != nullptr) view_->TreeChanged();
-      return true;
-    }
-  }
-  return false;
+  if (!tree_ || !tree_->RemoveFirstNodeWithUserFlag(flag)) return false;
+  if (view_ != nullptr) view_->TreeChanged();
+  return true;
 }
 
 void Workspace::AppendRootText(const std::string& text) {
-  if (!tree_ || tree_->Nodes().empty()) return;
-  tree_->Nodes().front()->caption += text;
-  if (view_ != nullptr) view_->TreeChanged();
+  if (tree_ && tree_->AppendRootText(text) && view_ != nullptr) view_->TreeChanged();
 }
 
 std::optional<ChannelSheetHost::ChannelPlace> Workspace::CurrentChannel() const {

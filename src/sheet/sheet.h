@@ -160,7 +160,7 @@ class Sheet {
   // Stores a width change not yet stored, unsubscribes, removes its pop-up menu
   // (kEvUnmirror) and sends kEvGoingAway with this sheet, so that drop-downs opened from it
   // close.
-  virtual ~Sheet();
+  ~Sheet();
   Sheet(const Sheet&) = delete;
   Sheet& operator=(const Sheet&) = delete;
 
@@ -194,7 +194,7 @@ class Sheet {
   const std::string& AuxCaption() const { return aux_caption_; }
 
   // (Re)builds everything from the definition. Faults of the definition are fatal.
-  virtual void Build();
+  void Build();
 
   // --- What the widget shows ---
   const std::string& Name() const { return name_; }

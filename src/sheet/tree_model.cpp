@@ -1,6 +1,8 @@
 #include "sheet/tree_model.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 
 #include "base/event_codes.h"
 #include "sheet/body_definition.h"
@@ -130,4 +132,96 @@ void TreeModel::HandleEvent(const Event& event) {
     default:
       break;
   }
+}
+
+namespace {
+
+bool NodeShows(const TreeNode& node, const std::string& sheet_name) {
+  return node.cell && node.cell->event_text && *node.cell->event_text == sheet_name;
+}
+
+bool AnyShows(const std::vector<std::unique_ptr<TreeNode>>& nodes, const std::string& name) {
+  return std::any_of(nodes.begin(), nodes.end(), [&](const std::unique_ptr<TreeNode>& node) {
+    return NodeShows(*node, name) || AnyShows(node->children, name);
+  });
+}
+
+bool Contains(const TreeNode& node, const TreeNode* wanted) {
+  if (&node == wanted) return true;
+  return std::any_of(
+      node.children.begin(), node.children.end(),
+      [&](const std::unique_ptr<TreeNode>& child) { return Contains(*child, wanted); });
+}
+
+void CollectSheetNames(const std::vector<std::unique_ptr<TreeNode>>& nodes,
+                       std::vector<std::string>* names) {
+  for (const std::unique_ptr<TreeNode>& node : nodes) {
+    if (node->cell && node->cell->event_text) names->push_back(*node->cell->event_text);
+    CollectSheetNames(node->children, names);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TreeModel::SheetNames() const {
+  std::vector<std::string> names;
+  CollectSheetNames(nodes_, &names);
+  return names;
+}
+
+bool TreeModel::ShowsSheet(const std::string& sheet_name) const {
+  return AnyShows(nodes_, sheet_name);
+}
+
+int TreeModel::RootChildShowing(const std::string& sheet_name) const {
+  if (nodes_.empty()) return -1;
+  const auto& children = nodes_.front()->children;
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (NodeShows(*children[i], sheet_name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool TreeModel::InsertRootChild(const std::string& body_line, int position) {
+  if (nodes_.empty()) return false;
+  TreeNode& root = *nodes_.front();
+  const CellRecord* base = root.cell ? root.cell->parent : nullptr;
+  std::vector<BodyItem> items = ParseBodyLines({body_line}, base, &context_.texts);
+  if (items.empty()) return false;
+  auto node = std::make_unique<TreeNode>();
+  node->cell = std::make_unique<CellRecord>(std::move(items.front().cell));
+  node->cell->parent = base;
+  node->caption = node->cell->display_text.value_or("");
+  node->image_index = node->cell->image_index;
+  node->parent = &root;
+  const size_t at = std::min(static_cast<size_t>(std::max(position, 0)), root.children.size());
+  root.children.insert(root.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
+  return true;
+}
+
+bool TreeModel::RemoveFirstNodeWithUserFlag(int flag) {
+  std::function<bool(std::vector<std::unique_ptr<TreeNode>>&)> remove =
+      [&](std::vector<std::unique_ptr<TreeNode>>& nodes) {
+        for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+          if ((*it)->cell && (*it)->cell->UserFlag(flag)) {
+            // A selection inside the removed branch would point at freed nodes.
+            if (selected_ != nullptr && Contains(**it, selected_)) Select(nullptr);
+            nodes.erase(it);
+            return true;
+          }
+          if (remove((*it)->children)) return true;
+        }
+        return false;
+      };
+  // The tree keeps its root: only nodes below the top level are removed.
+  for (const std::unique_ptr<TreeNode>& top : nodes_) {
+    if (remove(top->children)) return true;
+  }
+  return false;
+}
+
+bool TreeModel::AppendRootText(const std::string& text) {
+  if (nodes_.empty()) return false;
+  nodes_.front()->caption += text;
+  return true;
 }

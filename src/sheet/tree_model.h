@@ -72,6 +72,24 @@ class TreeModel {
   // node with such a node below it. Returns the number of nodes whose event text matched.
   int Mark(const std::vector<std::string>& event_texts, int overlay);
 
+  // --- The sheets the tree shows (a node shows the sheet its record's event text names) ---
+  // Every sheet key the tree's nodes show, in tree order.
+  std::vector<std::string> SheetNames() const;
+  // Whether any node shows the sheet.
+  bool ShowsSheet(const std::string& sheet_name) const;
+  // The index among the root's children of the first child showing the sheet; -1 when none
+  // does (or the tree is empty).
+  int RootChildShowing(const std::string& sheet_name) const;
+  // Makes a node of the body line (parsed with the root's base cell, in the context's store)
+  // and inserts it among the root's children at `position` (clamped to the end). False, and
+  // nothing changes, when the tree is empty or the line yields no item.
+  bool InsertRootChild(const std::string& body_line, int position);
+  // Removes the first node below the top level (depth first) whose record has the user flag,
+  // with its branch; a selection inside the branch is cleared first. False when there is none.
+  bool RemoveFirstNodeWithUserFlag(int flag);
+  // Appends the text to the root's caption; false when the tree is empty.
+  bool AppendRootText(const std::string& text);
+
   // Called when the selection changes (by Select or kEvSelectTreeNode).
   void SetSelectionHandler(std::function<void(TreeNode*)> handler) {
     on_select_ = std::move(handler);
