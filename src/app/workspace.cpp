@@ -28,10 +28,6 @@ constexpr const char* kWaypointSheet = "GI_Sheet_Waypt";
 // Warnings on the status line: dark red text (0x00BBGGRR).
 constexpr Colour kWarningText = 0x000090u;
 
-// Result bits of a warning check line.
-constexpr int kCheckWarning = 0x04;
-constexpr int kCheckError = 0x08;
-
 constexpr int kOverlayMarkError = 0;
 constexpr int kOverlayMarkWarning = 1;
 
@@ -73,6 +69,7 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       sheet_context_{services, sheet_settings_, handler_},
       selection_lists_(services.texts),
       clipboard_(services),
+      warning_check_(services.texts, [this](CellRecord& line) { return Evaluate(line); }),
       status_text_colour_(clWindowText),
       status_background_(clBtnFace),
       periodic_(std::make_unique<PeriodicTask>(services.timers)),
@@ -751,20 +748,14 @@ void Workspace::GatherOverview() {
   // The cells behind each sheet the warning check flags, of the severity it flagged.
   std::vector<OverviewFinding> findings;
   if (tree_) {
-    for (int n = 0;; ++n) {
-      const std::string line = services_.texts.GetLine("GI_WarningCheckList", n);
-      if (line.starts_with("#")) break;
-      CellRecord cell;
-      ParseCell(&cell, line, nullptr, nullptr, false, &services_.texts);
-      if (!cell.event_text || !ShowsSheet(*cell.event_text)) continue;
-      const int bits = Evaluate(cell);
+    for (const WarningCheck::Finding& line : warning_check_.Run()) {
+      if (!line.sheet || !ShowsSheet(*line.sheet)) continue;
       // An error hides the warnings of its sheet, as in the tree's mark.
-      const uint8_t severity = (bits & kCheckError) != 0     ? kCapsuleError
-                               : (bits & kCheckWarning) != 0 ? kCapsuleWarning
-                                                             : 0;
+      const uint8_t severity = (line.bits & WarningCheck::kError) != 0     ? kCapsuleError
+                               : (line.bits & WarningCheck::kWarning) != 0 ? kCapsuleWarning
+                                                                           : 0;
       if (severity == 0) continue;
-      std::vector<OverviewFinding> found =
-          FindMarkedCells(*this, *this, *cell.event_text, severity);
+      std::vector<OverviewFinding> found = FindMarkedCells(*this, *this, *line.sheet, severity);
       findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                       std::make_move_iterator(found.end()));
     }
@@ -947,28 +938,12 @@ std::string Workspace::BackupFolderPath() const {
 
 Workspace::WarningCheckCounts Workspace::CheckWarnings() {
   WarningCheckCounts counts;
-  if (tree_) {
-    std::vector<std::string> error_sheets;
-    std::vector<std::string> warning_sheets;
-    bool last_names_sheet = false;
-    for (int n = 0;; ++n) {
-      const std::string line = services_.texts.GetLine("GI_WarningCheckList", n);
-      if (line.starts_with("#")) break;
-      CellRecord cell;
-      ParseCell(&cell, line, nullptr, nullptr, false, &services_.texts);
-      last_names_sheet = cell.event_text.has_value();
-      const int bits = Evaluate(cell);
-      if ((bits & kCheckError) != 0) {
-        error_sheets.push_back(cell.event_text.value_or(""));
-      } else if ((bits & kCheckWarning) != 0) {
-        warning_sheets.push_back(cell.event_text.value_or(""));
-      }
-    }
-    if (last_names_sheet) {
-      ClearOverlayMarks();
-      counts.warnings = MarkSheets(warning_sheets, kOverlayMarkWarning);
-      counts.errors = MarkSheets(error_sheets, kOverlayMarkError);
-    }
+  if (!tree_) return counts;
+  const WarningCheck::Marks marks = WarningCheck::MarksOf(warning_check_.Run());
+  if (marks.any) {
+    ClearOverlayMarks();
+    counts.warnings = MarkSheets(marks.warnings, kOverlayMarkWarning);
+    counts.errors = MarkSheets(marks.errors, kOverlayMarkError);
   }
   return counts;
 }

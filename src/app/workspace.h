@@ -45,6 +45,7 @@
 #include "app/exchange_commands.h"
 #include "app/radio_overview.h"
 #include "app/reporting_width_store.h"
+#include "app/warning_check.h"
 #include "app/window_hosts.h"
 #include "base/countdown.h"
 #include "base/event_manager.h"
@@ -416,6 +417,7 @@ class Workspace : public CellHost,
   SheetContext sheet_context_;
   SelectionListCache selection_lists_;
   ChannelClipboard clipboard_;
+  WarningCheck warning_check_;
   std::unique_ptr<CloneCommands> clone_;
   std::unique_ptr<MenuModel> menu_;
   std::unique_ptr<ToolBarModel> toolbar_;
