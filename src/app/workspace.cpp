@@ -25,9 +25,6 @@ namespace {
 // The sheet key of the waypoint table.
 constexpr const char* kWaypointSheet = "GI_Sheet_Waypt";
 
-// Warnings on the status line: dark red text (0x00BBGGRR).
-constexpr Colour kWarningText = 0x000090u;
-
 constexpr int kOverlayMarkError = 0;
 constexpr int kOverlayMarkWarning = 1;
 
@@ -70,8 +67,7 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       selection_lists_(services.texts),
       clipboard_(services),
       warning_check_(services.texts, [this](CellRecord& line) { return Evaluate(line); }),
-      status_text_colour_(clWindowText),
-      status_background_(clBtnFace),
+      status_line_(services.events),
       periodic_(std::make_unique<PeriodicTask>(services.timers)),
       reaper_(std::make_unique<PeriodicTask>(services.timers)) {
   clone_ = std::make_unique<CloneCommands>(
@@ -905,12 +901,7 @@ void Workspace::ShowCloneInformation() {
 // Notices on the status line
 
 void Workspace::PostNotice(const std::string& text, bool warning) {
-  // A cursor move clears the line, and so does the periodic task's reopening of a sheet that
-  // the command closed: the notice is shown again after that.
-  pending_notice_ = text;
-  pending_warning_ = warning;
-  events_.PostText(kEvStatusText, static_cast<intptr_t>(warning ? kWarningText : clWindowText),
-                   static_cast<intptr_t>(clBtnFace), text);
+  status_line_.PostNotice(text, warning);
 }
 
 void Workspace::ExplainUnusedRowKey(bool paste) {
@@ -965,12 +956,7 @@ void Workspace::PeriodicTick() {
   }
   if (overview_stale_ && sheet_ && sheet_key_ == kOverviewSheet) ReopenCurrentSheet(std::nullopt);
   overview_stale_ = false;
-  if (!pending_notice_.empty()) {
-    const std::string text = std::exchange(pending_notice_, "");
-    events_.PostText(kEvStatusText,
-                     static_cast<intptr_t>(pending_warning_ ? kWarningText : clWindowText),
-                     static_cast<intptr_t>(clBtnFace), text);
-  }
+  status_line_.RepostPending();
   if (warning_countdown_ && warning_countdown_->Remaining() == 0) {
     warning_countdown_.reset();
     CheckWarnings();
@@ -993,9 +979,7 @@ void Workspace::OnEvent(void* self, const Event& event) {
       if (form != nullptr) form->ShowAbout();
       break;
     case kEvStatusText:
-      workspace->status_text_colour_ = static_cast<Colour>(event.first);
-      workspace->status_background_ = static_cast<Colour>(event.second);
-      workspace->status_text_ = std::string(event.Text());
+      workspace->status_line_.Take(event);
       if (form != nullptr) form->RepaintStatusBar();
       break;
     case kEvFreeDebugWindow:

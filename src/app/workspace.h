@@ -45,6 +45,7 @@
 #include "app/exchange_commands.h"
 #include "app/radio_overview.h"
 #include "app/reporting_width_store.h"
+#include "app/status_line.h"
 #include "app/warning_check.h"
 #include "app/window_hosts.h"
 #include "base/countdown.h"
@@ -174,9 +175,9 @@ class Workspace : public CellHost,
   std::vector<std::string> SheetNames() const;
 
   // The status line's message (kEvStatusText).
-  const std::string& status_text() const { return status_text_; }
-  Colour status_text_colour() const { return status_text_colour_; }
-  Colour status_background() const { return status_background_; }
+  const std::string& status_text() const { return status_line_.text(); }
+  Colour status_text_colour() const { return status_line_.text_colour(); }
+  Colour status_background() const { return status_line_.background(); }
 
   // Ctrl+C or Ctrl+V (`paste`) typed on the sheet that no row command took: says on the
   // status line why nothing happened (this sheet copies no rows, nothing to paste, or the
@@ -436,12 +437,7 @@ class Workspace : public CellHost,
   bool font_size_changed_ = false;  // the one-shot flag for the next sheet
   bool edits_held_ = false;         // an import's cell edits become one step, noted when it ends
 
-  std::string status_text_;
-  Colour status_text_colour_;
-  Colour status_background_;
-  // A notice shown again after the periodic task reopened the sheet.
-  std::string pending_notice_;
-  bool pending_warning_ = false;
+  StatusLine status_line_;
 
   std::unique_ptr<PeriodicTask> periodic_;
   std::unique_ptr<Countdown> warning_countdown_;
