@@ -66,6 +66,7 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       sheet_context_{services, sheet_settings_, handler_},
       selection_lists_(services.texts),
       clipboard_(services),
+      settings_commands_(settings, [&document] { return document.current_directory(); }),
       warning_check_(services.texts, [this](CellRecord& line) { return Evaluate(line); }),
       status_line_(services.events),
       periodic_(std::make_unique<PeriodicTask>(services.timers)),
@@ -304,59 +305,6 @@ bool Workspace::IsUntitled() const {
 
 std::string Workspace::GetDocumentPath() const {
   return document_.GetDocumentPath();
-}
-
-int Workspace::FontSizePercentage() const {
-  return settings_.font_size_percentage;
-}
-
-void Workspace::SetFontSizePercentage(int percentage) {
-  settings_.font_size_percentage = percentage;
-}
-
-bool Workspace::ToolbarVisible() const {
-  return settings_.toolbar_visible;
-}
-
-int Workspace::ComPort() const {
-  return settings_.com_port;
-}
-
-void Workspace::SetComPort(int port) {
-  settings_.com_port = std::clamp(port, 1, ProgramSettings::kMaxComPort);
-}
-
-bool Workspace::HighSpeed() const {
-  return settings_.com_speed_high != 0;
-}
-
-void Workspace::SetHighSpeed(bool high) {
-  settings_.com_speed_high = high ? 1 : 0;
-}
-
-std::string Workspace::PortDevicePath(int port) const {
-  return ::PortDevicePath(settings_, port);
-}
-
-bool Workspace::UsableChannelView() const {
-  return settings_.ch_list_type;
-}
-
-bool Workspace::VerifyAfterWrite() const {
-  return settings_.verify_after_write;
-}
-
-void Workspace::SetVerifyAfterWrite(bool verify) {
-  settings_.verify_after_write = verify;
-}
-
-std::string Workspace::RecentFilePath(int n) const {
-  const std::vector<std::string>& entries = settings_.recent.entries();
-  return n >= 0 && static_cast<size_t>(n) < entries.size() ? entries[static_cast<size_t>(n)] : "";
-}
-
-std::string Workspace::RecentFileCaption(int n) const {
-  return settings_.recent.DisplayText(n, document_.current_directory());
 }
 
 bool Workspace::CanPrintCurrentSheet() const {

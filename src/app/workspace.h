@@ -45,6 +45,7 @@
 #include "app/exchange_commands.h"
 #include "app/radio_overview.h"
 #include "app/reporting_width_store.h"
+#include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "app/warning_check.h"
 #include "app/window_hosts.h"
@@ -257,20 +258,7 @@ class Workspace : public CellHost,
   // NoteEditOf names the step after the cell the input came to (app/edit_naming.h).
   void NoteEdit() override;
   void NoteEditOf(const CellCapsule& capsule) override;
-  int FontSizePercentage() const override;
-  void SetFontSizePercentage(int percentage) override;
-  bool ToolbarVisible() const override;
-  int ComPort() const override;
-  void SetComPort(int port) override;
-  bool HighSpeed() const override;
-  void SetHighSpeed(bool high) override;
-  // The port map's path for the port, else its default device.
-  std::string PortDevicePath(int port) const override;
-  bool UsableChannelView() const override;
-  bool VerifyAfterWrite() const override;
-  void SetVerifyAfterWrite(bool verify) override;
-  std::string RecentFilePath(int n) const override;
-  std::string RecentFileCaption(int n) const override;
+  CommandSettings& Settings() override { return settings_commands_; }
   void NewDocument() override;
   void OpenDocument() override;
   void LoadDocument(const std::string& path) override;
@@ -418,6 +406,7 @@ class Workspace : public CellHost,
   SheetContext sheet_context_;
   SelectionListCache selection_lists_;
   ChannelClipboard clipboard_;
+  SettingsCommands settings_commands_;
   WarningCheck warning_check_;
   std::unique_ptr<CloneCommands> clone_;
   std::unique_ptr<MenuModel> menu_;

@@ -237,8 +237,11 @@ class CellServices {
 // Every role together: what the handler is run on.
 class CellHost : public CellServices,
                  public CellData,
-                 public CommandSettings,
                  public DocumentCommands,
                  public WindowCommands,
                  public HelpCommands,
-                 public CellPainter {};
+                 public CellPainter {
+ public:
+  // The user's choices the menu items show and change; the host keeps the object.
+  virtual CommandSettings& Settings() = 0;
+};

@@ -46,7 +46,7 @@ struct CellCall {
   TextStore& texts() { return host.services().texts; }
   EventManager& events() { return host.services().events; }
   UiService& ui() { return host.services().ui; }
-  CommandSettings& settings() { return host; }
+  CommandSettings& settings() { return host.Settings(); }
   DocumentCommands& document() { return host; }
   WindowCommands& window() { return host; }
   HelpCommands& help() { return host; }

@@ -589,7 +589,7 @@ TEST_F(MainWindowTest, ClosedSheetsRememberTheirPositionsOnePerSheet) {
 TEST_F(MainWindowTest, FontSizeCommandReopensTheSheetWithinOnePeriod) {
   Start();
   ASSERT_TRUE(ws().OpenTreeSheet("GI_Sheet_IntCh"));
-  ws().SetFontSizePercentage(150);
+  ws().Settings().SetFontSizePercentage(150);
   ws().RelayoutSheet();
   EXPECT_EQ(ws().CurrentSheet(), nullptr);
   clock_.Advance(Workspace::kPeriodicIntervalMs);

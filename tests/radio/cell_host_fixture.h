@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/program_settings.h"
+#include "app/settings_commands.h"
 #include "base/event_manager.h"
 #include "base/help_store.h"
 #include "base/overlays.h"
@@ -50,7 +51,10 @@ class FakeCellHost : public CellHost {
  public:
   // Settings and services must outlive the host.
   FakeCellHost(ProgramSettings& settings, const Services& services)
-      : lists(services.texts), settings_(settings), services_(services) {
+      : lists(services.texts),
+        settings_(settings),
+        services_(services),
+        commands_(settings, [this] { return current_directory; }) {
     working.SetSize(kImageSize);
     compare.SetSize(kImageSize);
   }
@@ -59,27 +63,7 @@ class FakeCellHost : public CellHost {
   EepromImage& WorkingImage() override { return working; }
   const EepromImage& CompareImage() const override { return compare; }
   // The user's choices live in real program settings, so that tests can set them directly.
-  int FontSizePercentage() const override { return settings_.font_size_percentage; }
-  void SetFontSizePercentage(int percentage) override {
-    settings_.font_size_percentage = percentage;
-  }
-  bool ToolbarVisible() const override { return settings_.toolbar_visible; }
-  int ComPort() const override { return settings_.com_port; }
-  void SetComPort(int port) override {
-    settings_.com_port = std::clamp(port, 1, ProgramSettings::kMaxComPort);
-  }
-  bool HighSpeed() const override { return settings_.com_speed_high != 0; }
-  void SetHighSpeed(bool high) override { settings_.com_speed_high = high ? 1 : 0; }
-  bool UsableChannelView() const override { return settings_.ch_list_type; }
-  bool VerifyAfterWrite() const override { return settings_.verify_after_write; }
-  void SetVerifyAfterWrite(bool verify) override { settings_.verify_after_write = verify; }
-  std::string RecentFilePath(int n) const override {
-    const auto& entries = settings_.recent.entries();
-    return n >= 0 && static_cast<size_t>(n) < entries.size() ? entries[static_cast<size_t>(n)] : "";
-  }
-  std::string RecentFileCaption(int n) const override {
-    return settings_.recent.DisplayText(n, current_directory);
-  }
+  CommandSettings& Settings() override { return commands_; }
   SelectionListCache& SelectionLists() override { return lists; }
   int ModelType() const override { return model_type; }
   bool IsMakerMode() const override { return maker; }
@@ -170,6 +154,7 @@ class FakeCellHost : public CellHost {
 
   ProgramSettings& settings_;
   const Services& services_;
+  SettingsCommands commands_;
 };
 
 // One event as a subscriber saw it.
