@@ -14,7 +14,8 @@ Sheet::Sheet(const SheetContext& context, std::string name, const CellCapsule* o
       store_(&context.texts),
       name_(std::move(name)),
       initial_(initial),
-      images_(images) {
+      images_(images),
+      popup_(context, [this](int32_t label) { PopupCommand(label); }) {
   if (owner != nullptr) owner_ = *owner;
   context_.events.Subscribe(&Sheet::OnEvent, this);
 }
@@ -125,7 +126,6 @@ void Sheet::Build() {
   SaveChangedColumnWidths();
   building_ = true;
   DestroyPopupMenu();
-  popup_name_.clear();
   range_active_ = false;
   anchor_ = {-1, -1};
   button_held_ = false;
@@ -154,7 +154,8 @@ void Sheet::HandleEvent(const Event& event) {
   const auto argument = static_cast<int32_t>(event.second);
   switch (event.type) {
     case kEvAskCurrentCell:
-      if (popup_menu_ && Built() && event.first == EvObjectArg(popup_menu_->RootId())) {
+      if (popup_.Menu() != nullptr && Built() &&
+          event.first == EvObjectArg(popup_.Menu()->RootId())) {
         const GridCell current = grid_.Current();
         context_.events.Answer(nullptr, 0, EvObjectArg(&At(current.col, current.row).cell));
       }

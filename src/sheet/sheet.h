@@ -34,6 +34,7 @@
 #include "sheet/cells_entry.h"
 #include "sheet/grid_model.h"
 #include "sheet/sheet_context.h"
+#include "sheet/sheet_popup_menu.h"
 #include "sheet/sheet_style.h"
 
 class MenuModel;
@@ -308,8 +309,8 @@ class Sheet {
   void CancelEditor();
 
   // --- Cell pop-up menu ---
-  MenuModel* PopupMenu() const { return popup_menu_.get(); }
-  const std::string& PopupMenuName() const { return popup_name_; }
+  MenuModel* PopupMenu() const { return popup_.Menu(); }
+  const std::string& PopupMenuName() const { return popup_.Name(); }
   // Looks up the current cell's pop-up menu; rebuilds it when its name changed. Only while
   // the grid has the focus unless forced.
   void UpdatePopupMenu(bool force);
@@ -382,6 +383,7 @@ class Sheet {
   std::optional<CellCapsule> owner_;
   std::optional<InitialChoice> initial_;
   const ImageList* images_;
+  SheetPopupMenu popup_;  // the current cell's pop-up menu
   CellHandler handler_;
   CellsControlHook* hook_ = nullptr;
   SheetView* view_ = nullptr;
@@ -425,7 +427,5 @@ class Sheet {
   int32_t last_col_width_ = 0;
 
   SheetEditor editor_;
-  std::unique_ptr<MenuModel> popup_menu_;
-  std::string popup_name_;
   GridCell hot_cell_{-1, -1};
 };

@@ -297,11 +297,7 @@ void Sheet::EditorTextChanged(const std::string& text, int caret, int length) {
 // --- Cell pop-up menu ---
 
 void Sheet::DestroyPopupMenu() {
-  if (!popup_menu_) return;
-  popup_menu_.reset();
-  popup_name_.clear();
-  const int32_t mirror = context_.settings.popup_mirror_label;
-  if (mirror != kNoLabel) context_.events.Send(kEvUnmirror, 0, mirror);
+  popup_.Destroy();
 }
 
 void Sheet::UpdatePopupMenu(bool force) {
@@ -309,23 +305,7 @@ void Sheet::UpdatePopupMenu(bool force) {
   if (!has_focus_ && !force) return;
   const GridCell current = grid_.Current();
   const std::string* found = At(current.col, current.row).cell.PopupMenuName();
-  const std::string wanted = found != nullptr ? *found : std::string();
-  const int32_t mirror = context_.settings.popup_mirror_label;
-  if (wanted != popup_name_ || (!wanted.empty() && !popup_menu_)) {
-    popup_menu_.reset();
-    if (mirror != kNoLabel) context_.events.Send(kEvUnmirror, 0, mirror);
-    popup_name_ = wanted;
-    if (!wanted.empty()) {
-      popup_menu_ = std::make_unique<MenuModel>(context_, wanted, [this](MenuItem& item) {
-        if (item.cell) PopupCommand(item.cell->label);
-      });
-      popup_menu_->SetHandler(handler_);
-      popup_menu_->Build();
-      if (mirror != kNoLabel) {
-        context_.events.SendText(kEvMirror, EvObjectArg(popup_menu_.get()), mirror, wanted);
-      }
-    }
-  }
+  popup_.Show(found != nullptr ? *found : std::string(), handler_);
   context_.events.Send(kEvCommandStates);
 }
 

@@ -218,7 +218,7 @@ void Sheet::MouseDown(MouseButton button, int col, int row, unsigned modifiers, 
       if (target) TrySetCurrent(*target);
     }
     UpdatePopupMenu(true);
-    if (popup_menu_ && view_ != nullptr) view_->ShowPopupMenu(x, y);
+    if (popup_.Menu() != nullptr && view_ != nullptr) view_->ShowPopupMenu(x, y);
   } else if (button == MouseButton::kLeft) {
     // The press itself moves the cursor (and the range's anchor) unless Shift is held; only
     // moving with the button down extends the range from there.

@@ -181,6 +181,8 @@ class SheetTest : public ::testing::Test {
   // context on it.
   void SetOverlay(std::vector<std::string> lines) {
     lines.push_back("#End_Of_Ovl");
+    // Models made on an earlier overlay may live until the end of the test.
+    if (context_) retired_.emplace_back(std::move(store_), std::move(context_));
     store_ = std::make_unique<TextStore>();
     store_->SetLines(std::move(lines));
     context_ = std::make_unique<SheetContext>(
@@ -232,5 +234,6 @@ class SheetTest : public ::testing::Test {
   FakeView view_;
   std::unique_ptr<TextStore> store_;
   std::unique_ptr<SheetContext> context_;
+  std::vector<std::pair<std::unique_ptr<TextStore>, std::unique_ptr<SheetContext>>> retired_;
   std::vector<SeenEvent> events_;
 };
