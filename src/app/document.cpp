@@ -71,9 +71,16 @@ DocumentFileResult SaveFailure(const Services& services, const IcfFile& file, Ic
 
 Document::Document(MainController& controller, ProgramSettings& settings, const Services& services)
     : controller_(controller), settings_(settings), services_(services), events_(services.events) {
+  working_.SetSize(kImageSize);
+  baseline_.SetSize(kImageSize);
+  controller_.AttachImages(&working_, &baseline_);
   current_directory_ = settings_.current_directory;
   if (current_directory_.empty()) current_directory_ = DocumentsFolder();
   if (current_directory_.empty()) current_directory_ = WorkingDirectory();
+}
+
+Document::~Document() {
+  controller_.AttachImages(nullptr, nullptr);
 }
 
 std::string Document::GetDocumentPath() const {

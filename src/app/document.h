@@ -67,10 +67,14 @@ class DocumentObserver {
 
 class Document {
  public:
-  // A new "Untitled" document of the controller's images; controller, settings and services
-  // must outlive it. The dialogs' folder is the Current Directory setting, else the user's
-  // documents folder, else the process's working directory.
+  // A new "Untitled" document; its working and baseline images (the program's image size, all
+  // 0x00 until the controller starts the document) are attached to the controller, which works
+  // on them. Controller, settings and services must outlive it. The dialogs' folder is the
+  // Current Directory setting, else the user's documents folder, else the process's working
+  // directory.
   Document(MainController& controller, ProgramSettings& settings, const Services& services);
+  // Takes its images back from the controller.
+  ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
@@ -176,6 +180,9 @@ class Document {
   ProgramSettings& settings_;
   const Services& services_;
   EventManager& events_;
+  // What the sheets show and edit, and what was last saved or opened.
+  EepromImage working_;
+  EepromImage baseline_;
   DocumentObserver* observer_ = nullptr;
   EditHistory history_;
   std::string current_directory_;

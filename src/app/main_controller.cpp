@@ -50,9 +50,7 @@ MainController::MainController(ProgramSettings& settings, std::string program_di
       services_(services),
       events_(services.events) {
   if (!program_dir_.empty() && program_dir_.back() != '/') program_dir_ += '/';
-  working_.SetSize(kImageSize);
   default_.SetSize(kImageSize);
-  baseline_.SetSize(kImageSize);
   compare_.SetSize(kImageSize);
   events_.Subscribe(&MainController::OnEvent, this);
 }
@@ -64,8 +62,8 @@ MainController::~MainController() {
 void MainController::StartDocument() {
   if (!IsModelType(settings_.model_type)) settings_.model_type = kDefaultModelType;
   LoadDefaultImage(settings_.model_type);
-  working_.CopyFrom(default_);
-  baseline_.CopyFrom(working_);
+  working_->CopyFrom(default_);
+  baseline_->CopyFrom(*working_);
   compare_.CopyFrom(default_);
 }
 
@@ -118,8 +116,8 @@ bool MainController::ChangeModel(int m, bool ask) {
   settings_.model_type = m;
   LoadDefaultImage(m);
   if (ask) {
-    working_.CopyFrom(default_);
-    baseline_.CopyFrom(working_);
+    working_->CopyFrom(default_);
+    baseline_->CopyFrom(*working_);
     if (window_ != nullptr) window_->DocumentReset();
   }
   BuildTree();
@@ -193,7 +191,7 @@ void MainController::RebuildChannelSheets() {
   if (sheets_ == nullptr || !sheets_->HasTree()) return;
   int p = sheets_->RootChildShowing("GI_Sheet_IntCh") + 1;  // 0 without an INT sheet
   for (const OptionalPlan& plan : kOptionalPlans) {
-    if ((working_.GetByte(plan.on.address) & plan.on.mask()) != 0) {
+    if ((working_->GetByte(plan.on.address) & plan.on.mask()) != 0) {
       InsertSheetNode(plan.sheet, p);
       ++p;
     } else {
@@ -239,10 +237,10 @@ void MainController::ReopenChannelSheet(bool toggle_usable_view) {
   const int n = std::clamp(channel->position, 0, kLastChannelPosition);
   std::optional<int> found;
   for (int p = n; p <= kLastChannelPosition && !found; ++p) {
-    if (channel_map::IsUsableChannel(working_, table, p)) found = p;
+    if (channel_map::IsUsableChannel(*working_, table, p)) found = p;
   }
   for (int p = kLastChannelPosition; p >= 1 && !found; --p) {
-    if (channel_map::IsUsableChannel(working_, table, p)) found = p;
+    if (channel_map::IsUsableChannel(*working_, table, p)) found = p;
   }
   sheets_->ReopenCurrentSheet(found.value_or(0));
 }

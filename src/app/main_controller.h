@@ -4,8 +4,9 @@
 // image belongs to a model type and where it is, which images are refused, how an image is
 // adopted (the model follows the image, the factory values are merged in, the channel sheets
 // follow the plans the image enables), which channel sheets the tree offers, the hidden maker
-// mode and how a cell's help context is found. It owns the four images of the document
-// (working, default, baseline, compare reference).
+// mode and how a cell's help context is found. It owns the default image of the model type and
+// the maker's compare reference; it works on the working and baseline images of the document
+// attached to it (the Document owns them).
 //
 // What the window, the tree and the sheets do for it goes through the interfaces of
 // app/controller_hosts.h; without them the controller still keeps its images and model and
@@ -72,8 +73,15 @@ class MainController {
   void ScanCommandLine(std::span<const std::string> arguments);
 
   // --- Images ---
-  EepromImage& working_image() { return working_; }
-  EepromImage& baseline_image() { return baseline_; }
+  // The document's working and baseline images; only while a document is attached (a
+  // controller without one may load default images and answer help contexts, nothing else).
+  EepromImage& working_image() { return *working_; }
+  EepromImage& baseline_image() { return *baseline_; }
+  // Called by the Document with its images when it is made, and with nulls when it goes.
+  void AttachImages(EepromImage* working, EepromImage* baseline) {
+    working_ = working;
+    baseline_ = baseline;
+  }
   EepromImage& compare_image() { return compare_; }
   const EepromImage& default_image() const { return default_; }
 
@@ -176,9 +184,9 @@ class MainController {
   ChannelSheetHost* sheets_ = nullptr;
   MainWindowHost* window_ = nullptr;
 
-  EepromImage working_;
+  EepromImage* working_ = nullptr;   // the document's
+  EepromImage* baseline_ = nullptr;  // the document's
   EepromImage default_;
-  EepromImage baseline_;
   EepromImage compare_;
 
   bool maker_mode_ = false;

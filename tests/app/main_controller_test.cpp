@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document.h"
 #include "app/program_settings.h"
 #include "base/cell_tables.h"
 #include "base/help_store.h"
@@ -178,6 +179,7 @@ class ControllerTest : public ::testing::Test {
     overlay_.SetFile(kDataDir + "/PST58A_T312.OVL");
   }
   ~ControllerTest() override {
+    document_.reset();
     controller_.reset();
     settings_.reset();
     if (old_runtime_) {
@@ -191,7 +193,10 @@ class ControllerTest : public ::testing::Test {
   // tree and window doubles attached.
   MainController& Start(int m, bool with_hosts = true, const std::string& program_dir = kDataDir) {
     settings_->model_type = m;
+    document_.reset();
     controller_ = std::make_unique<MainController>(*settings_, program_dir, services_);
+    // The document owns the images the controller works on.
+    document_ = std::make_unique<Document>(*controller_, *settings_, services_);
     if (with_hosts) {
       controller_->SetSheetHost(&tree_);
       controller_->SetWindowHost(&window_);
@@ -218,6 +223,7 @@ class ControllerTest : public ::testing::Test {
   FakeTree tree_;
   FakeWindow window_;
   std::unique_ptr<MainController> controller_;
+  std::unique_ptr<Document> document_;
 };
 
 void SetPlans(MainController& controller, uint8_t usa_wx_can_bits) {
@@ -362,6 +368,7 @@ TEST_F(ControllerDeathTest, DefaultImageThatCannotBeOpenedEndsTheProgram) {
   std::string empty_dir = (dir_.path() / "empty").string();
   fs::create_directories(empty_dir);
   MainController elsewhere(*settings_, empty_dir, services_);
+  const Document images_of_elsewhere(elsewhere, *settings_, services_);
   EXPECT_EXIT(elsewhere.LoadDefaultImage(3), ::testing::ExitedWithCode(kFatalExitStatus),
               "Cannot open '.*/empty/PST58A_T312_03.icf'\\.");
 
