@@ -200,8 +200,8 @@ class Sheet {
   // --- What the widget shows ---
   const std::string& Name() const { return name_; }
   const SheetStyle& Style() const { return style_; }
-  virtual std::optional<std::string> TitleText() const { return style_.title; }
-  virtual bool IsPrintable() const { return style_.printable; }
+  std::optional<std::string> TitleText() const { return style_.title; }
+  bool IsPrintable() const { return style_.printable; }
   SheetTarget Target() const { return target_; }
   bool DropDown() const { return drop_down_; }
   bool ScrollBars() const { return scroll_bars_; }
@@ -286,10 +286,10 @@ class Sheet {
   // Widest text of the column (handler texts for bound cells) plus margins; kept within
   // limits and stored.
   void AutoFitColumn(int col);
-  virtual void LoadColumnWidths();
+  void LoadColumnWidths();
   // Writes the widths of the stored columns (those whose first non-fixed cell is
   // selectable) of a screen sheet listed in GI_CellWidthRegList, in one write.
-  virtual void SaveColumnWidths();
+  void SaveColumnWidths();
 
   // --- Range selection ---
   bool RangeActive() const { return range_active_; }
