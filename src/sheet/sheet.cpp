@@ -15,7 +15,8 @@ Sheet::Sheet(const SheetContext& context, std::string name, const CellCapsule* o
       name_(std::move(name)),
       initial_(initial),
       images_(images),
-      popup_(context, [this](int32_t label) { PopupCommand(label); }) {
+      popup_(context, [this](int32_t label) { PopupCommand(label); }),
+      stored_widths_(context, name_) {
   if (owner != nullptr) owner_ = *owner;
   context_.events.Subscribe(&Sheet::OnEvent, this);
 }

@@ -36,6 +36,7 @@
 #include "sheet/sheet_context.h"
 #include "sheet/sheet_popup_menu.h"
 #include "sheet/sheet_style.h"
+#include "sheet/stored_column_widths.h"
 
 class MenuModel;
 
@@ -334,7 +335,6 @@ class Sheet {
   void MakeCells();
   void MeasureCell(int col, int row);
   void ChooseCurrent();
-  std::string WidthRegistryName();
   void LimitColumnWidths();
   // With FillLastCol on the screen: the last column as wide as its own width or the room the
   // other columns leave in the client area, whichever is more.
@@ -384,6 +384,7 @@ class Sheet {
   std::optional<InitialChoice> initial_;
   const ImageList* images_;
   SheetPopupMenu popup_;  // the current cell's pop-up menu
+  StoredColumnWidths stored_widths_;
   CellHandler handler_;
   CellsControlHook* hook_ = nullptr;
   SheetView* view_ = nullptr;

@@ -9,7 +9,6 @@
 
 #include "sheet/canvas_font.h"
 #include "sheet/cell_parser.h"
-#include "sheet/column_width_store.h"
 #include "sheet/sheet.h"
 #include "sheet/text_scan.h"
 
@@ -17,7 +16,6 @@ namespace {
 
 constexpr int32_t kMinColumnWidth = 10;
 constexpr int32_t kMaxColumnWidth = 650;
-constexpr const char* kWidthListKey = "GI_CellWidthRegList";
 
 // The end of the first cell of a row line: its first "|" that no "\" escapes.
 size_t FirstCellEnd(const std::string& line) {
@@ -46,31 +44,6 @@ CanvasSize MeasureText(Canvas& canvas, const std::string& text, const CanvasFont
     start = end + 1;
   }
   return total;
-}
-
-std::string WidthKeyPath(const std::string& registry_name) {
-  return std::string(kSettingsRootKey) + "\\" + "Display\\" + registry_name + "\\colwidth";
-}
-
-std::string WidthSubkey(const std::string& registry_name) {
-  return "Display\\" + registry_name + "\\colwidth";
-}
-
-// The lines "sheet name:registry name" of the width list, up to its "#" line. A program
-// overlay without the list stores no widths.
-std::vector<std::pair<std::string, std::string>> WidthList(TextStore& store) {
-  std::vector<std::pair<std::string, std::string>> list;
-  if (!store.HasKey(kWidthListKey)) return list;
-  for (int n = 0;; ++n) {
-    std::string line;
-    if (!store.TryGetLine(kWidthListKey, n, &line)) break;
-    if (!line.empty() && line.front() == '#') break;
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    list.emplace_back(std::string(text_scan::TrimBlanks(std::string_view(line).substr(0, colon))),
-                      std::string(text_scan::TrimBlanks(std::string_view(line).substr(colon + 1))));
-  }
-  return list;
 }
 
 }  // namespace
@@ -137,11 +110,7 @@ void Sheet::MakeCells() {
   } else if (!drop_down_) {
     if (reset_widths_) {
       reset_widths_ = false;
-      if (ColumnWidthStore* store = context_.settings.widths) {
-        for (const auto& entry : WidthList(*store_)) {
-          store->DeleteKey(kSettingsRootKey, WidthSubkey(entry.second));
-        }
-      }
+      stored_widths_.ForgetAll();
     } else {
       LoadColumnWidths();
     }
@@ -217,24 +186,14 @@ void Sheet::ChooseCurrent() {
 
 // --- Column widths ---
 
-std::string Sheet::WidthRegistryName() {
-  std::string lookup = name_.substr(0, name_.find(','));
-  const size_t open = lookup.find('[');
-  const size_t close = open == std::string::npos ? open : lookup.find(']', open);
-  if (close != std::string::npos) lookup = lookup.substr(close + 1);
-  for (const auto& entry : WidthList(*store_)) {
-    if (entry.first == lookup) return entry.second;
-  }
-  return {};
-}
-
 void Sheet::LoadColumnWidths() {
-  ColumnWidthStore* store = context_.settings.widths;
-  if (store == nullptr || cells_.empty()) return;
-  const std::string registry_name = WidthRegistryName();
-  if (registry_name.empty()) return;
-  const std::string key = WidthKeyPath(registry_name);
+  if (!stored_widths_.Kept() || cells_.empty()) return;
   const int row = grid_.FixedRows();
+  std::vector<int> columns;
+  for (int c = 0; c < grid_.ColCount(); ++c) {
+    if (At(c, row).cell.Selectable()) columns.push_back(c);
+  }
+  const std::vector<std::optional<int>> stored = stored_widths_.Read(columns);
   // Stored widths are screen pixels at the user's font size; on paper they scale with the
   // printer font and the resolution.
   const SheetSettings& settings = context_.settings;
@@ -243,10 +202,10 @@ void Sheet::LoadColumnWidths() {
                        (static_cast<double>(canvas_ppi_) / screen_ppi_) * 16.0 /
                        std::max(font_sixteenths, 1) * 0.1;
   loading_widths_ = true;
-  for (int c = 0; c < grid_.ColCount(); ++c) {
-    if (!At(c, row).cell.Selectable()) continue;
-    const int value = store->ReadInteger(key, std::to_string(c));
-    if (value < 0) continue;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (!stored[i]) continue;
+    const int c = columns[i];
+    const int value = *stored[i];
     if (target_ == SheetTarget::kScreen) {
       grid_.SetColWidth(c, value);
     } else {
@@ -261,18 +220,17 @@ void Sheet::LoadColumnWidths() {
 
 void Sheet::SaveColumnWidths() {
   widths_unsaved_ = false;
-  ColumnWidthStore* store = context_.settings.widths;
-  if (store == nullptr || cells_.empty() || target_ != SheetTarget::kScreen || drop_down_) return;
-  const std::string registry_name = WidthRegistryName();
-  if (registry_name.empty()) return;
+  if (!stored_widths_.Kept() || cells_.empty() || target_ != SheetTarget::kScreen || drop_down_) {
+    return;
+  }
   const int row = grid_.FixedRows();
-  std::vector<std::pair<std::string, int>> widths;
+  std::vector<std::pair<int, int>> widths;
   for (int c = 0; c < grid_.ColCount(); ++c) {
     if (!At(c, row).cell.Selectable()) continue;
     const bool filled = style_.fill_last_col && c == grid_.ColCount() - 1;
-    widths.emplace_back(std::to_string(c), filled ? last_col_width_ : grid_.ColWidth(c));
+    widths.emplace_back(c, filled ? last_col_width_ : grid_.ColWidth(c));
   }
-  if (!widths.empty()) store->WriteIntegers(WidthKeyPath(registry_name), widths);
+  stored_widths_.Write(widths);
 }
 
 void Sheet::SaveChangedColumnWidths() {
