@@ -172,15 +172,15 @@ void BitFieldDialog::Toggle(int column) {
   sheet_->RepaintMatching(kRepaintLabel, CellKey{0, CL_FBits, column});
 }
 
-int BitFieldDialog::Handle(CellCapsule& capsule, int mode) {
+HandlerResult BitFieldDialog::Handle(CellCapsule& capsule, int mode) {
   if (capsule.cell == nullptr || capsule.cell->label != CL_FBits) {
     return RunCellHandler(general_, capsule, mode);
   }
   const int column = capsule.cell->index;
-  int result = kHandleDone;
+  HandlerResult result = HandlerResult::kDone;
   if (capsule.action == kActionSpace || capsule.action == kActionExecute) {
     Toggle(column);
-    result = kHandleConsumed;
+    result = HandlerResult::kConsumed;
   }
   const bool set = Bit(column);
   capsule.display_text = set && options_.draw_mode == DrawMode::kLetter ? "o" : "";

@@ -76,7 +76,7 @@ CellInput ProbeInput(Sheet& sheet, int col, int row) {
   CellCapsule capsule = sheet.MakeCapsule(col, row);
   capsule.action = kActionEnter;
   capsule.flags |= kCapsuleQuery;
-  const int result = sheet.CallHandler(capsule, kHandlerAction);
+  const HandlerResult result = sheet.CallHandler(capsule, kHandlerAction);
   CellInput input;
   if (capsule.popup.kind == kPopupSelectionList) {
     input.list_name = capsule.popup.list_name;
@@ -86,7 +86,7 @@ CellInput ProbeInput(Sheet& sheet, int col, int row) {
     input.kind = InputKind::kPosition;
     input.axis = capsule.popup.mask_kind == kMaskLongitude ? PositionAxis::kLongitude
                                                            : PositionAxis::kLatitude;
-  } else if (result == kHandleOpenEditor) {
+  } else if (result == HandlerResult::kOpenEditor) {
     input.kind = InputKind::kTyped;
   }
   return input;

@@ -160,11 +160,12 @@ void GridWidget::Detach() {
   editor_->hide();
 }
 
-int GridWidget::HandleCellRequest(CellCapsule& capsule, int mode) {
+HandlerResult GridWidget::HandleCellRequest(CellCapsule& capsule, int mode) {
   // A capsule copied from the cell that opened a window still carries that window's request;
   // only what this call asks for counts.
   capsule.popup = PopupRequest{};
-  const int result = RunCellHandler(handler_ ? handler_ : sheet_->Context().handler, capsule, mode);
+  const HandlerResult result =
+      RunCellHandler(handler_ ? handler_ : sheet_->Context().handler, capsule, mode);
   if (mode == kHandlerAction && capsule.popup.kind != kPopupNone &&
       capsule.editing_host != nullptr && (capsule.flags & kCapsuleQuery) == 0) {
     pending_popup_ = capsule;

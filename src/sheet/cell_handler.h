@@ -16,9 +16,10 @@
 inline constexpr int kHandlerDraw = 0;
 inline constexpr int kHandlerAction = 1;
 
-// Takes the capsule and the mode; returns kHandleDone, kHandleConsumed or kHandleOpenEditor.
+// Takes the capsule and the mode; returns what the caller is to do next (HandlerResult).
 // A handler object (the cell the request stands for) is whatever the function captures.
-using CellHandler = std::function<int(CellCapsule& capsule, int mode)>;
+using CellHandler = std::function<HandlerResult(CellCapsule& capsule, int mode)>;
 
-// Calls the handler; an empty handler answers kHandleDone and leaves the capsule unchanged.
-int RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode);
+// Calls the handler; an empty handler answers HandlerResult::kDone and leaves the capsule
+// unchanged.
+HandlerResult RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode);

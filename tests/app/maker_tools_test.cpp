@@ -107,7 +107,7 @@ class MakerToolsTest : public ::testing::Test, protected ProgramEnvironment {
     Sheet& sheet = memory_->SheetModel();
     std::optional<CellCapsule> request;
     sheet.SetHandler([&](CellCapsule& capsule, int mode) {
-      const int result = RunCellHandler(workspace_->Handler(), capsule, mode);
+      const HandlerResult result = RunCellHandler(workspace_->Handler(), capsule, mode);
       if (capsule.popup.kind == kPopupBitEditor) request = capsule;
       return result;
     });

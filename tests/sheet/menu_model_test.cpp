@@ -73,7 +73,7 @@ TEST_F(MenuModelTest, StatesFollowTheHandlersUserFlagsOnEventNine) {
       for (int f = 0; f < 4; ++f) capsule.cell->SetUserFlag(f, (flags >> f) & 1);
       capsule.display_text = "&1 file.icf";
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   struct Case {
     uint8_t flags;
@@ -112,7 +112,7 @@ TEST_F(MenuModelTest, ASubMenuWhoseItemsAreAllHiddenIsHidden) {
     if (label == CL_Menu_Debug_Window || (label == CL_Menu_Debug_Compare && hide_one)) {
       capsule.cell->SetUserFlag(kUserFlagHidden, true);
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   menu.RefreshStates();
   const MenuItem& tools = *menu.Root().items.at(0);
@@ -168,7 +168,7 @@ TEST_F(MenuModelTest, ASheetsPopupMenuIsMirroredUnderTheEditItem) {
       man_.Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
       man_.Send(kEvCommandStates);
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   menu_->RefreshStates();
   EXPECT_TRUE(edit->items.empty());

@@ -54,7 +54,7 @@ TEST_F(SheetActionsTest, RepeatPausesShrinkBySixMillisecondsThenStop) {
   int left = 7;
   handler_.respond = [&](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction && left-- > 0) capsule.repeat_code = 'r';
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet_->Char('x');
   const std::vector<HandlerCall> calls = handler_.Actions();
@@ -70,7 +70,7 @@ TEST_F(SheetActionsTest, RepeatPausesShrinkBySixMillisecondsThenStop) {
 TEST_F(SheetActionsTest, AHandlerThatAlwaysRepeatsIsStopped) {
   handler_.respond = [](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction) capsule.repeat_code = 'r';
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet_->Char('x');
   EXPECT_EQ(handler_.Actions().size(), static_cast<size_t>(Sheet::kMaxRepeats) + 1);
@@ -85,7 +85,7 @@ TEST_F(SheetActionsTest, AMoveRequestMovesAndTheRepeatGoesToTheNewCell) {
       capsule.move_to = {CT_IntCh, CL_ChList_Comment, 2};
       capsule.repeat_code = 'z';
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet_->Char('x');
   EXPECT_EQ(sheet_->Current(), (GridCell{1, 3}));
@@ -133,9 +133,9 @@ class SheetEditorTest : public SheetActionsTest {
         capsule.display_text = "hello";
         capsule.caret = 1;
         capsule.selection_length = 3;
-        return kHandleOpenEditor;
+        return HandlerResult::kOpenEditor;
       }
-      return kHandleDone;
+      return HandlerResult::kDone;
     };
     sheet_->KeyDown(kKeyF1 + 1, 0);
     handler_.Clear();
@@ -232,11 +232,11 @@ TEST_F(SheetEditorTest, TheFieldsLimitsHoldTheTextAsItIsTyped) {
   // A 10-character comment field of capitals and digits, opened by a typed "a".
   sheet_->SelectCell(1, 2);
   handler_.respond = [](CellCapsule& capsule, int mode) {
-    if (mode != kHandlerAction || capsule.action != 'a') return kHandleDone;
+    if (mode != kHandlerAction || capsule.action != 'a') return HandlerResult::kDone;
     capsule.display_text = "a";
     capsule.caret = 1;
     capsule.editor_limits = EditorLimits{10, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", true};
-    return kHandleOpenEditor;
+    return HandlerResult::kOpenEditor;
   };
   sheet_->Char('a');
   ASSERT_TRUE(sheet_->Editor().open);
@@ -257,7 +257,7 @@ TEST_F(SheetEditorTest, TheFieldsLimitsHoldTheTextAsItIsTyped) {
   // The limits stay with the editor while the handler reopens it on the same cell.
   handler_.respond = [](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction && capsule.reopen_editor) capsule.reopen_editor("xyz@", 0, 0);
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet_->Action(1, 2, kActionDraw, 0);
   EXPECT_EQ(sheet_->Editor().text, "XYZ");
@@ -373,7 +373,7 @@ TEST_F(SheetActionsTest, RepaintRequestsAndEventsInvalidateMatchingCells) {
   std::function<void(uint8_t)> repaint;
   handler_.respond = [&](CellCapsule& capsule, int mode) {
     if (mode == kHandlerAction) repaint = capsule.repaint;
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet_->SelectCell(1, 3);  // comment of index 2
   sheet_->Char('x');

@@ -174,7 +174,7 @@ class SheetMarkTest : public SheetDrawTest {
         capsule.flags |= flags;
         capsule.mark_position = position;
       }
-      return kHandleDone;
+      return HandlerResult::kDone;
     };
   }
   FixedImageList images_{16, 16};

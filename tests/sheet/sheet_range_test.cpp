@@ -113,7 +113,7 @@ TEST_F(SheetRangeTest, ARangeRequestSelectsTheIndexesOfTheCurrentLabel) {
       capsule.range_low = 1;
       capsule.range_high = 3;
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet->Char('v');
   EXPECT_TRUE(sheet->RangeActive());

@@ -52,7 +52,7 @@ class FakeHandler {
  public:
   explicit FakeHandler(ManualClock* clock = nullptr) : clock_(clock) {}
 
-  std::function<int(CellCapsule&, int mode)> respond;
+  std::function<HandlerResult(CellCapsule&, int mode)> respond;
   std::vector<HandlerCall> calls;
 
   CellHandler Handler() {
@@ -74,7 +74,7 @@ class FakeHandler {
     return cell == nullptr ? CellKey{} : CellKey{cell->category, cell->label, cell->index};
   }
 
-  int Call(CellCapsule& capsule, int mode) {
+  HandlerResult Call(CellCapsule& capsule, int mode) {
     HandlerCall call;
     call.mode = mode;
     call.key = KeyOf(capsule.cell);
@@ -105,7 +105,7 @@ class FakeHandler {
       text += std::to_string(capsule.cell->index);
       capsule.display_text = text;
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   }
 
   ManualClock* clock_;

@@ -29,7 +29,7 @@ class SheetTextTest : public SheetTest {
                                    ? std::to_string(capsule.cell->index)
                                    : "  Harbour,  \"A\"   ";
       }
-      return kHandleDone;
+      return HandlerResult::kDone;
     };
     sheet_ = Build("GI_Sheet_T");
   }

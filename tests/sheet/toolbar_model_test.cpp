@@ -61,7 +61,7 @@ TEST_F(ToolBarModelTest, EventTwentyAsksEveryButtonForItsState) {
   handler_.respond = [](CellCapsule& capsule, int) {
     capsule.cell->SetUserFlag(kUserFlagChecked, capsule.cell->label == CL_Menu_File_Open);
     capsule.cell->SetUserFlag(kUserFlagDisabled, capsule.cell->label == CL_Menu_File_Save);
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   man_.Send(kEvToolbarStates);
   const std::vector<ToolEntry>& entries = bar_->Entries();
