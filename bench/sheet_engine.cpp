@@ -106,8 +106,8 @@ TextStore& Store() {
   return *store;
 }
 
-HandlerResult ChannelHandler(CellCapsule& capsule, int mode) {
-  if (mode != kHandlerDraw || capsule.cell == nullptr) return HandlerResult::kDone;
+HandlerResult ChannelHandler(CellCapsule& capsule, HandlerMode mode) {
+  if (mode != HandlerMode::kQuiet || capsule.cell == nullptr) return HandlerResult::kDone;
   const int32_t position = capsule.cell->index;
   switch (capsule.cell->label) {
     case CL_ChList_No:

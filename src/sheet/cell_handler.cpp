@@ -1,6 +1,6 @@
 #include "sheet/cell_handler.h"
 
-HandlerResult RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode) {
+HandlerResult RunCellHandler(const CellHandler& handler, CellCapsule& capsule, HandlerMode mode) {
   if (!handler) return HandlerResult::kDone;
   return handler(capsule, mode);
 }

@@ -189,8 +189,8 @@ TEST_F(ColumnWidthsTest, OnPaperStoredWidthsScaleWithFontAndResolutionAndOnlyShr
 }
 
 TEST_F(ColumnWidthsTest, DoubleClickOnAHeadingBorderFitsTheColumn) {
-  handler_.respond = [](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerDraw && capsule.cell->label == CL_ChList_Comment) {
+  handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kQuiet && capsule.cell->label == CL_ChList_Comment) {
       capsule.display_text = "a much longer text";  // 18 characters
     }
     return HandlerResult::kDone;
