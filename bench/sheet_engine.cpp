@@ -106,8 +106,8 @@ TextStore& Store() {
   return *store;
 }
 
-int ChannelHandler(CellCapsule& capsule, int mode) {
-  if (mode != kHandlerDraw || capsule.cell == nullptr) return kHandleDone;
+HandlerResult ChannelHandler(CellCapsule& capsule, HandlerMode mode) {
+  if (mode != HandlerMode::kQuiet || capsule.cell == nullptr) return HandlerResult::kDone;
   const int32_t position = capsule.cell->index;
   switch (capsule.cell->label) {
     case CL_ChList_No:
@@ -120,7 +120,7 @@ int ChannelHandler(CellCapsule& capsule, int mode) {
       capsule.display_text = position % 3 == 0 ? "Yes" : "";
       break;
   }
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
 // The context the benchmark's sheets are made in, on the sheet definition above.

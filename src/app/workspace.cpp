@@ -60,8 +60,8 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       services_(services),
       timers_(services.timers),
       events_(services.events),
-      handler_([this](CellCapsule& capsule, int mode) {
-        return HandleCell(*this, capsule, mode == kHandlerAction);
+      handler_([this](CellCapsule& capsule, HandlerMode mode) {
+        return HandleCell(*this, capsule, mode == HandlerMode::kReportChanges);
       }),
       sheet_context_{services, sheet_settings_, handler_},
       selection_lists_(services.texts),
@@ -192,7 +192,7 @@ void Workspace::ActivateTreeNode(TreeNode* node) {
   CellCapsule capsule;
   capsule.cell = &cell;
   capsule.action = kActionEnter;
-  RunCellHandler(handler_, capsule, kHandlerDraw);
+  RunCellHandler(handler_, capsule, HandlerMode::kQuiet);
 }
 
 void Workspace::SetNodeExpanded(TreeNode& node, bool expanded) {

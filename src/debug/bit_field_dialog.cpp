@@ -146,7 +146,7 @@ BitFieldDialog::~BitFieldDialog() {
 }
 
 CellHandler BitFieldDialog::Handler() {
-  return [this](CellCapsule& capsule, int mode) { return Handle(capsule, mode); };
+  return [this](CellCapsule& capsule, HandlerMode mode) { return Handle(capsule, mode); };
 }
 
 void BitFieldDialog::OnEvent(void* self, const Event& event) {
@@ -172,15 +172,15 @@ void BitFieldDialog::Toggle(int column) {
   sheet_->RepaintMatching(kRepaintLabel, CellKey{0, CL_FBits, column});
 }
 
-int BitFieldDialog::Handle(CellCapsule& capsule, int mode) {
+HandlerResult BitFieldDialog::Handle(CellCapsule& capsule, HandlerMode mode) {
   if (capsule.cell == nullptr || capsule.cell->label != CL_FBits) {
     return RunCellHandler(general_, capsule, mode);
   }
   const int column = capsule.cell->index;
-  int result = kHandleDone;
+  HandlerResult result = HandlerResult::kDone;
   if (capsule.action == kActionSpace || capsule.action == kActionExecute) {
     Toggle(column);
-    result = kHandleConsumed;
+    result = HandlerResult::kConsumed;
   }
   const bool set = Bit(column);
   capsule.display_text = set && options_.draw_mode == DrawMode::kLetter ? "o" : "";
@@ -205,7 +205,7 @@ void BitFieldDialog::Apply() {
   reply.edit_mode = kEditChosen;
   reply.action = kActionDraw;
   reply.edit_text = std::to_string(value_);
-  opener_sheet_->CallHandler(reply, kHandlerAction);
+  opener_sheet_->CallHandler(reply, HandlerMode::kReportChanges);
   context_.events.Send(kEvCommandStates);
   if (reply.repaint) reply.repaint(kRepaintSameCell);
   Close();

@@ -91,7 +91,7 @@ class BitFieldDialog {
 
  private:
   static void OnEvent(void* self, const Event& event);
-  int Handle(CellCapsule& capsule, int mode);
+  HandlerResult Handle(CellCapsule& capsule, HandlerMode mode);
   void Close();
 
   Sheet* opener_sheet_;

@@ -76,7 +76,7 @@ CellInput ProbeInput(Sheet& sheet, int col, int row) {
   CellCapsule capsule = sheet.MakeCapsule(col, row);
   capsule.action = kActionEnter;
   capsule.flags |= kCapsuleQuery;
-  const int result = sheet.CallHandler(capsule, kHandlerAction);
+  const HandlerResult result = sheet.CallHandler(capsule, HandlerMode::kReportChanges);
   CellInput input;
   if (capsule.popup.kind == kPopupSelectionList) {
     input.list_name = capsule.popup.list_name;
@@ -86,7 +86,7 @@ CellInput ProbeInput(Sheet& sheet, int col, int row) {
     input.kind = InputKind::kPosition;
     input.axis = capsule.popup.mask_kind == kMaskLongitude ? PositionAxis::kLongitude
                                                            : PositionAxis::kLatitude;
-  } else if (result == kHandleOpenEditor) {
+  } else if (result == HandlerResult::kOpenEditor) {
     input.kind = InputKind::kTyped;
   }
   return input;
@@ -96,7 +96,7 @@ void Commit(Sheet& sheet, int col, int row, int mode, const std::string& text) {
   CellCapsule capsule = sheet.MakeCapsule(col, row);
   capsule.edit_mode = mode;
   capsule.edit_text = text;
-  sheet.CallHandler(capsule, kHandlerAction);
+  sheet.CallHandler(capsule, HandlerMode::kReportChanges);
 }
 
 // The choice as a drop-down gives it back: the cell's own capsule with the chosen list cell,
@@ -110,7 +110,7 @@ void Choose(Sheet& sheet, int col, int row, int32_t value) {
   CellCapsule capsule = sheet.MakeCapsule(col, row);
   capsule.owner = &chosen;
   capsule.edit_mode = kEditChosen;
-  sheet.CallHandler(capsule, kHandlerAction);
+  sheet.CallHandler(capsule, HandlerMode::kReportChanges);
 }
 
 const SelectionChoice* FindChoice(const SelectionChoices& choices, const std::string& wanted) {

@@ -142,7 +142,7 @@ GridWidget::GridWidget(Sheet& sheet, const SystemPalette& palette, QWidget* pare
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollBar(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollBar(); });
   sheet_->SetHandler(
-      [this](CellCapsule& capsule, int mode) { return HandleCellRequest(capsule, mode); });
+      [this](CellCapsule& capsule, HandlerMode mode) { return HandleCellRequest(capsule, mode); });
   sheet_->SetView(this);
   SyncFromModel();
 }
@@ -160,12 +160,13 @@ void GridWidget::Detach() {
   editor_->hide();
 }
 
-int GridWidget::HandleCellRequest(CellCapsule& capsule, int mode) {
+HandlerResult GridWidget::HandleCellRequest(CellCapsule& capsule, HandlerMode mode) {
   // A capsule copied from the cell that opened a window still carries that window's request;
   // only what this call asks for counts.
   capsule.popup = PopupRequest{};
-  const int result = RunCellHandler(handler_ ? handler_ : sheet_->Context().handler, capsule, mode);
-  if (mode == kHandlerAction && capsule.popup.kind != kPopupNone &&
+  const HandlerResult result =
+      RunCellHandler(handler_ ? handler_ : sheet_->Context().handler, capsule, mode);
+  if (mode == HandlerMode::kReportChanges && capsule.popup.kind != kPopupNone &&
       capsule.editing_host != nullptr && (capsule.flags & kCapsuleQuery) == 0) {
     pending_popup_ = capsule;
     // Requests made outside the widget's own input (a menu command) open on the next turn.

@@ -88,7 +88,7 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  int HandleCellRequest(CellCapsule& capsule, int mode);
+  HandlerResult HandleCellRequest(CellCapsule& capsule, HandlerMode mode);
   // Opens the window the last handler call asked for, if any.
   void OpenPendingPopup();
   void AfterInput();

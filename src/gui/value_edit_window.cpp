@@ -190,7 +190,7 @@ void ValueEditWindow::Commit() {
     reply.action = kActionDraw;
     reply.edit_text = model_.CommitText();
     reply.popup = PopupRequest{};
-    sheet_->CallHandler(reply, kHandlerAction);
+    sheet_->CallHandler(reply, HandlerMode::kReportChanges);
     events_.Send(kEvCommandStates);
     if (reply.repaint) reply.repaint(kRepaintSameCell);
   }

@@ -24,7 +24,7 @@ inline constexpr int32_t kAppearingDscChannel = 16;  // the radio always offers 
 
 // A choice of a two-valued list over one channel bit (0 clear, 1 set). Returns whether the
 // bit changed; the change is stored.
-bool BitList(CellCall& call, const std::string& list, uint8_t bit, int* result) {
+bool BitList(CellCall& call, const std::string& list, uint8_t bit, HandlerResult* result) {
   SelectionListCache& lists = call.data().SelectionLists();
   PositionRecord& record = call.record;
   const bool set = (record.channel_bits & bit) != 0;
@@ -41,14 +41,14 @@ bool BitList(CellCall& call, const std::string& list, uint8_t bit, int* result) 
   return true;
 }
 
-int BitCell(CellCall& call, const char* list, uint8_t bit) {
-  int result = kHandleDone;
+HandlerResult BitCell(CellCall& call, const char* list, uint8_t bit) {
+  HandlerResult result = HandlerResult::kDone;
   BitList(call, list, bit, &result);
   return result;
 }
 
 // A 10-character comment in the row's text, with the comment character set.
-int Comment(CellCall& call) {
+HandlerResult Comment(CellCall& call) {
   PositionRecord& record = call.record;
   const std::string_view stored(reinterpret_cast<const char*>(record.text.data()),
                                 record.text.size());
@@ -65,16 +65,16 @@ int Comment(CellCall& call) {
 // --- INT, USA and CAN channel tables ---
 
 // "1  " for channel 1, "1A" for 1A; a free-channel position shows the free channel's name.
-int ChannelNumber(CellCall& call) {
+HandlerResult ChannelNumber(CellCall& call) {
   const PositionRecord& record = call.record;
   const int32_t p = record.position;
   if (!channel_map::IsValidPosition(record.category, p)) {
     ShowText(call.capsule, "");
-    return kHandleDone;
+    return HandlerResult::kDone;
   }
   if (p < kMarinePositions) {
     ShowText(call.capsule, std::to_string(p / 2) + (p % 2 == 1 ? "A" : "  "));
-    return kHandleDone;
+    return HandlerResult::kDone;
   }
   PositionRecord free_channel;
   free_channel.Load(*record.image, kPosFreeCh, p - kMarinePositions);
@@ -83,7 +83,7 @@ int ChannelNumber(CellCall& call) {
     name += (b >= 32 && b <= 126) ? static_cast<char>(b) : ' ';
   }
   ShowText(call.capsule, name + " ");
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
 std::string DesignationText(SelectionListCache& lists, const std::string& list,
@@ -96,7 +96,7 @@ std::string DesignationText(SelectionListCache& lists, const std::string& list,
 
 // The channel's use: in use or skipped, followed by "P" and "C" when it is the table's
 // priority or call channel. Skipping the priority or call channel is an error.
-int ChannelUse(CellCall& call) {
+HandlerResult ChannelUse(CellCall& call) {
   PositionRecord& record = call.record;
   SelectionListCache& lists = call.data().SelectionLists();
   const bool usable_view = call.settings().UsableChannelView();
@@ -134,20 +134,20 @@ int ChannelUse(CellCall& call) {
   return answer.result;
 }
 
-int ChannelTag(CellCall& call) {
+HandlerResult ChannelTag(CellCall& call) {
   return BitCell(call, "GI_Sheet_Sel_ChTag", kChTag);
 }
 
-int ChannelTxInhibit(CellCall& call) {
+HandlerResult ChannelTxInhibit(CellCall& call) {
   return BitCell(call, "GI_Sheet_Sel_ChTxInh", kChTxInhibit);
 }
 
-int ChannelPoc(CellCall& call) {
+HandlerResult ChannelPoc(CellCall& call) {
   return BitCell(call, "GI_Sheet_Sel_ChPoc", kChPoc);
 }
 
-int ChannelSimplex(CellCall& call) {
-  int result = kHandleDone;
+HandlerResult ChannelSimplex(CellCall& call) {
+  HandlerResult result = HandlerResult::kDone;
   // The receive frequency of the row follows the switch.
   if (BitList(call, "GI_Sheet_Sel_ChSimp", kChSimplex, &result) && call.capsule.repaint) {
     call.capsule.repaint(kRepaintIndex);
@@ -158,7 +158,7 @@ int ChannelSimplex(CellCall& call) {
 // The ship's transmit or receive frequency of the row, read-only: what the channel number and
 // the simplex or duplex setting give, so that the table reads like a channel chart.
 template <bool kTransmit>
-int ChannelFrequency(CellCall& call) {
+HandlerResult ChannelFrequency(CellCall& call) {
   const std::optional<ChannelFrequencies> frequencies = RowFrequencies(call.record);
   if (!frequencies) return RefuseInput(call, "");
   return RefuseInput(
@@ -167,9 +167,9 @@ int ChannelFrequency(CellCall& call) {
 
 // --- DSC channels ---
 
-int DscUse(CellCall& call) {
+HandlerResult DscUse(CellCall& call) {
   if (call.record.position == kAppearingDscChannel) return ShowReadOnly(call, "Appear");
-  int result = kHandleDone;
+  HandlerResult result = HandlerResult::kDone;
   if (BitList(call, "GI_Sheet_Sel_DscChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
     call.events().Post(kEvRepaintLabel, 0, CL_DSC_ChAtr);
@@ -178,8 +178,8 @@ int DscUse(CellCall& call) {
 }
 
 // The other cells of a DSC channel show "---" while it is not offered.
-template <int (*Cell)(CellCall&)>
-int WhileOffered(CellCall& call) {
+template <HandlerResult (*Cell)(CellCall&)>
+HandlerResult WhileOffered(CellCall& call) {
   if (call.record.Inhibited()) return RefuseInput(call, "---");
   return Cell(call);
 }
@@ -192,8 +192,8 @@ bool AllWeatherChannelsSkipped(const EepromImage& image) {
   return (word & all) == all;
 }
 
-int WeatherUse(CellCall& call) {
-  int result = kHandleDone;
+HandlerResult WeatherUse(CellCall& call) {
+  HandlerResult result = HandlerResult::kDone;
   if (BitList(call, "GI_Sheet_Sel_WxChAtr", kChInhibit, &result)) {
     call.change_flags |= kChangeChannelAttributes;
     call.events().Post(kEvRepaintLabel, 0, CL_WX_ChAtr);

@@ -25,45 +25,45 @@ uint8_t WorstMark(CellHost& host, int32_t category, int32_t label, int32_t first
   return worst;
 }
 
-int Answer(CellCall& call, uint8_t mark) {
+HandlerResult Answer(CellCall& call, uint8_t mark) {
   call.capsule.flags |= mark;
   ShowText(call.capsule, CellCaption(call.cell));
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
 // A channel table: any priority or call channel that is skipped.
-int ChannelTable(CellCall& call, int32_t category) {
+HandlerResult ChannelTable(CellCall& call, int32_t category) {
   const uint8_t mark =
       WorstMark(call.host, category, CL_ChList_Atr, 0, memory_map::kChannelPositions - 1);
   return Answer(call, mark & kCapsuleError);
 }
 
-int IntChannels(CellCall& call) {
+HandlerResult IntChannels(CellCall& call) {
   return ChannelTable(call, CT_IntCh);
 }
 
-int UsaChannels(CellCall& call) {
+HandlerResult UsaChannels(CellCall& call) {
   return ChannelTable(call, CT_UsaCh);
 }
 
-int CanChannels(CellCall& call) {
+HandlerResult CanChannels(CellCall& call) {
   return ChannelTable(call, CT_CanCh);
 }
 
 // Every weather channel skipped.
-int WeatherChannels(CellCall& call) {
+HandlerResult WeatherChannels(CellCall& call) {
   const uint8_t mark =
       WorstMark(call.host, CT_WxCh, CL_WX_ChAtr, 0, memory_map::kWxChannelCount - 1);
   return Answer(call, mark & kCapsuleError);
 }
 
 // The own MMSI is a group ID (an error), or another identity than a ship's (a warning).
-int SelfId(CellCall& call) {
+HandlerResult SelfId(CellCall& call) {
   return Answer(call, CellCheckBits(call.host, kNoCategory, CL_ComDsc_SelfId, 0));
 }
 
 // A call type whose highest alarm volume is below its lowest.
-int DscCalls(CellCall& call) {
+HandlerResult DscCalls(CellCall& call) {
   uint8_t mark = 0;
   for (const int32_t label : {CL_DscCall_Alarm_Min, CL_DscCall_Alarm_Max}) {
     mark |= WorstMark(call.host, kNoCategory, label, 0, memory_map::kDscCallRows - 1);
@@ -73,7 +73,7 @@ int DscCalls(CellCall& call) {
 }
 
 // DSC IDs: an ID held twice is a warning, a station without a name an error.
-int DscIds(CellCall& call) {
+HandlerResult DscIds(CellCall& call) {
   const int32_t last = memory_map::kDscIdCount - 1;
   const uint8_t duplicate =
       WorstMark(call.host, CT_DscIndId, CL_DscIndId_Id, 0, last) & kCapsuleWarning;
@@ -84,7 +84,7 @@ int DscIds(CellCall& call) {
 
 // An ATIS ID that is no valid ATIS ID, or (outside the inland-waterways types) not the one
 // made from the own MMSI: a warning.
-int AtisId(CellCall& call) {
+HandlerResult AtisId(CellCall& call) {
   return Answer(call, CellCheckBits(call.host, kNoCategory, CL_ComAtis_AtisId, 0) &
                           (kCapsuleWarning | kCapsuleError));
 }
@@ -92,7 +92,7 @@ int AtisId(CellCall& call) {
 inline constexpr int32_t kSoftKeyCount = 20;
 
 // A soft key assigned a function the radio lacks.
-int SoftKeys(CellCall& call) {
+HandlerResult SoftKeys(CellCall& call) {
   const uint8_t mark =
       WorstMark(call.host, kNoCategory, CL_ComConf_KeyAssign_SoftKey, 0, kSoftKeyCount - 1);
   return Answer(call, mark & kCapsuleError);

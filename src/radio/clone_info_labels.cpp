@@ -28,20 +28,20 @@ std::span<const uint8_t> RecordBytes(const CloneInfoRecord& record, size_t first
 
 // The model's name from the model list; a number the list does not know is shown as it is,
 // since it comes from the radio and not from this program.
-int Model(CellCall& call) {
+HandlerResult Model(CellCall& call) {
   const int model = call.data().CloneInformation()[kCloneInfoModelByte];
   std::string text = std::to_string(model);
   if (model < kModelTypeCount) call.texts().TryGetLine("GI_AppInd_Model", model, &text);
   return RefuseInput(call, text);
 }
 
-int Revision(CellCall& call) {
+HandlerResult Revision(CellCall& call) {
   return RefuseInput(call,
                      PrintableText(RecordBytes(call.data().CloneInformation(), kCloneInfoRevision,
                                                kCloneInfoRevisionLength)));
 }
 
-int Comment(CellCall& call) {
+HandlerResult Comment(CellCall& call) {
   return RefuseInput(call, CommentText(RecordBytes(call.data().CloneInformation(),
                                                    kCloneInfoComment, kCloneInfoCommentLength)));
 }

@@ -1,7 +1,7 @@
 // Menu items, toolbar buttons and tree nodes: their commands and how they are shown.
 //
-// Every command acts on Enter (13) only and then answers kHandleConsumed; a draw request only
-// sets the item's user flags: checked, hidden, disabled, and the own-caption flag with the
+// Every command acts on Enter (13) only and then answers HandlerResult::kConsumed; a draw request
+// only sets the item's user flags: checked, hidden, disabled, and the own-caption flag with the
 // caption in the display text.
 
 #include <algorithm>
@@ -23,25 +23,25 @@ bool Activated(const CellCall& call) {
 
 // Runs the command when the item is activated.
 template <typename Command>
-int OnEnter(CellCall& call, Command command) {
-  if (!Activated(call)) return kHandleDone;
+HandlerResult OnEnter(CellCall& call, Command command) {
+  if (!Activated(call)) return HandlerResult::kDone;
   command();
-  return kHandleConsumed;
+  return HandlerResult::kConsumed;
 }
 
 std::string HelpFile(CellCall& call) {
   return call.help().ProgramFolder() + call.texts().GetLine("GI_Sys_MyHelpFile", 0);
 }
 
-int FileNew(CellCall& call) {
+HandlerResult FileNew(CellCall& call) {
   return OnEnter(call, [&] { call.document().NewDocument(); });
 }
 
-int FileOpen(CellCall& call) {
+HandlerResult FileOpen(CellCall& call) {
   return OnEnter(call, [&] { call.document().OpenDocument(); });
 }
 
-int FileSave(CellCall& call) {
+HandlerResult FileSave(CellCall& call) {
   return OnEnter(call, [&] {
     if (call.document().IsUntitled()) {
       call.document().SaveDocumentAs();
@@ -51,11 +51,11 @@ int FileSave(CellCall& call) {
   });
 }
 
-int FileSaveAs(CellCall& call) {
+HandlerResult FileSaveAs(CellCall& call) {
   return OnEnter(call, [&] { call.document().SaveDocumentAs(); });
 }
 
-int FileOpenBackup(CellCall& call) {
+HandlerResult FileOpenBackup(CellCall& call) {
   return OnEnter(call, [&] { call.document().OpenBackup(); });
 }
 
@@ -67,42 +67,42 @@ bool Offered(CellCall& call, WindowFeature feature) {
   return offered;
 }
 
-int PrintCurrent(CellCall& call) {
-  if (!Offered(call, WindowFeature::kPrinting)) return kHandleDone;
+HandlerResult PrintCurrent(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPrinting)) return HandlerResult::kDone;
   const bool can_print = call.document().CanPrintCurrentSheet();
   SetFlag(call, kUserFlagDisabled, !can_print);
-  if (!can_print) return kHandleDone;
+  if (!can_print) return HandlerResult::kDone;
   return OnEnter(call, [&] { call.document().PrintCurrent(); });
 }
 
-int PrintAll(CellCall& call) {
-  if (!Offered(call, WindowFeature::kPrinting)) return kHandleDone;
+HandlerResult PrintAll(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPrinting)) return HandlerResult::kDone;
   SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.document().PrintAll(); });
 }
 
 // Position 0 exports the current sheet (disabled as Print this sheet is), 1 every sheet.
-int ExportPdf(CellCall& call) {
-  if (!Offered(call, WindowFeature::kPrinting)) return kHandleDone;
+HandlerResult ExportPdf(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPrinting)) return HandlerResult::kDone;
   const bool all = call.position() != 0;
   SetFlag(call, kUserFlagDisabled, false);
   if (!all) {
     const bool can_print = call.document().CanPrintCurrentSheet();
     SetFlag(call, kUserFlagDisabled, !can_print);
-    if (!can_print) return kHandleDone;
+    if (!can_print) return HandlerResult::kDone;
   }
   return OnEnter(call, [&] { call.document().ExportPdf(all); });
 }
 
 // CSV export and import of the open sheet, disabled unless it is a table of rows; GPX export
 // and import of the waypoints, disabled when the model type has none.
-int ExchangeFile(CellCall& call) {
+HandlerResult ExchangeFile(CellCall& call) {
   DocumentCommands& document = call.document();
   const int32_t label = call.label();
   const bool gpx = label == CL_Menu_File_ExportGpx || label == CL_Menu_File_ImportGpx;
   const bool can = gpx ? document.HasWaypointSheet() : document.CanExchangeCurrentSheet();
   SetFlag(call, kUserFlagDisabled, !can);
-  if (!can) return kHandleDone;
+  if (!can) return HandlerResult::kDone;
   return OnEnter(call, [&] {
     switch (label) {
       case CL_Menu_File_ExportCsv:
@@ -120,7 +120,7 @@ int ExchangeFile(CellCall& call) {
 // Entry n of the recent-file list: "&<n + 1> <name>", the name as the list shows it for the
 // current folder with every "&" doubled so that it is not taken for a hot key. An empty entry
 // is hidden (and disabled): a bare "1" before any file was used tells the user nothing.
-int FileRecent(CellCall& call) {
+HandlerResult FileRecent(CellCall& call) {
   const int n = call.position();
   const std::string shown = call.settings().RecentFileCaption(n);
   const bool empty = shown.empty();
@@ -134,18 +134,18 @@ int FileRecent(CellCall& call) {
   SetFlag(call, kUserFlagOwnCaption, true);
   SetFlag(call, kUserFlagDisabled, empty);
   SetFlag(call, kUserFlagHidden, empty);
-  if (empty) return kHandleDone;
+  if (empty) return HandlerResult::kDone;
   const std::string path = call.settings().RecentFilePath(n);
   return OnEnter(call, [&] { call.document().LoadDocument(path); });
 }
 
-int FileExit(CellCall& call) {
+HandlerResult FileExit(CellCall& call) {
   return OnEnter(call, [&] { call.document().CloseMainForm(); });
 }
 
 // The Edit menu starts with the "no commands" item; the current sheet mirrors its own pop-up
 // menu into it.
-int EditTop(CellCall& call) {
+HandlerResult EditTop(CellCall& call) {
   return OnEnter(call, [&] {
     call.events().PostText(kEvMirror, EvObjectArg(call.window().MainMenu()), CL_Menu_Edit_Top,
                            "GI_PMenu_NoItem");
@@ -154,7 +154,7 @@ int EditTop(CellCall& call) {
 
 // Undo and Redo name the step they act on ("&Undo Comment of INT 16") and are disabled when
 // there is none.
-int EditUndoRedo(CellCall& call) {
+HandlerResult EditUndoRedo(CellCall& call) {
   const bool redo = call.label() == CL_Menu_Edit_Redo;
   DocumentCommands& document = call.document();
   const bool can = redo ? document.CanRedo() : document.CanUndo();
@@ -165,7 +165,7 @@ int EditUndoRedo(CellCall& call) {
                                           {TextStore::DoubleAmpersands(name)}));
   SetFlag(call, kUserFlagOwnCaption, true);
   SetFlag(call, kUserFlagDisabled, !can);
-  if (!can) return kHandleDone;
+  if (!can) return HandlerResult::kDone;
   return OnEnter(call, [&] {
     if (redo) {
       document.Redo();
@@ -175,7 +175,7 @@ int EditUndoRedo(CellCall& call) {
   });
 }
 
-int ViewFontSize(CellCall& call) {
+HandlerResult ViewFontSize(CellCall& call) {
   CommandSettings& settings = call.settings();
   const int size = std::clamp(call.position(), 25, 1000);
   SetFlag(call, kUserFlagChecked, settings.FontSizePercentage() == call.position());
@@ -186,12 +186,12 @@ int ViewFontSize(CellCall& call) {
 }
 
 // The channel tables list every position, or only the channels in use (the usable view).
-int ViewAllPositions(CellCall& call) {
+HandlerResult ViewAllPositions(CellCall& call) {
   SetFlag(call, kUserFlagChecked, !call.settings().UsableChannelView());
   return OnEnter(call, [&] { call.events().Post(kEvReopenChannelSheet, 0, 1); });
 }
 
-int ViewToolBar(CellCall& call) {
+HandlerResult ViewToolBar(CellCall& call) {
   SetFlag(call, kUserFlagChecked, call.settings().ToolbarVisible());
   return OnEnter(call, [&] { call.window().ToggleToolbar(); });
 }
@@ -205,7 +205,7 @@ void ShowPortDevice(CellCall& call, const std::string& port_text) {
   SetFlag(call, kUserFlagOwnCaption, true);
 }
 
-int PortCom(CellCall& call) {
+HandlerResult PortCom(CellCall& call) {
   CommandSettings& settings = call.settings();
   SetFlag(call, kUserFlagChecked, settings.ComPort() == call.position());
   ShowPortDevice(call, settings.PortDevicePath(call.position()));
@@ -215,7 +215,7 @@ int PortCom(CellCall& call) {
   });
 }
 
-int PortUsb(CellCall& call) {
+HandlerResult PortUsb(CellCall& call) {
   const int port = call.settings().ComPort();
   SetFlag(call, kUserFlagChecked, port > 4);
   // Which other port is chosen: "&Other port... (33: /dev/ttyUSB0)".
@@ -223,33 +223,33 @@ int PortUsb(CellCall& call) {
     const std::string device = call.settings().PortDevicePath(port);
     ShowPortDevice(call, std::to_string(port) + (device.empty() ? "" : ": " + device));
   }
-  if (!Offered(call, WindowFeature::kPortDialogs)) return kHandleDone;
+  if (!Offered(call, WindowFeature::kPortDialogs)) return HandlerResult::kDone;
   SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.window().OpenPortDialog(0); });
 }
 
-int PortList(CellCall& call) {
-  if (!Offered(call, WindowFeature::kPortDialogs)) return kHandleDone;
+HandlerResult PortList(CellCall& call) {
+  if (!Offered(call, WindowFeature::kPortDialogs)) return HandlerResult::kDone;
   SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.window().OpenPortDialog(call.label() - CL_Menu_Port_ComList0); });
 }
 
-int PortSpeedHigh(CellCall& call) {
+HandlerResult PortSpeedHigh(CellCall& call) {
   CommandSettings& settings = call.settings();
   SetFlag(call, kUserFlagChecked, (settings.HighSpeed() ? 1 : 0) == call.position());
   return OnEnter(call, [&] { settings.SetHighSpeed(call.position() > 0); });
 }
 
-int CloneRead(CellCall& call) {
+HandlerResult CloneRead(CellCall& call) {
   return OnEnter(call, [&] { call.window().CloneRead(); });
 }
 
-int CloneWrite(CellCall& call) {
+HandlerResult CloneWrite(CellCall& call) {
   return OnEnter(call, [&] { call.window().CloneWrite(); });
 }
 
 // A setting shown with a check mark: each choice flips it, and the menus show the new mark.
-int CloneVerify(CellCall& call) {
+HandlerResult CloneVerify(CellCall& call) {
   CommandSettings& settings = call.settings();
   SetFlag(call, kUserFlagChecked, settings.VerifyAfterWrite());
   return OnEnter(call, [&] {
@@ -258,21 +258,21 @@ int CloneVerify(CellCall& call) {
   });
 }
 
-int CloneInfo(CellCall& call) {
+HandlerResult CloneInfo(CellCall& call) {
   return OnEnter(call, [&] { call.window().CloneInfo(); });
 }
 
-int Model(CellCall& call) {
+HandlerResult Model(CellCall& call) {
   SetFlag(call, kUserFlagChecked, call.data().ModelType() == call.position());
   return OnEnter(call, [&] { call.window().ChangeModel(call.position(), true); });
 }
 
-int HelpAbout(CellCall& call) {
+HandlerResult HelpAbout(CellCall& call) {
   return OnEnter(call, [&] { call.events().Post(kEvAbout); });
 }
 
-int HelpContents(CellCall& call) {
-  if (!Offered(call, WindowFeature::kHelp)) return kHandleDone;
+HandlerResult HelpContents(CellCall& call) {
+  if (!Offered(call, WindowFeature::kHelp)) return HandlerResult::kDone;
   SetFlag(call, kUserFlagDisabled, false);
   return OnEnter(call, [&] { call.help().ShowHelpContents(HelpFile(call)); });
 }
@@ -280,13 +280,13 @@ int HelpContents(CellCall& call) {
 // The maker tools open through the main window's events. Outside maker mode they are hidden,
 // since a grey item would advertise the hidden mode; in maker mode a window without the tools
 // shows them disabled. They have no text of their own.
-int MakerTool(CellCall& call) {
+HandlerResult MakerTool(CellCall& call) {
   ShowUnhandled(call);
   const bool maker_mode = call.data().IsMakerMode();
   const bool maker = maker_mode && call.window().Offers(WindowFeature::kMakerTools);
   SetFlag(call, kUserFlagHidden, !maker_mode);
   SetFlag(call, kUserFlagDisabled, !maker);
-  if (!maker) return kHandleDone;
+  if (!maker) return HandlerResult::kDone;
   int32_t event = kEvDebugCompare;
   switch (call.label()) {
     case CL_Menu_Debug_CorrectComp:
@@ -305,14 +305,14 @@ int MakerTool(CellCall& call) {
 }
 
 // Help on the cell in the cell's pop-up menu; the command itself runs on the cell.
-int PopupHelp(CellCall& call) {
+HandlerResult PopupHelp(CellCall& call) {
   ShowUnhandled(call);
   SetFlag(call, kUserFlagDisabled, !call.window().Offers(WindowFeature::kHelp));
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
-int OpenSheet(CellCall& call) {
-  if (!call.cell.event_text || call.cell.event_text->empty()) return kHandleDone;
+HandlerResult OpenSheet(CellCall& call) {
+  if (!call.cell.event_text || call.cell.event_text->empty()) return HandlerResult::kDone;
   return OnEnter(call, [&] { call.window().OpenSheet(*call.cell.event_text); });
 }
 

@@ -21,7 +21,7 @@ enum class FrequencyCell { kReceive, kTransmit };
 struct FrequencyAnswer {
   std::optional<uint32_t> receive;
   std::optional<uint32_t> transmit;
-  int result = kHandleDone;
+  HandlerResult result = HandlerResult::kDone;
 };
 
 // A frequency in Hz shown in MHz with five decimals ("%d.%05d"): 156,050,000 shows

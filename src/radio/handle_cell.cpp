@@ -11,7 +11,7 @@ namespace {
 // no input reaches the label, so editor commits and chosen values are dropped as well. The
 // simplex cell is fixed for the "A" channels and follows the frequencies for the free
 // channels.
-bool ChannelTableGate(CellCall& call, int* result) {
+bool ChannelTableGate(CellCall& call, HandlerResult* result) {
   const int32_t label = call.label();
   // The frequencies are read-only and worth seeing on a skipped channel as well.
   if (label == CL_ChList_No || label == CL_ChList_Atr || label == CL_ChList_FreqTx ||
@@ -36,21 +36,21 @@ bool ChannelTableGate(CellCall& call, int* result) {
 
 // A DSC ID row without an ID shows nothing but the ID cell, and typing anywhere in it goes to
 // the ID cell.
-bool UnusedIdGate(CellCall& call, int* result) {
+bool UnusedIdGate(CellCall& call, HandlerResult* result) {
   if (call.record.InUse() || call.label() == CL_DscIndId_Id) return false;
   ShowText(call.capsule, "");
   if (IsTypedCharacter(call.action) || call.action == kActionBeginEdit) {
     call.capsule.move_request = true;
     call.capsule.move_to.label = CL_DscIndId_Id;
     call.capsule.repeat_code = call.action;
-    *result = kHandleConsumed;
+    *result = HandlerResult::kConsumed;
   }
   return true;
 }
 
 // The rules of the cell's category. True when they produced the cell's answer, so that the
 // label's function does not run.
-bool ApplyGates(CellCall& call, int* result) {
+bool ApplyGates(CellCall& call, HandlerResult* result) {
   switch (call.cell.category) {
     case CT_PopupMenu: {
       // A pop-up item acts on the row of the cell the menu was opened on.
@@ -94,10 +94,10 @@ void ShowCellHelp(CellCall& call) {
 
 }  // namespace
 
-int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
+HandlerResult HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   if (capsule.cell == nullptr) {
     ShowText(capsule, "");
-    return kHandleDone;
+    return HandlerResult::kDone;
   }
   CellRecord& cell = *capsule.cell;
   const bool had_input =
@@ -116,7 +116,7 @@ int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
   if (capsule.action == kActionExecute) capsule.action = kActionEnter;
 
   CellCall call{host, capsule, cell, record};
-  int result = kHandleDone;
+  HandlerResult result = HandlerResult::kDone;
   bool run_label = true;
 
   // 3. Pop-up menu commands given on this cell.
@@ -169,7 +169,7 @@ std::string CellDisplayText(CellHost& host, const CellRecord& cell, int action) 
   return capsule.display_text;
 }
 
-int ExecuteCell(CellHost& host, CellRecord& cell, int action) {
+HandlerResult ExecuteCell(CellHost& host, CellRecord& cell, int action) {
   CellCapsule capsule;
   capsule.cell = &cell;
   capsule.action = action;

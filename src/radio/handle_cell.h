@@ -9,8 +9,8 @@
 // writes the working image through the value formats or calls the main window's commands.
 //
 // Answers: the capsule's display text, colours, result bits (kCapsuleWarning,
-// kCapsuleError), a cursor redirect, and the return value: kHandleDone, kHandleConsumed (the
-// key or command was used) or kHandleOpenEditor (open the in-cell editor on the display text).
+// kCapsuleError), a cursor redirect, and the return value: HandlerResult::kDone, kConsumed (the key
+// or command was used) or kOpenEditor (open the in-cell editor on the display text).
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ class CellRecord;
 // With report_changes the capsule's change callback (on_change) is called with the change
 // flags (radio/label_dispatch.h). A capsule without a cell gets an empty text. An unknown
 // category is a program fault (fatal, PositionCategoryOf).
-int HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes);
+HandlerResult HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes);
 
 // The display text of a cell record for an action code, as a cell drawn outside a sheet shows
 // it. The record is copied; the original is not touched.
@@ -33,7 +33,7 @@ std::string CellDisplayText(CellHost& host, const CellRecord& cell, int action =
 
 // Runs a cell record with an action code (menu and toolbar commands) and returns the result.
 // The handler sets the record's user flags (checked, hidden, disabled, own caption).
-int ExecuteCell(CellHost& host, CellRecord& cell, int action);
+HandlerResult ExecuteCell(CellHost& host, CellRecord& cell, int action);
 
 // Draws the cell (category, label, position) and returns its error bit (kCapsuleError) when
 // set, else its warning bit (kCapsuleWarning), else 0.

@@ -51,20 +51,20 @@ const LabelTable& Labels() {
   return table;
 }
 
-int ShowReadOnly(CellCall& call, std::string text) {
+HandlerResult ShowReadOnly(CellCall& call, std::string text) {
   ShowText(call.capsule, std::move(text));
   call.capsule.text_colour = kReadOnlyColour;
-  return IsTypedCharacter(call.action) ? kHandleConsumed : kHandleDone;
+  return IsTypedCharacter(call.action) ? HandlerResult::kConsumed : HandlerResult::kDone;
 }
 
-int RefuseInput(CellCall& call, std::string text) {
-  const int result = ShowReadOnly(call, std::move(text));
-  return call.action == kActionBeginEdit ? kHandleConsumed : result;
+HandlerResult RefuseInput(CellCall& call, std::string text) {
+  const HandlerResult result = ShowReadOnly(call, std::move(text));
+  return call.action == kActionBeginEdit ? HandlerResult::kConsumed : result;
 }
 
-int ShowUnhandled(CellCall& call) {
+HandlerResult ShowUnhandled(CellCall& call) {
   ShowText(call.capsule, std::to_string(call.label()) + " *Yet*");
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
 std::string CellCaption(const CellRecord& cell) {

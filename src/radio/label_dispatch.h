@@ -56,9 +56,9 @@ struct CellCall {
   int32_t position() const { return cell.index; }
 };
 
-// A label's function. Returns kHandleDone, kHandleConsumed or kHandleOpenEditor, and writes
-// its answer into the capsule.
-using LabelHandler = int (*)(CellCall& call);
+// A label's function. Returns the handler's result (sheet/cell_capsule.h) and writes its answer
+// into the capsule.
+using LabelHandler = HandlerResult (*)(CellCall& call);
 
 class LabelTable {
  public:
@@ -90,16 +90,16 @@ inline bool IsTypedCharacter(int action) {
   return action >= 1 && action <= 126;
 }
 
-// Shows the text in the read-only colour. A typed character is consumed (kHandleConsumed);
-// anything else is left alone (kHandleDone).
-int ShowReadOnly(CellCall& call, std::string text);
+// Shows the text in the read-only colour. A typed character is consumed (HandlerResult::kConsumed);
+// anything else is left alone (HandlerResult::kDone).
+HandlerResult ShowReadOnly(CellCall& call, std::string text);
 
 // Shows the text read-only and takes no input at all: typed characters and the begin-editing
-// key are consumed (kHandleConsumed); the caller writes nothing.
-int RefuseInput(CellCall& call, std::string text);
+// key are consumed (HandlerResult::kConsumed); the caller writes nothing.
+HandlerResult RefuseInput(CellCall& call, std::string text);
 
 // Shows "<label> *Yet*": the text of a label without handling.
-int ShowUnhandled(CellCall& call);
+HandlerResult ShowUnhandled(CellCall& call);
 
 // The cell's own caption (its display text), or "".
 std::string CellCaption(const CellRecord& cell);

@@ -28,10 +28,10 @@ FormatAnswer<int32_t> FormatSelection(CellCapsule& capsule, SelectionListCache& 
       const int action = capsule.action;
       if (action == kActionSpace || action == kActionBackspace) {
         answer.value = cache.Step(list_name, list_label, value, action == kActionSpace ? +1 : -1);
-        answer.result = kHandleConsumed;
+        answer.result = HandlerResult::kConsumed;
       } else if (action == kActionEnter || action == kActionExecute) {
         AskForList(capsule, list_name, list_label, value);
-        answer.result = kHandleConsumed;
+        answer.result = HandlerResult::kConsumed;
       }
     }
   }
@@ -66,10 +66,10 @@ DesignationAnswer FormatDesignation(CellCapsule& capsule, SelectionListCache& ca
     } else if (capsule.edit_mode == kEditNone) {
       if (capsule.action == kActionSpace) {
         if (!usable_view) answer.command = DesignationCommand::kToggleInhibit;
-        answer.result = kHandleConsumed;
+        answer.result = HandlerResult::kConsumed;
       } else if (capsule.action == kActionEnter || capsule.action == kActionExecute) {
         AskForList(capsule, list_name, kListLabel, shown_value);
-        answer.result = kHandleConsumed;
+        answer.result = HandlerResult::kConsumed;
       }
     }
   }

@@ -20,9 +20,9 @@ inline constexpr int32_t kListLabel = 1;
 // list_label). The list is read through the cache on first use; a list missing from the
 // overlay is fatal there. A value without a choice shows "error".
 // Keys: Space stores the next choice and Backspace the previous one (wrapping at both ends; a
-// value without a choice steps to the first) and answer kHandleConsumed; Enter asks for the
-// list as a drop-down (capsule.popup, kPopupSelectionList, starting on the value) and answers
-// kHandleConsumed. A choice coming back (kEditChosen) becomes the new value.
+// value without a choice steps to the first) and answer HandlerResult::kConsumed; Enter asks for
+// the list as a drop-down (capsule.popup, kPopupSelectionList, starting on the value) and answers
+// HandlerResult::kConsumed. A choice coming back (kEditChosen) becomes the new value.
 FormatAnswer<int32_t> FormatSelection(CellCapsule& capsule, SelectionListCache& cache,
                                       const std::string& list_name, int32_t value,
                                       int32_t list_label = kListLabel);
@@ -44,13 +44,13 @@ struct DesignationAnswer {
   DesignationCommand command = DesignationCommand::kNone;
   // With kSetPriority and kSetCall: the designation bits with the new bit set.
   std::optional<uint8_t> designation;
-  int result = kHandleDone;
+  HandlerResult result = HandlerResult::kDone;
 };
 
 // The attribute cell of a channel: the text of the choice shown_value of list_name, followed
 // by "P" and "C" for the set designation bits. The caller acts on the command (the bits,
 // inhibit and the view live in the channel tables and the main window).
-// Keys: Enter asks for the list as a drop-down starting on shown_value (kHandleConsumed);
+// Keys: Enter asks for the list as a drop-down starting on shown_value (HandlerResult::kConsumed);
 // Space toggles inhibit while the usable view is off (a channel taken out of use would
 // vanish from the usable view under the cursor); a choice coming back gives the command of
 // its item, other items nothing.

@@ -16,21 +16,21 @@ namespace {
 
 inline constexpr uint32_t kGrey = 0x808080;
 
-int NullCell(CellCall& call) {
+HandlerResult NullCell(CellCall& call) {
   ShowText(call.capsule, "");
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
-int ShowCaption(CellCall& call) {
+HandlerResult ShowCaption(CellCall& call) {
   ShowText(call.capsule, CellCaption(call.cell));
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
-int EeAddress(CellCall& call) {
+HandlerResult EeAddress(CellCall& call) {
   char text[16];
   std::snprintf(text, sizeof text, "%4X", static_cast<unsigned>(call.position()) * 16u);
   ShowText(call.capsule, text);
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
 bool Differs(const EepromImage& working, const EepromImage& compare, int32_t address) {
@@ -58,7 +58,7 @@ std::optional<int32_t> FindDifference(const EepromImage& working, const EepromIm
   return std::nullopt;
 }
 
-int EeByte(CellCall& call) {
+HandlerResult EeByte(CellCall& call) {
   EepromImage& working = call.data().WorkingImage();
   const EepromImage& compare = call.data().CompareImage();
   const int64_t wide = int64_t{call.position()} * 16 + (call.label() - CL_EeDebugWin_0);
@@ -79,12 +79,12 @@ int EeByte(CellCall& call) {
     call.events().Post(kEvRepaintBound);
   }
   if (call.action == kActionSearchForward || call.action == kActionSearchBack) {
-    return kHandleConsumed;
+    return HandlerResult::kConsumed;
   }
   return answer.result;
 }
 
-int FreeByteDec(CellCall& call) {
+HandlerResult FreeByteDec(CellCall& call) {
   EepromImage& working = call.data().WorkingImage();
   if (!working.IsValidAddress(call.position())) return ShowReadOnly(call, "");
   const uint8_t value = working.GetByte(call.position());
@@ -93,28 +93,28 @@ int FreeByteDec(CellCall& call) {
   return answer.result;
 }
 
-int ChannelNumber0(CellCall& call) {
+HandlerResult ChannelNumber0(CellCall& call) {
   ShowText(call.capsule, std::to_string(call.position()));
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
-int ChannelNumber1(CellCall& call) {
+HandlerResult ChannelNumber1(CellCall& call) {
   ShowText(call.capsule, std::to_string(int64_t{call.position()} + 1));
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
-int QuarterPillar(CellCall& call) {
+HandlerResult QuarterPillar(CellCall& call) {
   ShowText(call.capsule, "");
   if (call.capsule.canvas != nullptr) {
     CanvasRect pillar = call.capsule.rect;
     pillar.top = pillar.bottom - (pillar.bottom - pillar.top) * 3 / 10;
     call.painter().PaintRect(call.capsule, pillar, kGrey);
   }
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
-int CannotEdit(CellCall& call) {
-  const int result = ShowReadOnly(call, "");
+HandlerResult CannotEdit(CellCall& call) {
+  const HandlerResult result = ShowReadOnly(call, "");
   if (call.capsule.canvas != nullptr) {
     const CanvasRect& r = call.capsule.rect;
     call.painter().PaintLine(call.capsule, r.right, r.top, r.left, r.bottom, kGrey);
@@ -122,34 +122,34 @@ int CannotEdit(CellCall& call) {
   return result;
 }
 
-int Dummy(CellCall& call) {
+HandlerResult Dummy(CellCall& call) {
   return ShowReadOnly(call, CellCaption(call.cell));
 }
 
 // --- Pop-up menu items. Their commands come to the sheet cell they were given on (HandleCell
 // step 3); here they only take their state. ---
 
-int NoItem(CellCall& call) {
+HandlerResult NoItem(CellCall& call) {
   SetFlag(call, kUserFlagDisabled, true);
   SetFlag(call, kUserFlagHidden, call.window().EditMenuItemCount() != 1);
   return ShowCaption(call);
 }
 
-int PasteItem(CellCall& call) {
+HandlerResult PasteItem(CellCall& call) {
   const RowClipboard* clipboard = call.data().Clipboard();
   const bool can = clipboard != nullptr && clipboard->CanPaste(call.record.category);
   SetFlag(call, kUserFlagDisabled, !can);
   return ShowCaption(call);
 }
 
-int ClearItem(CellCall& call) {
+HandlerResult ClearItem(CellCall& call) {
   const bool can = (RangeOf(call.record.category).flags & kRangeMayClear) != 0;
   SetFlag(call, kUserFlagDisabled, !can);
   return ShowCaption(call);
 }
 
 // Carry up and down, delete and insert are not offered in this program.
-int NotOffered(CellCall& call) {
+HandlerResult NotOffered(CellCall& call) {
   SetFlag(call, kUserFlagDisabled, true);
   return ShowCaption(call);
 }

@@ -89,11 +89,11 @@ FormatAnswer<int32_t> FormatInteger(CellCapsule& capsule, int32_t value,
       const int action = capsule.action;
       if (action == kActionSpace || action == kActionBackspace) {
         store(StepValue(current, step, action == kActionSpace ? +1 : -1, minimum, maximum));
-        answer.result = kHandleConsumed;
+        answer.result = HandlerResult::kConsumed;
       } else if (IsDigitKey(action) || (action == '-' && minimum + format.offset < 0)) {
-        answer.result = kHandleOpenEditor;
+        answer.result = HandlerResult::kOpenEditor;
       } else if (IsEnterKey(action)) {
-        answer.result = kHandleOpenEditor;
+        answer.result = HandlerResult::kOpenEditor;
       }
     }
   }
@@ -101,7 +101,7 @@ FormatAnswer<int32_t> FormatInteger(CellCapsule& capsule, int32_t value,
   const int64_t shown = answer.value.value_or(value);
   ShowText(capsule,
            format.fixed_text ? *format.fixed_text : Printf64("%" PRId64, shown + format.offset));
-  if (answer.result == kHandleOpenEditor) {
+  if (answer.result == HandlerResult::kOpenEditor) {
     if (IsEnterKey(capsule.action)) {
       OpenEditorOnText(capsule);
     } else {
@@ -187,10 +187,10 @@ FormatAnswer<int32_t> FormatTimer(CellCapsule& capsule, int32_t value, const Tim
       if (action == kActionSpace || action == kActionBackspace) {
         answer.value = static_cast<int32_t>(
             StepValue(value, 1, action == kActionSpace ? +1 : -1, minimum, maximum));
-        answer.result = kHandleConsumed;
+        answer.result = HandlerResult::kConsumed;
       } else if (IsDigitKey(action) || action == '.' || action == 'o' || action == 'O' ||
                  IsEnterKey(action)) {
-        answer.result = kHandleOpenEditor;
+        answer.result = HandlerResult::kOpenEditor;
       }
     }
   }
@@ -201,7 +201,7 @@ FormatAnswer<int32_t> FormatTimer(CellCapsule& capsule, int32_t value, const Tim
   } else {
     ShowText(capsule, TimerText(shown, format));
   }
-  if (answer.result == kHandleOpenEditor) {
+  if (answer.result == HandlerResult::kOpenEditor) {
     if (IsEnterKey(capsule.action)) {
       OpenEditorOnText(capsule);
     } else {
@@ -250,12 +250,12 @@ FormatAnswer<int32_t> FormatTimeOffset(CellCapsule& capsule, int32_t minutes) {
       const int action = capsule.action;
       if (IsDigitKey(action) || action == '-' || action == '+' || action == ':' ||
           IsEnterKey(action) || action == kActionSpace || action == kActionBackspace) {
-        answer.result = kHandleOpenEditor;
+        answer.result = HandlerResult::kOpenEditor;
       }
     }
   }
   ShowText(capsule, TimeOffsetText(answer.value.value_or(minutes)));
-  if (answer.result == kHandleOpenEditor) {
+  if (answer.result == HandlerResult::kOpenEditor) {
     const int action = capsule.action;
     if (IsEnterKey(action) || action == kActionSpace || action == kActionBackspace) {
       OpenEditorOnText(capsule);
@@ -302,20 +302,20 @@ FormatAnswer<uint8_t> FormatHexByte(CellCapsule& capsule, uint8_t value, uint8_t
       answer.value = ParseShiftedByte(capsule.edit_text);
     } else if (capsule.edit_mode == kEditNone) {
       if (hex_key || action == kActionBeginEdit) {
-        answer.result = kHandleOpenEditor;
+        answer.result = HandlerResult::kOpenEditor;
       } else if (action == kActionEnter || action == kActionExecute) {
         capsule.popup = PopupRequest{};
         capsule.popup.kind = kPopupBitEditor;
         capsule.popup.value = int32_t{value} << kBitEditorShift;
         capsule.popup.key = action;
-        answer.result = kHandleConsumed;
+        answer.result = HandlerResult::kConsumed;
       }
     }
   }
   const uint8_t shown = answer.value.value_or(value);
   ShowText(capsule, Printf64("%02" PRIX64, shown));
   capsule.text_colour = shown != compare ? kDifferentByteColour : kOwnTextColour;
-  if (answer.result == kHandleOpenEditor) {
+  if (answer.result == HandlerResult::kOpenEditor) {
     if (hex_key) {
       StartEditingWith(capsule, std::toupper(action));
     } else {

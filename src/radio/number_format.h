@@ -127,6 +127,6 @@ inline constexpr int kBitEditorShift = 18;
 // the bit-field dialog (kEditChosen) is the decimal text of the byte shifted left by 18 bits;
 // its byte is taken, a text that is no such number is refused.
 // Keys: hexadecimal digits start the editor (lower case shown upper case); Enter asks for the
-// bit-field dialog (kPopupBitEditor with the shifted byte) and answers kHandleConsumed; the
-// begin-editing key opens the editor.
+// bit-field dialog (kPopupBitEditor with the shifted byte) and answers HandlerResult::kConsumed;
+// the begin-editing key opens the editor.
 FormatAnswer<uint8_t> FormatHexByte(CellCapsule& capsule, uint8_t value, uint8_t compare);

@@ -10,21 +10,22 @@
 
 namespace {
 
-int Value(CellCall& call) {
+HandlerResult Value(CellCall& call) {
   return RefuseInput(call, call.data().OverviewCellAt(call.label(), call.position()).text);
 }
 
-int Finding(CellCall& call) {
+HandlerResult Finding(CellCall& call) {
   OverviewCell cell = call.data().OverviewCellAt(call.label(), call.position());
   call.capsule.flags |= cell.mark;
   if (cell.link && call.action == kActionEnter) {
     // Following the link closes this sheet: nothing of the call is touched after it.
     call.window().FollowOverviewLink(call.position());
-    return kHandleConsumed;
+    return HandlerResult::kConsumed;
   }
   ShowText(call.capsule, std::move(cell.text));
-  if (IsTypedCharacter(call.action) || call.action == kActionBeginEdit) return kHandleConsumed;
-  return kHandleDone;
+  if (IsTypedCharacter(call.action) || call.action == kActionBeginEdit)
+    return HandlerResult::kConsumed;
+  return HandlerResult::kDone;
 }
 
 }  // namespace

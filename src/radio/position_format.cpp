@@ -117,7 +117,7 @@ FormatAnswer<int32_t> FormatPosition(CellCapsule& capsule, PositionAxis axis, in
       capsule.popup.text = PositionDialogText(axis, value);
       capsule.popup.mask_kind = axis == PositionAxis::kLatitude ? kMaskLatitude : kMaskLongitude;
       capsule.popup.key = action;
-      answer.result = kHandleConsumed;
+      answer.result = HandlerResult::kConsumed;
     }
   }
   ShowText(capsule, PositionText(axis, answer.value.value_or(value)));

@@ -46,7 +46,7 @@ std::string PositionTextProblem(PositionAxis axis, std::string_view text);
 // A latitude or longitude cell, shown as PositionText.
 // Keys: Enter, Space, Backspace, digits and the begin-editing key ask for the value-edit
 // dialog (kPopupValueDialog with the dialog form, mask kind kMaskLatitude or kMaskLongitude
-// and the key) and answer kHandleConsumed.
+// and the key) and answer HandlerResult::kConsumed.
 // The dialog's answer (kEditChosen; kEditCommit is read the same way) is ParsePositionText of
 // the text; a text that is not valid is refused.
 FormatAnswer<int32_t> FormatPosition(CellCapsule& capsule, PositionAxis axis, int32_t value);

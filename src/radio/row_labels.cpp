@@ -28,7 +28,8 @@ std::string_view Bytes(const std::array<uint8_t, N>& bytes) {
 
 // A fixed-width text field of the record, edited with the character set. True when changed.
 template <size_t N>
-bool TextField(CellCall& call, std::array<uint8_t, N>& field, TextCharSet set, int* result) {
+bool TextField(CellCall& call, std::array<uint8_t, N>& field, TextCharSet set,
+               HandlerResult* result) {
   const FormatAnswer<std::string> answer = FormatText(call.capsule, Bytes(field), set);
   *result = answer.result;
   if (!answer.value) return false;
@@ -40,7 +41,7 @@ bool TextField(CellCall& call, std::array<uint8_t, N>& field, TextCharSet set, i
 
 // --- Free channels ---
 
-int Frequency(CellCall& call, FrequencyCell which) {
+HandlerResult Frequency(CellCall& call, FrequencyCell which) {
   PositionRecord& record = call.record;
   const FrequencyAnswer answer =
       FormatFrequency(call.capsule, which, record.receive_hz, record.transmit_hz);
@@ -53,16 +54,16 @@ int Frequency(CellCall& call, FrequencyCell which) {
   return answer.result;
 }
 
-int ReceiveFrequency(CellCall& call) {
+HandlerResult ReceiveFrequency(CellCall& call) {
   return Frequency(call, FrequencyCell::kReceive);
 }
 
-int TransmitFrequency(CellCall& call) {
+HandlerResult TransmitFrequency(CellCall& call) {
   return Frequency(call, FrequencyCell::kTransmit);
 }
 
-int FreeChannelName(CellCall& call) {
-  int result = kHandleDone;
+HandlerResult FreeChannelName(CellCall& call) {
+  HandlerResult result = HandlerResult::kDone;
   if (TextField(call, call.record.free_name, TextCharSet::kName, &result)) call.record.Commit();
   return result;
 }
@@ -82,7 +83,7 @@ bool EarlierHoldsSameId(const PositionRecord& record) {
 
 // The 9-digit ID. An ID that an earlier row holds already is a warning: calls would go to the
 // first of them.
-int DscId(CellCall& call) {
+HandlerResult DscId(CellCall& call) {
   PositionRecord& record = call.record;
   const FormatAnswer<DigitId> answer = FormatDigitId(call.capsule, record.dsc_id, kDscIdDigits);
   if (answer.value) {
@@ -106,7 +107,7 @@ int DscId(CellCall& call) {
 
 // Individual or group. An ID that starts with a digit other than 0 decides it by itself; then
 // the cell is read-only.
-int DscIdKind(CellCall& call) {
+HandlerResult DscIdKind(CellCall& call) {
   PositionRecord& record = call.record;
   SelectionListCache& lists = call.data().SelectionLists();
   const std::string list = "GI_Sheet_Sel_Misc_Dsc_AdrType";
@@ -121,8 +122,8 @@ int DscIdKind(CellCall& call) {
 }
 
 // The station's name; an ID without a name is an error.
-int DscIdName(CellCall& call) {
-  int result = kHandleDone;
+HandlerResult DscIdName(CellCall& call) {
+  HandlerResult result = HandlerResult::kDone;
   if (TextField(call, call.record.text, TextCharSet::kComment, &result)) call.record.Commit();
   if (StoredTextView(Bytes(call.record.text)).empty()) {
     // Widened first: a request may name any position, even the largest number.
@@ -139,15 +140,15 @@ void CommitWaypoint(PositionRecord& record) {
   record.Commit();
 }
 
-int WaypointName(CellCall& call) {
-  int result = kHandleDone;
+HandlerResult WaypointName(CellCall& call) {
+  HandlerResult result = HandlerResult::kDone;
   if (TextField(call, call.record.waypoint_name, TextCharSet::kComment, &result)) {
     CommitWaypoint(call.record);
   }
   return result;
 }
 
-int WaypointPosition(CellCall& call, PositionAxis axis) {
+HandlerResult WaypointPosition(CellCall& call, PositionAxis axis) {
   PositionRecord& record = call.record;
   int32_t& value = axis == PositionAxis::kLatitude ? record.latitude : record.longitude;
   const FormatAnswer<int32_t> answer = FormatPosition(call.capsule, axis, value);
@@ -158,11 +159,11 @@ int WaypointPosition(CellCall& call, PositionAxis axis) {
   return answer.result;
 }
 
-int WaypointLatitude(CellCall& call) {
+HandlerResult WaypointLatitude(CellCall& call) {
   return WaypointPosition(call, PositionAxis::kLatitude);
 }
 
-int WaypointLongitude(CellCall& call) {
+HandlerResult WaypointLongitude(CellCall& call) {
   return WaypointPosition(call, PositionAxis::kLongitude);
 }
 

@@ -22,7 +22,7 @@ int Shift(uint8_t mask) {
   return mask == 0 ? 0 : std::countr_zero(static_cast<unsigned>(mask));
 }
 
-int SettingCell(CellCall& call) {
+HandlerResult SettingCell(CellCall& call) {
   const int32_t label = call.label();
   const SettingEntry* entry =
       (label >= 0 && label < kLabelCount) ? Entries()[static_cast<size_t>(label)] : nullptr;
@@ -94,7 +94,7 @@ TimerFormat SettingTimerFormat(const SettingEntry& entry, TextStore& texts) {
   return entry.off_allowed ? format.WithOff(texts.GetText("GI_AppInd_TimerOff")) : format;
 }
 
-int RunSetting(CellCall& call, const SettingEntry& entry) {
+HandlerResult RunSetting(CellCall& call, const SettingEntry& entry) {
   if (entry.kind == SettingKind::kFixed) return ShowReadOnly(call, entry.text ? entry.text : "");
   const std::optional<int32_t> address = FieldAddress(entry.field, call.position());
   if (!address) return RefuseInput(call, "");
@@ -133,7 +133,7 @@ void RegisterSetting(LabelTable& table, const SettingEntry& entry) {
   Entries()[static_cast<size_t>(entry.label)] = &entry;
 }
 
-int IdWithCheckByte(CellCall& call, int32_t block, int digit_count, std::string* shown) {
+HandlerResult IdWithCheckByte(CellCall& call, int32_t block, int digit_count, std::string* shown) {
   EepromImage& image = call.data().WorkingImage();
   const int32_t address = block + memory_map::kIdentityId;
   static_assert(memory_map::kIdentityIdLength == std::tuple_size_v<DigitId>);

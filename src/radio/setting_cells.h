@@ -213,11 +213,11 @@ void RegisterSettings(LabelTable& table, const SettingEntry (&entries)[N]) {
 }
 
 // Runs a setting cell as its SettingEntry says (for functions that add to a setting).
-int RunSetting(CellCall& call, const SettingEntry& entry);
+HandlerResult RunSetting(CellCall& call, const SettingEntry& entry);
 
 // An ID of digit_count (9 or 10) digits in the identity block at `block` (DSC self ID, ATIS
 // ID): the 5 ID bytes and their check byte (memory_map::kIdentityId, kIdentityCheckByte). While no
 // ID is set the cell shows the text of GI_AppInd_Dsc_SelfIdOff and the check byte is kept at 0xFF;
 // otherwise the check byte is brought in line with the ID on every call. Answers the ID as shown
 // ("" while unset) through `shown` when it is not null.
-int IdWithCheckByte(CellCall& call, int32_t block, int digit_count, std::string* shown);
+HandlerResult IdWithCheckByte(CellCall& call, int32_t block, int digit_count, std::string* shown);

@@ -15,9 +15,9 @@ using namespace memory_map;
 
 // An ATIS ID that is not "9" and a European MID, or (outside the inland types) not "9" and the
 // DSC self ID, is a warning, told on the status line when the ID is entered.
-int AtisId(CellCall& call) {
+HandlerResult AtisId(CellCall& call) {
   std::string atis;
-  const int result = IdWithCheckByte(call, kAtisId, kAtisIdDigits, &atis);
+  const HandlerResult result = IdWithCheckByte(call, kAtisId, kAtisIdDigits, &atis);
   const EepromImage& image = call.data().WorkingImage();
   DigitId self{};
   for (size_t i = 0; i < self.size(); ++i) {

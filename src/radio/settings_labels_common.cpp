@@ -31,7 +31,7 @@ void WriteBytes(EepromImage& image, int32_t address, std::string_view bytes) {
 }
 
 // The comment a clone file carries, 16 printable characters.
-int CloneComment(CellCall& call) {
+HandlerResult CloneComment(CellCall& call) {
   EepromImage& image = call.data().WorkingImage();
   const std::string stored = ReadBytes(image, kCloneComment, kCloneCommentLength);
   const FormatAnswer<std::string> answer =
@@ -41,7 +41,7 @@ int CloneComment(CellCall& call) {
 }
 
 // The symbol the radio shows for a channel plan, chosen from the plan's list of the model.
-int LcdSymbol(CellCall& call) {
+HandlerResult LcdSymbol(CellCall& call) {
   const int32_t row = call.position();
   if (row < 0 || row >= kLcdSymbolRows) return RefuseInput(call, "");
   EepromImage& image = call.data().WorkingImage();

@@ -38,9 +38,9 @@ constexpr SettingField AlarmStop(DscAlarm alarm) {
 // cannot have as its own.
 // Any other identity than a ship's MMSI (or a handheld's on a handheld set) is a warning,
 // told on the status line when the ID is entered.
-int SelfId(CellCall& call) {
+HandlerResult SelfId(CellCall& call) {
   std::string id;
-  const int result = IdWithCheckByte(call, kDscSelfId, kDscSelfIdDigits, &id);
+  const HandlerResult result = IdWithCheckByte(call, kDscSelfId, kDscSelfIdDigits, &id);
   if (id.size() >= 2 && id[0] == '0' && id[1] != '0') {
     MarkCell(call, kCapsuleError, MarkReason::kGroupSelfId);
   }
@@ -63,7 +63,7 @@ int Ch70WatchValue(const EepromImage& image) {
   return mode == 2 ? 3 : 2;
 }
 
-int Ch70Watch(CellCall& call) {
+HandlerResult Ch70Watch(CellCall& call) {
   EepromImage& image = call.data().WorkingImage();
   const int model = call.data().ModelType();
   const bool us_list = model == 7 || model == 12 || model == 13;

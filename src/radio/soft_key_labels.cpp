@@ -73,7 +73,7 @@ bool Available(const EepromImage& image, int model, int32_t function) {
   }
 }
 
-int SoftKey(CellCall& call) {
+HandlerResult SoftKey(CellCall& call) {
   const int32_t key = call.position();
   if (key < 0 || key >= kSoftKeyCount) return RefuseInput(call, "");
   EepromImage& image = call.data().WorkingImage();
@@ -95,16 +95,16 @@ int SoftKey(CellCall& call) {
 
 // An item of a list: its caption, marked when the list belongs to a soft key and the radio
 // lacks the item's function.
-int FlexMarking(CellCall& call) {
+HandlerResult FlexMarking(CellCall& call) {
   ShowText(call.capsule, CellCaption(call.cell));
   const CellCapsule* owner = call.capsule.owner;
-  if (owner == nullptr || owner->cell == nullptr) return kHandleDone;
-  if (owner->cell->label != CL_ComConf_KeyAssign_SoftKey) return kHandleDone;
+  if (owner == nullptr || owner->cell == nullptr) return HandlerResult::kDone;
+  if (owner->cell->label != CL_ComConf_KeyAssign_SoftKey) return HandlerResult::kDone;
   if (!Available(call.data().WorkingImage(), call.data().ModelType(), call.cell.index)) {
     call.capsule.colour_index = kMarkedItem;
     MarkCell(call, kCapsuleError, MarkReason::kKeyNotAvailable);
   }
-  return kHandleDone;
+  return HandlerResult::kDone;
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ FormatAnswer<std::string> FormatText(CellCapsule& capsule, std::string_view stor
   ShowText(capsule, StoredTextView(answer.value ? std::string_view(*answer.value) : stored));
   if (open_on_text) answer.result = OpenEditorOnText(capsule);
   if (start_with_key) answer.result = StartEditingWith(capsule, action);
-  if (answer.result == kHandleOpenEditor)
+  if (answer.result == HandlerResult::kOpenEditor)
     capsule.editor_limits = TextEditorLimits(stored.size(), set);
   return answer;
 }
@@ -155,7 +155,7 @@ FormatAnswer<DigitId> FormatDigitId(CellCapsule& capsule, const DigitId& id, int
       answer.value = ParseDigitId(capsule.edit_text, digit_count, &capsule.status_text);
     } else if (capsule.edit_mode == kEditNone) {
       if (IsDigitKey(action) || action == '.' || IsEnterKey(action)) {
-        answer.result = kHandleOpenEditor;
+        answer.result = HandlerResult::kOpenEditor;
       }
     }
   }
@@ -165,7 +165,7 @@ FormatAnswer<DigitId> FormatDigitId(CellCapsule& capsule, const DigitId& id, int
   } else {
     ShowText(capsule, DigitIdText(shown, digit_count));
   }
-  if (answer.result == kHandleOpenEditor) {
+  if (answer.result == HandlerResult::kOpenEditor) {
     capsule.editor_limits = EditorLimits{digit_count, "0123456789", false};
     if (IsEnterKey(action)) {
       OpenEditorOnText(capsule);

@@ -10,17 +10,17 @@ void ShowText(CellCapsule& capsule, std::string text) {
   capsule.selection_length = CharCount(capsule.display_text);
 }
 
-int StartEditingWith(CellCapsule& capsule, int key) {
+HandlerResult StartEditingWith(CellCapsule& capsule, int key) {
   capsule.display_text = std::string(1, static_cast<char>(key));
   capsule.caret = 1;
   capsule.selection_length = 0;
-  return kHandleOpenEditor;
+  return HandlerResult::kOpenEditor;
 }
 
-int OpenEditorOnText(CellCapsule& capsule) {
+HandlerResult OpenEditorOnText(CellCapsule& capsule) {
   capsule.caret = 0;
   capsule.selection_length = CharCount(capsule.display_text);
-  return kHandleOpenEditor;
+  return HandlerResult::kOpenEditor;
 }
 
 std::optional<int32_t> ChosenValue(const CellCapsule& capsule) {

@@ -15,9 +15,9 @@
 //   answers a new value within its limits or refuses it (no value). edit_mode kEditChosen
 //   carries a choice from a drop-down or dialog opened from the cell. While an edit mode is
 //   set the action code is not looked at.
-// - Keys answer through the result: kHandleConsumed when the key did something (a step, a
-//   drop-down or dialog asked for), kHandleOpenEditor when the engine is to open the in-cell
-//   editor with the capsule's display text, caret and selection. A character that starts
+// - Keys answer through the result: HandlerResult::kConsumed when the key did something (a step, a
+//   drop-down or dialog asked for), HandlerResult::kOpenEditor when the engine is to open the
+//   in-cell editor with the capsule's display text, caret and selection. A character that starts
 //   editing becomes the editor's whole text with the caret after it; Enter opens the editor
 //   on the current text.
 #pragma once
@@ -32,12 +32,11 @@
 #include "sheet/cell_capsule.h"
 
 // The answer of a formatter: the new stored value (none: nothing is to be written) and the
-// result the handler passes on to the engine (kHandleDone, kHandleConsumed or
-// kHandleOpenEditor).
+// result the handler passes on to the engine.
 template <typename T>
 struct FormatAnswer {
   std::optional<T> value;
-  int result = kHandleDone;
+  HandlerResult result = HandlerResult::kDone;
 };
 
 // Input is handled only for cells of an interactive sheet.
@@ -64,12 +63,12 @@ inline bool IsPrintableKey(int action) {
 void ShowText(CellCapsule& capsule, std::string text);
 
 // Opens the in-cell editor with the single typed character and the caret after it; returns
-// kHandleOpenEditor. The key must be a printable character.
-int StartEditingWith(CellCapsule& capsule, int key);
+// HandlerResult::kOpenEditor. The key must be a printable character.
+HandlerResult StartEditingWith(CellCapsule& capsule, int key);
 
 // Opens the in-cell editor on the display text as it stands (caret 0, all selected); returns
-// kHandleOpenEditor.
-int OpenEditorOnText(CellCapsule& capsule);
+// HandlerResult::kOpenEditor.
+HandlerResult OpenEditorOnText(CellCapsule& capsule);
 
 // The value chosen in a drop-down opened from this cell: the index of the chosen cell, which
 // the drop-down hands back as the owner link of an edit_mode kEditChosen call. None for other

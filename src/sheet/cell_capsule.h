@@ -53,10 +53,19 @@ inline constexpr int kEditChosen = 2;  // a value was chosen in a drop-down open
 inline constexpr uint8_t kRangeActive = 0x01;   // request: a range of rows is selected
 inline constexpr uint8_t kRangeRequest = 0x02;  // answer: select the range in the bounds
 
-// Handler results.
-inline constexpr int kHandleDone = 0;
-inline constexpr int kHandleConsumed = 1;
-inline constexpr int kHandleOpenEditor = 2;
+// What the per-cell handler answers for a call, next to the answer fields of the capsule. The
+// sheet engine acts on it after a key, commit or command on a cell; the sheet exchange asks it
+// whether a cell takes typed text; draws and menu or toolbar state queries ignore it.
+enum class HandlerResult {
+  // Nothing more to do: the call was a draw or query, or the cell did not use the key.
+  kDone,
+  // The key or command was used (a value stepped, a list or dialog asked for, a command run):
+  // the engine ends the range selection.
+  kConsumed,
+  // The engine is to open the in-cell editor on the capsule's display text, caret and
+  // selection, limited by editor_limits.
+  kOpenEditor,
+};
 
 // Text colour meaning "the cell's own colour".
 inline constexpr int32_t kOwnTextColour = -1;
@@ -119,7 +128,7 @@ struct CellCapsule {
 
   // --- Answer ---
   std::string display_text;
-  int caret = 0;             // in characters, for kHandleOpenEditor
+  int caret = 0;             // in characters, for HandlerResult::kOpenEditor
   int selection_length = 0;  // in characters
   int32_t text_colour = kOwnTextColour;
   int colour_index = 0;       // 3 marks an item in a drop-down list
@@ -136,7 +145,7 @@ struct CellCapsule {
   // Why the cell carries its warning or error mark, or is greyed ("Name missing for ID 12"),
   // for the cell's tooltip; empty when there is nothing to explain.
   std::string tip_text;
-  // With kHandleOpenEditor: what the editor lets the user type.
+  // With HandlerResult::kOpenEditor: what the editor lets the user type.
   EditorLimits editor_limits;
 
   // --- Callbacks (may be empty) ---

@@ -1,6 +1,6 @@
 #include "sheet/cell_handler.h"
 
-int RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode) {
-  if (!handler) return kHandleDone;
+HandlerResult RunCellHandler(const CellHandler& handler, CellCapsule& capsule, HandlerMode mode) {
+  if (!handler) return HandlerResult::kDone;
   return handler(capsule, mode);
 }

@@ -11,14 +11,23 @@
 
 #include "sheet/cell_capsule.h"
 
-// Handler modes: a draw or state request that reports no changes, and an action whose
-// changes are reported (the handler calls the capsule's change callback).
-inline constexpr int kHandlerDraw = 0;
-inline constexpr int kHandlerAction = 1;
+// Whether the handler reports the changes a call makes. The caller picks it; the handler
+// (HandleCell) and the grid widget, which opens a drop-down or dialog a handler asks for only
+// on such a call, look at it.
+enum class HandlerMode {
+  // Changes are not reported: drawing a cell, asking a menu item or toolbar button for its
+  // state, or a menu, toolbar or tree command run through its cell.
+  kQuiet,
+  // The handler calls the capsule's change callback (on_change) with the change flags: keys,
+  // editor commits and choices on a sheet's cell, and the replies of its drop-downs and
+  // dialogs.
+  kReportChanges,
+};
 
-// Takes the capsule and the mode; returns kHandleDone, kHandleConsumed or kHandleOpenEditor.
+// Takes the capsule and the mode; returns what the caller is to do next (HandlerResult).
 // A handler object (the cell the request stands for) is whatever the function captures.
-using CellHandler = std::function<int(CellCapsule& capsule, int mode)>;
+using CellHandler = std::function<HandlerResult(CellCapsule& capsule, HandlerMode mode)>;
 
-// Calls the handler; an empty handler answers kHandleDone and leaves the capsule unchanged.
-int RunCellHandler(const CellHandler& handler, CellCapsule& capsule, int mode);
+// Calls the handler; an empty handler answers HandlerResult::kDone and leaves the capsule
+// unchanged.
+HandlerResult RunCellHandler(const CellHandler& handler, CellCapsule& capsule, HandlerMode mode);

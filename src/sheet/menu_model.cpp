@@ -25,7 +25,7 @@ void RunCommand(const CellHandler& handler, MenuItem& item) {
   CellCapsule capsule;
   capsule.cell = item.cell.get();
   capsule.action = kActionEnter;
-  RunCellHandler(handler, capsule, kHandlerDraw);
+  RunCellHandler(handler, capsule, HandlerMode::kQuiet);
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void MenuModel::RefreshItems(MenuItem& parent) {
       }
       for (int flag = 0; flag < 4; ++flag) item.cell->SetUserFlag(flag, false);
       capsule.cell = item.cell.get();
-      RunCellHandler(Handler(), capsule, kHandlerDraw);
+      RunCellHandler(Handler(), capsule, HandlerMode::kQuiet);
       item.checked = item.cell->UserFlag(kUserFlagChecked);
       item.visible = !item.cell->UserFlag(kUserFlagHidden);
       item.enabled = !item.cell->UserFlag(kUserFlagDisabled);

@@ -319,7 +319,7 @@ class Sheet {
   void PopupCommand(int32_t label);
 
   // Calls the handler as the sheet does (its own or the installed one).
-  int CallHandler(CellCapsule& capsule, int mode);
+  HandlerResult CallHandler(CellCapsule& capsule, HandlerMode mode);
   // A capsule for a cell of this sheet as actions and draws fill it.
   CellCapsule MakeCapsule(int col, int row);
   // Repaints the cells matching the flag bits compared with the key (see the repaint

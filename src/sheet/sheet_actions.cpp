@@ -61,7 +61,7 @@ std::string ApplyEditorLimits(const std::string& text, const EditorLimits& limit
   return out;
 }
 
-int Sheet::CallHandler(CellCapsule& capsule, int mode) {
+HandlerResult Sheet::CallHandler(CellCapsule& capsule, HandlerMode mode) {
   return RunCellHandler(handler_ ? handler_ : context_.handler, capsule, mode);
 }
 
@@ -149,7 +149,7 @@ int Sheet::RunOneAction(int col, int row, int code, int argument, const std::str
     capsule->action = kActionDraw;
     capsule->edit_text = *text;
   }
-  const int result = CallHandler(*capsule, kHandlerAction);
+  const HandlerResult result = CallHandler(*capsule, HandlerMode::kReportChanges);
   if (capsule->move_request) {
     const CellKey& want = capsule->move_to;
     bool moved = false;
@@ -165,8 +165,8 @@ int Sheet::RunOneAction(int col, int row, int code, int argument, const std::str
       }
     }
   }
-  if (result == kHandleConsumed) ClearRange();
-  if (result == kHandleOpenEditor) {
+  if (result == HandlerResult::kConsumed) ClearRange();
+  if (result == HandlerResult::kOpenEditor) {
     OpenEditor(capsule->display_text, capsule->caret, capsule->selection_length,
                capsule->editor_limits);
   }
@@ -189,7 +189,7 @@ void Sheet::ChooseInDropDown(int col, int row, int code) {
   CellCapsule reply = owner_ ? *owner_ : CellCapsule{};
   reply.owner = &chosen;
   reply.edit_mode = kEditChosen;
-  CallHandler(reply, kHandlerAction);
+  CallHandler(reply, HandlerMode::kReportChanges);
   // The cell that opened the list shows the choice at once (it keeps the cursor).
   if (reply.repaint) reply.repaint(kRepaintSameCell);
   // Hiding the window may free this sheet: nothing of it is touched afterwards.

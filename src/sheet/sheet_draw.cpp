@@ -95,7 +95,7 @@ std::string Sheet::CellText(int col, int row) {
   CellCapsule capsule = MakeCapsule(col, row);
   // Not drawn on the screen: formatters must not take it for an interactive cell.
   capsule.editing_host = nullptr;
-  CallHandler(capsule, kHandlerDraw);
+  CallHandler(capsule, HandlerMode::kQuiet);
   return capsule.display_text;
 }
 
@@ -106,7 +106,7 @@ std::string Sheet::CellTip(int col, int row) {
   if (cell.label != kNoLabel) {
     CellCapsule capsule = MakeCapsule(col, row);
     capsule.editing_host = nullptr;
-    CallHandler(capsule, kHandlerDraw);
+    CallHandler(capsule, HandlerMode::kQuiet);
     if (!capsule.tip_text.empty()) return capsule.tip_text;
     shown = capsule.display_text;
   }
@@ -201,7 +201,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) 
     if (selected) capsule.flags |= kCapsuleSelected;
     capsule.canvas = &canvas;
     capsule.rect = rect;
-    CallHandler(capsule, kHandlerDraw);
+    CallHandler(capsule, HandlerMode::kQuiet);
     text = capsule.display_text;
     if (capsule.text_colour != kOwnTextColour)
       text_colour = static_cast<Colour>(capsule.text_colour);

@@ -64,7 +64,7 @@ void ToolBarModel::RefreshStates() {
     }
     CellCapsule capsule;
     capsule.cell = entry.cell.get();
-    RunCellHandler(handler_ ? handler_ : context_.handler, capsule, kHandlerDraw);
+    RunCellHandler(handler_ ? handler_ : context_.handler, capsule, HandlerMode::kQuiet);
     const bool checked = entry.cell->UserFlag(kUserFlagChecked);
     entry.check_style = checked;
     entry.pressed = checked;
@@ -86,7 +86,7 @@ void ToolBarModel::ClickEntry(size_t index) {
   CellCapsule capsule;
   capsule.cell = entry.cell.get();
   capsule.action = kActionEnter;
-  RunCellHandler(handler_ ? handler_ : context_.handler, capsule, kHandlerDraw);
+  RunCellHandler(handler_ ? handler_ : context_.handler, capsule, HandlerMode::kQuiet);
 }
 
 void ToolBarModel::OnEvent(void* self, const Event& event) {

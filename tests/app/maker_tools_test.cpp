@@ -106,8 +106,8 @@ class MakerToolsTest : public ::testing::Test, protected ProgramEnvironment {
   BitFieldDialog& OpenBitField(int32_t address) {
     Sheet& sheet = memory_->SheetModel();
     std::optional<CellCapsule> request;
-    sheet.SetHandler([&](CellCapsule& capsule, int mode) {
-      const int result = RunCellHandler(workspace_->Handler(), capsule, mode);
+    sheet.SetHandler([&](CellCapsule& capsule, HandlerMode mode) {
+      const HandlerResult result = RunCellHandler(workspace_->Handler(), capsule, mode);
       if (capsule.popup.kind == kPopupBitEditor) request = capsule;
       return result;
     });

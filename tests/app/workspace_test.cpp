@@ -516,7 +516,7 @@ class UndoTest : public WorkspaceTest {
     reply.owner = &chosen;
     reply.edit_mode = kEditChosen;
     reply.edit_text = text;
-    sheet.CallHandler(reply, kHandlerAction);
+    sheet.CallHandler(reply, HandlerMode::kReportChanges);
   }
 
   static void Type(Sheet& sheet, const std::string& text) {
@@ -637,7 +637,7 @@ TEST_F(UndoTest, AnEditOutsideTheSheetsIsAStepWithAPlainName) {
   capsule.editing_host = &byte_cell;  // interactive, as in the memory window
   capsule.edit_mode = kEditChosen;
   capsule.edit_text = std::to_string(0xA5 << kBitEditorShift);  // the dialog's value
-  RunCellHandler(workspace_->Handler(), capsule, kHandlerAction);
+  RunCellHandler(workspace_->Handler(), capsule, HandlerMode::kReportChanges);
   ASSERT_EQ(WorkingImage().GetByte(0x020F), 0xA5);
   EXPECT_EQ(workspace_->UndoStepName(), overlay_.GetLine("GI_AppInd_Undo", 6));
   workspace_->Undo();

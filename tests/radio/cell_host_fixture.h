@@ -172,7 +172,7 @@ inline void PrintTo(const SeenEvent& e, std::ostream* os) {
 
 // The answer of one request.
 struct CellRun {
-  int result = 0;
+  HandlerResult result = HandlerResult::kDone;
   CellCapsule capsule;  // its cell pointer is cleared; the record is `cell`
   CellRecord cell;
   std::vector<int> changes;  // change flags reported

@@ -10,6 +10,7 @@
 #include "base/event_codes.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(ChannelLabelsTest, BitCellsStepTheirListAndWriteOnlyTheirBit) {
     SCOPED_TRACE(CellLabelName(c.label));
     image().SetByte(0x02F0 + 10, 0x19);  // USA position 10 with factory bits
     CellRun stepped = Key(CT_UsaCh, c.label, 10, kActionSpace);
-    EXPECT_EQ(stepped.result, kHandleConsumed);
+    EXPECT_EQ(stepped.result, HandlerResult::kConsumed);
     EXPECT_EQ(stepped.text(), c.set_text);
     EXPECT_EQ(image().GetByte(0x02F0 + 10), 0x19 | c.bit);
     Key(CT_UsaCh, c.label, 10, kActionBackspace);
@@ -155,7 +156,7 @@ TEST_F(ChannelLabelsTest, DscChannelsOfferChannel16AlwaysAndHideTheRestWhenSkipp
   CellRun sixteen = Draw(CT_DscCh, CL_DSC_ChAtr, 16);
   EXPECT_EQ(sixteen.text(), "Appear");
   EXPECT_EQ(sixteen.capsule.text_colour, kReadOnlyColour);
-  EXPECT_EQ(Key(CT_DscCh, CL_DSC_ChAtr, 16, kActionSpace).result, kHandleConsumed);
+  EXPECT_EQ(Key(CT_DscCh, CL_DSC_ChAtr, 16, kActionSpace).result, HandlerResult::kConsumed);
   EXPECT_EQ(image().GetByte(0x19E0 + 15), 0x00);
 
   CellRun skipped = Key(CT_DscCh, CL_DSC_ChAtr, 72, kActionSpace);
@@ -165,7 +166,7 @@ TEST_F(ChannelLabelsTest, DscChannelsOfferChannel16AlwaysAndHideTheRestWhenSkipp
 
   for (const int32_t label : {CL_DSC_TxInh, CL_DSC_Poc, CL_DSC_ChSimp, CL_DSC_Comment}) {
     EXPECT_EQ(Draw(CT_DscCh, label, 72).text(), "---") << CellLabelName(label);
-    EXPECT_EQ(Key(CT_DscCh, label, 72, kActionSpace).result, kHandleConsumed);
+    EXPECT_EQ(Key(CT_DscCh, label, 72, kActionSpace).result, HandlerResult::kConsumed);
   }
   EXPECT_EQ(image().GetByte(0x19E0 + 72 - 32), 0x80);
 
@@ -246,7 +247,7 @@ TEST_F(ChannelLabelsTest, DscIdKindIsReadOnlyWhileTheIdDecidesIt) {
   CellRun derived = Draw(CT_DscIndId, CL_DscIndId_Atr, 2);
   EXPECT_EQ(derived.text(), "Group");
   EXPECT_EQ(derived.capsule.text_colour, kReadOnlyColour);
-  EXPECT_EQ(Key(CT_DscIndId, CL_DscIndId_Atr, 2, kActionSpace).result, kHandleConsumed);
+  EXPECT_EQ(Key(CT_DscIndId, CL_DscIndId_Atr, 2, kActionSpace).result, HandlerResult::kConsumed);
   EXPECT_EQ(image().GetByte(0x1C20 + 32 + 15), 0x00);
 
   PutId(image(), 3, {0, 36, 61, 23, 40});  // 003661234: a coast station, kind stored

@@ -9,6 +9,7 @@
 #include "base/event_codes.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST_F(CheckLabelsTest, SoftKeyListFollowsTheModel) {
     SCOPED_TRACE(c.model);
     host().model_type = c.model;
     const CellRun run = Key(kNoCategory, CL_ComConf_KeyAssign_SoftKey, 0, kActionEnter);
-    EXPECT_EQ(run.result, kHandleConsumed);
+    EXPECT_EQ(run.result, HandlerResult::kConsumed);
     EXPECT_EQ(run.capsule.popup.list_name, c.list);
     EXPECT_EQ(run.capsule.popup.list_label, CL_FlexMarking);
   }
@@ -303,9 +304,10 @@ TEST_F(CheckLabelsTest, CloneInformationShowsWhatTheRadioReported) {
 
   // What the radio said cannot be typed over.
   const CellRun typed = Key(kNoCategory, CL_CloneInfo_Comment, 0, 'x');
-  EXPECT_EQ(typed.result, kHandleConsumed);
+  EXPECT_EQ(typed.result, HandlerResult::kConsumed);
   EXPECT_EQ(typed.capsule.text_colour, kReadOnlyColour);
-  EXPECT_EQ(Key(kNoCategory, CL_CloneInfo_Comment, 0, kActionBeginEdit).result, kHandleConsumed);
+  EXPECT_EQ(Key(kNoCategory, CL_CloneInfo_Comment, 0, kActionBeginEdit).result,
+            HandlerResult::kConsumed);
 
   // A model number the program does not know is shown as it came.
   info[24] = 15;

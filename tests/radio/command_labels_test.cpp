@@ -10,6 +10,7 @@
 #include "app/program_settings.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(CommandLabelsTest, CommandsCallTheWindowOnEnterOnly) {
     EXPECT_EQ(host().TakeCalls(), Calls{});
     CellRun run = Run(CT_Null, c.label, c.index, prepare(kActionEnter));
     EXPECT_EQ(host().TakeCalls(), c.calls);
-    EXPECT_EQ(run.result, c.calls.empty() ? kHandleDone : kHandleConsumed);
+    EXPECT_EQ(run.result, c.calls.empty() ? HandlerResult::kDone : HandlerResult::kConsumed);
   }
   EXPECT_EQ(settings().font_size_percentage, 125);
 
@@ -291,7 +292,7 @@ TEST_F(CommandLabelsTest, CaptionAndNumberCells) {
   CellRun dummy = Run(CT_Null, CL_Dummy, 0, with_caption);
   EXPECT_EQ(dummy.text(), "Scan");
   EXPECT_EQ(dummy.capsule.text_colour, kReadOnlyColour);
-  EXPECT_EQ(Key(CT_Null, CL_Dummy, 0, 'a').result, kHandleConsumed);
+  EXPECT_EQ(Key(CT_Null, CL_Dummy, 0, 'a').result, HandlerResult::kConsumed);
   EXPECT_EQ(Run(CT_Null, CL_Null, 0, with_caption).text(), "");
   EXPECT_EQ(Draw(CT_Null, CL_Free_Byte_Hex, 0).text(), "");
   EXPECT_EQ(Draw(CT_Null, CL_Misc_ChNo_0Base, 60).text(), "60");
@@ -330,7 +331,7 @@ TEST_F(CommandLabelsTest, MemoryWindowBytesShowEditAndSearchDifferences) {
   for (const Search& s : searches) {
     SCOPED_TRACE(s.action);
     CellRun run = Key(CT_Null, s.label, s.row, s.action);
-    EXPECT_EQ(run.result, kHandleConsumed);
+    EXPECT_EQ(run.result, HandlerResult::kConsumed);
     Events expected;
     if (s.found) expected.push_back({24, 0, *s.found, ""});
     EXPECT_EQ(TakeEventsButClearing(), expected);
@@ -346,7 +347,7 @@ TEST_F(CommandLabelsTest, FreeByteCellsEditAnyByteWithinTheImage) {
   EXPECT_EQ(image().GetByte(0x0D39), 12);
   EXPECT_EQ(Draw(CT_Null, CL_Free_Byte_Dec, 0x0D39).text(), "12");
   EXPECT_EQ(Draw(CT_Null, CL_Free_Byte_Dec, kImageSize).text(), "");
-  EXPECT_EQ(Commit(CT_Null, CL_Free_Byte_Dec, -1, "5").result, kHandleDone);
+  EXPECT_EQ(Commit(CT_Null, CL_Free_Byte_Dec, -1, "5").result, HandlerResult::kDone);
 }
 
 TEST_F(CommandLabelsTest, PaintedCellsPaintOnlyWithACanvas) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "radio/format_capsules.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ TEST(FrequencyFormat, KeysOpenTheEditorOnTheRightText) {
   };
   for (const Case& c : cases) {
     CellCapsule capsule = KeyCapsule(c.key);
-    EXPECT_EQ(FormatFrequency(capsule, c.cell, 156050000, 156050000).result, kHandleOpenEditor)
+    EXPECT_EQ(FormatFrequency(capsule, c.cell, 156050000, 156050000).result,
+              HandlerResult::kOpenEditor)
         << c.key;
     EXPECT_EQ(capsule.display_text, c.text) << c.key;
     EXPECT_EQ(capsule.caret, c.caret) << c.key;
@@ -129,11 +131,11 @@ TEST(FrequencyFormat, KeysOpenTheEditorOnTheRightText) {
 
   CellCapsule equals = KeyCapsule('=');
   EXPECT_EQ(FormatFrequency(equals, FrequencyCell::kTransmit, 156050000, 160650000).result,
-            kHandleOpenEditor);
+            HandlerResult::kOpenEditor);
   EXPECT_EQ(equals.display_text, "156.05000");
   CellCapsule on_receive = KeyCapsule('=');
   EXPECT_EQ(FormatFrequency(on_receive, FrequencyCell::kReceive, 156050000, 160650000).result,
-            kHandleDone);
+            HandlerResult::kDone);
 }
 
 }  // namespace

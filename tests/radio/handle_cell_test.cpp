@@ -11,6 +11,7 @@
 #include "platform/fatal.h"
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(HandleCellTest, ChangeFlagsReportRowCellsAndChannelAttributes) {
 TEST_F(HandleCellTest, PopupEditIsEnterOnTheCell) {
   CellRun run =
       Run(CT_IntCh, CL_ChList_Tag, 20, [](CellCapsule& c) { c.popup_command = CL_PMenu_Edit; });
-  EXPECT_EQ(run.result, kHandleConsumed);
+  EXPECT_EQ(run.result, HandlerResult::kConsumed);
   EXPECT_EQ(run.capsule.popup.kind, kPopupSelectionList);
   EXPECT_EQ(run.capsule.popup.list_name, "GI_Sheet_Sel_ChTag");
 }
@@ -121,7 +122,7 @@ TEST_F(HandleCellTest, RowCommandsRunWithinTheCategoryRangeOnly) {
                       [&](CellCapsule& capsule) { capsule.popup_command = c.command; });
     EXPECT_EQ(host().clipboard.commands, c.expected);
     EXPECT_EQ(run.text(), "");  // the label does not run
-    EXPECT_EQ(run.result, kHandleDone);
+    EXPECT_EQ(run.result, HandlerResult::kDone);
     host().clipboard.commands.clear();
   }
   EXPECT_EQ(host().edits_noted, static_cast<int>(cases.size()));
@@ -141,7 +142,7 @@ TEST_F(HandleCellTest, F1ShowsTheCellsTopicWhereTheWindowOffersHelp) {
   CellRun run = Key(CT_Null, CL_ComConf_Unit, 0, kActionHelp);
   EXPECT_EQ(host().TakeCalls(),
             std::vector<std::string>{topic + std::to_string(1000 + CL_ComConf_Unit)});
-  EXPECT_EQ(run.result, kHandleDone);
+  EXPECT_EQ(run.result, HandlerResult::kDone);
   EXPECT_EQ(run.capsule.popup.kind, kPopupNone);
   EXPECT_FALSE(image().IsDifferent(before));
 
@@ -174,10 +175,10 @@ TEST_F(HandleCellTest, ASkippedChannelShowsDashesAndTakesNoInput) {
     CellRun drawn = Draw(CT_IntCh, label, 20);
     EXPECT_EQ(drawn.text(), "---");
     EXPECT_EQ(drawn.capsule.text_colour, kReadOnlyColour);
-    EXPECT_EQ(Key(CT_IntCh, label, 20, kActionSpace).result, kHandleConsumed);
-    EXPECT_EQ(Key(CT_IntCh, label, 20, 'A').result, kHandleConsumed);
+    EXPECT_EQ(Key(CT_IntCh, label, 20, kActionSpace).result, HandlerResult::kConsumed);
+    EXPECT_EQ(Key(CT_IntCh, label, 20, 'A').result, HandlerResult::kConsumed);
     EXPECT_EQ(Key(CT_IntCh, label, 20, kActionEnter).capsule.popup.kind, kPopupNone);
-    EXPECT_EQ(Key(CT_IntCh, label, 20, kActionBeginEdit).result, kHandleConsumed);
+    EXPECT_EQ(Key(CT_IntCh, label, 20, kActionBeginEdit).result, HandlerResult::kConsumed);
     Commit(CT_IntCh, label, 20, "1");
     Choose(CT_IntCh, label, 20, 1);
   }
@@ -214,7 +215,7 @@ TEST_F(HandleCellTest, SimplexIsFixedForAChannelsAndFollowsTheFreeChannels) {
   CellRun free_channel = Draw(CT_IntCh, CL_ChList_Simp, 240);
   EXPECT_EQ(free_channel.text(), "Simplex");
   EXPECT_EQ(free_channel.capsule.text_colour, kReadOnlyColour);
-  EXPECT_EQ(Key(CT_IntCh, CL_ChList_Simp, 240, kActionSpace).result, kHandleConsumed);
+  EXPECT_EQ(Key(CT_IntCh, CL_ChList_Simp, 240, kActionSpace).result, HandlerResult::kConsumed);
   Key(CT_IntCh, CL_ChList_Simp, 3, kActionSpace);
   EXPECT_TRUE(image().IsEqual(before));
 
@@ -231,13 +232,13 @@ TEST_F(HandleCellTest, AnUnusedDscIdRowSendsInputToItsIdCell) {
     EXPECT_FALSE(drawn.Error());  // a row without an ID needs no name
 
     CellRun typed = Key(CT_DscIndId, label, 4, '3');
-    EXPECT_EQ(typed.result, kHandleConsumed);
+    EXPECT_EQ(typed.result, HandlerResult::kConsumed);
     EXPECT_TRUE(typed.capsule.move_request);
     EXPECT_EQ(typed.capsule.move_to, (CellKey{CT_DscIndId, CL_DscIndId_Id, 4}));
     EXPECT_EQ(typed.capsule.repeat_code, '3');
   }
   CellRun id = Key(CT_DscIndId, CL_DscIndId_Id, 4, '3');
-  EXPECT_EQ(id.result, kHandleOpenEditor);
+  EXPECT_EQ(id.result, HandlerResult::kOpenEditor);
   EXPECT_FALSE(id.capsule.move_request);
 }
 
@@ -272,7 +273,7 @@ TEST_F(HandleCellTest, HelpersRunTheHandlerOnATemporaryCapsule) {
   CellRecord model;
   model.label = CL_Model;
   model.index = 7;
-  EXPECT_EQ(ExecuteCell(host(), model, kActionEnter), kHandleConsumed);
+  EXPECT_EQ(ExecuteCell(host(), model, kActionEnter), HandlerResult::kConsumed);
   EXPECT_TRUE(model.UserFlag(kUserFlagChecked));
   EXPECT_EQ(host().TakeCalls(), std::vector<std::string>{"ChangeModel 7 ask"});
 
@@ -292,7 +293,7 @@ TEST_F(HandleCellTest, HelpersRunTheHandlerOnATemporaryCapsule) {
 TEST_F(HandleCellTest, ACapsuleWithoutACellGetsAnEmptyText) {
   CellCapsule capsule;
   capsule.display_text = "old";
-  EXPECT_EQ(HandleCell(host(), capsule, true), kHandleDone);
+  EXPECT_EQ(HandleCell(host(), capsule, true), HandlerResult::kDone);
   EXPECT_EQ(capsule.display_text, "");
 }
 
@@ -306,8 +307,8 @@ TEST(LabelTableTest, EveryGroupRegistersItsLabelsOnce) {
   EXPECT_EQ(table.Get(kNoLabel), nullptr);
 
   LabelTable twice;
-  twice.Set(CL_Dummy, [](CellCall&) { return 0; });
-  EXPECT_EXIT(twice.Set(CL_Dummy, [](CellCall&) { return 0; }),
+  twice.Set(CL_Dummy, [](CellCall&) { return HandlerResult::kDone; });
+  EXPECT_EXIT(twice.Set(CL_Dummy, [](CellCall&) { return HandlerResult::kDone; }),
               ::testing::ExitedWithCode(kFatalExitStatus), "set twice");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "radio/format_capsules.h"
+#include "support/result_printers.h"
 #include "support/test_overlay.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ListFormatTest, SpaceAndBackspaceStepWithWrap) {
     CellCapsule capsule = KeyCapsule(c.key);
     const FormatAnswer<int32_t> answer = FormatSelection(capsule, cache_, kUnit, c.value);
     EXPECT_EQ(answer.value, c.stored) << c.value << " key " << c.key;
-    EXPECT_EQ(answer.result, kHandleConsumed);
+    EXPECT_EQ(answer.result, HandlerResult::kConsumed);
     EXPECT_EQ(capsule.display_text, c.text);
   }
 }
@@ -65,7 +66,7 @@ TEST_F(ListFormatTest, EnterAsksForTheDropDownAndTheChoiceComesBack) {
   CellCapsule enter = KeyCapsule(kActionEnter);
   const FormatAnswer<int32_t> opened = FormatSelection(enter, cache_, kUnit, 5);
   EXPECT_FALSE(opened.value);
-  EXPECT_EQ(opened.result, kHandleConsumed);
+  EXPECT_EQ(opened.result, HandlerResult::kConsumed);
   EXPECT_EQ(enter.popup.kind, kPopupSelectionList);
   EXPECT_EQ(enter.popup.list_name, kUnit);
   EXPECT_EQ(enter.popup.list_label, kListLabel);
@@ -121,7 +122,7 @@ TEST_F(ListFormatTest, DesignationShowsMarksAndReportsCommands) {
   EXPECT_EQ(FormatDesignation(space, cache_, kAtr, 0, 0, true).command, DesignationCommand::kNone);
 
   CellCapsule enter = KeyCapsule(kActionEnter);
-  EXPECT_EQ(FormatDesignation(enter, cache_, kAtr, 3, 0, true).result, kHandleConsumed);
+  EXPECT_EQ(FormatDesignation(enter, cache_, kAtr, 3, 0, true).result, HandlerResult::kConsumed);
   EXPECT_EQ(enter.popup.kind, kPopupSelectionList);
   EXPECT_EQ(enter.popup.value, 3);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "radio/format_capsules.h"
+#include "support/result_printers.h"
 #include "support/test_overlay.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(IntegerFormat, CommitReadsRoundsAndClamps) {
     const FormatAnswer<int32_t> answer = FormatInteger(capsule, 5, *c.format);
     EXPECT_EQ(answer.value, c.stored) << "typed \"" << c.typed << "\"";
     EXPECT_EQ(capsule.status_text, c.notice) << "typed \"" << c.typed << "\"";
-    EXPECT_EQ(answer.result, kHandleDone);
+    EXPECT_EQ(answer.result, HandlerResult::kDone);
   }
 }
 
@@ -80,7 +81,7 @@ TEST(IntegerFormat, SpaceAndBackspaceStepWithWrapOntoTheRaster) {
     CellCapsule capsule = KeyCapsule(c.key);
     const FormatAnswer<int32_t> answer = FormatInteger(capsule, c.value, horn);
     EXPECT_EQ(answer.value, c.stored) << c.value << " key " << c.key;
-    EXPECT_EQ(answer.result, kHandleConsumed);
+    EXPECT_EQ(answer.result, HandlerResult::kConsumed);
     EXPECT_EQ(capsule.display_text, std::to_string(c.stored));
   }
 }
@@ -90,23 +91,23 @@ TEST(IntegerFormat, KeysThatStartTheEditor) {
   const IntegerFormat negative(-5, 5);
 
   CellCapsule digit = KeyCapsule('7');
-  EXPECT_EQ(FormatInteger(digit, 42, positive).result, kHandleOpenEditor);
+  EXPECT_EQ(FormatInteger(digit, 42, positive).result, HandlerResult::kOpenEditor);
   EXPECT_EQ(digit.display_text, "7");
   EXPECT_EQ(digit.caret, 1);
   EXPECT_EQ(digit.selection_length, 0);
 
   CellCapsule enter = KeyCapsule(kActionEnter);
-  EXPECT_EQ(FormatInteger(enter, 42, positive).result, kHandleOpenEditor);
+  EXPECT_EQ(FormatInteger(enter, 42, positive).result, HandlerResult::kOpenEditor);
   EXPECT_EQ(enter.display_text, "42");
   EXPECT_EQ(enter.selection_length, 2);
 
   CellCapsule minus = KeyCapsule('-');
-  EXPECT_EQ(FormatInteger(minus, 1, positive).result, kHandleDone);
-  EXPECT_EQ(FormatInteger(minus, 1, negative).result, kHandleOpenEditor);
+  EXPECT_EQ(FormatInteger(minus, 1, positive).result, HandlerResult::kDone);
+  EXPECT_EQ(FormatInteger(minus, 1, negative).result, HandlerResult::kOpenEditor);
   EXPECT_EQ(minus.display_text, "-");
 
   CellCapsule letter = KeyCapsule('x');
-  EXPECT_EQ(FormatInteger(letter, 1, positive).result, kHandleDone);
+  EXPECT_EQ(FormatInteger(letter, 1, positive).result, HandlerResult::kDone);
 }
 
 TEST(IntegerFormat, InputIsIgnoredOutsideAnInteractiveSheet) {
@@ -116,7 +117,7 @@ TEST(IntegerFormat, InputIsIgnoredOutsideAnInteractiveSheet) {
   EXPECT_FALSE(FormatInteger(printed, 5, format).value);
   CellCapsule key = KeyCapsule(kActionSpace);
   key.editing_host = nullptr;
-  EXPECT_EQ(FormatInteger(key, 5, format).result, kHandleDone);
+  EXPECT_EQ(FormatInteger(key, 5, format).result, HandlerResult::kDone);
   EXPECT_EQ(key.display_text, "5");
 }
 
@@ -172,7 +173,7 @@ TEST_F(TimerFormatTest, OffShowsOnlyWhenAllowedAndDrawn) {
   EXPECT_EQ(drawn.display_text, "OFF");
 
   CellCapsule enter = KeyCapsule(kActionEnter);
-  EXPECT_EQ(FormatTimer(enter, 0, off).result, kHandleOpenEditor);
+  EXPECT_EQ(FormatTimer(enter, 0, off).result, HandlerResult::kOpenEditor);
   EXPECT_EQ(enter.display_text, "0");  // the editor edits the number
 
   const TimerFormat no_off = TimerFormat(1, 0, 255).Trimmed(3);
@@ -223,11 +224,11 @@ TEST_F(TimerFormatTest, KeysStepOrStartTheEditor) {
   EXPECT_EQ(FormatTimer(backspace, 61, format).value, 60);
   for (const int key : {'3', '.', 'o', 'O'}) {
     CellCapsule capsule = KeyCapsule(key);
-    EXPECT_EQ(FormatTimer(capsule, 90, format).result, kHandleOpenEditor) << char(key);
+    EXPECT_EQ(FormatTimer(capsule, 90, format).result, HandlerResult::kOpenEditor) << char(key);
     EXPECT_EQ(capsule.display_text, std::string(1, static_cast<char>(key)));
   }
   CellCapsule other = KeyCapsule('f');
-  EXPECT_EQ(FormatTimer(other, 90, format).result, kHandleDone);
+  EXPECT_EQ(FormatTimer(other, 90, format).result, HandlerResult::kDone);
 }
 
 // --- Time offset ---
@@ -275,12 +276,12 @@ TEST(TimeOffsetFormat, CommitAcceptsUpToFourteenHours) {
 TEST(TimeOffsetFormat, KeysOpenTheEditor) {
   for (const int key : {'4', '-', '+', ':'}) {
     CellCapsule capsule = KeyCapsule(key);
-    EXPECT_EQ(FormatTimeOffset(capsule, 60).result, kHandleOpenEditor);
+    EXPECT_EQ(FormatTimeOffset(capsule, 60).result, HandlerResult::kOpenEditor);
     EXPECT_EQ(capsule.display_text, std::string(1, static_cast<char>(key)));
   }
   for (const int key : {kActionEnter, kActionSpace, kActionBackspace, kActionBeginEdit}) {
     CellCapsule capsule = KeyCapsule(key);
-    EXPECT_EQ(FormatTimeOffset(capsule, 60).result, kHandleOpenEditor);
+    EXPECT_EQ(FormatTimeOffset(capsule, 60).result, HandlerResult::kOpenEditor);
     EXPECT_EQ(capsule.display_text, "+1:00");
     EXPECT_EQ(capsule.selection_length, 5);
   }
@@ -313,7 +314,7 @@ TEST(HexByteFormat, CommitReadsUpToTwoDigits) {
 
 TEST(HexByteFormat, EnterAsksForTheBitEditorWhoseAnswerIsShifted) {
   CellCapsule enter = KeyCapsule(kActionEnter);
-  EXPECT_EQ(FormatHexByte(enter, 0x81, 0x81).result, kHandleConsumed);
+  EXPECT_EQ(FormatHexByte(enter, 0x81, 0x81).result, HandlerResult::kConsumed);
   EXPECT_EQ(enter.popup.kind, kPopupBitEditor);
   EXPECT_EQ(enter.popup.value, 0x81 << 18);
 
@@ -326,7 +327,7 @@ TEST(HexByteFormat, EnterAsksForTheBitEditorWhoseAnswerIsShifted) {
   }
 
   CellCapsule digit = KeyCapsule('c');
-  EXPECT_EQ(FormatHexByte(digit, 0, 0).result, kHandleOpenEditor);
+  EXPECT_EQ(FormatHexByte(digit, 0, 0).result, HandlerResult::kOpenEditor);
   EXPECT_EQ(digit.display_text, "C");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "radio/format_capsules.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -101,14 +102,14 @@ TEST(PositionFormat, KeysAskForTheValueEditDialog) {
   for (const Case& c : cases) {
     CellCapsule capsule = KeyCapsule(c.key);
     const int32_t value = c.axis == kLat ? kTokyoLat : kTokyoLon;
-    EXPECT_EQ(FormatPosition(capsule, c.axis, value).result, kHandleConsumed);
+    EXPECT_EQ(FormatPosition(capsule, c.axis, value).result, HandlerResult::kConsumed);
     EXPECT_EQ(capsule.popup.kind, kPopupValueDialog);
     EXPECT_EQ(capsule.popup.mask_kind, c.mask);
     EXPECT_EQ(capsule.popup.text, c.text);
     EXPECT_EQ(capsule.popup.key, c.key);
   }
   CellCapsule letter = KeyCapsule('N');
-  EXPECT_EQ(FormatPosition(letter, kLat, 0).result, kHandleDone);
+  EXPECT_EQ(FormatPosition(letter, kLat, 0).result, HandlerResult::kDone);
   EXPECT_EQ(letter.popup.kind, kPopupNone);
 }
 

@@ -10,6 +10,7 @@
 #include "radio/cell_host_fixture.h"
 #include "radio/label_dispatch.h"
 #include "radio/value_format.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ TEST_F(RandomRequestsTest, NoRequestReachesOutsideTheImage) {
         if (kind == 3) c.popup_command = CL_PMenu_NoItem + below(10);
         if (below(4) == 0) c.owner = &owner;
       });
-      ASSERT_GE(run.result, kHandleDone);
-      ASSERT_LE(run.result, kHandleOpenEditor);
+      ASSERT_GE(run.result, HandlerResult::kDone);
+      ASSERT_LE(run.result, HandlerResult::kOpenEditor);
       const int length = CharCount(run.text());
       ASSERT_GE(run.capsule.caret, 0);
       ASSERT_LE(run.capsule.caret + run.capsule.selection_length, length);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "radio/format_capsules.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -60,12 +61,13 @@ TEST(TextFormat, AChoiceCommitsLikeTheEditor) {
 
 TEST(TextFormat, KeysOpenTheEditor) {
   CellCapsule typed = KeyCapsule('q');
-  EXPECT_EQ(FormatText(typed, "NAME", TextCharSet::kComment).result, kHandleOpenEditor);
+  EXPECT_EQ(FormatText(typed, "NAME", TextCharSet::kComment).result, HandlerResult::kOpenEditor);
   EXPECT_EQ(typed.display_text, "q");
   EXPECT_EQ(typed.caret, 1);
   for (const int key : {kActionEnter, kActionSpace, kActionBackspace, kActionBeginEdit}) {
     CellCapsule capsule = KeyCapsule(key);
-    EXPECT_EQ(FormatText(capsule, "NAME  ", TextCharSet::kComment).result, kHandleOpenEditor);
+    EXPECT_EQ(FormatText(capsule, "NAME  ", TextCharSet::kComment).result,
+              HandlerResult::kOpenEditor);
     EXPECT_EQ(capsule.display_text, "NAME");
     EXPECT_EQ(capsule.selection_length, 4);
   }
@@ -120,7 +122,7 @@ TEST(DigitIdFormat, ShowsTheDigitsOfASetId) {
   FormatDigitId(drawn, kNoDigitId, 9, "Not set");
   EXPECT_EQ(drawn.display_text, "Not set");
   CellCapsule enter = KeyCapsule(kActionEnter);
-  EXPECT_EQ(FormatDigitId(enter, kNoDigitId, 9, "Not set").result, kHandleOpenEditor);
+  EXPECT_EQ(FormatDigitId(enter, kNoDigitId, 9, "Not set").result, HandlerResult::kOpenEditor);
   EXPECT_EQ(enter.display_text, "");  // the editor opens empty, not on the notice
 }
 

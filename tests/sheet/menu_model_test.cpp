@@ -8,6 +8,7 @@
 #include "base/event_codes.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -68,12 +69,12 @@ TEST_F(MenuModelTest, ItemsComeFromTheBodyWithCaptionsShortcutsAndImages) {
 
 TEST_F(MenuModelTest, StatesFollowTheHandlersUserFlagsOnEventNine) {
   uint8_t flags = 0;
-  handler_.respond = [&](CellCapsule& capsule, int) {
+  handler_.respond = [&](CellCapsule& capsule, HandlerMode) {
     if (capsule.cell->label == CL_Menu_File_Recent) {
       for (int f = 0; f < 4; ++f) capsule.cell->SetUserFlag(f, (flags >> f) & 1);
       capsule.display_text = "&1 file.icf";
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   struct Case {
     uint8_t flags;
@@ -107,12 +108,12 @@ TEST_F(MenuModelTest, ASubMenuWhoseItemsAreAllHiddenIsHidden) {
   MenuModel menu(context(), "GI_Menu_T");
   menu.Build();
   bool hide_one = true;
-  handler_.respond = [&](CellCapsule& capsule, int) {
+  handler_.respond = [&](CellCapsule& capsule, HandlerMode) {
     const int32_t label = capsule.cell->label;
     if (label == CL_Menu_Debug_Window || (label == CL_Menu_Debug_Compare && hide_one)) {
       capsule.cell->SetUserFlag(kUserFlagHidden, true);
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   menu.RefreshStates();
   const MenuItem& tools = *menu.Root().items.at(0);
@@ -129,7 +130,7 @@ TEST_F(MenuModelTest, DefaultClickRunsTheCommandAndRefreshesTheStates) {
   ASSERT_FALSE(handler_.calls.empty());
   EXPECT_EQ(handler_.calls[0].action, kActionEnter);
   EXPECT_EQ(handler_.calls[0].key.label, CL_Menu_File_Open);
-  EXPECT_EQ(handler_.calls[0].mode, kHandlerDraw);
+  EXPECT_EQ(handler_.calls[0].mode, HandlerMode::kQuiet);
   EXPECT_GT(handler_.calls.size(), 1u);  // then every item was asked for its state
 }
 
@@ -163,12 +164,12 @@ TEST_F(MenuModelTest, ASheetsPopupMenuIsMirroredUnderTheEditItem) {
 
   // A handler that takes the mirrored items away while they are being asked about: they go
   // once the refresh is over.
-  handler_.respond = [this](CellCapsule& capsule, int) {
+  handler_.respond = [this](CellCapsule& capsule, HandlerMode) {
     if (capsule.cell->label == CL_PMenu_Copy) {
       man_.Send(kEvUnmirror, 0, CL_Menu_Edit_Top);
       man_.Send(kEvCommandStates);
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   menu_->RefreshStates();
   EXPECT_TRUE(edit->items.empty());

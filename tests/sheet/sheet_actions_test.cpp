@@ -52,9 +52,9 @@ class SheetActionsTest : public SheetTest {
 
 TEST_F(SheetActionsTest, RepeatPausesShrinkBySixMillisecondsThenStop) {
   int left = 7;
-  handler_.respond = [&](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerAction && left-- > 0) capsule.repeat_code = 'r';
-    return kHandleDone;
+  handler_.respond = [&](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kReportChanges && left-- > 0) capsule.repeat_code = 'r';
+    return HandlerResult::kDone;
   };
   sheet_->Char('x');
   const std::vector<HandlerCall> calls = handler_.Actions();
@@ -68,9 +68,9 @@ TEST_F(SheetActionsTest, RepeatPausesShrinkBySixMillisecondsThenStop) {
 }
 
 TEST_F(SheetActionsTest, AHandlerThatAlwaysRepeatsIsStopped) {
-  handler_.respond = [](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerAction) capsule.repeat_code = 'r';
-    return kHandleDone;
+  handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kReportChanges) capsule.repeat_code = 'r';
+    return HandlerResult::kDone;
   };
   sheet_->Char('x');
   EXPECT_EQ(handler_.Actions().size(), static_cast<size_t>(Sheet::kMaxRepeats) + 1);
@@ -78,14 +78,14 @@ TEST_F(SheetActionsTest, AHandlerThatAlwaysRepeatsIsStopped) {
 
 TEST_F(SheetActionsTest, AMoveRequestMovesAndTheRepeatGoesToTheNewCell) {
   bool first = true;
-  handler_.respond = [&](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerAction && first) {
+  handler_.respond = [&](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kReportChanges && first) {
       first = false;
       capsule.move_request = true;
       capsule.move_to = {CT_IntCh, CL_ChList_Comment, 2};
       capsule.repeat_code = 'z';
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet_->Char('x');
   EXPECT_EQ(sheet_->Current(), (GridCell{1, 3}));
@@ -128,14 +128,14 @@ class SheetEditorTest : public SheetActionsTest {
   // Opens the editor on the comment of index 1 with "hello", caret 1, 3 selected.
   void Open() {
     sheet_->SelectCell(1, 2);
-    handler_.respond = [](CellCapsule& capsule, int mode) {
-      if (mode == kHandlerAction && capsule.action == kActionBeginEdit) {
+    handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+      if (mode == HandlerMode::kReportChanges && capsule.action == kActionBeginEdit) {
         capsule.display_text = "hello";
         capsule.caret = 1;
         capsule.selection_length = 3;
-        return kHandleOpenEditor;
+        return HandlerResult::kOpenEditor;
       }
-      return kHandleDone;
+      return HandlerResult::kDone;
     };
     sheet_->KeyDown(kKeyF1 + 1, 0);
     handler_.Clear();
@@ -231,12 +231,12 @@ TEST_F(SheetEditorTest, TextIsHeldAtTheEditorLimit) {
 TEST_F(SheetEditorTest, TheFieldsLimitsHoldTheTextAsItIsTyped) {
   // A 10-character comment field of capitals and digits, opened by a typed "a".
   sheet_->SelectCell(1, 2);
-  handler_.respond = [](CellCapsule& capsule, int mode) {
-    if (mode != kHandlerAction || capsule.action != 'a') return kHandleDone;
+  handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+    if (mode != HandlerMode::kReportChanges || capsule.action != 'a') return HandlerResult::kDone;
     capsule.display_text = "a";
     capsule.caret = 1;
     capsule.editor_limits = EditorLimits{10, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", true};
-    return kHandleOpenEditor;
+    return HandlerResult::kOpenEditor;
   };
   sheet_->Char('a');
   ASSERT_TRUE(sheet_->Editor().open);
@@ -255,9 +255,10 @@ TEST_F(SheetEditorTest, TheFieldsLimitsHoldTheTextAsItIsTyped) {
     EXPECT_EQ(sheet_->Editor().text, c.held) << c.typed;
   }
   // The limits stay with the editor while the handler reopens it on the same cell.
-  handler_.respond = [](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerAction && capsule.reopen_editor) capsule.reopen_editor("xyz@", 0, 0);
-    return kHandleDone;
+  handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kReportChanges && capsule.reopen_editor)
+      capsule.reopen_editor("xyz@", 0, 0);
+    return HandlerResult::kDone;
   };
   sheet_->Action(1, 2, kActionDraw, 0);
   EXPECT_EQ(sheet_->Editor().text, "XYZ");
@@ -371,9 +372,9 @@ TEST_F(SheetActionsTest, RepaintRequestsAndEventsInvalidateMatchingCells) {
     std::set<std::pair<int, int>> expected;
   };
   std::function<void(uint8_t)> repaint;
-  handler_.respond = [&](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerAction) repaint = capsule.repaint;
-    return kHandleDone;
+  handler_.respond = [&](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kReportChanges) repaint = capsule.repaint;
+    return HandlerResult::kDone;
   };
   sheet_->SelectCell(1, 3);  // comment of index 2
   sheet_->Char('x');

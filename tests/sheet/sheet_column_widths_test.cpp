@@ -189,11 +189,11 @@ TEST_F(ColumnWidthsTest, OnPaperStoredWidthsScaleWithFontAndResolutionAndOnlyShr
 }
 
 TEST_F(ColumnWidthsTest, DoubleClickOnAHeadingBorderFitsTheColumn) {
-  handler_.respond = [](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerDraw && capsule.cell->label == CL_ChList_Comment) {
+  handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kQuiet && capsule.cell->label == CL_ChList_Comment) {
       capsule.display_text = "a much longer text";  // 18 characters
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   // Columns: 0 at 0-27, 1 at 28-50, 2 at 51-93.
   struct Case {

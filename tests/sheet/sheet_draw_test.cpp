@@ -6,6 +6,7 @@
 #include "base/cell_tables.h"
 #include "sheet/sheet.h"
 #include "sheet_test_support.h"
+#include "support/result_printers.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(SheetDrawTest, GreyTextOnTheInactiveSelectionTurnsToTheWindowColour) {
   EXPECT_EQ(Of(calls, Op::kText)[0].colour, clWindow);
   ASSERT_FALSE(handler_.calls.empty());
   const HandlerCall& draw = handler_.calls.back();
-  EXPECT_EQ(draw.mode, kHandlerDraw);
+  EXPECT_EQ(draw.mode, HandlerMode::kQuiet);
   EXPECT_TRUE(draw.has_canvas);
   EXPECT_EQ(draw.flags & kCapsuleSelected, kCapsuleSelected);
 }
@@ -168,13 +169,13 @@ TEST_F(SheetDrawTest, NothingIsDrawnForACellOfZeroWidth) {
 class SheetMarkTest : public SheetDrawTest {
  protected:
   void SetMarks(uint8_t flags, int position) {
-    handler_.respond = [flags, position](CellCapsule& capsule, int mode) {
-      if (mode == kHandlerDraw) {
+    handler_.respond = [flags, position](CellCapsule& capsule, HandlerMode mode) {
+      if (mode == HandlerMode::kQuiet) {
         capsule.display_text = "ab";
         capsule.flags |= flags;
         capsule.mark_position = position;
       }
-      return kHandleDone;
+      return HandlerResult::kDone;
     };
   }
   FixedImageList images_{16, 16};

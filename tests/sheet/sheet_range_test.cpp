@@ -107,13 +107,13 @@ TEST_F(SheetRangeTest, TheHandlerSeesTheBoundsAndTheActionEndsTheRange) {
 TEST_F(SheetRangeTest, ARangeRequestSelectsTheIndexesOfTheCurrentLabel) {
   auto sheet = Make("Line");
   sheet->KeyDown(kKeyDown, 0);  // index 1
-  handler_.respond = [](CellCapsule& capsule, int mode) {
-    if (mode == kHandlerAction) {
+  handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+    if (mode == HandlerMode::kReportChanges) {
       capsule.range_flags |= kRangeRequest;
       capsule.range_low = 1;
       capsule.range_high = 3;
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   sheet->Char('v');
   EXPECT_TRUE(sheet->RangeActive());

@@ -28,7 +28,7 @@
 
 // One call of the handler as it was made.
 struct HandlerCall {
-  int mode = 0;
+  HandlerMode mode = HandlerMode::kQuiet;
   CellKey key;
   int action = 0;
   int popup_command = 0;
@@ -52,18 +52,18 @@ class FakeHandler {
  public:
   explicit FakeHandler(ManualClock* clock = nullptr) : clock_(clock) {}
 
-  std::function<int(CellCapsule&, int mode)> respond;
+  std::function<HandlerResult(CellCapsule&, HandlerMode mode)> respond;
   std::vector<HandlerCall> calls;
 
   CellHandler Handler() {
-    return [this](CellCapsule& capsule, int mode) { return Call(capsule, mode); };
+    return [this](CellCapsule& capsule, HandlerMode mode) { return Call(capsule, mode); };
   }
 
-  // The calls in mode 1 (actions), in order.
+  // The calls that report their changes (HandlerMode::kReportChanges), in order.
   std::vector<HandlerCall> Actions() const {
     std::vector<HandlerCall> out;
     for (const HandlerCall& call : calls) {
-      if (call.mode == kHandlerAction) out.push_back(call);
+      if (call.mode == HandlerMode::kReportChanges) out.push_back(call);
     }
     return out;
   }
@@ -74,7 +74,7 @@ class FakeHandler {
     return cell == nullptr ? CellKey{} : CellKey{cell->category, cell->label, cell->index};
   }
 
-  int Call(CellCapsule& capsule, int mode) {
+  HandlerResult Call(CellCapsule& capsule, HandlerMode mode) {
     HandlerCall call;
     call.mode = mode;
     call.key = KeyOf(capsule.cell);
@@ -98,14 +98,14 @@ class FakeHandler {
     }
     calls.push_back(call);
     if (respond) return respond(capsule, mode);
-    if (mode == kHandlerDraw && capsule.cell != nullptr) {
+    if (mode == HandlerMode::kQuiet && capsule.cell != nullptr) {
       std::string text = "L";
       text += std::to_string(capsule.cell->label);
       text += ':';
       text += std::to_string(capsule.cell->index);
       capsule.display_text = text;
     }
-    return kHandleDone;
+    return HandlerResult::kDone;
   }
 
   ManualClock* clock_;

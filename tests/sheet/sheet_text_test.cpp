@@ -23,13 +23,13 @@ class SheetTextTest : public SheetTest {
         ":(LoopTo)",
         "#",
     });
-    handler_.respond = [](CellCapsule& capsule, int mode) {
-      if (mode == kHandlerDraw) {
+    handler_.respond = [](CellCapsule& capsule, HandlerMode mode) {
+      if (mode == HandlerMode::kQuiet) {
         capsule.display_text = capsule.cell->label == CL_ChList_No
                                    ? std::to_string(capsule.cell->index)
                                    : "  Harbour,  \"A\"   ";
       }
-      return kHandleDone;
+      return HandlerResult::kDone;
     };
     sheet_ = Build("GI_Sheet_T");
   }

@@ -58,10 +58,10 @@ TEST_F(ToolBarModelTest, EntriesKeepLineOrderAndASlashStartsANewRow) {
 
 TEST_F(ToolBarModelTest, EventTwentyAsksEveryButtonForItsState) {
   bar_->Build();
-  handler_.respond = [](CellCapsule& capsule, int) {
+  handler_.respond = [](CellCapsule& capsule, HandlerMode) {
     capsule.cell->SetUserFlag(kUserFlagChecked, capsule.cell->label == CL_Menu_File_Open);
     capsule.cell->SetUserFlag(kUserFlagDisabled, capsule.cell->label == CL_Menu_File_Save);
-    return kHandleDone;
+    return HandlerResult::kDone;
   };
   man_.Send(kEvToolbarStates);
   const std::vector<ToolEntry>& entries = bar_->Entries();
