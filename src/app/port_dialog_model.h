@@ -20,7 +20,7 @@
 // it has no link). Every accepted choice sends kEvPortChanged, so that the menu
 // and toolbar show the new port. Cancel changes nothing.
 //
-// Texts come from the installed overlay: GI_AppInd_Opt_ComSel_Caption, _Notice (kinds 0, 1),
+// Texts come from the services' overlay: GI_AppInd_Opt_ComSel_Caption, _Notice (kinds 0, 1),
 // _DeviceNotice (kind 2), _NoDevice, _Buttons, _SizeOfButtons, _OutofRange, GI_Sys_AppTitle.
 #pragma once
 

@@ -124,12 +124,12 @@ class Workspace : public CellHost,
   static constexpr int32_t kWarningCheckDelayMs = 250;
 
   // Joins the workspace to the controller and the document, becomes the controller's sheet
-  // and window host and the document's observer, installs HandleCell on it as the program's
-  // handler, sets the sheets' settings (font size, width store, the Edit menu as the place of
-  // the sheets' pop-up items) and builds the main menu (GI_Menu_Main) and the toolbar
-  // (GI_ToolBar_Main) from the installed overlay. The clone commands work on `device`
-  // (owned) with the port the settings name. Controller, document, settings, the timer
-  // service and the event manager must outlive it. The document starts with Attach.
+  // and window host and the document's observer, makes its sheet context (the services,
+  // HandleCell on it as the handler of its models, the sheets' settings: font size, width
+  // store, the Edit menu as the place of the sheets' pop-up items) and builds the main menu
+  // (GI_Menu_Main) and the toolbar (GI_ToolBar_Main) from the services' overlay. The clone
+  // commands work on `device` (owned) with the port the settings name. Controller, document,
+  // settings and services must outlive it. The document starts with Attach.
   Workspace(MainController& controller, Document& document, ProgramSettings& settings,
             std::unique_ptr<SerialDevice> device, WorkspaceOptions options,
             const Services& services);

@@ -7,6 +7,7 @@
 
 // Prints the contents (no operand) or the page, topic or cell label's topic the operand
 // names to context.out, and returns 0. When the help file is missing (1) or has no page for
-// the name (2) the message goes through the installed user-interface service and that result
-// is returned. Needs the main overlay installed; reads the help overlay of context.data_dir.
+// the name (2) the message goes through the run's user-interface service and that result is
+// returned. Needs the run's services (context.services); reads the help overlay of
+// context.data_dir.
 int RunHelpCommand(const CliOptions& options, const CliContext& context);

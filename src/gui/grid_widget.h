@@ -30,7 +30,7 @@ class GridWidget : public QAbstractScrollArea, public SheetView {
   Q_OBJECT
  public:
   // A view of the sheet (which must outlive the widget, or be detached first). The sheet's
-  // handler becomes `handler` (empty: the installed one) wrapped so that the windows it asks
+  // handler becomes `handler` (empty: the sheet context's) wrapped so that the windows it asks
   // for are opened here. The cell marks are the sheet's own image list.
   GridWidget(Sheet& sheet, const SystemPalette& palette, QWidget* parent = nullptr,
              CellHandler handler = {});

@@ -96,7 +96,7 @@ class MainForm : public QMainWindow,
   void ShowAbout() override;
   void ShowCloneInformation(const std::string& caption, const std::string& sheet_name) override;
   std::optional<WindowPlacement> NormalPlacement() const override;
-  // The serial port dialog (gui/port_dialog.h) of the kind, modal, on the installed port
+  // The serial port dialog (gui/port_dialog.h) of the kind, modal, on the services' port
   // scanner.
   void OpenPortDialog(int kind) override;
   // The maker's windows: the log window (kEvFreeDebugWindow) or the memory window

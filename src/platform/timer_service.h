@@ -1,10 +1,9 @@
 // The timer service: periodic callbacks, the millisecond tick count and sleeping.
 //
 // Everything the program times (the event manager's delivery tick, the main window's
-// periodic task, the clone driver's state machine and time-outs) goes through the service
-// installed here. The desktop program installs one built on its toolkit's timers, the
-// command-line tool and the simulated radio run a poll loop, and tests a manual clock that
-// they advance by hand.
+// periodic task, the clone driver's state machine and time-outs) goes through the service it
+// was given. The desktop program's is built on its toolkit's timers, the command-line tool and
+// the simulated radio run a poll loop, and tests a manual clock that they advance by hand.
 //
 // All callbacks run on the thread that runs the service; nothing here is thread-safe.
 #pragma once

@@ -61,7 +61,7 @@ class MenuModel {
   MenuModel(const MenuModel&) = delete;
   MenuModel& operator=(const MenuModel&) = delete;
 
-  // The handler states and the default click ask; empty: the installed handler.
+  // The handler states and the default click ask; empty: the context's handler.
   void SetHandler(CellHandler handler) { handler_ = std::move(handler); }
 
   // Removes every item and makes them again from the definition. Missing entries and faults

@@ -318,7 +318,7 @@ class Sheet {
   // A pop-up item was chosen: action 0 with the item's label on the current cell.
   void PopupCommand(int32_t label);
 
-  // Calls the handler as the sheet does (its own or the installed one).
+  // Calls the handler as the sheet does (its own or the context's).
   HandlerResult CallHandler(CellCapsule& capsule, HandlerMode mode);
   // A capsule for a cell of this sheet as actions and draws fill it.
   CellCapsule MakeCapsule(int col, int row);

@@ -53,7 +53,7 @@ class ToolBarModel {
   ToolBarModel(const ToolBarModel&) = delete;
   ToolBarModel& operator=(const ToolBarModel&) = delete;
 
-  // The handler states and the default click ask; empty: the installed handler.
+  // The handler states and the default click ask; empty: the context's handler.
   void SetHandler(CellHandler handler) { handler_ = std::move(handler); }
 
   // Makes the entries from the definition. click: what a button does; empty: the handler
