@@ -61,7 +61,13 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       timers_(services.timers),
       events_(services.events),
       handler_([this](CellCapsule& capsule, HandlerMode mode) {
-        return HandleCell(*this, capsule, mode == HandlerMode::kReportChanges);
+        // Counted, so that nothing retired meanwhile is freed under the call (see
+        // OnReaperTick).
+        ++handler_depth_;
+        const HandlerResult result =
+            HandleCell(*this, capsule, mode == HandlerMode::kReportChanges);
+        --handler_depth_;
+        return result;
       }),
       sheet_context_{services, sheet_settings_, handler_},
       selection_lists_(services.texts),
@@ -160,6 +166,14 @@ void Workspace::FreeRetired() {
 
 void Workspace::OnReaperTick(void* self) {
   auto* workspace = static_cast<Workspace*>(self);
+  // A handler call that asks a question runs the toolkit's loop inside it, and what that loop
+  // delivers may retire the open sheet (a posted reopen, the periodic task). The call's
+  // capsule points into that sheet's cells, and the sheet's own action is still on the stack:
+  // the retired objects wait until every handler call has returned.
+  if (workspace->handler_depth_ > 0) {
+    workspace->reaper_->SetInterval(kReaperRetryMs);
+    return;
+  }
   workspace->reaper_->SetInterval(-1);
   workspace->FreeRetired();
 }

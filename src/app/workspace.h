@@ -122,6 +122,8 @@ class Workspace : public CellHost,
  public:
   static constexpr int32_t kPeriodicIntervalMs = 50;
   static constexpr int32_t kWarningCheckDelayMs = 250;
+  // How often retired sheets and trees are tried again while a handler call runs.
+  static constexpr int32_t kReaperRetryMs = 50;
 
   // Joins the workspace to the controller and the document, becomes the controller's sheet
   // and window host and the document's observer, makes its sheet context (the services,
@@ -439,4 +441,5 @@ class Workspace : public CellHost,
   std::vector<RetiredSheet> retired_sheets_;
   std::vector<std::unique_ptr<TreeModel>> retired_trees_;
   std::unique_ptr<PeriodicTask> reaper_;
+  int handler_depth_ = 0;  // handler calls running (nested through questions' loops)
 };

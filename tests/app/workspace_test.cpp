@@ -17,6 +17,7 @@
 #include "app/reporting_width_store.h"
 #include "app/settings_width_store.h"
 #include "base/cell_tables.h"
+#include "base/event_codes.h"
 #include "base/overlays.h"
 #include "platform/json_settings_file.h"
 #include "platform/settings_store.h"
@@ -422,6 +423,46 @@ TEST_F(WorkspaceTest, TheSheetsPopUpCommandsReachTheMenuAndTheRowClipboard) {
   workspace_->FocusTree();
   clock_.Advance(EventManager::kPostIntervalMs);
   EXPECT_EQ(workspace_->EditMenuItemCount(), without_sheet);
+}
+
+// A row command's question runs the toolkit's loop, and what that loop delivers may close the
+// open sheet (here a reopen, as a posted "show all channel positions" does). The closed
+// sheet, whose action and cell the command is still using, is freed only after the command
+// has returned.
+TEST_F(WorkspaceTest, ASheetClosedDuringItsCommandsQuestionIsFreedOnlyAfterTheCommand) {
+  Start(7);
+  Sheet& waypoints = Open("GI_Sheet_Waypt");
+  const Sheet* const closed = &waypoints;
+  struct GoneWatch {
+    const Sheet* sheet;
+    bool gone = false;
+    static void OnEvent(void* self, const Event& event) {
+      auto* watch = static_cast<GoneWatch*>(self);
+      if (event.type == kEvGoingAway && event.second == EvObjectArg(watch->sheet)) {
+        watch->gone = true;
+      }
+    }
+  } watch{closed};
+  events_.Subscribe(&GoneWatch::OnEvent, &watch);
+  const std::optional<GridCell> row0 = Find(waypoints, CL_Waypt_Name, 0);
+  ASSERT_TRUE(row0);
+  ASSERT_TRUE(waypoints.SelectCell(row0->col, row0->row));
+
+  bool gone_during_question = true;
+  ui_.WhileNextShown([&] {
+    workspace_->ReopenCurrentSheet(std::nullopt);
+    clock_.Advance(10 * Workspace::kReaperRetryMs);
+    gone_during_question = watch.gone;
+  });
+  ui_.QueueAnswer(MsgAnswer::Ok);
+  waypoints.PopupCommand(CL_PMenu_Clear);
+  ASSERT_EQ(ui_.shown().size(), 1u);
+  EXPECT_FALSE(gone_during_question);
+  EXPECT_NE(workspace_->CurrentSheet(), closed);
+
+  clock_.Advance(Workspace::kReaperRetryMs);
+  EXPECT_TRUE(watch.gone);
+  events_.Unsubscribe(&GoneWatch::OnEvent, &watch);
 }
 
 // A model chosen in the main menu, after the question, starts a new document of that model:

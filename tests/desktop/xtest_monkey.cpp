@@ -30,6 +30,9 @@
 
 namespace {
 
+// How long a program that stopped answering may take to end before it counts as hanging.
+constexpr int kWayOutMs = 20000;
+
 long EnvNumber(const char* name, long fallback) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return fallback;
@@ -115,12 +118,17 @@ class XTestMonkey {
     const std::string trouble = full ? session_.Trouble() : QuickTrouble();
     if (trouble.empty()) return true;
     // The program may have ended well (the main window's close box, Alt+F4 on it): start it
-    // again. It may still be on its way out.
-    if (session_.Program().SanitizerReport().empty() && session_.Program().WaitForExit(3000) == 0) {
+    // again. It may still be on its way out, which takes seconds under the sanitizers.
+    if (session_.Program().SanitizerReport().empty() &&
+        session_.Program().WaitForExit(kWayOutMs) == 0) {
       Note("the program ended with status 0: started again");
       if (session_.Start()) return true;
     }
-    std::fprintf(stderr, "monkey: FAILED at event %ld: %s\n", event_, trouble.c_str());
+    // Now that it has ended, its log says more than an unanswered question: a sanitizer
+    // report written on the way out, or the last lines it wrote.
+    const std::string ended = session_.Trouble();
+    std::fprintf(stderr, "monkey: FAILED at event %ld: %s\n", event_,
+                 (ended.empty() ? trouble : trouble + "\n" + ended).c_str());
     PrintRecent();
     return false;
   }

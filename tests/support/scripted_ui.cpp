@@ -1,8 +1,11 @@
 #include "support/scripted_ui.h"
 
+#include <utility>
+
 MsgAnswer ScriptedUi::ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                                   MsgButtons buttons) {
   shown_.push_back(Shown{caption, text, icon, buttons});
+  if (meanwhile_) std::exchange(meanwhile_, nullptr)();
   if (!answers_.empty()) {
     MsgAnswer answer = answers_.front();
     answers_.pop_front();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class ScriptedUi : public UiService {
   // Answers the next question with this; when the queue is empty the answer is Ok for an
   // Ok box and Cancel otherwise.
   void QueueAnswer(MsgAnswer answer) { answers_.push_back(answer); }
+
+  // Runs while the next message is shown, as the event loop of a real message box would run
+  // what is due meanwhile (timers, posted events); once.
+  void WhileNextShown(std::function<void()> meanwhile) { meanwhile_ = std::move(meanwhile); }
 
   // Answers the next file dialog (open or save) with this path, or with a cancel for
   // nothing; when the queue is empty every dialog is cancelled.
@@ -52,6 +57,7 @@ class ScriptedUi : public UiService {
   std::deque<MsgAnswer> answers_;
   std::deque<std::optional<std::string>> files_;
   std::vector<Shown> shown_;
+  std::function<void()> meanwhile_;
   std::vector<Dialog> dialogs_;
   bool busy_ = false;
   int busy_count_ = 0;
