@@ -64,8 +64,7 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
         // Counted, so that nothing retired meanwhile is freed under the call (see
         // OnReaperTick).
         ++handler_depth_;
-        const HandlerResult result =
-            HandleCell(*this, capsule, mode == HandlerMode::kReportChanges);
+        const HandlerResult result = HandleCell(*this, capsule, mode);
         --handler_depth_;
         return result;
       }),
@@ -74,6 +73,11 @@ Workspace::Workspace(MainController& controller, Document& document, ProgramSett
       clipboard_(services),
       settings_commands_(settings, [&document] { return document.current_directory(); }),
       warning_check_(services.texts, [this](CellRecord& line) { return Evaluate(line); }),
+      tree_(
+          sheet_context_, [this](TreeNode* node) { ActivateTreeNode(node); },
+          [this] { reaper_->SetInterval(1); }),
+      sheets_(sheet_context_, handler_, options_.measure, options_.images,
+              [this] { reaper_->SetInterval(1); }),
       status_line_(services.events),
       periodic_(std::make_unique<PeriodicTask>(services.timers)),
       reaper_(std::make_unique<PeriodicTask>(services.timers)) {
@@ -125,8 +129,8 @@ Workspace::~Workspace() {
   }
   // The widths of the sheets freed now are stored as ever, but nobody would read a warning.
   if (widths_) widths_->SetWarn(nullptr);
-  if (sheet_) RetireSheet();
-  if (tree_) RetireTree();
+  sheets_.Retire();
+  tree_.Retire();
   FreeRetired();
   reaper_->Stop();
   toolbar_.reset();
@@ -136,32 +140,9 @@ Workspace::~Workspace() {
 // ---------------------------------------------------------------------------------------
 // Retired sheets and trees
 
-void Workspace::RetireSheet() {
-  if (view_ != nullptr) view_->SheetClosing(*sheet_);
-  // What the main window did not commit before closing the sheet is not taken any more: the
-  // image it was typed for may already have been replaced.
-  sheet_->CancelEditor();
-  sheet_->SetView(nullptr);
-  // Without the focus it takes its pop-up items out of the main menu.
-  sheet_->FocusChanged(false);
-  retired_sheets_.push_back({std::move(sheet_kind_), std::move(sheet_)});
-  sheet_key_.clear();
-  reaper_->SetInterval(1);
-}
-
-void Workspace::RetireTree() {
-  tree_->SetSelectionHandler({});
-  retired_trees_.push_back(std::move(tree_));
-  reaper_->SetInterval(1);
-}
-
 void Workspace::FreeRetired() {
-  // Moved out first: freeing a sheet sends events that may retire nothing, but must not find
-  // the lists half cleared.
-  std::vector<RetiredSheet> sheets = std::move(retired_sheets_);
-  std::vector<std::unique_ptr<TreeModel>> trees = std::move(retired_trees_);
-  retired_sheets_.clear();
-  retired_trees_.clear();
+  sheets_.FreeRetired();
+  tree_.FreeRetired();
 }
 
 void Workspace::OnReaperTick(void* self) {
@@ -182,12 +163,11 @@ void Workspace::OnReaperTick(void* self) {
 // Input to the tree
 
 void Workspace::SelectNode(TreeNode* node) {
-  if (tree_) tree_->Select(node);
+  tree_.Select(node);
 }
 
 bool Workspace::SelectSheetNode(const std::string& sheet_name) {
-  if (!tree_) return false;
-  TreeNode* node = tree_->FindByEventText(sheet_name);
+  TreeNode* node = tree_.FindSheetNode(sheet_name);
   if (node == nullptr) return false;
   SelectNode(node);
   return true;
@@ -196,8 +176,8 @@ bool Workspace::SelectSheetNode(const std::string& sheet_name) {
 void Workspace::ActivateTreeNode(TreeNode* node) {
   if (node == nullptr || !node->cell || node->cell->label == kNoLabel) return;
   // The node that shows the open sheet does nothing.
-  if (sheet_ && node->cell->event_text &&
-      Workspace::SheetKeyOf(*node->cell->event_text) == sheet_key_) {
+  if (sheets_.Current() != nullptr && node->cell->event_text &&
+      SheetArea::KeyOf(*node->cell->event_text) == sheets_.Key()) {
     return;
   }
   document_.CommitEdit();
@@ -210,20 +190,18 @@ void Workspace::ActivateTreeNode(TreeNode* node) {
 }
 
 void Workspace::SetNodeExpanded(TreeNode& node, bool expanded) {
-  if (!tree_) return;
-  tree_->SetExpanded(node, expanded);
-  CheckWarnings();
+  if (tree_.SetExpanded(node, expanded)) CheckWarnings();
 }
 
 void Workspace::NoteTreeFocus(bool tree_focused) {
   tree_focused_ = tree_focused;
-  if (sheet_) sheet_->FocusChanged(!tree_focused);
+  if (Sheet* sheet = sheets_.Current()) sheet->FocusChanged(!tree_focused);
 }
 
 bool Workspace::OpenTreeSheet(const std::string& sheet_name) {
   if (!ShowsSheet(sheet_name)) return false;
-  TreeNode* node = tree_->FindByEventText(sheet_name);
-  if (tree_->Selected() == node) {
+  TreeNode* node = tree_.FindSheetNode(sheet_name);
+  if (tree_.Selected() == node) {
     ActivateTreeNode(node);
   } else {
     SelectNode(node);
@@ -278,11 +256,12 @@ void Workspace::NoteEditOf(const CellCapsule& capsule) {
   const CellKey key = capsule.cell != nullptr ? CellKey{capsule.cell->category, capsule.cell->label,
                                                         capsule.cell->index}
                                               : CellKey{};
-  Sheet* sheet = sheet_ && capsule.sheet == sheet_.get() ? sheet_.get() : nullptr;
+  Sheet* sheet =
+      capsule.sheet != nullptr && capsule.sheet == CurrentSheet() ? CurrentSheet() : nullptr;
   const int32_t popup = capsule.popup_command;
   const bool could_undo = CanUndo();
   document_.NoteEdit([this, sheet, key, popup] {
-    return DescribeEdit(services_.texts, sheet, sheet_key_, key, popup);
+    return DescribeEdit(services_.texts, sheet, CurrentSheetKey(), key, popup);
   });
   NoteUndoState(could_undo);
 }
@@ -322,7 +301,7 @@ std::string Workspace::GetDocumentPath() const {
 }
 
 bool Workspace::CanPrintCurrentSheet() const {
-  return sheet_ && sheet_->IsPrintable();
+  return CurrentSheet() != nullptr && CurrentSheet()->IsPrintable();
 }
 
 void Workspace::PrintCurrent() {
@@ -343,12 +322,13 @@ void Workspace::ExportPdf(bool all) {
 }
 
 bool Workspace::CanExchangeCurrentSheet() const {
-  return sheet_ && SheetExchange(*sheet_, controller_.working_image()).IsTable();
+  return CurrentSheet() != nullptr &&
+         SheetExchange(*CurrentSheet(), controller_.working_image()).IsTable();
 }
 
 ExchangeCommands Workspace::Exchange() {
   return ExchangeCommands(
-      services_, [this] { return sheet_.get(); }, WorkingImage(), document_.current_directory());
+      services_, [this] { return CurrentSheet(); }, WorkingImage(), document_.current_directory());
 }
 
 void Workspace::ExportSheetCsv() {
@@ -369,8 +349,8 @@ bool Workspace::HasWaypointSheet() const {
 
 bool Workspace::OpenWaypointSheet() {
   document_.CommitEdit();
-  if (!OpenTreeSheet(kWaypointSheet) || !sheet_) return false;
-  return GpxWaypoints(*sheet_, controller_.working_image()).IsWaypointSheet();
+  if (!OpenTreeSheet(kWaypointSheet) || CurrentSheet() == nullptr) return false;
+  return GpxWaypoints(*CurrentSheet(), controller_.working_image()).IsWaypointSheet();
 }
 
 void Workspace::ExportWaypointsGpx() {
@@ -483,18 +463,19 @@ void Workspace::ShowUndoneStep(const EditStep* step) {
 }
 
 void Workspace::ShowPlace(const EditPlace& place) {
-  if (!place.sheet.empty() && place.sheet != sheet_key_ && ShowsSheet(place.sheet)) {
+  if (!place.sheet.empty() && place.sheet != CurrentSheetKey() && ShowsSheet(place.sheet)) {
     OpenTreeSheet(place.sheet);
-  } else if (sheet_) {
+  } else if (CurrentSheet() != nullptr) {
     ReopenCurrentSheet(std::nullopt);
   }
-  if (!sheet_ || !sheet_->Built() || place.sheet != sheet_key_) return;
-  for (int row = 0; row < sheet_->Rows(); ++row) {
-    for (int col = 0; col < sheet_->Columns(); ++col) {
-      const CellRecord& cell = sheet_->Cell(col, row);
+  Sheet* sheet = CurrentSheet();
+  if (sheet == nullptr || !sheet->Built() || place.sheet != CurrentSheetKey()) return;
+  for (int row = 0; row < sheet->Rows(); ++row) {
+    for (int col = 0; col < sheet->Columns(); ++col) {
+      const CellRecord& cell = sheet->Cell(col, row);
       if (cell.category == place.category && cell.label == place.label &&
-          cell.index == place.index && sheet_->IsSelectable(col, row)) {
-        sheet_->SelectCell(col, row);
+          cell.index == place.index && sheet->IsSelectable(col, row)) {
+        sheet->SelectCell(col, row);
         return;
       }
     }
@@ -531,133 +512,80 @@ void Workspace::PaintLine(CellCapsule& capsule, int32_t x1, int32_t y1, int32_t 
 // ---------------------------------------------------------------------------------------
 // The sheet area
 
-std::optional<SheetPosition> Workspace::CurrentSheetPosition() const {
-  if (!sheet_ || !sheet_->Built()) return std::nullopt;
-  return sheet_->Position();
-}
-
-void Workspace::DestroySheet() {
-  if (sheet_) RetireSheet();
-}
-
 void Workspace::CreateSheet(const std::string& reference,
                             const std::optional<SheetPosition>& position, bool font_size_changed) {
-  DestroySheet();
+  sheets_.Retire();
   // Whatever opens first after a document was replaced settles what is shown.
   end_on_overview_ = false;
-  const std::string key = SheetKeyOf(reference);
+  const std::string key = SheetArea::KeyOf(reference);
   // The user's font size may have changed since the last sheet was built.
   sheet_settings_.font_size_percentage = settings_.font_size_percentage;
   sheet_settings_.printer_font_size = settings_.printer_font_size;
-  std::unique_ptr<CellsControlHook> kind = MakeSheetKind(key);
-  auto sheet = std::make_unique<Sheet>(sheet_context_, key, nullptr, std::nullopt, options_.images);
-  sheet->SetHandler(handler_);
-  sheet->SetControlHook(kind.get());
-  sheet->SetMeasureCanvas(options_.measure);
-  if (position) sheet->SetSavedPosition(*position);
-  // A new font size lays the columns out afresh.
-  if (font_size_changed) sheet->ResetColumnWidths();
-  sheet->Build();
-  sheet_kind_ = std::move(kind);
-  sheet_ = std::move(sheet);
-  sheet_key_ = key;
-  if (view_ != nullptr) view_->SheetOpened(*sheet_);
+  sheets_.Open(key, MakeSheetKind(key), position, font_size_changed);
 }
 
 bool Workspace::FocusSheet() {
-  if (!sheet_ || !sheet_->Enabled()) return false;
+  Sheet* sheet = sheets_.Current();
+  if (sheet == nullptr || !sheet->Enabled()) return false;
   tree_focused_ = false;
-  sheet_->FocusChanged(true);
+  sheet->FocusChanged(true);
   if (view_ != nullptr) view_->FocusSheet();
   return true;
 }
 
 void Workspace::FocusTree() {
   tree_focused_ = true;
-  if (sheet_) sheet_->FocusChanged(false);
+  if (Sheet* sheet = sheets_.Current()) sheet->FocusChanged(false);
   if (view_ != nullptr) view_->FocusTree();
 }
 
 // ---------------------------------------------------------------------------------------
 // The tree
 
-void Workspace::RebuildTreeModel() {
-  if (tree_) RetireTree();
-  tree_ = std::make_unique<TreeModel>(sheet_context_, "GI_Tree_Main");
-  tree_->Build();
-  tree_->SetSelectionHandler([this](TreeNode* node) { ActivateTreeNode(node); });
-  if (view_ != nullptr) view_->TreeRebuilt(*tree_);
-}
-
-void Workspace::ShowTree() {
-  if (!tree_) return;
-  if (view_ != nullptr) view_->TreeShown();
-  if (!tree_->Nodes().empty()) SelectNode(tree_->Nodes().front().get());
-}
-
-void Workspace::ActivateSelectedNode() {
-  if (tree_) ActivateTreeNode(tree_->Selected());
-}
-
-void Workspace::ClearOverlayMarks() {
-  if (!tree_) return;
-  tree_->ClearMarks();
-  if (view_ != nullptr) view_->TreeMarksChanged();
-}
-
-int Workspace::MarkSheets(const std::vector<std::string>& sheet_names, int mark) {
-  if (!tree_) return 0;
-  const int count = tree_->Mark(sheet_names, mark);
-  if (view_ != nullptr) view_->TreeMarksChanged();
-  return count;
-}
-
 std::vector<std::string> Workspace::SheetNames() const {
-  return tree_ ? tree_->SheetNames() : std::vector<std::string>{};
+  return tree_.SheetNames();
 }
 
 int Workspace::RootChildShowing(const std::string& sheet_name) const {
-  return tree_ ? tree_->RootChildShowing(sheet_name) : -1;
+  return tree_.RootChildShowing(sheet_name);
 }
 
 bool Workspace::ShowsSheet(const std::string& sheet_name) const {
-  return tree_ && tree_->ShowsSheet(sheet_name);
+  return tree_.ShowsSheet(sheet_name);
 }
 
 void Workspace::InsertRootChild(const std::string& body_line, int position) {
-  if (tree_ && tree_->InsertRootChild(body_line, position) && view_ != nullptr) {
-    view_->TreeChanged();
-  }
+  tree_.InsertRootChild(body_line, position);
 }
 
 bool Workspace::RemoveFirstNodeWithUserFlag(int flag) {
-  if (!tree_ || !tree_->RemoveFirstNodeWithUserFlag(flag)) return false;
-  if (view_ != nullptr) view_->TreeChanged();
-  return true;
+  return tree_.RemoveFirstNodeWithUserFlag(flag);
 }
 
 void Workspace::AppendRootText(const std::string& text) {
-  if (tree_ && tree_->AppendRootText(text) && view_ != nullptr) view_->TreeChanged();
+  tree_.AppendRootText(text);
 }
 
 std::optional<ChannelSheetHost::ChannelPlace> Workspace::CurrentChannel() const {
-  if (!sheet_ || !sheet_->Built()) return std::nullopt;
-  const PositionCategory category = CategoryOfSheet(sheet_key_);
+  const Sheet* sheet = sheets_.Current();
+  if (sheet == nullptr || !sheet->Built()) return std::nullopt;
+  const PositionCategory category = CategoryOfSheet(sheets_.Key());
   if (category == kPosNone) return std::nullopt;
-  const GridCell current = sheet_->Current();
-  return ChannelPlace{category, sheet_->Cell(current.col, current.row).index};
+  const GridCell current = sheet->Current();
+  return ChannelPlace{category, sheet->Cell(current.col, current.row).index};
 }
 
 void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
-  if (!sheet_) return;
-  const std::string key = sheet_key_;
+  if (sheets_.Current() == nullptr) return;
+  const std::string key = sheets_.Key();
   OpenSheet(key);
-  if (!channel_position || !sheet_ || !sheet_->Built()) return;
-  const GridCell current = sheet_->Current();
-  for (int row = 0; row < sheet_->Rows(); ++row) {
-    if (sheet_->IsSelectable(current.col, row) &&
-        sheet_->Cell(current.col, row).index == *channel_position) {
-      sheet_->SelectCell(current.col, row);
+  Sheet* sheet = sheets_.Current();
+  if (!channel_position || sheet == nullptr || !sheet->Built()) return;
+  const GridCell current = sheet->Current();
+  for (int row = 0; row < sheet->Rows(); ++row) {
+    if (sheet->IsSelectable(current.col, row) &&
+        sheet->Cell(current.col, row).index == *channel_position) {
+      sheet->SelectCell(current.col, row);
       break;
     }
   }
@@ -667,13 +595,10 @@ void Workspace::ReopenCurrentSheet(std::optional<int> channel_position) {
 // Sheets for printing
 
 PrintableSheet Workspace::MakeSheet(const std::string& name) {
-  const std::string key = SheetKeyOf(name);
+  const std::string key = SheetArea::KeyOf(name);
   PrintableSheet made;
-  std::unique_ptr<CellsControlHook> kind = MakeSheetKind(key);
-  made.sheet = std::make_unique<Sheet>(sheet_context_, key, nullptr, std::nullopt, options_.images);
-  made.sheet->SetHandler(handler_);
-  made.sheet->SetControlHook(kind.get());
-  made.kind = std::move(kind);
+  made.kind = MakeSheetKind(key);
+  made.sheet = sheets_.Make(key, made.kind.get());
   return made;
 }
 
@@ -705,7 +630,7 @@ void Workspace::GatherOverview() {
   }
   // The cells behind each sheet the warning check flags, of the severity it flagged.
   std::vector<OverviewFinding> findings;
-  if (tree_) {
+  if (HasTree()) {
     for (const WarningCheck::Finding& line : warning_check_.Run()) {
       if (!line.sheet || !ShowsSheet(*line.sheet)) continue;
       // An error hides the warnings of its sheet, as in the tree's mark.
@@ -740,7 +665,7 @@ int Workspace::Evaluate(CellRecord& cell) {
   if (options_.check_line) return options_.check_line(cell);
   CellCapsule capsule;
   capsule.cell = &cell;
-  HandleCell(*this, capsule, false);
+  HandleCell(*this, capsule, HandlerMode::kQuiet);
   return capsule.flags & (kCapsuleWarning | kCapsuleError);
 }
 
@@ -777,39 +702,13 @@ bool Workspace::QueryClose() {
 // ---------------------------------------------------------------------------------------
 // Sheets with their remembered positions
 
-std::string Workspace::SheetKeyOf(const std::string& reference) {
-  std::string key = reference.substr(0, reference.find(','));
-  const size_t open = key.find('[');
-  const size_t close = key.find(']', open == std::string::npos ? 0 : open);
-  if (open != std::string::npos && close != std::string::npos) key = key.substr(close + 1);
-  const size_t first = key.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return key.substr(first, key.find_last_not_of(' ') - first + 1);
-}
-
 void Workspace::CloseSheet() {
-  if (!sheet_) return;
-  if (std::optional<SheetPosition> position = CurrentSheetPosition()) {
-    const std::string key = sheet_key_;
-    std::erase_if(saved_positions_,
-                  [&key](const SavedPosition& saved) { return saved.sheet == key; });
-    saved_positions_.insert(saved_positions_.begin(), SavedPosition{key, *position});
-    focus_on_sheet_ = !(tree_ && tree_focused_);
-  }
-  DestroySheet();
+  if (sheets_.Close()) focus_on_sheet_ = !(HasTree() && tree_focused_);
 }
 
 void Workspace::OpenSheet(const std::string& reference) {
   CloseSheet();
-  const std::string key = SheetKeyOf(reference);
-  std::optional<SheetPosition> position;
-  for (const SavedPosition& saved : saved_positions_) {
-    if (saved.sheet == key) {
-      position = saved.position;
-      break;
-    }
-  }
-  CreateSheet(reference, position, font_size_changed_);
+  CreateSheet(reference, sheets_.SavedPositionOf(SheetArea::KeyOf(reference)), font_size_changed_);
   font_size_changed_ = false;
   if (!(focus_on_sheet_ && FocusSheet())) FocusTree();
 }
@@ -818,11 +717,11 @@ void Workspace::OpenSheet(const std::string& reference) {
 // The controller's window
 
 void Workspace::BuildTree() {
-  RebuildTreeModel();
+  tree_.Rebuild();
   CheckWarnings();
   CloseSheet();
   events_.Send(kEvRebuildChannelSheets);
-  ShowTree();
+  tree_.Show();
 }
 
 void Workspace::DocumentReset() {
@@ -867,7 +766,7 @@ void Workspace::PostNotice(const std::string& text, bool warning) {
 }
 
 void Workspace::ExplainUnusedRowKey(bool paste) {
-  MenuModel* popup = sheet_ ? sheet_->PopupMenu() : nullptr;
+  MenuModel* popup = sheets_.Current() != nullptr ? sheets_.Current()->PopupMenu() : nullptr;
   const bool has_copy = popup != nullptr && popup->FindByLabel(CL_PMenu_Copy) != nullptr;
   // Lines: 0 the sheet has no row commands, 1 nothing to paste, 2 not on this cell.
   const int line = !has_copy ? 0 : paste ? 1 : 2;
@@ -891,12 +790,12 @@ std::string Workspace::BackupFolderPath() const {
 
 Workspace::WarningCheckCounts Workspace::CheckWarnings() {
   WarningCheckCounts counts;
-  if (!tree_) return counts;
+  if (!HasTree()) return counts;
   const WarningCheck::Marks marks = WarningCheck::MarksOf(warning_check_.Run());
   if (marks.any) {
-    ClearOverlayMarks();
-    counts.warnings = MarkSheets(marks.warnings, kOverlayMarkWarning);
-    counts.errors = MarkSheets(marks.errors, kOverlayMarkError);
+    tree_.ClearMarks();
+    counts.warnings = tree_.Mark(marks.warnings, kOverlayMarkWarning);
+    counts.errors = tree_.Mark(marks.errors, kOverlayMarkError);
   }
   return counts;
 }
@@ -906,17 +805,17 @@ void Workspace::OnPeriodicTick(void* self) {
 }
 
 void Workspace::PeriodicTick() {
-  if (!sheet_ && form_ != nullptr && form_->IsFormVisible()) {
-    if (tree_ && end_on_overview_ && !tree_->Nodes().empty()) {
+  if (sheets_.Current() == nullptr && form_ != nullptr && form_->IsFormVisible()) {
+    if (end_on_overview_ && tree_.Root() != nullptr) {
       end_on_overview_ = false;
-      SelectNode(tree_->Nodes().front().get());
-    } else if (tree_) {
-      ActivateSelectedNode();
-    } else if (!saved_positions_.empty()) {
-      OpenSheet(saved_positions_.front().sheet);
+      SelectNode(tree_.Root());
+    } else if (HasTree()) {
+      ActivateTreeNode(tree_.Selected());
+    } else if (!sheets_.saved_positions().empty()) {
+      OpenSheet(sheets_.saved_positions().front().sheet);
     }
   }
-  if (overview_stale_ && sheet_ && sheet_key_ == kOverviewSheet) ReopenCurrentSheet(std::nullopt);
+  if (overview_stale_ && sheets_.Key() == kOverviewSheet) ReopenCurrentSheet(std::nullopt);
   overview_stale_ = false;
   status_line_.RepostPending();
   if (warning_countdown_ && warning_countdown_->Remaining() == 0) {

@@ -1,8 +1,10 @@
-// Workspace: the main window without the window. It holds the navigation tree, the one open
-// sheet with the remembered positions of the closed ones, the main menu, the toolbar, the row
-// clipboard, the status line's message and the warning check that marks faulty sheets in the
-// tree, and it carries out the commands of menu items, toolbar buttons and tree nodes through
-// the document (app/document.h), the clone commands (app/clone_commands.h) and the
+// Workspace: the main window without the window. It is made of a few parts: the navigation
+// tree (app/navigation_tree.h), the sheet area with the one open sheet and the remembered
+// positions of the closed ones (app/sheet_area.h), the warning check that marks faulty sheets
+// in the tree (app/warning_check.h), the status line (app/status_line.h) and the settings
+// commands (app/settings_commands.h); beside them it keeps the main menu, the toolbar and the
+// row clipboard. It carries out the commands of menu items, toolbar buttons and tree nodes
+// through the document (app/document.h), the clone commands (app/clone_commands.h) and the
 // controller (app/main_controller.h).
 //
 // It is what the controller asks of the tree and the window (ChannelSheetHost,
@@ -28,8 +30,8 @@
 // kEvSetCompareReference. Posts kEvWarningCheckDone after a deferred warning check.
 //
 // A sheet or tree that is replaced may be in the middle of the call that replaced it (a command
-// run from one of its cells): it is retired, no longer shown or asked, and freed on the next
-// timer tick or with the workspace.
+// run from one of its cells): its part retires it, no longer shown or asked, and the workspace
+// frees it on a timer tick when no handler call is running, or with the workspace.
 #pragma once
 
 #include <cstdint>
@@ -43,12 +45,15 @@
 #include "app/controller_hosts.h"
 #include "app/document.h"
 #include "app/exchange_commands.h"
+#include "app/navigation_tree.h"
 #include "app/radio_overview.h"
 #include "app/reporting_width_store.h"
 #include "app/settings_commands.h"
+#include "app/sheet_area.h"
 #include "app/status_line.h"
 #include "app/warning_check.h"
 #include "app/window_hosts.h"
+#include "app/workspace_view.h"
 #include "base/countdown.h"
 #include "base/event_manager.h"
 #include "base/periodic_task.h"
@@ -69,32 +74,6 @@
 
 class ProgramSettings;
 class MainController;
-
-// What the workspace tells the window that shows it. A window without a tree or sheet area
-// (the command-line tool) implements the calls as doing nothing, explicitly.
-class WorkspaceView {
- public:
-  virtual ~WorkspaceView() = default;
-  // A sheet was opened and built; it stays valid until SheetClosing names it.
-  virtual void SheetOpened(Sheet&) = 0;
-  // The sheet is closing: the window stops showing it and forwards nothing more to it.
-  virtual void SheetClosing(Sheet&) = 0;
-  // A new tree replaced the old one (which must no longer be shown); it is hidden until
-  // TreeShown.
-  virtual void TreeRebuilt(TreeModel&) = 0;
-  // Nodes were inserted or removed, or a caption changed.
-  virtual void TreeChanged() = 0;
-  // The overlay marks of the nodes changed.
-  virtual void TreeMarksChanged() = 0;
-  // The tree is to be shown; its root is selected.
-  virtual void TreeShown() = 0;
-  // The input focus moves to the sheet's grid or to the tree.
-  virtual void FocusSheet() = 0;
-  virtual void FocusTree() = 0;
-  // Help: a topic of the help file by context number, or the file's contents.
-  virtual void ShowHelpTopic(const std::string& help_file, int32_t context) = 0;
-  virtual void ShowHelpContents(const std::string& help_file) = 0;
-};
 
 struct WorkspaceOptions {
   // The program's folder (the help file is there).
@@ -143,7 +122,11 @@ class Workspace : public CellHost,
   // The window around the workspace and what shows its models; null for none. The caller
   // keeps ownership and sets null before destroying them.
   void SetFormHost(MainFormHost* form) { form_ = form; }
-  void SetView(WorkspaceView* view) { view_ = view; }
+  void SetView(WorkspaceView* view) {
+    view_ = view;
+    tree_.SetView(view);
+    sheets_.SetView(view);
+  }
 
   // The start of the window: the model type is validated and its default image loaded
   // (fatal when it cannot be), the document starts "Untitled" and not modified holding the
@@ -161,10 +144,10 @@ class Workspace : public CellHost,
 
   // --- The models a window shows ---
   // The tree (null before the first build) and the open sheet (null when none).
-  TreeModel* Tree() const { return tree_.get(); }
-  Sheet* CurrentSheet() const { return sheet_.get(); }
+  TreeModel* Tree() const { return tree_.Model(); }
+  Sheet* CurrentSheet() const { return sheets_.Current(); }
   // The sheet key of the open sheet; empty when none.
-  const std::string& CurrentSheetKey() const { return sheet_key_; }
+  const std::string& CurrentSheetKey() const { return sheets_.Key(); }
   MenuModel& Menu() { return *menu_; }
   ToolBarModel& ToolBar() { return *toolbar_; }
   ChannelClipboard& RowClipboardModel() { return clipboard_; }
@@ -208,10 +191,7 @@ class Workspace : public CellHost,
   bool OpenTreeSheet(const std::string& sheet_name);
 
   // --- Sheets ---
-  struct SavedPosition {
-    std::string sheet;  // the sheet key
-    SheetPosition position;
-  };
+  using SavedPosition = SheetArea::SavedPosition;
   // Remembers the open sheet's position (one record per sheet key, most recent first) and
   // whether the focus was away from the tree, then closes the sheet.
   void CloseSheet() override;
@@ -219,12 +199,14 @@ class Workspace : public CellHost,
   // it the one-shot font-size flag; focuses its grid when the focus was on the sheet before,
   // else the tree.
   void OpenSheet(const std::string& reference) override;
-  const std::vector<SavedPosition>& saved_positions() const { return saved_positions_; }
+  const std::vector<SavedPosition>& saved_positions() const { return sheets_.saved_positions(); }
   // The sheet key of a reference: without ",arguments", and after "]" of a "[tag]".
-  static std::string SheetKeyOf(const std::string& reference);
+  static std::string SheetKeyOf(const std::string& reference) {
+    return SheetArea::KeyOf(reference);
+  }
   // The grid position of the open sheet; none when no sheet is open or its grid is not
   // (yet) valid.
-  std::optional<SheetPosition> CurrentSheetPosition() const;
+  std::optional<SheetPosition> CurrentSheetPosition() const { return sheets_.CurrentPosition(); }
   // Focus: the open sheet's grid (false when it cannot take the focus), or the tree.
   bool FocusSheet();
   void FocusTree();
@@ -320,7 +302,7 @@ class Workspace : public CellHost,
                  uint32_t colour) override;
 
   // --- ChannelSheetHost ---
-  bool HasTree() const override { return tree_ != nullptr; }
+  bool HasTree() const override { return tree_.Model() != nullptr; }
   int RootChildShowing(const std::string& sheet_name) const override;
   bool ShowsSheet(const std::string& sheet_name) const override;
   void InsertRootChild(const std::string& body_line, int position) override;
@@ -367,16 +349,8 @@ class Workspace : public CellHost,
   void PeriodicTick();
   void CreateSheet(const std::string& reference, const std::optional<SheetPosition>& position,
                    bool font_size_changed);
-  void DestroySheet();
-  void RebuildTreeModel();
-  void ShowTree();
-  void ActivateSelectedNode();
-  void ClearOverlayMarks();
-  int MarkSheets(const std::vector<std::string>& sheet_names, int mark);
   // The handler's warning and error bits of one line of the warning check.
   int Evaluate(CellRecord& cell);
-  void RetireSheet();
-  void RetireTree();
   // After an undo or redo: the image shown afresh, the step's cell made current.
   void ShowUndoneStep(const EditStep* step);
   // Opens the place's sheet when it is not open (and the tree shows it), else shows the open
@@ -413,17 +387,13 @@ class Workspace : public CellHost,
   std::unique_ptr<CloneCommands> clone_;
   std::unique_ptr<MenuModel> menu_;
   std::unique_ptr<ToolBarModel> toolbar_;
-  std::unique_ptr<TreeModel> tree_;
-  // The hook is declared before the sheet, which refers to it, so that it goes after it.
-  std::unique_ptr<CellsControlHook> sheet_kind_;
-  std::unique_ptr<Sheet> sheet_;
-  std::string sheet_key_;
+  NavigationTree tree_;
+  SheetArea sheets_;
   bool tree_focused_ = false;
   RadioOverview overview_;
   bool overview_stale_ = false;   // the document changed while the overview was open
   bool end_on_overview_ = false;  // the document was replaced: the overview opens next
 
-  std::vector<SavedPosition> saved_positions_;
   bool focus_on_sheet_ = false;
   bool font_size_changed_ = false;  // the one-shot flag for the next sheet
   bool edits_held_ = false;         // an import's cell edits become one step, noted when it ends
@@ -433,13 +403,7 @@ class Workspace : public CellHost,
   std::unique_ptr<PeriodicTask> periodic_;
   std::unique_ptr<Countdown> warning_countdown_;
 
-  // Replaced objects waiting to be freed, and the task that frees them.
-  struct RetiredSheet {
-    std::unique_ptr<CellsControlHook> kind;
-    std::unique_ptr<Sheet> sheet;
-  };
-  std::vector<RetiredSheet> retired_sheets_;
-  std::vector<std::unique_ptr<TreeModel>> retired_trees_;
+  // Frees the sheets and trees the parts retired.
   std::unique_ptr<PeriodicTask> reaper_;
   int handler_depth_ = 0;  // handler calls running (nested through questions' loops)
 };

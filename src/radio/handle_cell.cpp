@@ -94,7 +94,7 @@ void ShowCellHelp(CellCall& call) {
 
 }  // namespace
 
-HandlerResult HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes) {
+HandlerResult HandleCell(CellHost& host, CellCapsule& capsule, HandlerMode mode) {
   if (capsule.cell == nullptr) {
     ShowText(capsule, "");
     return HandlerResult::kDone;
@@ -145,7 +145,7 @@ HandlerResult HandleCell(CellHost& host, CellCapsule& capsule, bool report_chang
 
   // 6. Change report.
   if (record.category != kPosNone) call.change_flags |= kChangePositionCell;
-  if (report_changes && call.change_flags != 0 && capsule.on_change) {
+  if (mode == HandlerMode::kReportChanges && call.change_flags != 0 && capsule.on_change) {
     capsule.on_change(call.change_flags);
   }
 
@@ -165,7 +165,7 @@ std::string CellDisplayText(CellHost& host, const CellRecord& cell, int action) 
   CellCapsule capsule;
   capsule.cell = &copy;
   capsule.action = action;
-  HandleCell(host, capsule, false);
+  HandleCell(host, capsule, HandlerMode::kQuiet);
   return capsule.display_text;
 }
 
@@ -173,7 +173,7 @@ HandlerResult ExecuteCell(CellHost& host, CellRecord& cell, int action) {
   CellCapsule capsule;
   capsule.cell = &cell;
   capsule.action = action;
-  return HandleCell(host, capsule, false);
+  return HandleCell(host, capsule, HandlerMode::kQuiet);
 }
 
 uint8_t CellCheckBits(CellHost& host, int32_t category, int32_t label, int32_t position) {
@@ -183,7 +183,7 @@ uint8_t CellCheckBits(CellHost& host, int32_t category, int32_t label, int32_t p
   cell.index = position;
   CellCapsule capsule;
   capsule.cell = &cell;
-  HandleCell(host, capsule, false);
+  HandleCell(host, capsule, HandlerMode::kQuiet);
   if (capsule.flags & kCapsuleError) return kCapsuleError;
   return capsule.flags & kCapsuleWarning;
 }

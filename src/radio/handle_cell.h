@@ -18,14 +18,15 @@
 
 #include "radio/cell_host.h"
 #include "sheet/cell_capsule.h"
+#include "sheet/cell_handler.h"
 
 class CellRecord;
 
 // Handles one request on the capsule's cell with the host's images, settings and commands.
-// With report_changes the capsule's change callback (on_change) is called with the change
-// flags (radio/label_dispatch.h). A capsule without a cell gets an empty text. An unknown
+// With HandlerMode::kReportChanges the capsule's change callback (on_change) is called with the
+// change flags (radio/label_dispatch.h). A capsule without a cell gets an empty text. An unknown
 // category is a program fault (fatal, PositionCategoryOf).
-HandlerResult HandleCell(CellHost& host, CellCapsule& capsule, bool report_changes);
+HandlerResult HandleCell(CellHost& host, CellCapsule& capsule, HandlerMode mode);
 
 // The display text of a cell record for an action code, as a cell drawn outside a sheet shows
 // it. The record is copied; the original is not touched.

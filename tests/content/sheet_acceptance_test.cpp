@@ -108,7 +108,7 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
         if (cell.label == kNoLabel) continue;
         bound = true;
         CellCapsule drawn = sheet.MakeCapsule(c, r);
-        HandleCell(*workspace_, drawn, false);
+        HandleCell(*workspace_, drawn, HandlerMode::kQuiet);
         if (drawn.flags & (kCapsuleError | kCapsuleWarning)) {
           problems_.push_back(at + ((drawn.flags & kCapsuleError) ? "error" : "warning") +
                               " mark on \"" + text + "\"");
@@ -131,7 +131,7 @@ class SheetAcceptance : public ::testing::TestWithParam<Config>, protected Progr
   void ProbeEnter(Sheet& sheet, int c, int r, const std::string& at) {
     CellCapsule capsule = sheet.MakeCapsule(c, r);
     capsule.action = kActionEnter;
-    HandleCell(*workspace_, capsule, false);
+    HandleCell(*workspace_, capsule, HandlerMode::kQuiet);
     if (capsule.popup.kind != kPopupSelectionList) return;
     const SelectionChoices& list =
         workspace_->SelectionLists().List(capsule.popup.list_name, capsule.popup.list_label);

@@ -222,7 +222,7 @@ class CellHostTest : public ::testing::Test {
     capsule.cell = &run.cell;
     prepare(capsule);
     capsule.on_change = [&run](int flags) { run.changes.push_back(flags); };
-    run.result = HandleCell(*host_, capsule, true);
+    run.result = HandleCell(*host_, capsule, HandlerMode::kReportChanges);
     capsule.cell = nullptr;
     capsule.owner = nullptr;
     capsule.on_change = nullptr;

@@ -91,7 +91,7 @@ class ChannelClipboardTest : public CellHostTest {
       capsule.range_low = rows->first;
       capsule.range_high = rows->second;
     }
-    HandleCell(host_, capsule, true);
+    HandleCell(host_, capsule, HandlerMode::kReportChanges);
     capsule.cell = nullptr;
     return capsule;
   }
@@ -109,7 +109,7 @@ class ChannelClipboardTest : public CellHostTest {
     CellCapsule capsule = DrawCapsule();
     capsule.cell = &cell;
     capsule.owner = &row;
-    HandleCell(host_, capsule, false);
+    HandleCell(host_, capsule, HandlerMode::kQuiet);
     return cell.UserFlag(kUserFlagDisabled);
   }
 

@@ -89,7 +89,7 @@ TEST_F(HandleCellTest, ChangeFlagsReportRowCellsAndChannelAttributes) {
   capsule.cell = &cell;
   bool called = false;
   capsule.on_change = [&](int) { called = true; };
-  HandleCell(host(), capsule, false);
+  HandleCell(host(), capsule, HandlerMode::kQuiet);
   EXPECT_FALSE(called);
 }
 
@@ -293,7 +293,7 @@ TEST_F(HandleCellTest, HelpersRunTheHandlerOnATemporaryCapsule) {
 TEST_F(HandleCellTest, ACapsuleWithoutACellGetsAnEmptyText) {
   CellCapsule capsule;
   capsule.display_text = "old";
-  EXPECT_EQ(HandleCell(host(), capsule, true), HandlerResult::kDone);
+  EXPECT_EQ(HandleCell(host(), capsule, HandlerMode::kReportChanges), HandlerResult::kDone);
   EXPECT_EQ(capsule.display_text, "");
 }
 
