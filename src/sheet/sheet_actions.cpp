@@ -2,6 +2,7 @@
 // pop-up menu and repaint requests.
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "base/cell_tables.h"
 #include "base/event_codes.h"
@@ -74,9 +75,9 @@ CellCapsule Sheet::MakeCapsule(int col, int row) {
   capsule.editing_host = target_ == SheetTarget::kScreen ? this : nullptr;
   if (GridCell{col, row} == grid_.Current()) capsule.flags |= kCapsuleSelected;
   if (target_ != SheetTarget::kScreen) capsule.flags |= kCapsulePrinting;
-  if (range_active_) {
+  if (range_.Active()) {
     capsule.range_flags = kRangeActive;
-    RangeBounds(&capsule.range_low, &capsule.range_high);
+    std::tie(capsule.range_low, capsule.range_high) = range_.Bounds(grid_.Current());
   }
   const CellKey key{cell.category, cell.label, cell.index};
   capsule.repaint = [this, key](uint8_t flags) { RepaintMatching(flags, key); };
@@ -125,9 +126,10 @@ void Sheet::Action(int col, int row, int code, int argument, const std::string* 
   }
   for (auto ask = asks.rbegin(); ask != asks.rend(); ++ask) {
     if (style_.multi_select != MultiSelectMode::kOff && ask->select) {
-      SelectIndexRange(std::min(ask->low, ask->high), std::max(ask->low, ask->high));
+      range_.SelectIndexes(grid_.Current(), std::min(ask->low, ask->high),
+                           std::max(ask->low, ask->high));
     } else {
-      AdjustRangeToCurrent();
+      range_.CollapseTo(grid_.Current());
     }
   }
   // The cell acted on shows its new value at once: a key that changes a value (Space on a

@@ -78,7 +78,9 @@ bool Sheet::IsDrawnSelected(int col, int row) const {
   const GridCell current = grid_.Current();
   if (GridCell{col, row} == current) return true;
   const CellId& slot = At(col, row);
-  if ((slot.flags & kCellRangeAllowed) && (slot.flags & (kCellInRange | kCellInLine))) return true;
+  if ((slot.flags & kCellRangeAllowed) && (range_.InRange(col, row) || range_.InLine(col, row))) {
+    return true;
+  }
   if (row != current.row || (slot.cell.lines & kLinesRowHighlight) == 0) return false;
   if (slot.cell.Selectable()) return true;
   for (int c = col - 1; c >= 0; --c) {
