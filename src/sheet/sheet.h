@@ -3,12 +3,12 @@
 // A sheet reads its definition (style, base cell, cells entry) from an overlay store, makes
 // one cell record per grid cell, sizes columns and rows to the cells that ask for it, and
 // then owns everything the user does with the grid: which cell is current and how keys and
-// clicks move it, actions sent to the per-cell handler (with repeats), the in-place editor's
-// state and what every cell draws. Three jobs live in member objects that the sheet drives:
-// the range selection (RangeSelection: which cells are marked), the cell pop-up menu
-// (SheetPopupMenu) and the stored column widths (StoredColumnWidths). The desktop program's
-// grid widget only paints cells through DrawCell and forwards input as the calls below; tests
-// drive the same calls.
+// clicks move it, actions sent to the per-cell handler (with repeats) and what every cell
+// draws. Four jobs live in member objects that the sheet drives: the range selection
+// (RangeSelection: which cells are marked), the in-place editor (InPlaceEditor: its cell,
+// text, caret and place), the cell pop-up menu (SheetPopupMenu) and the stored column widths
+// (StoredColumnWidths). The desktop program's grid widget only paints cells through DrawCell
+// and forwards input as the calls below; tests drive the same calls.
 //
 // Channel tables, setting pages, dialogs, drop-down lists and debug windows are all sheets.
 // The same sheet can be built for the screen, a printer page or a print preview.
@@ -35,6 +35,7 @@
 #include "sheet/cell_record.h"
 #include "sheet/cells_entry.h"
 #include "sheet/grid_model.h"
+#include "sheet/in_place_editor.h"
 #include "sheet/range_selection.h"
 #include "sheet/sheet_context.h"
 #include "sheet/sheet_popup_menu.h"
@@ -89,24 +90,6 @@ struct InitialChoice {
   int32_t value = 0;
 };
 
-// The in-place editor as the widget shows it.
-struct SheetEditor {
-  bool open = false;
-  int col = 0;  // the cell it edits
-  int row = 0;
-  std::string text;  // at most kMaxEditorChars characters
-  int caret = 0;     // selection start, in characters
-  int selection_length = 0;
-  CanvasRect rect;      // where it goes, in grid client coordinates
-  FontRecord font;      // the edited cell's font
-  EditorLimits limits;  // what the edited field takes
-};
-
-// The text as an editor with these limits holds it: upper-cased when asked, characters
-// outside the set dropped, cut to the length (counted in UTF-8 characters; a character
-// outside ASCII is never in a set).
-std::string ApplyEditorLimits(const std::string& text, const EditorLimits& limits);
-
 // What the sheet asks of the widget that shows it. Every call may be ignored; a sheet without
 // a view works the same.
 class SheetView {
@@ -151,7 +134,7 @@ struct RowAttributes {
 class Sheet {
  public:
   // Longest text of the in-place editor, in characters.
-  static constexpr int kMaxEditorChars = 1024;
+  static constexpr int kMaxEditorChars = InPlaceEditor::kMaxChars;
   // Repetitions of one action beyond this stop: a handler that asks for ever would hang.
   static constexpr int kMaxRepeats = 10000;
   // Rows moved by Page Up and Page Down.
@@ -306,7 +289,7 @@ class Sheet {
   void ClearRange() { range_.Clear(); }
 
   // --- In-place editor ---
-  const SheetEditor& Editor() const { return editor_; }
+  const SheetEditor& Editor() const { return editor_.State(); }
   // Opens the editor on the current cell; the text is held to the limits.
   void OpenEditor(const std::string& text, int caret, int length, const EditorLimits& limits = {});
   // A key in the editor; true when the sheet took it, false when the editor handles it.
@@ -432,6 +415,6 @@ class Sheet {
   // stored for it, never the width filled in.
   int32_t last_col_width_ = 0;
 
-  SheetEditor editor_;
+  InPlaceEditor editor_;
   GridCell hot_cell_{-1, -1};
 };

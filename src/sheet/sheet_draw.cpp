@@ -158,7 +158,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) 
   Colour background = cell.colour;
   if (printing) {
     background = plain ? kWhite : kPrintDark;
-  } else if (!selected || editor_.open) {
+  } else if (!selected || editor_.IsOpen()) {
     if (style_.color_select_line && !drop_down_ && row == grid_.Current().row &&
         !grid_.IsFixed(drawn, row)) {
       background = Blend(window, window_text, 7, 8);
@@ -186,7 +186,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) 
   // Font and its colour.
   const CanvasFont font = ToCanvasFont(FontOf(cell));
   Colour text_colour = FontOf(cell).colour;
-  if (!printing && selected && !editor_.open) {
+  if (!printing && selected && !editor_.IsOpen()) {
     if (background == kClHighlight) {
       text_colour = kClHighlightText;
     } else if (text_colour == clBtnFace || text_colour == inactive || text_colour == kSilver ||

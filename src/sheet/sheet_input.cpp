@@ -239,7 +239,7 @@ void Sheet::MouseMove(int col, int row, unsigned modifiers) {
   if (!Built() || !enabled_ || !grid_.Contains(col, row)) return;
   const GridCell at{col, row};
   if (drop_down_) {
-    if (editor_.open || at == grid_.Current() || at == hot_cell_) return;
+    if (editor_.IsOpen() || at == grid_.Current() || at == hot_cell_) return;
     hot_cell_ = at;
     if (IsSelectable(col, row)) TrySetCurrent(at);
   } else if (button_held_ && ClickTarget(col, row) != grid_.Current()) {
