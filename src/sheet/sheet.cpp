@@ -16,7 +16,8 @@ Sheet::Sheet(const SheetContext& context, std::string name, const CellCapsule* o
       initial_(initial),
       images_(images),
       popup_(context, [this](int32_t label) { PopupCommand(label); }),
-      stored_widths_(context, name_) {
+      stored_widths_(context, name_),
+      range_(RangeCells()) {
   if (owner != nullptr) owner_ = *owner;
   context_.events.Subscribe(&Sheet::OnEvent, this);
 }
@@ -67,7 +68,10 @@ const CellRecord& Sheet::Cell(int col, int row) const {
 
 uint8_t Sheet::CellFlags(int col, int row) const {
   Cell(col, row);
-  return At(col, row).flags;
+  uint8_t flags = At(col, row).flags;
+  if (range_.InRange(col, row)) flags |= kCellInRange;
+  if (range_.InLine(col, row)) flags |= kCellInLine;
+  return flags;
 }
 
 const RowAttributes& Sheet::RowAttr(int row) const {
@@ -127,8 +131,6 @@ void Sheet::Build() {
   SaveChangedColumnWidths();
   building_ = true;
   DestroyPopupMenu();
-  range_active_ = false;
-  anchor_ = {-1, -1};
   button_held_ = false;
   hot_cell_ = {-1, -1};
   // Channel variables start from 0 on every build, so that a rebuilt sheet numbers its

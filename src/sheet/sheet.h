@@ -3,10 +3,12 @@
 // A sheet reads its definition (style, base cell, cells entry) from an overlay store, makes
 // one cell record per grid cell, sizes columns and rows to the cells that ask for it, and
 // then owns everything the user does with the grid: which cell is current and how keys and
-// clicks move it, range selection, actions sent to the per-cell handler (with repeats), the
-// in-place editor's state, the cell pop-up menu, stored column widths and what every cell
-// draws. The desktop program's grid widget only paints cells through DrawCell and forwards
-// input as the calls below; tests drive the same calls.
+// clicks move it, actions sent to the per-cell handler (with repeats) and what every cell
+// draws. Four jobs live in member objects that the sheet drives: the range selection
+// (RangeSelection: which cells are marked), the in-place editor (InPlaceEditor: its cell,
+// text, caret and place), the cell pop-up menu (SheetPopupMenu) and the stored column widths
+// (StoredColumnWidths). The desktop program's grid widget only paints cells through DrawCell
+// and forwards input as the calls below; tests drive the same calls.
 //
 // Channel tables, setting pages, dialogs, drop-down lists and debug windows are all sheets.
 // The same sheet can be built for the screen, a printer page or a print preview.
@@ -33,6 +35,8 @@
 #include "sheet/cell_record.h"
 #include "sheet/cells_entry.h"
 #include "sheet/grid_model.h"
+#include "sheet/in_place_editor.h"
+#include "sheet/range_selection.h"
 #include "sheet/sheet_context.h"
 #include "sheet/sheet_popup_menu.h"
 #include "sheet/sheet_style.h"
@@ -86,24 +90,6 @@ struct InitialChoice {
   int32_t value = 0;
 };
 
-// The in-place editor as the widget shows it.
-struct SheetEditor {
-  bool open = false;
-  int col = 0;  // the cell it edits
-  int row = 0;
-  std::string text;  // at most kMaxEditorChars characters
-  int caret = 0;     // selection start, in characters
-  int selection_length = 0;
-  CanvasRect rect;      // where it goes, in grid client coordinates
-  FontRecord font;      // the edited cell's font
-  EditorLimits limits;  // what the edited field takes
-};
-
-// The text as an editor with these limits holds it: upper-cased when asked, characters
-// outside the set dropped, cut to the length (counted in UTF-8 characters; a character
-// outside ASCII is never in a set).
-std::string ApplyEditorLimits(const std::string& text, const EditorLimits& limits);
-
 // What the sheet asks of the widget that shows it. Every call may be ignored; a sheet without
 // a view works the same.
 class SheetView {
@@ -128,13 +114,15 @@ class SheetView {
   }
 };
 
-// CellId: one grid cell.
+// The bits of Sheet::CellFlags. A cell keeps kCellRangeAllowed itself; the other two are the
+// range selection's.
 inline constexpr uint8_t kCellRangeAllowed = 0x01;  // may take part in a range selection
 inline constexpr uint8_t kCellInRange = 0x02;       // selected in a range
 inline constexpr uint8_t kCellInLine = 0x04;        // part of a selected line (line mode)
+// CellId: one grid cell.
 struct CellId {
   CellRecord cell;
-  uint8_t flags = 0;
+  uint8_t flags = 0;  // kCellRangeAllowed or nothing
 };
 
 // RowAttributes: where a row came from.
@@ -146,7 +134,7 @@ struct RowAttributes {
 class Sheet {
  public:
   // Longest text of the in-place editor, in characters.
-  static constexpr int kMaxEditorChars = 1024;
+  static constexpr int kMaxEditorChars = InPlaceEditor::kMaxChars;
   // Repetitions of one action beyond this stop: a handler that asks for ever would hang.
   static constexpr int kMaxRepeats = 10000;
   // Rows moved by Page Up and Page Down.
@@ -223,6 +211,8 @@ class Sheet {
   // The cell record at (col, row). Outside the grid or before the build: the fatal "Illegal
   // Cell selection".
   const CellRecord& Cell(int col, int row) const;
+  // The cell's kCellRangeAllowed with its kCellInRange and kCellInLine of the range selection.
+  // Outside the grid or before the build: the fatal "Illegal Cell selection".
   uint8_t CellFlags(int col, int row) const;
   const RowAttributes& RowAttr(int row) const;
   // Selectable: outside the fixed part and marked "S".
@@ -293,12 +283,13 @@ class Sheet {
   void SaveColumnWidths();
 
   // --- Range selection ---
-  bool RangeActive() const { return range_active_; }
-  GridCell Anchor() const { return anchor_; }
-  void ClearRange();
+  bool RangeActive() const { return range_.Active(); }
+  GridCell Anchor() const { return range_.Anchor(); }
+  // Unmarks every cell and ends the range (the view repaints when one ended).
+  void ClearRange() { range_.Clear(); }
 
   // --- In-place editor ---
-  const SheetEditor& Editor() const { return editor_; }
+  const SheetEditor& Editor() const { return editor_.State(); }
   // Opens the editor on the current cell; the text is held to the limits.
   void OpenEditor(const std::string& text, int caret, int length, const EditorLimits& limits = {});
   // A key in the editor; true when the sheet took it, false when the editor handles it.
@@ -356,19 +347,17 @@ class Sheet {
   // heading the row's first selectable cell.
   GridCell ClickTarget(int col, int row) const;
   void ClearStatus();
-  void RangeBounds(int32_t* low, int32_t* high) const;
   void InvalidateRow(int row);
   void InvalidateCellAndFollowers(GridCell cell);
-  void AdjustRange(GridCell from, GridCell to);
-  void MarkLines();
-  void SelectIndexRange(int32_t low, int32_t high);
+  // What the range selection asks of this sheet's cells and view (called by the constructor;
+  // the functions hold this sheet).
+  RangeSelection::Cells RangeCells();
 
   // Actions (sheet_actions.cpp).
   void Reselect();
   void ChooseInDropDown(int col, int row, int code);
   int RunOneAction(int col, int row, int code, int argument, const std::string* text,
                    CellCapsule* capsule);
-  void AdjustRangeToCurrent();
   void CloseEditor(bool commit);
   void DestroyPopupMenu();
 
@@ -412,9 +401,8 @@ class Sheet {
   int first_sel_col_ = -1;
   int first_sel_row_ = -1;
 
-  GridCell remembered_;  // the last keyboard move's cell
-  GridCell anchor_{-1, -1};
-  bool range_active_ = false;
+  GridCell remembered_;   // the last keyboard move's cell
+  RangeSelection range_;  // sized to the grid by each build
   bool button_held_ = false;
   bool shift_held_ = false;
   bool building_ = false;
@@ -427,6 +415,6 @@ class Sheet {
   // stored for it, never the width filled in.
   int32_t last_col_width_ = 0;
 
-  SheetEditor editor_;
+  InPlaceEditor editor_;
   GridCell hot_cell_{-1, -1};
 };

@@ -2,11 +2,11 @@
 // pop-up menu and repaint requests.
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "base/cell_tables.h"
 #include "base/event_codes.h"
 #include "platform/timer_service.h"
-#include "sheet/canvas_font.h"
 #include "sheet/column_width_store.h"
 #include "sheet/menu_model.h"
 #include "sheet/sheet.h"
@@ -16,50 +16,7 @@ namespace {
 constexpr int kFirstRepeatPauseMs = 30;
 constexpr int kRepeatPauseStepMs = 6;
 
-// The first n characters of a UTF-8 text.
-std::string FirstCharacters(const std::string& text, int n) {
-  int count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u) {
-      if (count == n) return text.substr(0, i);
-      ++count;
-    }
-  }
-  return text;
-}
-
-int CountCharacters(const std::string& text) {
-  int n = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++n;
-  }
-  return n;
-}
-
 }  // namespace
-
-std::string ApplyEditorLimits(const std::string& text, const EditorLimits& limits) {
-  std::string out;
-  int count = 0;
-  for (size_t i = 0; i < text.size();) {
-    // One UTF-8 character: its lead byte and the continuation bytes after it.
-    size_t end = i + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) ++end;
-    std::string ch = text.substr(i, end - i);
-    i = end;
-    if (limits.upper_case && ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') {
-      ch[0] = static_cast<char>(ch[0] - 'a' + 'A');
-    }
-    if (!limits.chars.empty() &&
-        (ch.size() != 1 || limits.chars.find(ch[0]) == std::string::npos)) {
-      continue;
-    }
-    if (limits.max_chars > 0 && count >= limits.max_chars) break;
-    out += ch;
-    ++count;
-  }
-  return out;
-}
 
 HandlerResult Sheet::CallHandler(CellCapsule& capsule, HandlerMode mode) {
   return RunCellHandler(handler_ ? handler_ : context_.handler, capsule, mode);
@@ -74,14 +31,14 @@ CellCapsule Sheet::MakeCapsule(int col, int row) {
   capsule.editing_host = target_ == SheetTarget::kScreen ? this : nullptr;
   if (GridCell{col, row} == grid_.Current()) capsule.flags |= kCapsuleSelected;
   if (target_ != SheetTarget::kScreen) capsule.flags |= kCapsulePrinting;
-  if (range_active_) {
+  if (range_.Active()) {
     capsule.range_flags = kRangeActive;
-    RangeBounds(&capsule.range_low, &capsule.range_high);
+    std::tie(capsule.range_low, capsule.range_high) = range_.Bounds(grid_.Current());
   }
   const CellKey key{cell.category, cell.label, cell.index};
   capsule.repaint = [this, key](uint8_t flags) { RepaintMatching(flags, key); };
   capsule.reopen_editor = [this](const std::string& text, int caret, int length) {
-    OpenEditor(text, caret, length, editor_.limits);
+    OpenEditor(text, caret, length, editor_.State().limits);
   };
   return capsule;
 }
@@ -125,9 +82,10 @@ void Sheet::Action(int col, int row, int code, int argument, const std::string* 
   }
   for (auto ask = asks.rbegin(); ask != asks.rend(); ++ask) {
     if (style_.multi_select != MultiSelectMode::kOff && ask->select) {
-      SelectIndexRange(std::min(ask->low, ask->high), std::max(ask->low, ask->high));
+      range_.SelectIndexes(grid_.Current(), std::min(ask->low, ask->high),
+                           std::max(ask->low, ask->high));
     } else {
-      AdjustRangeToCurrent();
+      range_.CollapseTo(grid_.Current());
     }
   }
   // The cell acted on shows its new value at once: a key that changes a value (Space on a
@@ -203,35 +161,12 @@ void Sheet::OpenEditor(const std::string& text, int caret, int length, const Edi
   if (!Built()) return;
   ClearRange();
   const GridCell current = grid_.Current();
+  // Scrolled into view first: where the editor goes depends on it.
   grid_.MakeVisible(current);
   const CellRecord& cell = At(current.col, current.row).cell;
-  editor_.open = true;
-  editor_.col = current.col;
-  editor_.row = current.row;
-  editor_.limits = limits;
-  editor_.text = FirstCharacters(ApplyEditorLimits(text, limits), kMaxEditorChars);
-  const int chars = CountCharacters(editor_.text);
-  editor_.caret = std::clamp(caret, 0, chars);
-  editor_.selection_length = std::clamp(length, 0, chars - editor_.caret);
-  editor_.font = FontOf(cell);
-  CanvasRect rect = grid_.CellRectOf(current.col, current.row).value_or(CanvasRect{});
-  const int32_t cell_height = rect.bottom - rect.top + 1;
-  int32_t line = cell_height;
-  if (measure_ != nullptr) line = measure_->TextExtent("", ToCanvasFont(editor_.font)).height;
-  if (cell_height > line) {
-    switch (cell.VerticalAlign()) {
-      case 1:
-        rect.top += (cell_height - line) / 2;
-        break;
-      case 2:
-        rect.top = rect.bottom - line - 1;
-        break;
-      default:
-        break;
-    }
-    rect.bottom = rect.top + line - 1;
-  }
-  editor_.rect = rect;
+  editor_.Open(current, text, caret, length, limits);
+  editor_.Place(grid_.CellRectOf(current.col, current.row).value_or(CanvasRect{}),
+                cell.VerticalAlign(), FontOf(cell), measure_);
   if (view_ != nullptr) {
     view_->GeometryChanged();
     view_->EditorChanged();
@@ -239,15 +174,16 @@ void Sheet::OpenEditor(const std::string& text, int caret, int length, const Edi
 }
 
 void Sheet::CloseEditor(bool commit) {
-  if (!editor_.open) return;
-  editor_.open = false;
+  if (!editor_.Close()) return;
+  const SheetEditor& closed = editor_.State();
   if (view_ != nullptr) {
     view_->EditorChanged();
-    view_->InvalidateCell(editor_.col, editor_.row);
+    view_->InvalidateCell(closed.col, closed.row);
   }
-  if (commit && grid_.Contains(editor_.col, editor_.row)) {
-    const std::string text = editor_.text;
-    Action(editor_.col, editor_.row, kActionEnter, 0, &text);
+  if (commit && grid_.Contains(closed.col, closed.row)) {
+    // A copy: the commit may open the editor again, with new text.
+    const std::string text = closed.text;
+    Action(closed.col, closed.row, kActionEnter, 0, &text);
   }
 }
 
@@ -260,7 +196,7 @@ void Sheet::CancelEditor() {
 }
 
 bool Sheet::EditorKeyDown(int key, unsigned modifiers) {
-  if (!editor_.open) return false;
+  if (!editor_.IsOpen()) return false;
   ClearStatus();
   switch (key) {
     case kKeyEnter:
@@ -287,11 +223,7 @@ bool Sheet::EditorKeyDown(int key, unsigned modifiers) {
 }
 
 void Sheet::EditorTextChanged(const std::string& text, int caret, int length) {
-  if (!editor_.open) return;
-  editor_.text = FirstCharacters(ApplyEditorLimits(text, editor_.limits), kMaxEditorChars);
-  const int chars = CountCharacters(editor_.text);
-  editor_.caret = std::clamp(caret, 0, chars);
-  editor_.selection_length = std::clamp(length, 0, chars - editor_.caret);
+  editor_.SetText(text, caret, length);
 }
 
 // --- Cell pop-up menu ---

@@ -78,7 +78,9 @@ bool Sheet::IsDrawnSelected(int col, int row) const {
   const GridCell current = grid_.Current();
   if (GridCell{col, row} == current) return true;
   const CellId& slot = At(col, row);
-  if ((slot.flags & kCellRangeAllowed) && (slot.flags & (kCellInRange | kCellInLine))) return true;
+  if ((slot.flags & kCellRangeAllowed) && (range_.InRange(col, row) || range_.InLine(col, row))) {
+    return true;
+  }
   if (row != current.row || (slot.cell.lines & kLinesRowHighlight) == 0) return false;
   if (slot.cell.Selectable()) return true;
   for (int c = col - 1; c >= 0; --c) {
@@ -156,7 +158,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) 
   Colour background = cell.colour;
   if (printing) {
     background = plain ? kWhite : kPrintDark;
-  } else if (!selected || editor_.open) {
+  } else if (!selected || editor_.IsOpen()) {
     if (style_.color_select_line && !drop_down_ && row == grid_.Current().row &&
         !grid_.IsFixed(drawn, row)) {
       background = Blend(window, window_text, 7, 8);
@@ -184,7 +186,7 @@ void Sheet::DrawCell(Canvas& canvas, int col, int row, const CanvasRect& given) 
   // Font and its colour.
   const CanvasFont font = ToCanvasFont(FontOf(cell));
   Colour text_colour = FontOf(cell).colour;
-  if (!printing && selected && !editor_.open) {
+  if (!printing && selected && !editor_.IsOpen()) {
     if (background == kClHighlight) {
       text_colour = kClHighlightText;
     } else if (text_colour == clBtnFace || text_colour == inactive || text_colour == kSilver ||

@@ -1,4 +1,5 @@
-// The current cell of a sheet: cursor moves, keys, the mouse and range selection.
+// The current cell of a sheet: cursor moves, keys and the mouse, which also drive the range
+// selection.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,7 @@ bool Sheet::TrySetCurrent(GridCell to) {
   if (cells_.empty() || !grid_.Contains(to.col, to.row)) return false;
   ClearStatus();
   if (!IsSelectable(to.col, to.row)) return false;
-  if (range_active_ && (At(to.col, to.row).flags & kCellRangeAllowed) == 0) return false;
+  if (range_.Active() && (At(to.col, to.row).flags & kCellRangeAllowed) == 0) return false;
   const GridCell from = grid_.Current();
   if (to != from) {
     const CellRecord& cell = At(to.col, to.row).cell;
@@ -54,7 +55,7 @@ bool Sheet::TrySetCurrent(GridCell to) {
   InvalidateCellAndFollowers(from);
   InvalidateCellAndFollowers(to);
   if (!building_) UpdatePopupMenu(false);
-  AdjustRange(from, to);
+  range_.Follow(from, to, shift_held_ || button_held_);
   return true;
 }
 
@@ -212,7 +213,7 @@ void Sheet::MouseDown(MouseButton button, int col, int row, unsigned modifiers, 
   CloseEditor(true);
   shift_held_ = (modifiers & kModShift) != 0;
   if (button == MouseButton::kRight) {
-    if (!range_active_) {
+    if (!range_.Active()) {
       std::optional<GridCell> target = SelectableForClick(col, row);
       if (!target) target = RowHeadingTarget(col, row);
       if (target) TrySetCurrent(*target);
@@ -238,7 +239,7 @@ void Sheet::MouseMove(int col, int row, unsigned modifiers) {
   if (!Built() || !enabled_ || !grid_.Contains(col, row)) return;
   const GridCell at{col, row};
   if (drop_down_) {
-    if (editor_.open || at == grid_.Current() || at == hot_cell_) return;
+    if (editor_.IsOpen() || at == grid_.Current() || at == hot_cell_) return;
     hot_cell_ = at;
     if (IsSelectable(col, row)) TrySetCurrent(at);
   } else if (button_held_ && ClickTarget(col, row) != grid_.Current()) {
@@ -306,100 +307,22 @@ void Sheet::FocusChanged(bool focused) {
 
 // --- Range selection ---
 
-void Sheet::RangeBounds(int32_t* low, int32_t* high) const {
-  const int col = grid_.FixedCols();
-  const int32_t a = At(col, std::max(anchor_.row, 0)).cell.index;
-  const int32_t b = At(col, grid_.Current().row).cell.index;
-  *low = std::min(a, b);
-  *high = std::max(a, b);
-}
-
-void Sheet::ClearRange() {
-  for (CellId& slot : cells_) {
-    slot.flags = static_cast<uint8_t>(slot.flags & ~(kCellInRange | kCellInLine));
-  }
-  const bool was_active = range_active_;
-  range_active_ = false;
-  if (was_active && view_ != nullptr) view_->InvalidateAll();
-}
-
-void Sheet::MarkLines() {
-  if (style_.multi_select != MultiSelectMode::kLines) return;
-  const int cols = grid_.ColCount();
-  for (int r = 0; r < grid_.RowCount(); ++r) {
-    bool any = false;
-    for (int c = 0; c < cols && !any; ++c) any = (At(c, r).flags & kCellInRange) != 0;
-    for (int c = 0; c < cols; ++c) {
-      uint8_t& flags = At(c, r).flags;
-      const bool line = any && c >= grid_.FixedCols();
-      const auto updated = static_cast<uint8_t>(line ? flags | kCellInLine : flags & ~kCellInLine);
-      if (updated != flags && view_ != nullptr) view_->InvalidateCell(c, r);
-      flags = updated;
-    }
-  }
-}
-
-void Sheet::AdjustRange(GridCell from, GridCell to) {
-  if (style_.multi_select == MultiSelectMode::kOff) return;
-  const auto allowed = [&](GridCell cell) {
-    return grid_.Contains(cell.col, cell.row) &&
-           (At(cell.col, cell.row).flags & kCellRangeAllowed) != 0;
-  };
-  const bool extend = (shift_held_ || button_held_) && (from != to || range_active_) &&
-                      allowed(from) && allowed(to);
-  if (!extend || anchor_.col < 0) anchor_ = to;
-  if (extend) {
-    const int left = std::min({anchor_.col, from.col, to.col});
-    const int right = std::max({anchor_.col, from.col, to.col});
-    const int top = std::min({anchor_.row, from.row, to.row});
-    const int bottom = std::max({anchor_.row, from.row, to.row});
-    const int in_left = std::min(anchor_.col, to.col);
-    const int in_right = std::max(anchor_.col, to.col);
-    const int in_top = std::min(anchor_.row, to.row);
-    const int in_bottom = std::max(anchor_.row, to.row);
-    for (int r = top; r <= bottom; ++r) {
-      for (int c = left; c <= right; ++c) {
-        if (!IsSelectable(c, r)) continue;
-        uint8_t& flags = At(c, r).flags;
-        const bool inside = c >= in_left && c <= in_right && r >= in_top && r <= in_bottom;
-        flags = static_cast<uint8_t>(inside ? flags | kCellInRange : flags & ~kCellInRange);
-        if (view_ != nullptr) view_->InvalidateCell(c, r);
-      }
-    }
-    range_active_ = true;
-  } else if (range_active_) {
-    ClearRange();
-  } else if (grid_.Contains(from.col, from.row)) {
-    uint8_t& flags = At(from.col, from.row).flags;
-    flags = static_cast<uint8_t>(flags & ~(kCellInRange | kCellInLine));
-  }
-  At(to.col, to.row).flags |= kCellInRange;
-  MarkLines();
-}
-
-void Sheet::AdjustRangeToCurrent() {
-  ClearRange();
-  if (style_.multi_select == MultiSelectMode::kOff) return;
-  anchor_ = grid_.Current();
-  At(anchor_.col, anchor_.row).flags |= kCellInRange;
-  MarkLines();
-}
-
-void Sheet::SelectIndexRange(int32_t low, int32_t high) {
-  ClearRange();
-  const GridCell current = grid_.Current();
-  const CellRecord& here = At(current.col, current.row).cell;
-  const int32_t label = here.label;
-  const int32_t other_end = here.index == low ? high : low;
-  for (int r = 0; r < grid_.RowCount(); ++r) {
-    for (int c = 0; c < grid_.ColCount(); ++c) {
-      const CellRecord& cell = At(c, r).cell;
-      if (cell.label != label || cell.index < low || cell.index > high) continue;
-      At(c, r).flags |= kCellInRange;
-      if (c == current.col && cell.index == other_end) anchor_ = {c, r};
-    }
-  }
-  range_active_ = true;
-  MarkLines();
-  if (view_ != nullptr) view_->InvalidateAll();
+RangeSelection::Cells Sheet::RangeCells() {
+  return {
+      .selectable = [this](GridCell cell) { return IsSelectable(cell.col, cell.row); },
+      .range_allowed =
+          [this](GridCell cell) { return (At(cell.col, cell.row).flags & kCellRangeAllowed) != 0; },
+      .key =
+          [this](GridCell cell) {
+            const CellRecord& record = At(cell.col, cell.row).cell;
+            return CellKey{record.category, record.label, record.index};
+          },
+      .invalidate =
+          [this](GridCell cell) {
+            if (view_ != nullptr) view_->InvalidateCell(cell.col, cell.row);
+          },
+      .invalidate_all =
+          [this] {
+            if (view_ != nullptr) view_->InvalidateAll();
+          }};
 }

@@ -79,6 +79,7 @@ void Sheet::MakeCells() {
   rows_.assign(static_cast<size_t>(rows), RowAttributes{});
   cells_.clear();
   cells_.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  range_.Reset(cols, rows, grid_.FixedCols(), style_.multi_select);
   first_sel_col_ = -1;
   first_sel_row_ = -1;
   for (int r = 0; r < rows; ++r) {
