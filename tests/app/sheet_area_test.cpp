@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/headless_window.h"
 #include "base/event_codes.h"
 #include "sheet/sheet_test_support.h"
 
@@ -30,18 +31,10 @@ std::vector<std::string> TwoSheets() {
 }
 
 // What the area told its window, in order.
-class RecordingView : public WorkspaceView {
+class RecordingView : public HeadlessWindow {
  public:
   void SheetOpened(Sheet& sheet) override { said.push_back("opened " + sheet.Name()); }
   void SheetClosing(Sheet& sheet) override { said.push_back("closing " + sheet.Name()); }
-  void TreeRebuilt(TreeModel&) override {}
-  void TreeChanged() override {}
-  void TreeMarksChanged() override {}
-  void TreeShown() override {}
-  void FocusSheet() override {}
-  void FocusTree() override {}
-  void ShowHelpTopic(const std::string&, int32_t) override {}
-  void ShowHelpContents(const std::string&) override {}
 
   std::vector<std::string> said;
 };
