@@ -14,6 +14,7 @@
 #include "base/overlays.h"
 #include "cli/cli_exchange.h"
 #include "cli/cli_print.h"
+#include "cli/cli_values.h"
 #include "cli/console_progress.h"
 #include "cli/help_command.h"
 #include "cli/message_subject.h"
@@ -350,7 +351,8 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   // What show prints must not depend on how the desktop program was last left: the channel
   // tables list every channel, not only those in use.
   if (command == "show" || command == "print" || command == "diff" || command == "export" ||
-      command == "import" || command == "export-gpx" || command == "import-gpx") {
+      command == "import" || command == "export-gpx" || command == "import-gpx" ||
+      command == "get" || command == "set" || command == "apply") {
     settings.ch_list_type = false;
   }
   // A read that cannot be saved is not started.
@@ -390,6 +392,9 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "import") return RunImportCommand(options, workspace, context);
   if (command == "export-gpx") return RunExportGpxCommand(options, workspace, context);
   if (command == "import-gpx") return RunImportGpxCommand(options, workspace, context);
+  if (command == "get") return RunGetCommand(options, workspace, context);
+  if (command == "set") return RunSetCommand(options, workspace, context);
+  if (command == "apply") return RunApplyCommand(options, workspace, context);
 
   if (command == "check") {
     const int code = LoadStatus(context, document, options.args[0]);

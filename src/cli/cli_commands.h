@@ -45,6 +45,7 @@ struct CliContext {
                                              std::string* error)>
       open_pdf;
   FILE* out = stdout;  // what a command prints (info, diff, show, sheets, print, ports)
+  FILE* err = stderr;  // what get, set and apply say went wrong
   // Lists the serial ports (ports, and the labels of the clone commands' messages); none:
   // the system's scanner.
   SerialPortScanner* scanner = nullptr;

@@ -12,6 +12,7 @@ namespace {
 struct CommandForm {
   int operands;
   std::set<std::string> options;
+  bool more = false;  // takes further operands after those
 };
 
 const std::set<std::string> kCloneOptions = {"--port", "--device", "--high-speed", "--maker",
@@ -41,12 +42,15 @@ const std::map<std::string, CommandForm>& Commands() {
       {"import", {4, {"--maker", "--yes"}}},
       {"export-gpx", {2, {"--maker", "--yes"}}},
       {"import-gpx", {3, {"--maker", "--yes"}}},
+      {"get", {2, {"--json", "--maker", "--yes"}, true}},
+      {"set", {2, {"--values", "--maker", "--yes"}, true}},
+      {"apply", {3, {"--force", "--maker", "--yes"}}},
   };
   return commands;
 }
 
-const std::set<std::string> kValued = {"--port",  "--device",    "--model",    "--pdf",
-                                       "--sheet", "--font-size", "--page-size"};
+const std::set<std::string> kValued = {"--port",  "--device",    "--model",     "--pdf",
+                                       "--sheet", "--font-size", "--page-size", "--values"};
 const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",     "--csv",
                                       "--all",        "--json",  "--verify",  "--raw",
                                       "--bytes",      "--force", "--progress"};
@@ -144,9 +148,10 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
   }
   if (options->help) return true;
   const CommandForm& form = command->second;
-  if (static_cast<int>(options->args.size()) != form.operands) {
-    *error = "'" + options->command + "' takes " + std::to_string(form.operands) + " operand" +
-             (form.operands == 1 ? "" : "s");
+  const int operands = static_cast<int>(options->args.size());
+  if (form.more ? operands < form.operands : operands != form.operands) {
+    *error = "'" + options->command + "' takes " + (form.more ? "at least " : "") +
+             std::to_string(form.operands) + " operand" + (form.operands == 1 ? "" : "s");
     return false;
   }
 
@@ -195,6 +200,12 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->force = true;
     } else if (name == "--progress") {
       options->progress = true;
+    } else if (name == "--values") {
+      if (value.empty()) {
+        *error = "option '--values' needs a file name";
+        return false;
+      }
+      options->values = value;
     } else if (name == "--pdf" || name == "--sheet") {
       if (value.empty()) {
         *error = "option '" + name + "' needs a " + (name == "--pdf" ? "file name" : "sheet name");
@@ -231,7 +242,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
 }
 
 std::string CliUsage() {
-  return R"(Usage: ps-t58a-cli COMMAND [options] [operands]
+  // The text holds ")" followed by a quote: the raw string ends at a delimiter of its own.
+  return R"usage(Usage: ps-t58a-cli COMMAND [options] [operands]
 The PS-T58A/T312 clone programmer without a window: clone files and the radio.
 
 Commands:
@@ -281,6 +293,20 @@ Commands:
                     track points are left out, names cut to what the radio keeps (with a
                     warning each); a file with more waypoints than the radio holds or any
                     refused value is listed and nothing is saved
+  get FILE ADDRESS...
+                    print each addressed value of FILE as show prints it, one a line
+                    (--json: an object of address to value)
+  set IN OUT ADDRESS=VALUE...
+                    give each value to its cell of IN as typing does and save the result
+                    as OUT (--values FILE: one ADDRESS=VALUE a line, '#' starts a comment);
+                    any value refused, cut or changed is listed with its reason and
+                    nothing is saved
+  apply TEMPLATE VALUES.csv OUTDIR
+                    program a fleet: VALUES.csv has a column 'file' and one column per
+                    address; each line becomes OUTDIR/FILE.icf, the template with the
+                    line's values set (an empty field keeps the template's value). Every
+                    line is checked first; any problem is listed with its line and column
+                    and no file is written; an existing file is replaced only with --force
   help [NAME]       print the program's help as text: without NAME its contents; NAME is
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic
@@ -292,6 +318,19 @@ Options of sheets and show:
                     setting); show always shows a file as its own model type
   --maker           maker mode: the maker sheets too (asks the maker caution)
   --csv             show: comma-separated values
+
+Addresses (get, set, apply) name one cell as SHEET:ROW:COLUMN:
+  SHEET             a name 'sheets' lists (the key, the short form or the caption)
+  ROW               the row's first cell as show prints it: a channel number (16, 22A), an
+                    entry's number, or a setting's caption ("DSC self ID (your MMSI)");
+                    rows that share it add their second cell after a '/' ("Group call /
+                    Safety")
+  COLUMN            the column's heading as export writes it ("Comment"); on a sheet of
+                    settings it may be left out for the row's first value
+  Letter case does not matter; write a ':' inside a name as '\:'. For example:
+    ps-t58a-cli set boat.icf out.icf 'dscset:DSC self ID (your MMSI)=366123456' \
+        'int:16:Comment=SOS'
+    ps-t58a-cli get out.icf 'dscset:DSC self ID (your MMSI)' int:16:Comment
 
 Options of print:
   --pdf OUT.pdf     the PDF file to write; it is replaced only once it is complete
@@ -339,22 +378,25 @@ Exit status (each number means one thing for a command):
   22        diff: a file could not be read
   64        a bad command line (show, print, export, import: a sheet the model type
             does not have, or for export and import one that is no table; export-gpx,
-            import-gpx: a model type without waypoints)
+            import-gpx: a model type without waypoints; get, set, apply: an address
+            that names no cell or several, with the candidates)
   65        write: the data check refused the write; nothing was sent; import: the CSV
             file holds values the sheet refuses; import-gpx: the GPX file is unreadable,
-            holds values the sheet refuses or too many waypoints; nothing was saved
+            holds values the sheet refuses or too many waypoints; set, apply: a value
+            was refused, cut or changed, or a file name is bad; nothing was saved
   66        write: the file to write could not be opened; export, import, export-gpx,
-            import-gpx: the clone file or the CSV or GPX file could not be read
+            import-gpx, get, set, apply: the clone file or the CSV, GPX or values file
+            could not be read
   69        print: no PDF writer is built in
   70        an internal fault of the program
   72        the program's data (overlays, initial clone files) was not found; the message
             lists where it was looked for
-  73        read, print, export, import, export-gpx, import-gpx: the data read, the PDF,
-            CSV, GPX or clone file could not be saved (read: OUT was checked before the
-            radio was asked and cannot be written, or it exists and --force was not
-            given; nothing was read)
+  73        read, print, export, import, export-gpx, import-gpx, set, apply: the data
+            read, the PDF, CSV, GPX or clone file could not be saved (read: OUT was
+            checked before the radio was asked and cannot be written, or it exists and
+            --force was not given; nothing was read)
   1, 2      help: the help pages are missing (1); there is no help page for NAME (2)
 
 The program's settings (port, speed, model type, port map) are read but never written.
-)";
+)usage";
 }

@@ -9,7 +9,7 @@
 
 struct CliOptions {
   std::string command;  // check, resave, info, read, write, diff, show, sheets, print, ports, help
-  std::vector<std::string> args;  // the command's operands (files, sheet name)
+  std::vector<std::string> args;  // the command's operands (files, sheet name, addresses)
   std::optional<int> port;        // --port N (1-256)
   std::string device;             // --device PATH: the device of the port used
   bool high_speed = false;        // --high-speed
@@ -20,12 +20,13 @@ struct CliOptions {
   bool csv = false;               // --csv (show)
   std::string pdf;                // --pdf OUT.pdf (print)
   std::string sheet;              // --sheet NAME (print; empty: every sheet of the tree)
+  std::string values;             // --values FILE (set): one ADDRESS=VALUE a line
   std::optional<int> font_size;   // --font-size 8-12 (print)
   bool letter_paper = false;      // --page-size Letter (print; A4 by default)
-  bool json = false;              // --json (ports)
+  bool json = false;              // --json (ports, get)
   bool raw = false;               // --raw (info): the identification record in hex alone
   bool bytes = false;             // --bytes (diff): the bytes that differ, not the cells
-  bool force = false;             // --force (read): an existing OUT may be replaced
+  bool force = false;             // --force (read, apply): an existing OUT may be replaced
   bool progress = false;          // --progress (info, read, write): count lines on stderr
   bool help = false;              // --help, -h, or the command "help"
   bool version = false;           // --version

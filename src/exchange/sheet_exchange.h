@@ -6,18 +6,16 @@
 // columns by their heading, in any order and any case, and the rows by the sheet's first
 // column (channel or entry number) when that column is there, else in order.
 //
-// Every value goes into its cell the way the user's input does: through the sheet's cell
-// handler, as an editor commit for typed values, as a choice for values picked from a list,
-// and as the value dialog's text for positions. Nothing is checked twice in two ways: after
-// all values went in, each cell's text is compared with the value asked for, and a value the
-// cell did not take as given (cut, cleared, refused) is a problem. Import is all or nothing:
-// with any problem, the working image is put back as it was.
+// Every value goes into its cell the way the user's input does (exchange/cell_input.h), and
+// is checked once all values went in. Import is all or nothing: with any problem, the working
+// image is put back as it was.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exchange/cell_input.h"
 #include "radio/eeprom_image.h"
 #include "sheet/sheet.h"
 
@@ -71,7 +69,3 @@ class SheetExchange {
   Sheet& sheet_;
   EepromImage& image_;
 };
-
-// Canonical text of a heading or value for matching: line breaks and runs of blanks become one
-// blank, ends trimmed, letters upper-cased.
-std::string ExchangeCanonical(std::string_view text);

@@ -12,6 +12,7 @@
 
 #include "app/program_settings.h"
 #include "base/overlays.h"
+#include "cli/cli_command_fixture.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_ui.h"
@@ -29,8 +30,6 @@
 #include "support/temp_dir.h"
 
 namespace {
-
-const std::string kDataDir = std::string(PST_SOURCE_DATA_DIR) + "/";
 
 // ---------------------------------------------------------------------------------------
 // The command line
@@ -241,104 +240,6 @@ TEST(ConsoleUi, AnswersByYesByTheTerminalOrWithTheSafeChoice) {
 
 // ---------------------------------------------------------------------------------------
 // Commands that need no radio
-
-// The clone cable, counting its openings into a counter that outlives it (the commands
-// destroy their devices before they return).
-class CountingLine : public MemoryLine {
- public:
-  CountingLine(TimerService& timers, int* opens) : MemoryLine(timers), opens_(opens) {}
-  SerialOpenResult Open(const std::string& path, const SerialSettings& settings) override {
-    ++*opens_;
-    return MemoryLine::Open(path, settings);
-  }
-
- private:
-  int* opens_;
-};
-
-class CliCommandTest : public ::testing::Test {
- protected:
-  CliCommandTest()
-      : user_((dir_.path() / "settings.json").string(), JsonSettingsFile::Access::kReadWrite),
-        machine_((dir_.path() / "machine.json").string(), JsonSettingsFile::Access::kReadOnly) {
-    settings_ = std::make_unique<ProgramSettings>(ProgramSettings::ReadOnly{}, "Software\\Test",
-                                                  "Software\\Test", settings_context_);
-    overlay_.SetFile(kDataDir + "PST58A_T312.OVL");
-    out_ = tmpfile();
-    context_.data_dir = kDataDir;
-    context_.texts = &overlay_;
-    context_.ui = &ui_;
-    context_.timers = &clock_;
-    context_.out = out_;
-    context_.make_device = [this] {
-      ++devices_;
-      return std::make_unique<CountingLine>(clock_, &opens_);
-    };
-    context_.run_timers = [this] { clock_.Advance(10); };
-  }
-  ~CliCommandTest() override {
-    std::fclose(out_);
-    settings_.reset();
-  }
-
-  int RunCli(std::vector<std::string> args) {
-    CliOptions options;
-    std::string error;
-    EXPECT_TRUE(ParseCliOptions(args, &options, &error)) << error;
-    std::rewind(out_);
-    ApplyCliSettings(options, settings_.get());
-    const int status = RunCliCommand(options, *settings_, context_);
-    printed_.clear();
-    const long end = std::ftell(out_);
-    std::rewind(out_);
-    printed_.resize(static_cast<size_t>(end));
-    if (end > 0) printed_.resize(std::fread(printed_.data(), 1, printed_.size(), out_));
-    return status;
-  }
-
-  std::string Initial(int m) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "PST58A_T312_%02d.icf", m);
-    return kDataDir + name;
-  }
-
-  // The initial file of model type 7 with `text` written from `address` on, as the file
-  // `name` in the test's folder.
-  std::string Variant(const std::string& name, int32_t address, const std::string& text) const {
-    EepromImage image;
-    image.SetSize(kImageSize);
-    IcfFile reader;
-    reader.Attach(&image);
-    reader.SetMapRevisionCheck(&IcfFile::AcceptsProgramRevision);
-    EXPECT_EQ(reader.Read(Initial(7), kIcfFileRanges), IcfResult::kOk);
-    for (size_t i = 0; i < text.size(); ++i)
-      image.SetByte(address + static_cast<int32_t>(i), static_cast<uint8_t>(text[i]));
-    const std::string path = (dir_.path() / name).string();
-    IcfFile writer;
-    writer.Attach(&image);
-    writer.SetMapRevision(kIcfMapRevision);
-    EXPECT_EQ(writer.Write(path, kIcfFileRanges), IcfResult::kOk);
-    return path;
-  }
-
-  // The text of the last message shown; empty when none was.
-  std::string LastMessage() const { return ui_.shown().empty() ? "" : ui_.shown().back().text; }
-
-  TempDir dir_;
-  JsonSettingsFile user_;
-  JsonSettingsFile machine_;
-  std::unique_ptr<ProgramSettings> settings_;
-  TextStore overlay_;
-  ManualClock clock_;
-  ScriptedUi ui_;
-  const FixedScreenQuery screen_{kFallbackScreenSize.width, kFallbackScreenSize.height};
-  const SettingsContext settings_context_{{user_, machine_}, ui_, screen_};
-  FILE* out_ = nullptr;
-  int devices_ = 0;
-  int opens_ = 0;
-  CliContext context_;
-  std::string printed_;
-};
 
 TEST_F(CliCommandTest, CheckExitsWithTheOpenFlowsResultCode) {
   const std::string good = Initial(4);
