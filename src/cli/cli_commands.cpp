@@ -12,6 +12,7 @@
 #include "app/program_settings.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
+#include "cli/cli_convert.h"
 #include "cli/cli_exchange.h"
 #include "cli/cli_print.h"
 #include "cli/cli_values.h"
@@ -352,7 +353,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   // tables list every channel, not only those in use.
   if (command == "show" || command == "print" || command == "diff" || command == "export" ||
       command == "import" || command == "export-gpx" || command == "import-gpx" ||
-      command == "get" || command == "set" || command == "apply") {
+      command == "get" || command == "set" || command == "apply" || command == "convert") {
     settings.ch_list_type = false;
   }
   // A read that cannot be saved is not started.
@@ -395,6 +396,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "get") return RunGetCommand(options, workspace, context);
   if (command == "set") return RunSetCommand(options, workspace, context);
   if (command == "apply") return RunApplyCommand(options, workspace, context);
+  if (command == "convert") return RunConvertCommand(options, controller, workspace, context);
 
   if (command == "check") {
     const int code = LoadStatus(context, document, options.args[0]);

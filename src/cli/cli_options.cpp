@@ -45,6 +45,7 @@ const std::map<std::string, CommandForm>& Commands() {
       {"get", {2, {"--json", "--maker", "--yes"}, true}},
       {"set", {2, {"--values", "--maker", "--yes"}, true}},
       {"apply", {3, {"--force", "--maker", "--yes"}}},
+      {"convert", {2, {"--model", "--maker", "--yes"}}},
   };
   return commands;
 }
@@ -307,6 +308,12 @@ Commands:
                     line's values set (an empty field keeps the template's value). Every
                     line is checked first; any problem is listed with its line and column
                     and no file is written; an existing file is replaced only with --force
+  convert IN OUT --model N
+                    carry IN over to model type N and save the result as OUT: the DSC and
+                    ATIS IDs, the clone comment, the address book, the waypoints (between
+                    handhelds), the channels' use and comments and the settings both types
+                    have, each checked as if typed; the rest is N's factory values. Prints
+                    each value carried, changed to fit or left out
   help [NAME]       print the program's help as text: without NAME its contents; NAME is
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/addressed_sheets.h"
 #include "app/document.h"
 #include "app/workspace.h"
 #include "cli/message_subject.h"
@@ -23,7 +24,6 @@
 #include "exchange/cell_input.h"
 #include "exchange/csv_table.h"
 #include "exchange/sheet_exchange.h"
-#include "print/sheet_source.h"
 #include "radio/eeprom_image.h"
 #include "sheet/sheet_text.h"
 
@@ -51,38 +51,6 @@ struct GivenValue {
 void PrintError(FILE* err, const std::string& message) {
   std::fprintf(err, "ps-t58a-cli: %s\n", message.c_str());
 }
-
-// The sheets the addresses name, each made once as the main window makes it (handler, sheet
-// kind) and kept built for the whole command: giving a cell its value and reading it back then
-// needs no new build, which would be most of the work (a channel table takes milliseconds).
-// The cells write into the workspace's working image, as the open sheet's do.
-class AddressedSheets {
- public:
-  explicit AddressedSheets(Workspace& workspace) : workspace_(workspace) {}
-
-  // The built sheet of the key, made on first use.
-  Sheet& Get(const std::string& key) { return *EntryOf(key).made.sheet; }
-  // The input to its cells.
-  CellInput& Input(const std::string& key) { return *EntryOf(key).input; }
-
- private:
-  struct Entry {
-    PrintableSheet made;
-    std::unique_ptr<CellInput> input;  // goes before the sheet it works on
-  };
-  Entry& EntryOf(const std::string& key) {
-    Entry& entry = sheets_[key];
-    if (!entry.made.sheet) {
-      entry.made = workspace_.MakeSheet(key);
-      entry.made.sheet->Build();
-      entry.input = std::make_unique<CellInput>(*entry.made.sheet, &workspace_.SelectionLists());
-    }
-    return entry;
-  }
-
-  Workspace& workspace_;
-  std::map<std::string, Entry> sheets_;
-};
 
 // Finds every address in the open document; the targets in the order given, or false with
 // each bad address told on stderr.

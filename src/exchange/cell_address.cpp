@@ -1,5 +1,6 @@
 #include "exchange/cell_address.h"
 
+#include <map>
 #include <set>
 
 #include "exchange/cell_input.h"
@@ -285,4 +286,36 @@ CellLookup FindAddressedCell(Sheet& sheet, const CellAddress& address) {
   }
   lookup.place = found.front();
   return lookup;
+}
+
+std::vector<AddressedCell> AddressableValueCells(Sheet& sheet) {
+  std::vector<AddressedCell> cells;
+  if (!sheet.Built() || sheet.Columns() < 2) return cells;
+  const int first_row = IsTableSheet(sheet) ? 1 : 0;
+  std::map<std::string, int> rows_named;
+  for (int r = first_row; r < sheet.Rows(); ++r) {
+    if (HasValueCell(sheet, r) && !IsHeadingRow(sheet, r)) ++rows_named[RowKey(RowName(sheet, r))];
+  }
+  for (int r = first_row; r < sheet.Rows(); ++r) {
+    if (!HasValueCell(sheet, r) || IsHeadingRow(sheet, r)) continue;
+    const std::string name = RowName(sheet, r);
+    if (RowKey(name).empty()) continue;
+    const std::string row = rows_named[RowKey(name)] > 1 ? LongRowName(sheet, r) : name;
+    const int heading = HeadingRowOf(sheet, r);
+    bool first_value = true;
+    for (int c = 1; c < sheet.Columns(); ++c) {
+      if (!sheet.Cell(c, r).Selectable()) continue;
+      AddressedCell cell{{c, r}, {"", row, std::nullopt}};
+      const std::string column =
+          heading >= 0 ? OneLineText(sheet.CellText(c, heading)) : std::string();
+      if (!column.empty()) {
+        cell.address.column = column;
+      } else if (!first_value) {
+        continue;
+      }
+      first_value = false;
+      cells.push_back(std::move(cell));
+    }
+  }
+  return cells;
 }

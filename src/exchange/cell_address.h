@@ -53,3 +53,15 @@ struct CellLookup {
 // Finds the address's row and column in a built sheet (its sheet part is not looked at).
 // Reads cell texts only; changes nothing.
 CellLookup FindAddressedCell(Sheet& sheet, const CellAddress& address);
+
+// A value cell of a built sheet and the address that names it (its sheet part left empty).
+struct AddressedCell {
+  CellPlace place;
+  CellAddress address;
+};
+
+// Every value cell of a built sheet (a cell that takes input, right of the row's name) that
+// an address can name: by its row's name, or the long name where rows share theirs, and its
+// column's heading; a cell of a row without headings only when it is the row's first value
+// cell (the address then has no column). In sheet order. Reads cell texts only.
+std::vector<AddressedCell> AddressableValueCells(Sheet& sheet);
