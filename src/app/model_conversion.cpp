@@ -167,3 +167,24 @@ ConversionResult ConvertToModelType(Workspace& workspace, MainController& contro
   *report = std::move(result);
   return ConversionResult::kDone;
 }
+
+std::string ConversionReportText(const ConversionReport& report, const std::string& model,
+                                 size_t lines) {
+  std::string text = "The file was carried over to " + model +
+                     ". It is a new file without a name: save it under a name of its own.\n";
+  const auto part = [&](const char* title, const std::vector<std::string>& values) {
+    if (values.empty()) return;
+    text += "\n" + std::string(title) + " (" + std::to_string(values.size()) + "):\n";
+    for (size_t i = 0; i < values.size() && i < lines; ++i) text += "  " + values[i] + "\n";
+    if (values.size() > lines) {
+      text += "  and " + std::to_string(values.size() - lines) + " more\n";
+    }
+  };
+  part("Carried", report.carried);
+  part("Changed to fit", report.changed);
+  part("Left out", report.left_out);
+  if (report.carried.empty() && report.changed.empty() && report.left_out.empty()) {
+    text += "\nThe file held only factory values: there was nothing to carry.\n";
+  }
+  return text;
+}

@@ -37,3 +37,9 @@ enum class ConversionResult {
 // after the conversion. The report lists every value carried, changed to fit, or left out.
 ConversionResult ConvertToModelType(Workspace& workspace, MainController& controller, int target,
                                     ConversionReport* report);
+
+// The report as a message: what the document became (`model`: the target type's name), then
+// the values carried, changed to fit and left out, at most `lines` of each with the count of
+// the rest.
+std::string ConversionReportText(const ConversionReport& report, const std::string& model,
+                                 size_t lines = 12);

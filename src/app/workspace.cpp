@@ -7,6 +7,7 @@
 #include "app/edit_naming.h"
 #include "app/exchange_commands.h"
 #include "app/main_controller.h"
+#include "app/model_conversion.h"
 #include "app/port_choice.h"
 #include "app/program_settings.h"
 #include "base/event_codes.h"
@@ -359,6 +360,15 @@ void Workspace::ExportWaypointsGpx() {
 
 void Workspace::ImportWaypointsGpx() {
   if (OpenWaypointSheet()) NoteImport([this] { return Exchange().ImportGpx(); });
+}
+
+void Workspace::ConvertToModel(int model) {
+  ConversionReport report;
+  if (ConvertToModelType(*this, controller_, model, &report) != ConversionResult::kDone) return;
+  std::string name = "type " + std::to_string(model);
+  services_.texts.TryGetLine("GI_AppInd_Model", model, &name);
+  services_.ui.ShowMessage(AppTitle(services_.texts), ConversionReportText(report, name),
+                           MsgIcon::Information, MsgButtons::Ok);
 }
 
 void Workspace::NoteImport(const std::function<std::optional<EditStepInfo>()>& import) {

@@ -264,6 +264,8 @@ class Workspace : public CellHost,
   bool HasWaypointSheet() const override;
   void ExportWaypointsGpx() override;
   void ImportWaypointsGpx() override;
+  bool CanConvertModel() const override { return true; }
+  void ConvertToModel(int model) override;
   // Runs an import into the open sheet with the cells' own undo steps held back (each cell
   // would otherwise be a step of its own, each comparing the whole image), then notes the step
   // `import` returns as the import's one step; none: nothing is noted.

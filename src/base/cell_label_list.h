@@ -1,5 +1,5 @@
 // Every cell label the program knows, in the order that fixes its index: the first entry is
-// label 0, the last label 331, and 332 means "no label". Overlay files name labels by these
+// label 0, the last label 332, and 333 means "no label". Overlay files name labels by these
 // identifiers; the enum CellLabel and the name table are both generated from this one list so
 // that they cannot drift apart. Do not reorder or insert: code dispatches on the indexes, so
 // new labels go at the end.
@@ -338,3 +338,4 @@ CELL_LABEL(CL_Menu_View_AllPositions)
 CELL_LABEL(CL_Check_Atis)
 CELL_LABEL(CL_Overview_Value)
 CELL_LABEL(CL_Overview_Finding)
+CELL_LABEL(CL_Menu_File_Convert)

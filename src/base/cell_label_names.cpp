@@ -13,4 +13,4 @@ const std::array<const char*, kLabelCount> kCellLabelNames = {
 };
 
 // The list must fill the table exactly: one label more or less would shift every index.
-static_assert(CL_Overview_Finding == kLabelCount - 1, "the label list must hold 332 labels");
+static_assert(CL_Menu_File_Convert == kLabelCount - 1, "the label list must hold 333 labels");

@@ -27,7 +27,7 @@ enum CellCategory : int32_t {
 inline constexpr int32_t kCategoryCount = 10;
 inline constexpr int32_t kNoCategory = kCategoryCount;
 
-// Cell labels; the enumerator value is the label index (0-331).
+// Cell labels; the enumerator value is the label index (0-332).
 enum CellLabel : int32_t {
 #define CELL_LABEL(name) name,
 #include "base/cell_label_list.h"
@@ -35,7 +35,7 @@ enum CellLabel : int32_t {
 };
 
 // Number of labels; also the index that means "no label": a static cell showing its own text.
-inline constexpr int32_t kLabelCount = 332;
+inline constexpr int32_t kLabelCount = 333;
 inline constexpr int32_t kNoLabel = kLabelCount;
 
 // Position categories: which table of rows a cell's position counts in.
@@ -61,7 +61,7 @@ int32_t CategoryIndex(const std::string& name);
 // cell.\n'<name>'".
 int32_t CellLabelIndex(const std::string& name);
 
-// The identifier of a label index, or "" outside 0-331.
+// The identifier of a label index, or "" outside 0-332.
 std::string CellLabelName(int32_t index);
 
 // The identifier of a category index, or "" outside 0-9.

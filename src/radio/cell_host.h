@@ -167,6 +167,11 @@ class DocumentCommands {
   // Opens the waypoint sheet and reads a GPX file the user chooses into it, after showing what
   // changes.
   virtual void ImportWaypointsGpx() {}
+  // Whether the document can be carried over to another model type here.
+  virtual bool CanConvertModel() const { return false; }
+  // Carries the document over to model type `model` (asking about unsaved changes first) and
+  // shows what was carried, changed to fit and left out.
+  virtual void ConvertToModel(int model) { (void)model; }
 };
 
 // Commands whose windows a platform window may not offer (yet). Their menu items and buttons

@@ -267,6 +267,15 @@ HandlerResult Model(CellCall& call) {
   return OnEnter(call, [&] { call.window().ChangeModel(call.position(), true); });
 }
 
+// Item n of File > Convert to another model type: disabled for the document's own type.
+HandlerResult FileConvert(CellCall& call) {
+  DocumentCommands& document = call.document();
+  const bool can = document.CanConvertModel() && call.data().ModelType() != call.position();
+  SetFlag(call, kUserFlagDisabled, !can);
+  if (!can) return HandlerResult::kDone;
+  return OnEnter(call, [&] { document.ConvertToModel(call.position()); });
+}
+
 HandlerResult HelpAbout(CellCall& call) {
   return OnEnter(call, [&] { call.events().Post(kEvAbout); });
 }
@@ -347,6 +356,7 @@ void RegisterCommandLabels(LabelTable& table) {
   table.Set(CL_Menu_Clone_Info, CloneInfo);
   table.Set(CL_Menu_Clone_Verify, CloneVerify);
   table.Set(CL_Model, Model);
+  table.Set(CL_Menu_File_Convert, FileConvert);
   table.Set(CL_Help_About, HelpAbout);
   table.Set(CL_Help_Contents, HelpContents);
   table.SetRange(CL_Menu_Debug_Compare, CL_Menu_Debug_EeWindow, MakerTool);

@@ -561,6 +561,38 @@ std::vector<Step> ViewModelAndPortSteps() {
   return steps;
 }
 
+// Every item of File > Convert to another model type, each by keys and by mouse, on a
+// document with an edited comment: the unsaved document is dropped (No; once kept with
+// Cancel), the report answered, and the new untitled document of that type (the tree names
+// it) holds the carried comment as an unsaved change. The document's own type is disabled,
+// so the rounds go through every type and end where they began; a new document after them
+// leaves nothing unsaved for the steps that follow.
+std::vector<Step> ConvertSteps() {
+  std::vector<Step> steps;
+  for (const Way way : {K, M}) {
+    for (const std::vector<std::string>& model : ModelItems()) {
+      std::vector<std::string> item = {"File", "Convert to another model type"};
+      item.insert(item.end(), model.begin() + 1, model.end());
+      if (way == M && model == ModelItems().front()) {
+        steps.push_back({A,
+                         way,
+                         item,
+                         {Press("Cancel")},
+                         All({RootShows("Handheld, USA"), Modified(true)}),
+                         EditComment});
+      }
+      steps.push_back({A,
+                       way,
+                       item,
+                       {Press("No"), Press("OK")},
+                       All({RootShows(model.back()), Modified(true)}),
+                       EditComment});
+    }
+  }
+  steps.push_back({A, K, {"File", "New"}, {Press("No")}, Modified(false)});
+  return steps;
+}
+
 }  // namespace
 
 // Every command of every menu, chosen by keys and by mouse with a sheet and with the overview
@@ -670,6 +702,7 @@ TEST_F(RealInput, EveryMenuCommandAnsweredBothWays) {
       {S, M, {"File", "1 *"}, {}, TitleStarts("boat.icf")},
   };
   for (Step& step : ViewModelAndPortSteps()) steps.push_back(std::move(step));
+  for (Step& step : ConvertSteps()) steps.push_back(std::move(step));
   const std::vector<Step> later = {
       // Ports through their dialogs.
       {A, K, {"Port", "Other port..."}, {Press("Cancel")}, ItemChecked({"Port", "COM1*"})},
