@@ -11,6 +11,7 @@
 #include "app/main_controller.h"
 #include "app/program_settings.h"
 #include "app/workspace.h"
+#include "app/write_preview.h"
 #include "base/overlays.h"
 #include "cli/cli_convert.h"
 #include "cli/cli_exchange.h"
@@ -423,6 +424,19 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   }
   if (command == "write") {
     if (LoadStatus(context, document, options.args[0]) != 0) return kExitNoInput;
+    const WritePreview preview = PreviewWrite(workspace);
+    std::fprintf(context.out, "%s\n", preview.Summary().c_str());
+    if (options.dry_run) {
+      for (const ValueDifference& value : preview.comparison.values) {
+        std::fprintf(context.out, "%s\n", value.Text().c_str());
+      }
+      if (preview.has_read) {
+        const size_t bytes = preview.comparison.bytes;
+        std::fprintf(context.out, "%zu byte%s differ%s in all\n", bytes, bytes == 1 ? "" : "s",
+                     bytes == 1 ? "s" : "");
+      }
+      return 0;
+    }
     clone.Write();
     WaitForClone(clone, context);
     return ExitOfOutcome(clone.LastOutcome());

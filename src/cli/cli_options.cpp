@@ -31,7 +31,7 @@ const std::map<std::string, CommandForm>& Commands() {
       {"resave", {2, {}}},
       {"info", {0, CloneOptionsWith({"--raw"})}},
       {"read", {1, CloneOptionsWith({"--force"})}},
-      {"write", {1, CloneOptionsWith({"--verify"})}},
+      {"write", {1, CloneOptionsWith({"--verify", "--dry-run"})}},
       {"diff", {2, {"--bytes"}}},
       {"show", {2, {"--model", "--maker", "--yes", "--csv"}}},
       {"sheets", {0, {"--model", "--maker", "--yes"}}},
@@ -52,9 +52,9 @@ const std::map<std::string, CommandForm>& Commands() {
 
 const std::set<std::string> kValued = {"--port",  "--device",    "--model",     "--pdf",
                                        "--sheet", "--font-size", "--page-size", "--values"};
-const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",     "--csv",
-                                      "--all",        "--json",  "--verify",  "--raw",
-                                      "--bytes",      "--force", "--progress"};
+const std::set<std::string> kFlags = {"--high-speed", "--maker", "--yes",      "--csv",
+                                      "--all",        "--json",  "--verify",   "--raw",
+                                      "--bytes",      "--force", "--progress", "--dry-run"};
 
 bool ParseInt(const std::string& text, int min, int max, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -191,6 +191,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
       options->csv = true;
     } else if (name == "--verify") {
       options->verify = true;
+    } else if (name == "--dry-run") {
+      options->dry_run = true;
     } else if (name == "--json") {
       options->json = true;
     } else if (name == "--raw") {
@@ -257,7 +259,10 @@ Commands:
   read OUT          read the radio's memory and save it as the clone file OUT; OUT is
                     checked first (a file, in a folder that can be written, not there yet
                     unless --force) and replaced only once the new file is complete
-  write IN          write the clone file IN into the radio
+  write IN          write the clone file IN into the radio; first prints what it changes
+                    compared with the newest read of the model type in the backups folder
+                    ("compared with the read of 2026-12-13 14:30: 7 values change");
+                    --dry-run: print that and every value that changes, send nothing
   diff A B          the values of B's sheets that differ from A's, one a line ("INT 16
                     Comment: 'DISTRESS' -> 'SOS'"), and the number of bytes that differ;
                     --bytes: the bytes instead ("%04X : %02X -> %02X")

@@ -16,6 +16,7 @@ struct CliOptions {
   bool maker = false;             // --maker
   bool yes = false;               // --yes: answer every question with yes / OK
   bool verify = false;            // --verify (write): read back and compare
+  bool dry_run = false;           // --dry-run (write): say what would change, send nothing
   std::optional<int> model;       // --model N (0-14): the selected model type
   bool csv = false;               // --csv (show)
   std::string pdf;                // --pdf OUT.pdf (print)

@@ -1,0 +1,91 @@
+#include "app/value_comparison.h"
+
+#include "app/addressed_sheets.h"
+#include "app/edit_naming.h"
+#include "app/workspace.h"
+#include "debug/image_compare.h"
+#include "radio/eeprom_image.h"
+#include "sheet/sheet_text.h"
+#include "sheet/tree_model.h"
+
+namespace {
+
+// The caption the tree gives a sheet, on one line.
+std::string CaptionOf(const std::vector<std::unique_ptr<TreeNode>>& nodes, const std::string& key) {
+  for (const std::unique_ptr<TreeNode>& node : nodes) {
+    if (node->cell && node->cell->event_text && *node->cell->event_text == key) {
+      return OneLineText(node->caption);
+    }
+    const std::string found = CaptionOf(node->children, key);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+// Whether the cell shows a value (a heading or a label shows its own text).
+bool ShowsValue(const CellRecord& cell) {
+  return cell.label != kNoLabel && !(cell.layout & kLayoutJoinLeft);
+}
+
+}  // namespace
+
+std::string ValueDifference::Text() const {
+  return place + ": '" + before + "' -> '" + after + "'";
+}
+
+ImageComparison CompareDocumentWith(Workspace& workspace, const EepromImage& other) {
+  ImageComparison comparison;
+  comparison.bytes = DebugCompareLines(other, workspace.WorkingImage()).size();
+  if (workspace.Tree() == nullptr) return comparison;
+  AddressedSheets sheets(workspace);
+  struct SheetTexts {
+    std::string key;
+    std::vector<std::string> texts;  // every cell, row by row; empty where no value is shown
+  };
+  std::vector<SheetTexts> mine;
+  for (const std::string& key : workspace.SheetNames()) {
+    // The overview tells about the files, not values they hold.
+    if (key == Workspace::kOverviewSheet || !workspace.ShowsSheet(key)) continue;
+    Sheet& sheet = sheets.Get(key);
+    SheetTexts texts{key, {}};
+    for (int row = 0; row < sheet.Rows(); ++row) {
+      for (int col = 0; col < sheet.Columns(); ++col) {
+        texts.texts.push_back(ShowsValue(sheet.Cell(col, row))
+                                  ? OneLineText(sheet.CellText(col, row))
+                                  : std::string());
+      }
+    }
+    mine.push_back(std::move(texts));
+  }
+
+  EepromImage document;
+  document.CopyFrom(workspace.WorkingImage());
+  workspace.WorkingImage().CopyFrom(other);
+  for (SheetTexts& texts : mine) {
+    Sheet& sheet = sheets.Get(texts.key);
+    const int columns = sheet.Columns();
+    for (size_t i = 0; i < texts.texts.size(); ++i) {
+      const int col = static_cast<int>(i % static_cast<size_t>(columns));
+      const int row = static_cast<int>(i / static_cast<size_t>(columns));
+      if (!ShowsValue(sheet.Cell(col, row))) continue;
+      const std::string theirs = OneLineText(sheet.CellText(col, row));
+      if (theirs == texts.texts[i]) continue;
+      comparison.values.push_back({texts.key, col, row, "", theirs, texts.texts[i]});
+    }
+  }
+  workspace.WorkingImage().CopyFrom(document);
+
+  // Named on the document's own texts: a row's name may be among the values that differ.
+  for (ValueDifference& difference : comparison.values) {
+    Sheet& sheet = sheets.Get(difference.sheet_key);
+    const CellHeadings headings = HeadingsOfCell(sheet, GridCell{difference.col, difference.row});
+    std::string place = headings.row;
+    if (!headings.column.empty()) place += (place.empty() ? "" : " ") + headings.column;
+    if (!headings.in_table || place.empty()) {
+      place = CaptionOf(workspace.Tree()->Nodes(), difference.sheet_key) +
+              (place.empty() ? "" : ": " + place);
+    }
+    difference.place = place;
+  }
+  return comparison;
+}

@@ -1,0 +1,35 @@
+// Comparing the document with another image of the same model type value by value, in the
+// words of the sheets ("INT 16 Comment: 'DISTRESS' -> 'SOS'"): what a write would change in
+// the radio, or what changed since a backup.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class EepromImage;
+class Workspace;
+
+// One value cell whose text differs.
+struct ValueDifference {
+  std::string sheet_key;  // GI_Sheet_IntCh
+  int col = 0;            // the cell on that sheet
+  int row = 0;
+  std::string place;   // "INT 16 Comment"; a setting by its sheet: "Common settings: Beep"
+  std::string before;  // the other image's text
+  std::string after;   // the document's text
+
+  // "INT 16 Comment: 'DISTRESS' -> 'SOS'".
+  std::string Text() const;
+};
+
+struct ImageComparison {
+  std::vector<ValueDifference> values;  // in tree order, row by row
+  size_t bytes = 0;  // the bytes of the clone area that differ, whether a sheet shows them or not
+};
+
+// The document (the workspace's working image) against `other`, an image of the document's
+// model type: every value cell of every sheet the tree shows but the overview. The other image
+// stands in the document's place while its texts are read; the document is put back byte for
+// byte and nothing is noted as an edit.
+ImageComparison CompareDocumentWith(Workspace& workspace, const EepromImage& other);
