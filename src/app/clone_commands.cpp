@@ -1,5 +1,6 @@
 #include "app/clone_commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -168,9 +169,13 @@ void CloneCommands::Write() {
   }
   if (manager_.IsBusy()) return Refuse(CloneOutcome::Kind::kBusy);
   if (!controller_.ConfirmMakerAction()) return Refuse(CloneOutcome::Kind::kCancelled);
-  if (services_.ui.ShowMessage(AppTitle(services_.texts),
-                               services_.texts.GetMultiLine("GI_Mess_Confirm_CloneWrite"),
-                               MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+  std::string question = services_.texts.GetMultiLine("GI_Mess_Confirm_CloneWrite");
+  if (std::string change = host_.DescribeWrite(); !change.empty()) {
+    change[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(change[0])));
+    question += "\n\n" + change + ".";
+  }
+  if (services_.ui.ShowMessage(AppTitle(services_.texts), question, MsgIcon::Warning,
+                               MsgButtons::OkCancel) != MsgAnswer::Ok) {
     return Refuse(CloneOutcome::Kind::kCancelled);
   }
   StartInformation(&CloneCommands::WriteAfterInformation);

@@ -67,6 +67,9 @@ class CloneCommandHost {
   virtual void ShowWarning(const std::string& text) = 0;
   // Tells the user how a command ended, in the status line ("Read 16,144 bytes ...").
   virtual void ShowNotice(const std::string& text) = 0;
+  // What a write of the document would change in the radio, for the write's question
+  // ("compared with the read of 2026-12-13 14:30: 7 values change"); empty: nothing is said.
+  virtual std::string DescribeWrite() { return ""; }
 };
 
 // Where the automatic backups of reads go and how many are kept; asked at every read, so that

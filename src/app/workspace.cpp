@@ -10,6 +10,7 @@
 #include "app/model_conversion.h"
 #include "app/port_choice.h"
 #include "app/program_settings.h"
+#include "app/write_preview.h"
 #include "base/event_codes.h"
 #include "base/overlays.h"
 #include "debug/image_compare.h"
@@ -757,6 +758,10 @@ void Workspace::DocumentReplacing() {
   CloseSheet();
   // What arrived is shown first: the sheet reopened next is the overview of the tree's root.
   end_on_overview_ = true;
+}
+
+std::string Workspace::DescribeWrite() {
+  return PreviewWrite(*this).Summary();
 }
 
 int Workspace::CountSheetsWithErrors() {

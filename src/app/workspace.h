@@ -329,6 +329,7 @@ class Workspace : public CellHost,
 
   // --- CloneCommandHost ---
   int CountSheetsWithErrors() override;
+  std::string DescribeWrite() override;
   void ShowCloneInformation() override;
   void ShowWarning(const std::string& text) override;
 

@@ -903,7 +903,8 @@ TEST_F(MainWindowTest, WriteWithErrorsShowsTheDataErrorAndSendsNothing) {
   clone().Write();
   EXPECT_EQ(clone().LastOutcome(), CloneOutcome::Kind::kCancelled);
   ASSERT_EQ(ui_.shown().size(), 1u);
-  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_Confirm_CloneWrite"));
+  EXPECT_EQ(ui_.shown()[0].text, overlay_.GetMultiLine("GI_Mess_Confirm_CloneWrite") +
+                                     "\n\nNo earlier read of this model type to compare with.");
   EXPECT_TRUE(line_->opens().empty());
 }
 

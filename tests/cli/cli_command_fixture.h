@@ -1,13 +1,15 @@
 // The fixture of the command tests: ps-t58a-cli's commands run in the process on the program's
 // data, with read-only settings in a folder of the test's own, a scripted user interface, a
-// manual clock and a clone cable in memory. What a command prints is in printed_, what it
-// tells on stderr in errors_.
+// manual clock and a clone cable in memory; backups go to a state folder in the test's folder. What
+// a command prints is in printed_, what it tells on stderr in errors_.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +63,16 @@ class CliCommandTest : public ::testing::Test {
       return std::make_unique<CountingLine>(clock_, &opens_);
     };
     context_.run_timers = [this] { clock_.Advance(10); };
+    // Reads save their backups, and writes compare with them, in the test's own state folder.
+    if (const char* state = std::getenv("XDG_STATE_HOME")) old_state_home_ = state;
+    setenv("XDG_STATE_HOME", (dir_.path() / "state").c_str(), 1);
   }
   ~CliCommandTest() override {
+    if (old_state_home_) {
+      setenv("XDG_STATE_HOME", old_state_home_->c_str(), 1);
+    } else {
+      unsetenv("XDG_STATE_HOME");
+    }
     std::fclose(out_);
     std::fclose(err_);
     settings_.reset();
@@ -120,6 +130,7 @@ class CliCommandTest : public ::testing::Test {
   std::string LastMessage() const { return ui_.shown().empty() ? "" : ui_.shown().back().text; }
 
   TempDir dir_;
+  std::optional<std::string> old_state_home_;
   JsonSettingsFile user_;
   JsonSettingsFile machine_;
   std::unique_ptr<ProgramSettings> settings_;

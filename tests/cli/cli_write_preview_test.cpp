@@ -1,9 +1,7 @@
 // What a write will change: the document against the newest read of its model type.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "cli/cli_command_fixture.h"
@@ -12,22 +10,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The backups folder of the runs: in the test's folder, through XDG_STATE_HOME, which is put
-// back afterwards.
+// The runs' backups folder is the fixture's state folder.
 class CliWritePreviewTest : public CliCommandTest {
  protected:
-  CliWritePreviewTest() {
-    if (const char* state = std::getenv("XDG_STATE_HOME")) saved_ = state;
-    setenv("XDG_STATE_HOME", (dir_.path() / "state").c_str(), 1);
-    backups_ = dir_.path() / "state" / "ps-t58a" / "backups";
+  CliWritePreviewTest() : backups_(dir_.path() / "state" / "ps-t58a" / "backups") {
     fs::create_directories(backups_);
-  }
-  ~CliWritePreviewTest() override {
-    if (saved_) {
-      setenv("XDG_STATE_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_STATE_HOME");
-    }
   }
 
   // A read saved as a backup: the file's image under a backup's name.
@@ -35,7 +22,6 @@ class CliWritePreviewTest : public CliCommandTest {
     fs::copy_file(file, backups_ / name);
   }
 
-  std::optional<std::string> saved_;
   fs::path backups_;
 };
 
