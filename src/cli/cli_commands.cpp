@@ -354,7 +354,8 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   // tables list every channel, not only those in use.
   if (command == "show" || command == "print" || command == "diff" || command == "export" ||
       command == "import" || command == "export-gpx" || command == "import-gpx" ||
-      command == "get" || command == "set" || command == "apply" || command == "convert") {
+      command == "get" || command == "set" || command == "apply" || command == "convert" ||
+      command == "find") {
     settings.ch_list_type = false;
   }
   // A read that cannot be saved is not started.
@@ -398,6 +399,7 @@ int RunCliCommand(const CliOptions& options, ProgramSettings& settings, CliConte
   if (command == "set") return RunSetCommand(options, workspace, context);
   if (command == "apply") return RunApplyCommand(options, workspace, context);
   if (command == "convert") return RunConvertCommand(options, controller, workspace, context);
+  if (command == "find") return RunFindCommand(options, workspace, context);
 
   if (command == "check") {
     const int code = LoadStatus(context, document, options.args[0]);

@@ -46,6 +46,7 @@ const std::map<std::string, CommandForm>& Commands() {
       {"set", {2, {"--values", "--maker", "--yes"}, true}},
       {"apply", {3, {"--force", "--maker", "--yes"}}},
       {"convert", {2, {"--model", "--maker", "--yes"}}},
+      {"find", {2, {"--maker", "--yes"}}},
   };
   return commands;
 }
@@ -319,6 +320,10 @@ Commands:
                     handhelds), the channels' use and comments and the settings both types
                     have, each checked as if typed; the rest is N's factory values. Prints
                     each value carried, changed to fit or left out
+  find FILE TEXT    every cell of FILE's sheets that shows TEXT, one a line: its address
+                    and its text, separated by a tab (a channel by number or comment, an
+                    ID by MMSI or name, a waypoint by name, a setting by its caption;
+                    digits alone match a whole value, so that 16 does not find 116)
   help [NAME]       print the program's help as text: without NAME its contents; NAME is
                     a page of the contents (getting-started), a topic (dsc_self_id) or
                     the cell label of a value (CL_ComDsc_SelfId), which prints its topic

@@ -17,6 +17,7 @@
 
 #include "app/addressed_sheets.h"
 #include "app/document.h"
+#include "app/sheet_search.h"
 #include "app/workspace.h"
 #include "cli/message_subject.h"
 #include "cli/sheet_names.h"
@@ -441,6 +442,16 @@ int RunApplyCommand(const CliOptions& options, Workspace& workspace, CliContext&
     }
     std::fprintf(context.out, "%s written: %zu value%s set\n", paths[i].string().c_str(),
                  value_counts[i], value_counts[i] == 1 ? "" : "s");
+  }
+  return 0;
+}
+
+int RunFindCommand(const CliOptions& options, Workspace& workspace, CliContext& context) {
+  if (!LoadFile(workspace, context, options.args[0])) return kExitNoInput;
+  for (const SearchResult& result : SearchSheets(workspace, options.args[1])) {
+    CellAddress address{SheetNameLookup::ShortFormOf(result.sheet_key), result.row_name,
+                        result.name_matched ? std::nullopt : result.column};
+    std::fprintf(context.out, "%s\t%s\n", address.Text().c_str(), result.text.c_str());
   }
   return 0;
 }

@@ -27,3 +27,8 @@ int RunSetCommand(const CliOptions& options, Workspace& workspace, CliContext& c
 // when the template or the CSV file cannot be read; kExitCantCreate when a file cannot be
 // written (the files written before it stay, and are named).
 int RunApplyCommand(const CliOptions& options, Workspace& workspace, CliContext& context);
+
+// find FILE TEXT: every cell of FILE's sheets that shows TEXT (app/sheet_search.h), one a line:
+// its address and its text, separated by a tab. 0, also when nothing is found;
+// kExitNoInput when FILE does not open.
+int RunFindCommand(const CliOptions& options, Workspace& workspace, CliContext& context);

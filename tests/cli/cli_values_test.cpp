@@ -180,4 +180,39 @@ TEST_F(CliValuesTest, ApplyWritesOneFilePerLineOrNoneAtAll) {
   EXPECT_FALSE(fs::exists(none));
 }
 
+// find over the initial file of a handheld for the USA, whose contents are known: each result
+// is an address get takes, and its text.
+TEST_F(CliValuesTest, FindListsTheCellsThatShowTheText) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> found;      // lines that must be there
+    std::vector<std::string> not_found;  // and lines that must not
+  } cases[] = {
+      {"16", {"int:16\t16\n", "usa:16\t16\n"}, {"int:116\t116\n", "int:16A\t16A\n"}},
+      {"distress",
+       {"int:16:Comment\tDISTRESS\n", "dscset:Distress alert sent\tDistress alert sent\n"},
+       {}},
+      {"SELF ID", {"dscset:DSC self ID (your MMSI)\tDSC self ID (your MMSI)\n"}, {}},
+      {"port  ops", {"int:1:Comment\tPORT OPS\n"}, {}},
+      {"nothing like it", {}, {"\t"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(RunCli({"find", Initial(7), c.text}), 0) << errors_;
+    for (const std::string& line : c.found) {
+      EXPECT_NE(printed_.find(line), std::string::npos) << line << printed_;
+    }
+    for (const std::string& line : c.not_found) {
+      EXPECT_EQ(printed_.find(line), std::string::npos) << line << printed_;
+    }
+  }
+  // A value set is found by it, and the address it gives reads it back.
+  const std::string out = (dir_.path() / "out.icf").string();
+  ASSERT_EQ(RunCli({"set", Initial(7), out, "dscid:3:MMSI or group ID=235012345"}), 0) << errors_;
+  ASSERT_EQ(RunCli({"find", out, "235012345"}), 0);
+  EXPECT_EQ(printed_, "dscid:3:MMSI or group ID\t235012345\n");
+  ASSERT_EQ(RunCli({"get", out, "dscid:3:MMSI or group ID"}), 0);
+  EXPECT_EQ(printed_, "235012345\n");
+}
+
 }  // namespace

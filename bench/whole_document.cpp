@@ -1,8 +1,6 @@
-// Comparing a document with a read, value by value over every sheet (what a write will
-// change), and carrying a document over to another model type. Both run on the user's click
-// and must feel instant.
-#include "app/model_conversion.h"
-
+// The operations over a whole document: comparing it with a read, value by value over every
+// sheet (what a write will change), carrying it over to another model type, and finding a
+// text in every sheet. Each runs on the user's click and must feel instant.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,7 +9,9 @@
 
 #include "app/document.h"
 #include "app/main_controller.h"
+#include "app/model_conversion.h"
 #include "app/program_settings.h"
+#include "app/sheet_search.h"
 #include "app/value_comparison.h"
 #include "app/workspace.h"
 #include "base/text_store.h"
@@ -68,6 +68,19 @@ void BM_CompareDocumentWithARead(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_CompareDocumentWithARead)->Unit(benchmark::kMillisecond);
+
+void BM_FindInEverySheet(benchmark::State& state) {
+  WithHandheld(state, [](benchmark::State& st, MainController&, Document&, Workspace& workspace,
+                         const EepromImage& source) {
+    workspace.WorkingImage().CopyFrom(source);
+    for (auto _ : st) {
+      const std::vector<SearchResult> found = SearchSheets(workspace, "SOS");
+      if (found.empty()) st.SkipWithError("nothing found");
+      benchmark::DoNotOptimize(found.size());
+    }
+  });
+}
+BENCHMARK(BM_FindInEverySheet)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertHandheldUsaToEurope(benchmark::State& state) {
   WithHandheld(state, [](benchmark::State& st, MainController& controller, Document& document,
