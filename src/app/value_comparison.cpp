@@ -1,9 +1,16 @@
 #include "app/value_comparison.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+
 #include "app/addressed_sheets.h"
+#include "app/edit_history.h"
 #include "app/edit_naming.h"
 #include "app/workspace.h"
 #include "debug/image_compare.h"
+#include "exchange/cell_input.h"
 #include "radio/eeprom_image.h"
 #include "sheet/sheet_text.h"
 #include "sheet/tree_model.h"
@@ -88,4 +95,39 @@ ImageComparison CompareDocumentWith(Workspace& workspace, const EepromImage& oth
     difference.place = place;
   }
   return comparison;
+}
+
+std::vector<std::string> TakeOtherValues(Workspace& workspace,
+                                         const std::vector<ValueDifference>& values,
+                                         const std::string& step_name) {
+  // Row by row as a user types them (a DSC ID's number before its name), the sheets in the
+  // order they first come in `values` (tree order from CompareDocumentWith).
+  std::map<std::string, size_t> sheet_order;
+  for (const ValueDifference& value : values)
+    sheet_order.emplace(value.sheet_key, sheet_order.size());
+  std::vector<const ValueDifference*> order;
+  for (const ValueDifference& value : values) order.push_back(&value);
+  std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
+    return std::tuple(sheet_order[a->sheet_key], a->row, a->col) <
+           std::tuple(sheet_order[b->sheet_key], b->row, b->col);
+  });
+  std::vector<std::string> problems;
+  AddressedSheets sheets(workspace);
+  std::vector<CellEntry> entries;
+  std::vector<std::optional<std::string>> found(order.size());
+  entries.reserve(order.size());
+  workspace.NoteImport([&]() -> std::optional<EditStepInfo> {
+    for (size_t i = 0; i < order.size(); ++i) {
+      entries.push_back({order[i]->col, order[i]->row, order[i]->before});
+      found[i] = sheets.Input(order[i]->sheet_key).Give(entries.back());
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (!found[i]) found[i] = sheets.Input(order[i]->sheet_key).Check(entries[i]);
+    }
+    return EditStepInfo{step_name, {}};
+  });
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (found[i]) problems.push_back(order[i]->place + ": " + *found[i]);
+  }
+  return problems;
 }

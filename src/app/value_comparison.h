@@ -33,3 +33,12 @@ struct ImageComparison {
 // stands in the document's place while its texts are read; the document is put back byte for
 // byte and nothing is noted as an edit.
 ImageComparison CompareDocumentWith(Workspace& workspace, const EepromImage& other);
+
+// Gives each difference's other value (`before`) to its cell of the document, through the
+// cell's own input as typing does, in sheet and row order; all of them one undo step named
+// `step_name` (no step when nothing changed). A cell whose text follows from others (a DSC
+// ID's kind) takes no input: it is fine once it shows the other value too. Returns a line
+// per value that did not end up as the other image has it, with the reason.
+std::vector<std::string> TakeOtherValues(Workspace& workspace,
+                                         const std::vector<ValueDifference>& values,
+                                         const std::string& step_name);
