@@ -50,16 +50,6 @@ int OpenFileAndWaypoints(const CliOptions& options, Workspace& workspace) {
   return 0;
 }
 
-// The whole file; false when it is no regular file or cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return false;
-  text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
 // Writes an exported text to OUT atomically; 0, or kExitCantCreate with the message.
 int WriteExport(const std::string& text, const std::string& out, CliContext& context) {
   const std::unique_ptr<AtomicFileWriter> writer = NewAtomicFileWriter();
@@ -95,6 +85,15 @@ int SaveImport(const std::vector<ExchangeChange>& changes, const std::string& ou
 }
 
 }  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) return false;
+  text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
 
 bool OpenNamedSheet(Workspace& workspace, const std::string& name) {
   if (workspace.Tree() == nullptr) return false;

@@ -10,6 +10,10 @@
 
 class Workspace;
 
+// The whole of a file a command reads (CSV, GPX, values); false when it is no regular file or
+// cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* text);
+
 // The tree sheet a command's sheet operand names (its key, short form or caption, as 'sheets'
 // lists them), opened;
 // false when the tree of the open file's model type has no such sheet.

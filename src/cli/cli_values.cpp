@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,6 +17,7 @@
 #include "app/document.h"
 #include "app/sheet_search.h"
 #include "app/workspace.h"
+#include "cli/cli_exchange.h"
 #include "cli/message_subject.h"
 #include "cli/sheet_names.h"
 #include "exchange/cell_address.h"
@@ -136,16 +135,6 @@ std::vector<ExchangeProblem> GiveAndCheck(Workspace& workspace, AddressedSheets&
   std::stable_sort(problems.begin(), problems.end(),
                    [](const auto& a, const auto& b) { return a.line < b.line; });
   return problems;
-}
-
-// The whole file; false when it is no regular file or cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return false;
-  text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
 }
 
 bool LoadFile(Workspace& workspace, CliContext& context, const std::string& path) {
