@@ -76,6 +76,8 @@ TEST(PortCatalog, NaturalOrderComparesDigitRunsByValue) {
       {"/dev/ttyAMA10", "/dev/ttyAMA2", false},
       {"port05", "port7", true},
       {"port7", "port05", false},
+      {"port05", "port4", false},
+      {"port4", "port05", true},
       {"port0b", "port0c", true},
       {"port0c", "port0b", false},
   };

@@ -180,8 +180,8 @@ TEST_F(GpxWaypointsTest, ExportThenImportGivesTheSameImage) {
 }
 
 // A waypoint that names its row goes there; every row the file leaves out is cleared, the
-// first one too, and the list of changes names each changed row by its number.
-TEST_F(GpxWaypointsTest, RowsTheFileLeavesOutAreClearedAndTheChangesNameTheirRows) {
+// first one too, and the list of changes names each change's row and column.
+TEST_F(GpxWaypointsTest, RowsTheFileLeavesOutAreClearedAndTheChangesNameTheirCells) {
   Sheet& sheet = Start();
   Type(CL_Waypt_Name, 0, "OLD");
   const std::string gpx = "<gpx version=\"1.1\" xmlns:r=\"" +
@@ -196,6 +196,9 @@ TEST_F(GpxWaypointsTest, RowsTheFileLeavesOutAreClearedAndTheChangesNameTheirRow
                                     [](const ExchangeChange& c) { return c.before == "OLD"; });
   ASSERT_NE(cleared, report.changes.end());
   EXPECT_EQ(ExchangeCanonical(cleared->row), ExchangeCanonical(sheet.CellText(0, 1)));
+  int name_column = 0;
+  while (sheet.Cell(name_column, 1).label != CL_Waypt_Name) ++name_column;
+  EXPECT_EQ(ExchangeCanonical(cleared->column), ExchangeCanonical(sheet.CellText(name_column, 0)));
   EXPECT_EQ(cleared->line, 0) << "the file has no line for it";
   const auto filled = std::find_if(report.changes.begin(), report.changes.end(),
                                    [](const ExchangeChange& c) { return c.after == "FOUR"; });
