@@ -125,6 +125,7 @@ TEST(MergeDefaults, ChannelRowsKeepUserBitsAndTakeFactoryBits) {
     uint8_t own, factory, want;
   } cases[] = {
       {0x02F0, 4, 0xE6, 0x19, 0xFF},    // USA, even: every bit from where it belongs
+      {0x02F0, 0, 0xE6, 0x19, 0xFF},    // the first position of a table
       {0x02F0, 4, 0x00, 0xFF, 0x19},    // the source's user bits do not come along
       {0x0420, 5, 0x00, 0x00, 0x02},    // INT, odd marine position: always simplex
       {0x0420, 232, 0x02, 0x00, 0x02},  // even: simplex stays as the user set it
@@ -362,6 +363,7 @@ std::vector<uint8_t> IdentityBlock(std::array<uint8_t, 5> digits, bool good_chec
 TEST(MergeDefaults, IdentityBlocksStayWhenValidAndAreReplacedOtherwise) {
   const std::array<uint8_t, 5> valid = {12, 34, 56, 78, 90};
   const std::array<uint8_t, 5> above99 = {12, 34, 100, 78, 90};
+  const std::array<uint8_t, 5> lead100 = {100, 34, 56, 78, 90};  // the first byte above 99
   struct Case {
     int32_t block;
     int model;
@@ -374,6 +376,7 @@ TEST(MergeDefaults, IdentityBlocksStayWhenValidAndAreReplacedOtherwise) {
       {0x19B0, 12, valid, true, true},   {0x19B0, 13, valid, true, true},  // sets B, C
       {0x19B0, 14, valid, true, false},  {0x1A20, 7, valid, true, false},  // no model rule
       {0x1A20, 10, above99, true, true}, {0x1A20, 10, valid, false, true},
+      {0x19B0, 3, lead100, true, true},  {0x1A20, 10, lead100, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("block " + std::to_string(c.block) + " model " + std::to_string(c.model));
@@ -503,6 +506,13 @@ TEST(MergeDefaults, DscIdsAreReStored) {
        0xFF,
        {0, 12, 34, 56, 70},
        "GROUP     ",
+       0},
+      {"99 is the highest byte of an ID in use",
+       {99, 99, 99, 99, 99},
+       "NINES     ",
+       5,
+       {99, 99, 99, 99, 90},
+       "NINES     ",
        0},
       {"a byte above 99 clears the record",
        {0xA0, 1, 2, 3, 4},

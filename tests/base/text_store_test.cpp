@@ -71,6 +71,11 @@ TEST_P(TextStoreTest, EmptyLinesAreBodyLines) {
   EXPECT_EQ(store->GetMultiLine("Empty"), "\nafter empty");
 }
 
+TEST_P(TextStoreTest, ALineEndsAtANulByteAsACStringWould) {
+  auto store = Store({std::string("#Key\0junk", 9), std::string("shown\0hidden", 12), "#"});
+  EXPECT_EQ(store->GetLine("Key", 0), "shown");
+}
+
 TEST_P(TextStoreTest, KeysAreTakenExactlyIncludingTrailingBlanks) {
   auto store = Store(kBasic);
   EXPECT_EQ(store->GetText("Trailing "), "with blank");

@@ -298,6 +298,7 @@ struct InfoCase {
   const char* name;
   Bytes reply;
   CloneResultCode code;
+  int model_low = 0x0001;  // what an accepted reply reports
 };
 
 Bytes IdentBlock() {
@@ -321,6 +322,10 @@ TEST_F(CloneDriverTest, InformationJudgesTheReply) {
        CloneResultCode::kBadFrame},
       {"model byte with a high nibble above 9", RadioFrame(0xE1, {0x33, 0x38, 0xA0, 0x01}),
        CloneResultCode::kBadFrame},
+      {"last model byte not BCD", RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x0A}, IdentBlock())),
+       CloneResultCode::kBadFrame},
+      {"both low model bytes set", RadioFrame(0xE1, Concat({0x33, 0x38, 0x12, 0x34}, IdentBlock())),
+       CloneResultCode::kOk, 0x1234},
       {"too short", RadioFrame(0xE1, {0x33, 0x38, 0x00}), CloneResultCode::kBadFrame},
       {"wrong command", RadioFrame(0xE4, {0x33, 0x38, 0x00, 0x01}), CloneResultCode::kBadFrame},
       {"too long", RadioFrame(0xE1, Bytes(600, 0x11)), CloneResultCode::kBadFrame},
@@ -335,7 +340,7 @@ TEST_F(CloneDriverTest, InformationJudgesTheReply) {
     EXPECT_EQ(result_.result, c.code);
     if (c.code == CloneResultCode::kOk) {
       EXPECT_EQ(result_.model_high, 0x3338);
-      EXPECT_EQ(result_.model_low, 0x0001);
+      EXPECT_EQ(result_.model_low, c.model_low);
       EXPECT_EQ(Bytes(result_.ident.Data(), result_.ident.Data() + result_.ident.Length()),
                 IdentBlock());
     } else {
@@ -482,6 +487,31 @@ TEST_F(CloneDriverTest, AWrongEchoEndsTheOperationWithCode4) {
   ASSERT_TRUE(driver_->StartInformation(Done()));
   EXPECT_LT(RunToEnd(), 1000u) << "a wrong byte never comes right: no need to wait";
   EXPECT_EQ(result_.result, CloneResultCode::kEchoError);
+}
+
+// On a line paced at 9600 baud the echo of a frame is still coming back when the driver
+// looks for it: the driver waits for it and never takes it for the radio's answer. On a line
+// so slow that the echo of the request takes longer than the reply time-out, it waits as long
+// as the echo keeps coming.
+TEST_F(CloneDriverTest, AnEchoThatLagsBehindTheFrameIsWaitedFor) {
+  radio_->info_reply = RadioFrame(0xE1, Concat({0x33, 0x38, 0x00, 0x01}, IdentBlock()));
+  line_->SetDrainRate(960);
+  ASSERT_TRUE(driver_->StartInformation(Done()));
+  RunToEnd();
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
+
+  calls_ = 0;
+  const AddressRange two_frames[] = {{0x0000, 0x001F}, {1, 0}};
+  ASSERT_TRUE(driver_->StartWrite(Image(RadioMemory()), two_frames, Done()));
+  RunToEnd();
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
+  EXPECT_EQ(radio_->written.size(), 2u);
+
+  line_->SetDrainRate(15);  // 22 bytes of request take 1.5 s
+  calls_ = 0;
+  ASSERT_TRUE(driver_->StartInformation(Done()));
+  RunToEnd();
+  EXPECT_EQ(result_.result, CloneResultCode::kOk);
 }
 
 TEST_F(CloneDriverTest, EchoCheckOffOnALineWithoutEcho) {

@@ -74,6 +74,9 @@ TEST(CloneFrames, DecodesOnlyWellFormedDataRecords) {
       {"count larger than the data", "0010040102FC", false},  // count 4, one data byte
       {"not a digit", "00100301G203E7", false},
       {"too short", "0010", false},
+      // 0x0F written as "1f": one bad digit in a pair must not decode to a byte that sums right.
+      {"one bad digit of a pair", "0010011fE0", false},
+      {"checksum off in its lowest bit", "012303ABCDEF73", false},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +89,16 @@ TEST(CloneFrames, DecodesOnlyWellFormedDataRecords) {
       EXPECT_EQ(record.bytes, (Bytes{0xAB, 0xCD, 0xEF}));
     }
   }
+  // A record that lost its last digit stays refused when the byte after it is that digit.
+  DataRecord record;
+  const Bytes text = TextBytes(good);
+  EXPECT_FALSE(DecodeDataRecord(text.data(), text.size() - 1, &record));
+}
+
+TEST(CloneFrames, TraceShowsTheBytesUpToItsLimit) {
+  const uint8_t bytes[] = {0xFE, 0x0A, 0xFD};
+  EXPECT_EQ(TraceBytes(bytes, 3, 3), "FE 0A FD");
+  EXPECT_EQ(TraceBytes(bytes, 3, 2), "FE 0A ...");
 }
 
 // Pushes the stream through a cutter; frames as cut, "!" for a frame too long.

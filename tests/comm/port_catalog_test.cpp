@@ -63,6 +63,29 @@ TEST(PortCatalog, SortsNumbersAndNamesByValue) {
                                       "/dev/ttyAMA2", "/dev/ttyAMA10"}));
 }
 
+TEST(PortCatalog, NaturalOrderComparesDigitRunsByValue) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool less;
+  };
+  const Case cases[] = {
+      {"/dev/ttyAMA2", "/dev/ttyAMA3", true},
+      {"/dev/ttyAMA3", "/dev/ttyAMA2", false},
+      {"/dev/ttyAMA2", "/dev/ttyAMA10", true},
+      {"/dev/ttyAMA10", "/dev/ttyAMA2", false},
+      {"port05", "port7", true},
+      {"port7", "port05", false},
+      {"port05", "port4", false},
+      {"port4", "port05", true},
+      {"port0b", "port0c", true},
+      {"port0c", "port0b", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PortCatalog::NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+  }
+}
+
 // A port map entry names its device by node or link, and a default number given to another
 // path no longer names its default device.
 TEST(PortCatalog, PortMapNumbersFollowTheirDevices) {
@@ -86,6 +109,28 @@ TEST(PortCatalog, PortMapNumbersFollowTheirDevices) {
   EXPECT_EQ(catalog.FindPath("/dev/ttyUSB0")->number, 0) << "its default number is taken";
   EXPECT_EQ(catalog.FindPath("/dev/ttyS1")->number, 0) << "2 stands for /tmp/radio";
   EXPECT_EQ(catalog.FindPath("/dev/ttyAMA0")->number, 120) << "the smallest mapped number";
+}
+
+TEST(PortCatalog, PortMapNumbersRunFrom1To256) {
+  struct Case {
+    int mapped;
+    int listed;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {256, 256}, {257, 0}};
+  std::vector<SerialPortRecord> records;
+  std::map<int, std::string> map;
+  for (const Case& c : cases) {
+    SerialPortRecord record;
+    record.device = "/dev/ttyAMA" + std::to_string(c.mapped);
+    map[c.mapped] = record.device;
+    records.push_back(record);
+  }
+  const PortCatalog catalog(records, map);
+  for (const Case& c : cases) {
+    const PortEntry* entry = catalog.FindPath("/dev/ttyAMA" + std::to_string(c.mapped));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->number, c.listed) << c.mapped;
+  }
 }
 
 TEST(PortCatalog, NodeReportedTwiceIsListedOnce) {
@@ -114,12 +159,17 @@ TEST(PortCatalog, FriendlyNames) {
   maker_in_product.product = "prolific USB-Serial Controller";
   SerialPortRecord broken_lines;
   broken_lines.product = "Line\nBreak\tTab";
+  SerialPortRecord short_product;
+  short_product.manufacturer = "Silicon Labs";
+  short_product.product = "CP2102";
   SerialPortRecord model_only;
   model_only.product = "CP2102 USB to UART Bridge Controller";
   const Case cases[] = {
       {"descriptors", FtdiAdapter(0, "A1"), "FTDI FT232R USB UART (A1)", "FTDI FT232R USB UART"},
       {"product repeats the maker", maker_in_product, "prolific USB-Serial Controller",
        "prolific USB-Serial Controller"},
+      {"product shorter than the maker", short_product, "Silicon Labs CP2102",
+       "Silicon Labs CP2102"},
       {"product only", model_only, "CP2102 USB to UART Bridge Controller",
        "CP2102 USB to UART Bridge Controller"},
       {"ids only", ids_only, "USB device 067b:2303 (X1)", "USB device 067b:2303"},

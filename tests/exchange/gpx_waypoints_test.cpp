@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/main_controller.h"
 #include "app/workspace.h"
 #include "base/cell_tables.h"
+#include "exchange/sheet_exchange.h"
 #include "sheet/cell_record.h"
 #include "support/manual_clock.h"
 #include "support/memory_line.h"
@@ -175,6 +177,34 @@ TEST_F(GpxWaypointsTest, ExportThenImportGivesTheSameImage) {
   EXPECT_EQ(Problems(again), "");
   EXPECT_TRUE(again.changes.empty());
   EXPECT_TRUE(Image().IsEqual(edited));
+}
+
+// A waypoint that names its row goes there; every row the file leaves out is cleared, the
+// first one too, and the list of changes names each change's row and column.
+TEST_F(GpxWaypointsTest, RowsTheFileLeavesOutAreClearedAndTheChangesNameTheirCells) {
+  Sheet& sheet = Start();
+  Type(CL_Waypt_Name, 0, "OLD");
+  const std::string gpx = "<gpx version=\"1.1\" xmlns:r=\"" +
+                          std::string(GpxWaypoints::kRowNamespace) +
+                          "\">\n<wpt lat=\"1\" lon=\"2\"><name>FOUR</name><extensions><r:row>" +
+                          sheet.CellText(0, 4) + "</r:row></extensions></wpt>\n</gpx>\n";
+  const GpxImportReport report = Gpx().ImportGpx(gpx, true);
+  ASSERT_EQ(Problems(report), "");
+  EXPECT_EQ(Text(CL_Waypt_Name, 3), "FOUR");
+  EXPECT_EQ(Text(CL_Waypt_Name, 0), Text(CL_Waypt_Name, 1)) << "row 1 is cleared like row 2";
+  const auto cleared = std::find_if(report.changes.begin(), report.changes.end(),
+                                    [](const ExchangeChange& c) { return c.before == "OLD"; });
+  ASSERT_NE(cleared, report.changes.end());
+  EXPECT_EQ(ExchangeCanonical(cleared->row), ExchangeCanonical(sheet.CellText(0, 1)));
+  int name_column = 0;
+  while (sheet.Cell(name_column, 1).label != CL_Waypt_Name) ++name_column;
+  EXPECT_EQ(ExchangeCanonical(cleared->column), ExchangeCanonical(sheet.CellText(name_column, 0)));
+  EXPECT_EQ(cleared->line, 0) << "the file has no line for it";
+  const auto filled = std::find_if(report.changes.begin(), report.changes.end(),
+                                   [](const ExchangeChange& c) { return c.after == "FOUR"; });
+  ASSERT_NE(filled, report.changes.end());
+  EXPECT_EQ(ExchangeCanonical(filled->row), ExchangeCanonical(sheet.CellText(0, 4)));
+  EXPECT_EQ(filled->line, 2);
 }
 
 // Refused files list every problem with its line and leave the image as it was, also after a

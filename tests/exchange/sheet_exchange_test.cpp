@@ -57,6 +57,11 @@ TEST(CsvTable, ReadsWhatSpreadsheetsWrite) {
        {{"a", "b"}, {"", "2"}},
        {1, 4}},
       {"lone CR line ends", "a\rb\r", ',', {{"a"}, {"b"}}, {1, 2}},
+      {"separator taken from the first line only",
+       "a,b\nx;y;z\n",
+       ',',
+       {{"a", "b"}, {"x;y;z"}},
+       {1, 2}},
   };
   for (const ParseCase& c : cases) {
     CsvTable table;
@@ -78,6 +83,9 @@ TEST(CsvTable, RefusesBrokenQuotingWithItsPlace) {
   } cases[] = {
       {"a,b\n1,\"open\n2,3\n", "line 2, column 3: the quote opened here is never closed"},
       {"a,b\n\"x\"y,2\n", "line 2, column 4: text after the closing quote of a field"},
+      {"\"x\"y,2\n", "line 1, column 4: text after the closing quote of a field"},
+      // Columns count characters: the two bytes of "\u00E9" are one column.
+      {"a,b\n\"\u00E9\"y,2\n", "line 2, column 4: text after the closing quote of a field"},
   };
   for (const auto& c : cases) {
     CsvTable table;
@@ -105,6 +113,26 @@ TEST(CsvTable, WhatItWritesReadsBackTheSame) {
     EXPECT_EQ(table.separator(), separator);
     ASSERT_EQ(table.records().size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(table.records()[i].fields, rows[i]);
+  }
+}
+
+TEST(CsvTable, QuotesOnlyTheFieldsThatNeedIt) {
+  const struct {
+    std::string field;
+    std::string written;
+  } cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"in side", "in side"},
+      {"a,b", "\"a,b\""},
+      {"a;b", "\"a;b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {" lead", "\" lead\""},
+      {"trail ", "\"trail \""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CsvTable::Write({{c.field, "x"}}, ',', false), c.written + ",x\r\n") << c.field;
   }
 }
 

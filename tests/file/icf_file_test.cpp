@@ -103,8 +103,8 @@ TEST_F(IcfFileTest, SavedFileMatchesTheGoldenFileByteForByte) {
   EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"saved.icf"});
 }
 
-// The golden file was made from the format, not by the writer: reading it (and its LF and
-// lower-case variants) checks the reader on its own.
+// The golden file was made from the format, not by the writer: reading it (and its LF,
+// lower-case and blank-line variants) checks the reader on its own.
 TEST_F(IcfFileTest, ReadsTheGoldenFileInEveryAcceptedSpelling) {
   const std::string golden = TempDir::ReadFile(GoldenPath());
   std::string lf;
@@ -121,7 +121,13 @@ TEST_F(IcfFileTest, ReadsTheGoldenFileInEveryAcceptedSpelling) {
     lower += line;
     start = end;
   }
-  for (const std::string& bytes : {golden, lf, lower}) {
+  // Empty lines between the lines are skipped.
+  std::string spaced;
+  for (char c : lf) {
+    spaced.push_back(c);
+    if (c == '\n') spaced.push_back('\n');
+  }
+  for (const std::string& bytes : {golden, lf, lower, spaced}) {
     EepromImage scratch;
     scratch.SetSize(kImageSize);
     IcfFile reader;

@@ -19,6 +19,9 @@ TEST(ValueFormatText, CharactersAreCountedNotBytes) {
       {"35\u00B041.2345'N", 12},
       {"\u65E5\u672C", 2},
       {"\xF0\x9F\x93\xA1", 1},  // four bytes, one character
+      {"\u00C0", 1},            // the lowest second byte, 0x80
+      {"\u1000\uFEFF", 2},      // lead bytes E1 and EF; the highest last byte, 0xBF
+      {"\xE0\x80\x80", 3},      // overlong form of three bytes
       {"\xC3", 1},              // truncated sequence: the stray byte counts
       {"\x80\x80", 2},          // lone continuation bytes
       {"\xC0\xAF", 2},          // overlong form
@@ -58,6 +61,8 @@ TEST(ValueFormatText, DecimalPrefixIsReadWithoutTheLocale) {
       {"", false, false, 0, 0},
       {"1,5", true, false, 1, 0},                   // no decimal comma, whatever the locale
       {"1234567890123456789", false, false, 0, 0},  // more than a mantissa holds
+      // Eighteen significant digits, whole and fraction together; the rest is cut off.
+      {"9.99999999999999999999", true, false, 999999999999999999, 17},
   };
   for (const Case& c : cases) {
     const std::optional<DecimalNumber> number = ParseDecimalPrefix(c.text);

@@ -105,6 +105,18 @@ TEST_F(CellParserTest, BracesSplitAttributesFromText) {
   EXPECT_TRUE(cells[0].layout & kLayoutGrowColumn);
 }
 
+TEST_F(CellParserTest, ACellWithoutTextShowsNoneOfItsParents) {
+  CellRecord parent;
+  ParseCell(&parent, "{S}base", nullptr, nullptr, false, &overlay_.store());
+  ASSERT_EQ(TextOf(parent), "base");
+  std::vector<std::string> texts;
+  for (const CellRecord& cell : ParseRow(overlay_.store(), "own||{W}", &parent)) {
+    EXPECT_TRUE(cell.Selectable()) << "the parent's flags are taken";
+    texts.push_back(TextOf(cell));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"own", "<none>", "<none>"}));
+}
+
 TEST_F(CellParserTest, FlagsAndTheirNegation) {
   struct Case {
     const char* attributes;
