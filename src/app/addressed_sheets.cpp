@@ -21,3 +21,14 @@ AddressedSheets::Entry& AddressedSheets::EntryOf(const std::string& key) {
   }
   return entry;
 }
+
+void AddressedSheets::GiveAndCheck(std::vector<Value>& values,
+                                   const std::optional<EditStepInfo>& step) {
+  workspace_.NoteImport([&]() -> std::optional<EditStepInfo> {
+    for (Value& value : values) value.problem = Input(value.sheet_key).Give(value.entry);
+    for (Value& value : values) {
+      if (!value.problem) value.problem = Input(value.sheet_key).Check(value.entry);
+    }
+    return step;
+  });
+}

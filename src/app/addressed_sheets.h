@@ -7,8 +7,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/edit_history.h"
 #include "exchange/cell_input.h"
 #include "print/sheet_source.h"
 #include "sheet/sheet.h"
@@ -28,6 +31,18 @@ class AddressedSheets {
   Sheet& Get(const std::string& key);
   // The input to that sheet's cells, with the workspace's selection lists.
   CellInput& Input(const std::string& key);
+
+  // One value for a cell of one of the sheets, and what became of it.
+  struct Value {
+    std::string sheet_key;
+    CellEntry entry;
+    std::optional<std::string> problem;  // set when refused, or not taken as given
+  };
+  // Gives every value to its cell as typing does, in the order given (callers give a row's
+  // cells left to right: a DSC ID's number before its name), then checks each once all are
+  // in, since one value may change another. The cells' own undo steps are held back (noting a
+  // step compares the whole image); `step`, when set, is noted as the one step of it all.
+  void GiveAndCheck(std::vector<Value>& values, const std::optional<EditStepInfo>& step);
 
  private:
   struct Entry {

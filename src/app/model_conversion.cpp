@@ -113,13 +113,8 @@ ConversionResult ConvertToModelType(Workspace& workspace, MainController& contro
   ConversionReport result;
   std::map<const CarriedSheet*, std::vector<std::string>> absent;  // sheet -> values left out
   AddressedSheets sheets(workspace);
-  struct Given {
-    const Carry* carry;
-    CellPlace place;
-    CellEntry entry;
-    std::optional<std::string> problem;
-  };
-  std::vector<Given> given;
+  std::vector<const Carry*> given;
+  std::vector<AddressedSheets::Value> values;
   for (const Carry& carry : carries) {
     if (!workspace.ShowsSheet(carry.sheet->key)) {
       absent[carry.sheet].push_back(Named(carry));
@@ -130,38 +125,35 @@ ConversionResult ConvertToModelType(Workspace& workspace, MainController& contro
       result.left_out.push_back(Named(carry) + ": '" + carry.value + "': " + lookup.error);
       continue;
     }
-    given.push_back(
-        {&carry, *lookup.place, {lookup.place->col, lookup.place->row, carry.value}, std::nullopt});
+    given.push_back(&carry);
+    values.push_back(
+        {carry.sheet->key, {lookup.place->col, lookup.place->row, carry.value}, std::nullopt});
   }
-  workspace.NoteImport([&]() -> std::optional<EditStepInfo> {
-    // In sheet order and row by row, as a user types them: a DSC ID's number before its name.
-    for (Given& g : given) g.problem = sheets.Input(g.carry->sheet->key).Give(g.entry);
-    for (Given& g : given) {
-      if (!g.problem) g.problem = sheets.Input(g.carry->sheet->key).Check(g.entry);
-    }
-    std::string model = "type " + std::to_string(source);
-    workspace.services().texts.TryGetLine("GI_AppInd_Model", source, &model);
-    return EditStepInfo{"Convert from " + model, {}};
-  });
+  // In sheet order and row by row, as collected: a DSC ID's number before its name.
+  std::string model = "type " + std::to_string(source);
+  workspace.services().texts.TryGetLine("GI_AppInd_Model", source, &model);
+  sheets.GiveAndCheck(values, EditStepInfo{"Convert from " + model, {}});
 
-  for (const Given& g : given) {
-    const std::string name = Named(*g.carry);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Carry& carry = *given[i];
+    const AddressedSheets::Value& value = values[i];
+    const std::string name = Named(carry);
     const std::string now =
-        OneLineText(sheets.Get(g.carry->sheet->key).CellText(g.place.col, g.place.row));
-    if (!g.problem) {
-      result.carried.push_back(name + ": '" + g.carry->value + "'");
-    } else if (g.entry.refused) {
-      result.left_out.push_back(name + ": " + *g.problem + "; the factory value '" + now +
+        OneLineText(sheets.Get(value.sheet_key).CellText(value.entry.col, value.entry.row));
+    if (!value.problem) {
+      result.carried.push_back(name + ": '" + carry.value + "'");
+    } else if (value.entry.refused) {
+      result.left_out.push_back(name + ": " + *value.problem + "; the factory value '" + now +
                                 "' stays");
     } else {
-      result.changed.push_back(name + ": '" + g.carry->value + "' -> '" + now + "' (" + *g.problem +
-                               ")");
+      result.changed.push_back(name + ": '" + carry.value + "' -> '" + now + "' (" +
+                               *value.problem + ")");
     }
   }
-  for (const auto& [sheet, values] : absent) {
+  for (const auto& [sheet, names] : absent) {
     std::string line = std::string(sheet->name) + ": " + sheet->absent + " (";
-    for (size_t i = 0; i < values.size() && i < 3; ++i) line += (i > 0 ? ", " : "") + values[i];
-    if (values.size() > 3) line += " and " + std::to_string(values.size() - 3) + " more";
+    for (size_t i = 0; i < names.size() && i < 3; ++i) line += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > 3) line += " and " + std::to_string(names.size() - 3) + " more";
     result.left_out.push_back(line + ")");
   }
   *report = std::move(result);

@@ -29,12 +29,21 @@ std::string CaptionOf(const std::vector<std::unique_ptr<TreeNode>>& nodes, const
   return "";
 }
 
-// Whether the cell shows a value (a heading or a label shows its own text).
+}  // namespace
+
 bool ShowsValue(const CellRecord& cell) {
   return cell.label != kNoLabel && !(cell.layout & kLayoutJoinLeft);
 }
 
-}  // namespace
+std::string NameOfValueCell(Sheet& sheet, const std::string& sheet_caption, int col, int row) {
+  const CellHeadings headings = HeadingsOfCell(sheet, GridCell{col, row});
+  std::string place = headings.row;
+  if (!headings.column.empty()) place += (place.empty() ? "" : " ") + headings.column;
+  if (!headings.in_table || place.empty()) {
+    place = sheet_caption + (place.empty() ? "" : ": " + place);
+  }
+  return place;
+}
 
 std::string ValueDifference::Text() const {
   return place + ": '" + before + "' -> '" + after + "'";
@@ -84,15 +93,9 @@ ImageComparison CompareDocumentWith(Workspace& workspace, const EepromImage& oth
 
   // Named on the document's own texts: a row's name may be among the values that differ.
   for (ValueDifference& difference : comparison.values) {
-    Sheet& sheet = sheets.Get(difference.sheet_key);
-    const CellHeadings headings = HeadingsOfCell(sheet, GridCell{difference.col, difference.row});
-    std::string place = headings.row;
-    if (!headings.column.empty()) place += (place.empty() ? "" : " ") + headings.column;
-    if (!headings.in_table || place.empty()) {
-      place = CaptionOf(workspace.Tree()->Nodes(), difference.sheet_key) +
-              (place.empty() ? "" : ": " + place);
-    }
-    difference.place = place;
+    difference.place = NameOfValueCell(sheets.Get(difference.sheet_key),
+                                       CaptionOf(workspace.Tree()->Nodes(), difference.sheet_key),
+                                       difference.col, difference.row);
   }
   return comparison;
 }
@@ -111,23 +114,15 @@ std::vector<std::string> TakeOtherValues(Workspace& workspace,
     return std::tuple(sheet_order[a->sheet_key], a->row, a->col) <
            std::tuple(sheet_order[b->sheet_key], b->row, b->col);
   });
-  std::vector<std::string> problems;
   AddressedSheets sheets(workspace);
-  std::vector<CellEntry> entries;
-  std::vector<std::optional<std::string>> found(order.size());
-  entries.reserve(order.size());
-  workspace.NoteImport([&]() -> std::optional<EditStepInfo> {
-    for (size_t i = 0; i < order.size(); ++i) {
-      entries.push_back({order[i]->col, order[i]->row, order[i]->before});
-      found[i] = sheets.Input(order[i]->sheet_key).Give(entries.back());
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (!found[i]) found[i] = sheets.Input(order[i]->sheet_key).Check(entries[i]);
-    }
-    return EditStepInfo{step_name, {}};
-  });
+  std::vector<AddressedSheets::Value> given;
+  for (const ValueDifference* value : order) {
+    given.push_back({value->sheet_key, {value->col, value->row, value->before}, std::nullopt});
+  }
+  sheets.GiveAndCheck(given, EditStepInfo{step_name, {}});
+  std::vector<std::string> problems;
   for (size_t i = 0; i < order.size(); ++i) {
-    if (found[i]) problems.push_back(order[i]->place + ": " + *found[i]);
+    if (given[i].problem) problems.push_back(order[i]->place + ": " + *given[i].problem);
   }
   return problems;
 }

@@ -28,6 +28,17 @@ struct ImageComparison {
   size_t bytes = 0;  // the bytes of the clone area that differ, whether a sheet shows them or not
 };
 
+class CellRecord;
+class Sheet;
+
+// Whether a cell of a built sheet shows a value (a heading or a label shows its own text,
+// and a cell joined to the one on its left shows nothing of its own).
+bool ShowsValue(const CellRecord& cell);
+
+// How a difference names its cell: a table's row and column ("INT 16 Comment"); a setting by
+// its sheet's caption and its label ("Common settings: Beep"). Reads the sheet's texts only.
+std::string NameOfValueCell(Sheet& sheet, const std::string& sheet_caption, int col, int row);
+
 // The document (the workspace's working image) against `other`, an image of the document's
 // model type: every value cell of every sheet the tree shows but the overview. The other image
 // stands in the document's place while its texts are read; the document is put back byte for

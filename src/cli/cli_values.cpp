@@ -102,35 +102,25 @@ std::string ShownValue(AddressedSheets& sheets, const Target& target) {
 }
 
 // Gives the values to their cells, sheet by sheet and within a sheet row by row as a user
-// types them (a DSC ID's number before its name), then checks them all once all are in, since
-// one value may change another. The cells' own undo steps are held back: the tool keeps no
-// undo history, and noting a step compares the whole image each time. The problems, in the
-// order of the values.
-std::vector<ExchangeProblem> GiveAndCheck(Workspace& workspace, AddressedSheets& sheets,
-                                          std::vector<GivenValue> values) {
+// types them (a DSC ID's number before its name), and checks them all once all are in. The
+// tool keeps no undo history: no step is noted. The problems, in the order of the lines.
+std::vector<ExchangeProblem> GiveAndCheck(AddressedSheets& sheets, std::vector<GivenValue> values) {
   std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
     const Target& x = *a.target;
     const Target& y = *b.target;
     return std::tuple(x.sheet_order, x.place.row, x.place.col) <
            std::tuple(y.sheet_order, y.place.row, y.place.col);
   });
-  std::vector<CellEntry> entries;
-  std::vector<std::optional<std::string>> found(values.size());
-  entries.reserve(values.size());
-  workspace.NoteImport([&]() -> std::optional<EditStepInfo> {
-    for (size_t i = 0; i < values.size(); ++i) {
-      const Target& target = *values[i].target;
-      entries.push_back({target.place.col, target.place.row, values[i].value});
-      found[i] = sheets.Input(target.sheet_key).Give(entries.back());
-    }
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (!found[i]) found[i] = sheets.Input(values[i].target->sheet_key).Check(entries[i]);
-    }
-    return std::nullopt;
-  });
+  std::vector<AddressedSheets::Value> given;
+  for (const GivenValue& value : values) {
+    const Target& target = *value.target;
+    given.push_back(
+        {target.sheet_key, {target.place.col, target.place.row, value.value}, std::nullopt});
+  }
+  sheets.GiveAndCheck(given, std::nullopt);
   std::vector<ExchangeProblem> problems;
   for (size_t i = 0; i < values.size(); ++i) {
-    if (found[i]) problems.push_back({values[i].line, values[i].column, *found[i]});
+    if (given[i].problem) problems.push_back({values[i].line, values[i].column, *given[i].problem});
   }
   std::stable_sort(problems.begin(), problems.end(),
                    [](const auto& a, const auto& b) { return a.line < b.line; });
@@ -284,7 +274,7 @@ int RunSetCommand(const CliOptions& options, Workspace& workspace, CliContext& c
   }
   std::vector<std::string> before;
   for (const Target& target : targets) before.push_back(ShownValue(sheets, target));
-  const std::vector<ExchangeProblem> problems = GiveAndCheck(workspace, sheets, given);
+  const std::vector<ExchangeProblem> problems = GiveAndCheck(sheets, given);
   if (!problems.empty()) return Refuse("", problems, "nothing was saved", err);
 
   int changed = 0;
@@ -405,7 +395,7 @@ int RunApplyCommand(const CliOptions& options, Workspace& workspace, CliContext&
       if (ExchangeCanonical(value).empty()) continue;
       given.push_back({&targets[a], std::move(value), record.line, targets[a].typed});
     }
-    const std::vector<ExchangeProblem> line_problems = GiveAndCheck(workspace, sheets, given);
+    const std::vector<ExchangeProblem> line_problems = GiveAndCheck(sheets, given);
     problems.insert(problems.end(), line_problems.begin(), line_problems.end());
     if (problems.empty()) {
       images.emplace_back().CopyFrom(workspace.WorkingImage());

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "app/document.h"
-#include "app/edit_naming.h"
 #include "app/main_controller.h"
+#include "app/value_comparison.h"
 #include "app/workspace.h"
 #include "base/overlays.h"
 #include "cli/message_subject.h"
@@ -31,7 +31,7 @@ SheetTexts TextsOf(Sheet& sheet) {
   for (int row = 0; row < texts.rows; ++row) {
     for (int col = 0; col < texts.columns; ++col) {
       const CellRecord& cell = sheet.Cell(col, row);
-      const bool value = cell.label != kNoLabel && !(cell.layout & kLayoutJoinLeft);
+      const bool value = ShowsValue(cell);
       texts.values.push_back(value);
       texts.texts.push_back(value ? OneLineText(sheet.CellText(col, row)) : "");
     }
@@ -54,18 +54,6 @@ std::string ModelName(TextStore& texts, int model) {
   std::string name = std::to_string(model);
   if (IsModelType(model)) texts.TryGetLine("GI_AppInd_Model", model, &name);
   return name + " (type " + std::to_string(model) + ")";
-}
-
-// How a difference names its cell: a table's row and column ("INT 16 Comment"); a setting by
-// its sheet and its label ("Common settings: Beep").
-std::string PlaceOf(Sheet& sheet, const SheetName& name, GridCell at) {
-  const CellHeadings headings = HeadingsOfCell(sheet, at);
-  std::string place = headings.row;
-  if (!headings.column.empty()) place += (place.empty() ? "" : " ") + headings.column;
-  if (!headings.in_table || place.empty()) {
-    place = name.caption + (place.empty() ? "" : ": " + place);
-  }
-  return place;
 }
 
 }  // namespace
@@ -102,10 +90,10 @@ bool DiffSheetCells(Workspace& workspace, SubjectUi& messages, const std::string
     for (size_t i = 0; i < now.texts.size(); ++i) {
       if (!now.values[i] || !old->second.values[i] || now.texts[i] == old->second.texts[i])
         continue;
-      const GridCell at{static_cast<int>(i % static_cast<size_t>(now.columns)),
-                        static_cast<int>(i / static_cast<size_t>(now.columns))};
-      lines->push_back(PlaceOf(sheet, name, at) + ": '" + old->second.texts[i] + "' -> '" +
-                       now.texts[i] + "'");
+      const int col = static_cast<int>(i % static_cast<size_t>(now.columns));
+      const int row = static_cast<int>(i / static_cast<size_t>(now.columns));
+      lines->push_back(NameOfValueCell(sheet, name.caption, col, row) + ": '" +
+                       old->second.texts[i] + "' -> '" + now.texts[i] + "'");
     }
   }
   return true;
